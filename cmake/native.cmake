@@ -1,0 +1,44 @@
+# Native build: the core in both configurations, the GoogleTest suites under ctest, benchmarks.
+enable_testing()
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# Records are packed to their working-copy layout, so unaligned field access is by design (x86).
+set(SAN_FLAGS -fsanitize=address,undefined -fno-sanitize=alignment -fno-omit-frame-pointer
+  -fno-sanitize-recover=undefined)
+
+file(GLOB_RECURSE VELOMARK_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
+list(FILTER VELOMARK_TEST_SOURCES EXCLUDE REGEX "/tests/e2e/")
+
+# One suite per build configuration: b64 (the 64-bit build) and b32 (the 32-bit build's
+# capacities and record-number width, compiled on this 64-bit host).
+foreach(cfg 64 32)
+  if(cfg STREQUAL "32")
+    velomark_core(vmcore${cfg} VELOMARK_32BIT)
+  else()
+    velomark_core(vmcore${cfg})
+  endif()
+  add_executable(velomark_tests${cfg} ${VELOMARK_TEST_SOURCES} $<TARGET_OBJECTS:vmcore${cfg}>)
+  target_link_libraries(velomark_tests${cfg} PRIVATE vmcore${cfg} GTest::gtest GTest::gtest_main)
+  target_include_directories(velomark_tests${cfg} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(velomark_tests${cfg} PRIVATE
+    VELOMARK_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    VELOMARK_SAMPLES="${CMAKE_SOURCE_DIR}/samples")
+  if(VELOMARK_SANITIZE)
+    target_compile_options(vmcore${cfg} PRIVATE ${SAN_FLAGS})
+    target_compile_options(velomark_tests${cfg} PRIVATE ${SAN_FLAGS})
+    target_link_options(velomark_tests${cfg} PRIVATE ${SAN_FLAGS})
+  endif()
+  gtest_discover_tests(velomark_tests${cfg} TEST_PREFIX "b${cfg}." DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endforeach()
+
+if(VELOMARK_BENCH)
+  velomark_core(vmcorebench)
+  file(GLOB VELOMARK_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+  foreach(src ${VELOMARK_BENCH_SOURCES})
+    get_filename_component(b ${src} NAME_WE)
+    add_executable(${b} ${src} $<TARGET_OBJECTS:vmcorebench>)
+    target_link_libraries(${b} PRIVATE vmcorebench)
+  endforeach()
+endif()

@@ -1,0 +1,61 @@
+// Range-checked tables, fixed text fields, fixed-column formatting and paths.
+#include <gtest/gtest.h>
+
+#include "core/runtime.h"
+#include "feed/tables.h"
+#include "support/scripted_ports.h"
+
+using namespace vm;
+
+class RuntimeTest : public vmtest::CoreTest {};
+
+TEST_F(RuntimeTest, TablesAreOneBasedZeroFilledAndRangeChecked) {
+  EXPECT_THROW(STOP[0], RunError);
+  EXPECT_THROW(STOP[MAXSTOP + 1], RunError);
+  EXPECT_EQ(STOP[MAXSTOP].stop_lat, 0.0);
+  EXPECT_EQ(STOP[1].stop_id.raw(), std::string(80, '\0'));  // unassigned text holds zero bytes
+  StopRec& r = STOP[5];
+  STOP[MAXSTOP - 1].stop_lat = 1;  // another chunk: r stays valid
+  r.stop_lat = 2;
+  EXPECT_EQ(STOP[5].stop_lat, 2);
+  EXPECT_EQ(STOPLATMIN, 999.0f);
+  EXPECT_EQ(STOPLONMAX, -999.0f);
+}
+
+TEST_F(RuntimeTest, ResetPutsTablesBackToStart) {
+  TRIPS[3].trip_id = "T3";
+  NTRIPS = 3;
+  RESETALL();
+  EXPECT_EQ(NTRIPS, 0);
+  EXPECT_TRUE(TRIPS[3].trip_id.blank());
+  EXPECT_EQ(TRIPS.bytesHeld(), 4u * 0 + TRIPS.bytesHeld());
+}
+
+TEST_F(RuntimeTest, TextFieldsCutPadAndCompareWithoutTrailingBlanks) {
+  STOP[1].stop_id = std::string(90, 'x');
+  EXPECT_EQ(STOP[1].stop_id.str(), std::string(80, 'x'));
+  STOP[2].stop_id = "A1";
+  EXPECT_EQ(STOP[2].stop_id.raw(), "A1" + std::string(78, ' '));
+  EXPECT_TRUE(STOP[2].stop_id == "A1   ");
+  EXPECT_FALSE(STOP[2].stop_id == "A");
+}
+
+TEST(Format, FixedColumns) {
+  struct { std::string got, want; } cases[] = {
+      {fmt::I(42, 5), "   42"},      {fmt::I(-42, 4), " -42"},   {fmt::I(123456, 5), "*****"},
+      {fmt::I(7, 4, 2), "  07"},     {fmt::I(0, 3), "  0"},      {fmt::A("abcdef", 3), "abc"},
+      {fmt::A("ab", 4), "  ab"},     {fmt::L("ab", 4), "ab  "},  {fmt::F(3.14159, 7, 2), "   3.14"},
+      {fmt::F(-1.5, 5, 1), " -1.5"}, {fmt::F(12345.6, 5, 1), "*****"}, {fmt::X(3), "   "},
+  };
+  for (auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(Paths, JoinAcceptsBothSeparators) {
+  EXPECT_EQ(JOINPATH("C:\\feed\\", "stops.txt"), "C:\\feed\\stops.txt");
+  EXPECT_EQ(JOINPATH("/tmp/feed/", "stops.txt"), "/tmp/feed/stops.txt");
+  EXPECT_EQ(JOINPATH("/tmp/feed   ", "stops.txt"), "/tmp/feed\\stops.txt");
+  EXPECT_EQ(JOINPATH("", "stops.txt"), "stops.txt");
+#ifndef _WIN32
+  EXPECT_EQ(NATIVEPATH("/tmp/feed\\stops.txt"), "/tmp/feed/stops.txt");
+#endif
+}

@@ -1,0 +1,92 @@
+// Scripted ports for native tests: scripted answers in, a record of everything shown out.
+#pragma once
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/runtime.h"
+#include "ui/common/ports.h"
+
+namespace vmtest {
+
+struct Box {
+  std::string text, caption;
+  vm::MsgIcon icon;
+  vm::MsgButtons buttons;
+};
+
+// Message boxes: answers are taken from the front of `answers`; with none left, OK or Yes.
+struct ScriptedMessageBox : vm::MessageBoxPort {
+  std::deque<vm::MsgAnswer> answers;
+  std::vector<Box> shown;
+  vm::MsgAnswer show(const std::string& text, const std::string& caption, vm::MsgIcon icon,
+                     vm::MsgButtons buttons) override;
+};
+
+struct RecordingControlBar : vm::ControlBarPort {
+  std::vector<std::string> statuses;
+  int dayYear = 0, dayMonth = 0, dayDay = 0;
+  std::map<int, std::vector<std::string>> combos;
+  std::map<int, int> selected;
+  void setStatus(const std::string& text) override { statuses.push_back(text); }
+  void setOperatingDay(int y, int m, int d) override { dayYear = y; dayMonth = m; dayDay = d; }
+  void comboReset(int id) override { combos[id].clear(); selected[id] = -1; }
+  void comboAdd(int id, const std::string& text) override { combos[id].push_back(text); }
+  void comboSelect(int id, int index0) override { selected[id] = index0; }
+  int comboSelected(int id) override { auto it = selected.find(id); return it == selected.end() ? -1 : it->second; }
+};
+
+struct RecordingProgress : vm::ProgressPort {
+  int opens = 0, closes = 0, last = -1, range = 0;
+  void open(int r) override { ++opens; range = r; }
+  void set(int pos) override { last = pos; }
+  void close() override { ++closes; }
+};
+
+struct ScriptedShell : vm::ShellPort {
+  std::vector<std::string> editorShown, opened;
+  std::deque<std::string> dialogAnswers;  // "" = cancel
+  vm::LocalTime clock{2026, 12, 12, 9, 30, 5};
+  void showInEditor(const std::string& p) override { editorShown.push_back(p); }
+  void openAssociated(const std::string& p) override { opened.push_back(p); }
+  bool openFileDialog(const std::string&, const std::string&, const std::string&, std::string& chosen) override;
+  vm::LocalTime now() override { return clock; }
+};
+
+struct RecordingMainWindow : vm::MainWindowPort {
+  int invalidates = 0, cursor = 0;
+  bool enabled = true;
+  void invalidate() override { ++invalidates; }
+  void setCursor(int id) override { cursor = id; }
+  void enable(bool on) override { enabled = on; }
+  void bringToTop() override {}
+  void clientSize(int& w, int& h) override { w = 1004; h = 526; }
+};
+
+// Base fixture: every global back to its start state and the scripted ports installed.
+class CoreTest : public ::testing::Test {
+ protected:
+  ScriptedMessageBox msg;
+  RecordingControlBar bar;
+  RecordingProgress progress;
+  ScriptedShell shell;
+  RecordingMainWindow mainwin;
+  void SetUp() override;
+  void TearDown() override;
+};
+
+// A fresh temporary folder (removed at destruction); path() ends without a separator.
+struct TempDir {
+  std::string dir;
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return dir; }
+  std::string file(const std::string& name) const { return dir + "/" + name; }
+  void write(const std::string& name, const std::string& content) const;
+  std::string read(const std::string& name) const;
+};
+
+}  // namespace vmtest
