@@ -11,16 +11,17 @@
 #include <cstring>
 #include <vector>
 
+#include "core/records.h"
 #include "feed/tables.h"
 #include "ui/common/ports.h"
 
 namespace vm {
 
-Table<Text<28>, MAXSTOPTM> STOPTMLIST("STOPTMLIST");
-Table<std::int32_t, MAXSTOPTM> STOPTMLISTLOC("STOPTMLISTLOC");
+Column<Text<28>, MAXSTOPTM> STOPTMLIST("STOPTMLIST");
+Column<std::int32_t, MAXSTOPTM> STOPTMLISTLOC("STOPTMLISTLOC");
 RECNO NSTOPTMLIST;
-Table<Text<24>, MAXSTOPTM> STOPTMSTOP("STOPTMSTOP");
-Table<std::int32_t, MAXSTOPTM> STOPTMSTOPLOC("STOPTMSTOPLOC");
+Column<Text<24>, MAXSTOPTM> STOPTMSTOP("STOPTMSTOP");
+Column<std::int32_t, MAXSTOPTM> STOPTMSTOPLOC("STOPTMSTOPLOC");
 
 namespace {
 
@@ -270,6 +271,11 @@ void STOPTMINDEX() {
 
   // By-stop order: the live stop times by trip, stop and record, the record order giving the
   // visit numbers; the positions after them hold a key above every real key.
+  // The columns hold the whole table from here on (pointers indexed from 1).
+  Text<24>* byStop = n > 0 ? STOPTMSTOP.data(n) - 1 : nullptr;
+  std::int32_t* byStopLoc = n > 0 ? STOPTMSTOPLOC.data(n) - 1 : nullptr;
+  Text<28>* list = n > 0 ? STOPTMLIST.data(n) - 1 : nullptr;
+  std::int32_t* listLoc = n > 0 ? STOPTMLISTLOC.data(n) - 1 : nullptr;
   RECNO p = 0;
   std::vector<u64> visits;
   for (std::size_t t = 1; t <= ntrips; ++t) {
@@ -286,16 +292,16 @@ void STOPTMINDEX() {
       u64 stop = visits[k] >> RECBITS;
       visit = (k > 0 && (visits[k - 1] >> RECBITS) == stop) ? visit + 1 : 1;
       ++p;
-      char* c = STOPTMSTOP[p].c;
+      char* c = byStop[p].c;
       putInt(c, 8, static_cast<std::int64_t>(t));
       putInt(c + 8, 8, static_cast<std::int64_t>(stop));
       putZeros(c + 16, 8, visit);
-      STOPTMSTOPLOC[p] = static_cast<std::int32_t>(visits[k] & RECMASK);
+      byStopLoc[p] = static_cast<std::int32_t>(visits[k] & RECMASK);
     }
   }
   for (RECNO q = p + 1; q <= n; ++q) {
-    std::memset(STOPTMSTOP[q].c, '~', 24);
-    STOPTMSTOPLOC[q] = 0;
+    std::memset(byStop[q].c, '~', 24);
+    byStopLoc[q] = 0;
   }
   bar.at(5, 0);
 
@@ -306,18 +312,18 @@ void STOPTMINDEX() {
     for (u32 i = g.start[t]; i < g.start[t + 1]; ++i) {
       u32 r = static_cast<u32>(key[i] & RECMASK);
       ++p;
-      char* c = STOPTMLIST[p].c;
+      char* c = list[p].c;
       putInt(c, 6, static_cast<std::int64_t>(t));
       std::memcpy(c + 6, "       0.0", 10);
       putInt(c + 16, 5, STOPTM[r].STOPTM_SEQ);
       std::memset(c + 21, ' ', 7);
-      STOPTMLISTLOC[p] = static_cast<std::int32_t>(r);
+      listLoc[p] = static_cast<std::int32_t>(r);
     }
     if ((t & 1023) == 0) bar.at(5, p);
   }
   for (RECNO q = p + 1; q <= n; ++q) {
-    std::memset(STOPTMLIST[q].c, '~', 28);
-    STOPTMLISTLOC[q] = 0;
+    std::memset(list[q].c, '~', 28);
+    listLoc[q] = 0;
   }
   bar.pass(5, n);
   NSTOPTMLIST = n;
@@ -342,16 +348,9 @@ Text<24> STOPVISITKEY(std::int64_t trip, std::int64_t stop, std::int64_t visit) 
 
 namespace {
 template <std::size_t W, std::int64_t CAP>
-RECNO search(const Table<Text<W>, CAP>& keys, RECNO n, const Text<W>& k) {
-  RECNO lo = 1, hi = std::min<RECNO>(n, CAP);
-  while (lo <= hi) {
-    RECNO mid = lo + (hi - lo) / 2;
-    int c = std::memcmp(keys[mid].c, k.c, W);
-    if (c == 0) return mid;
-    if (c < 0) lo = mid + 1;
-    else hi = mid - 1;
-  }
-  return 0;
+RECNO search(const Column<Text<W>, CAP>& keys, RECNO n, const Text<W>& k) {
+  n = std::min<RECNO>(n, keys.size());
+  return n > 0 ? static_cast<RECNO>(FINDRECORD(k.c, keys.data(), n, W)) : 0;
 }
 }  // namespace
 
