@@ -9,18 +9,20 @@ bash scripts/setup.sh || exit 1
 JOBS=${JOBS:-3}
 failed=0
 summary=()
+detail=""
 
 step() {  # step <name> <command...>
   local name=$1
   shift
   echo "=== $name"
-  if "$@"; then summary+=("ok      $name"); else summary+=("FAILED  $name"); failed=1; fi
+  detail=""
+  if "$@"; then summary+=("ok      $name$detail"); else summary+=("FAILED  $name$detail"); failed=1; fi
 }
 ctest_step() {  # ctest_step <preset>: runs its tests and keeps the ctest summary lines
   local log="build/ctest-$1.log"
   ctest --preset "$1" -j4 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
-  summary+=("        $1: $(grep -E 'tests passed|tests failed' "$log" | tail -n 1)")
+  detail=": $(grep -E 'tests passed|tests failed' "$log" | tail -n 1)"
   return "$rc"
 }
 
