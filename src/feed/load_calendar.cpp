@@ -41,11 +41,7 @@ const TableSpec calendarDateSpec{"calendar_dates.txt", "Reading Calendar_Dates F
                                  "Processing calendar_dates file: ", "Calendar_Dates File", 3,
                                  calendarDateCols, 3, 1};
 
-i64 pack(int y, int m, int d) {
-  i64 packed = 0;
-  PACKTIMEQQ8(packed, static_cast<i16>(y), static_cast<i16>(m), static_cast<i16>(d), 0, 0, 0);
-  return packed;
-}
+i64 pack(int y, int m, int d) { return PACKDATE(y, m, d); }
 
 // One part of a date text as an integer: blanks ignored, digits only.
 bool datePart(std::string_view s, int& v) {
@@ -74,7 +70,7 @@ i64 readDate(TableFile& tf, int slot) {
 }
 
 int weekday(i64 packed) {
-  i32 tm[7];
+  TimeRecord tm;
   GMTIME8(packed, tm);
   return tm[6];
 }
@@ -198,9 +194,7 @@ void CHOOSEOPERATINGDAY() {
 void OPERATINGDAYSTEP() {
   PRINTCALENDAR();
   CHOOSEOPERATINGDAY();
-  i32 before = NERRMESS;
-  INDEXSERVICE();
-  if (NERRMESS > before) LOADFATAL();  // more distinct service ids than the table holds
+  if (!INDEXSERVICE()) LOADFATAL();  // more distinct service ids than the table holds
   UPDATESERVICE();
   PRINTSERVICE(UNIT_REPORT, 1);
 }

@@ -2,6 +2,7 @@
 #include "feed/load_steps.h"
 #include "feed/load_table.h"
 #include "feed/loader.h"
+#include "index/keys.h"
 #include "index/times.h"
 
 namespace vm {
@@ -54,7 +55,7 @@ void LOADFREQUENCIES() {
     }
     FreqRec& f = FREQ[NFREQ];
     Text<100> id = tf.text(1);
-    f.FREQ_TRIPNO = FINDTRIPID(id.view());
+    f.FREQ_TRIPNO = FINDTRIPNO(id.view());
     if (f.FREQ_TRIPNO == 0) {
       ADDERRORMESSAGE("***Error: frequencies.txt file has trip_id not in trips.txt file: " +
                       fmt::L(id.view(), 60));

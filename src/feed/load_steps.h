@@ -1,7 +1,6 @@
 // The table steps of a load from the feed's text files, in the order the loader runs them.
 #pragma once
 #include <cstdint>
-#include <string_view>
 
 #include "feed/tables.h"
 
@@ -22,12 +21,5 @@ void LOADSTOPTIMES();
 
 extern i16 NCALENDARFILES;  // calendar files this load has opened (or created)
 extern i32 NTRIPERRORS;     // trip rows whose route_id was not found
-
-// Record numbers through the key indexes (0 = not found); the identifier is cut to the
-// identifier's width first, so a value cut when it was stored is still found.
-RECNO FINDROUTEID(std::string_view id);
-RECNO FINDTRIPID(std::string_view id);
-RECNO FINDSTOPID(std::string_view id);
-RECNO FINDSERVICEID(std::string_view id);
 
 }  // namespace vm

@@ -6,6 +6,7 @@
 #include "feed/load_steps.h"
 #include "feed/load_table.h"
 #include "feed/loader.h"
+#include "index/keys.h"
 #include "index/times.h"
 #include "ui/common/messages.h"
 
@@ -81,7 +82,7 @@ void LOADSTOPTIMES() {
       StopTmRec& st = STOPTM[NSTOPTM];
       Text<100> id = tf.text(1);
       if (lastTripNo == 0 || std::memcmp(id.c, lastTrip.c, sizeof id.c) != 0) {
-        lastTripNo = FINDTRIPID(id.view());
+        lastTripNo = FINDTRIPNO(id.view());
         lastTrip = id.view();
         if (lastTripNo == 0) {
           ADDERRORMESSAGE("***Error: stop_times.txt file has trip_id not in trips.txt file: " +
@@ -91,7 +92,7 @@ void LOADSTOPTIMES() {
       }
       st.STOPTM_TRIPNO = lastTripNo;
       id = tf.text(4);
-      st.STOPTM_STOPNO = FINDSTOPID(id.view());
+      st.STOPTM_STOPNO = FINDSTOPNO(id.view());
       if (st.STOPTM_STOPNO == 0) {
         ADDERRORMESSAGE("***Error: stop_times.txt file has stop_id not in stops.txt file: " +
                         fmt::L(id.view(), 40));

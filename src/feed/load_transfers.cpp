@@ -2,6 +2,7 @@
 #include "feed/load_steps.h"
 #include "feed/load_table.h"
 #include "feed/loader.h"
+#include "index/keys.h"
 
 namespace vm {
 namespace {
@@ -26,7 +27,7 @@ const TableSpec pnrSpec{"pnr.txt", "Reading PNR File: ", "Processing pnr file: "
 
 RECNO transferStop(TableFile& tf, int slot) {
   Text<100> id = tf.text(slot);
-  RECNO s = FINDSTOPID(id.view());
+  RECNO s = FINDSTOPNO(id.view());
   if (s == 0) {
     ADDERRORMESSAGE("***Error: transfers.txt file has stop_id not in stops.txt file: " +
                     fmt::L(id.view(), 40));
