@@ -139,6 +139,16 @@ void reportLimit(const char* what, int slot, std::int64_t n, std::int64_t limit)
 
 bool slotValid(int slot) { return slot >= 1 && slot <= MAXSHAPESLOT; }
 
+bool knownType(std::int32_t t) {
+  switch (t) {
+    case 0: case 1: case 3: case 5: case 8: case 11: case 13: case 15: case 18: case 21: case 23:
+    case 25: case 28: case 31:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool isPolyType(std::int32_t t) {
   return t == 3 || t == 5 || t == 13 || t == 15 || t == 23 || t == 25;
 }
@@ -346,11 +356,17 @@ void GETSHAPEREC(const std::int32_t& slot, const std::int32_t& record) {
   const std::int64_t room = std::min<std::int64_t>(2 * static_cast<std::int64_t>(sl.length[record - 1]),
                                                    sl.fileBytes[0] - at);
   char head[44];
-  if (at < 108 || room < 4 || !readAt(slot, 0, at, 4, head)) {
+  if (at < 108 || room < 4 || !readAt(slot, 0, at - 8, 12, head)) {
     reportRecord(slot, record, "The record lies outside the file.");
     return;
   }
-  const std::int32_t type = le32(head);
+  // The record header must agree with the index, and the type must be one of the format's: a
+  // file shifted by inserted or lost bytes fails here instead of reading as some other shape.
+  const std::int32_t type = le32(head + 8);
+  if (be32(head + 4) != sl.length[record - 1] || !knownType(type)) {
+    reportRecord(slot, record, "The record does not match the index.");
+    return;
+  }
   if (type == 1) {
     if (room < 20 || !readAt(slot, 0, at, 20, head)) {
       reportRecord(slot, record, "The record is shorter than its shape.");
