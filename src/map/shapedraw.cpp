@@ -52,6 +52,15 @@ void cutAtNul(Text<N>& out, const char* src, std::size_t n) {
 }
 }  // namespace
 
+bool LINKONMAP(const std::int32_t map[4], std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32_t y1) {
+  const std::int32_t a = std::min(x0, x1), b = std::max(x0, x1);
+  const std::int32_t c = std::min(y0, y1), d = std::max(y0, y1);
+  const std::int32_t L = map[0], R = map[1], T = map[2], B = map[3];
+  const bool xs = (L <= a && b <= R) || (a < R && R <= b) || (a <= L && L < b);
+  const bool ys = (T <= c && d <= B) || (c < T && T <= d) || (c <= B && B < d);
+  return xs && ys;
+}
+
 std::int32_t MapProjection::x(float lon) const {
   const double d = LLSAME(clat, clon, clat, lon)
                        ? 0.0
@@ -102,16 +111,6 @@ struct Drawer {
     }
   }
 
-  // A projected link box passes when it lies on the map or crosses its edges on both axes.
-  bool boxVisible(std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32_t y1) const {
-    const std::int32_t a = std::min(x0, x1), b = std::max(x0, x1);
-    const std::int32_t c = std::min(y0, y1), d = std::max(y0, y1);
-    const std::int32_t L = map[0], R = map[1], T = map[2], B = map[3];
-    const bool xs = (L <= a && b <= R) || (a < R && R <= b) || (a <= L && L < b);
-    const bool ys = (T <= c && d <= B) || (c < T && T <= d) || (c <= B && B < d);
-    return xs && ys;
-  }
-
   // One segment of a link, clipped; returns the clip code and the clipped piece in res.
   int segment(std::int32_t px, std::int32_t py, std::int32_t qx, std::int32_t qy, std::int32_t res[5]) {
     const std::int32_t seg[4] = {px, qx, py, qy};
@@ -156,7 +155,7 @@ struct Drawer {
     const LLBox& box = layer.LINKBOUND3[k];
     const std::int32_t xmin = proj.x(box.minlon), xmax = proj.x(box.maxlon);
     const std::int32_t ymin = proj.y(box.minlat), ymax = proj.y(box.maxlat);
-    if (!boxVisible(xmin, xmax, ymin, ymax)) return;
+    if (!LINKONMAP(map, xmin, xmax, ymin, ymax)) return;
 
     // The ends usually are the box's bounds: their pixels are known already.
     const LLPoint& s = layer.LINKSTART[k];

@@ -36,6 +36,10 @@ extern std::int32_t NDRAWNAME;
 extern Text<20> DRAWNAME;
 extern Text<3> DRAWCLASS;
 
+// Whether a link box projected to x0..x1, y0..y1 is drawn on the map (L, R, T, B): it lies on
+// the map or crosses one of its edges on each axis.
+bool LINKONMAP(const std::int32_t map[4], std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32_t y1);
+
 // Draws one layer into the map area of the client rectangle; links linkRange[0]..linkRange[1].
 void SHAPEDRAW(Canvas& dc, const ClientRect& rect, const LayerPens& pens,
                const std::int32_t linkRange[2], const ShapeLayer& layer);
