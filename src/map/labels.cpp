@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/runtime.h"
+#include "ui/mainwindow/mainwindow.h"
 
 namespace vm {
 

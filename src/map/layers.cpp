@@ -12,6 +12,7 @@
 #include "ui/common/messages.h"
 #include "ui/common/ports.h"
 #include "ui/common/view.h"
+#include "ui/mainwindow/mainwindow.h"
 
 namespace vm {
 

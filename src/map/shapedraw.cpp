@@ -8,6 +8,8 @@
 #include "map/geometry.h"
 #include "map/labels.h"
 #include "ui/common/messages.h"
+#include "ui/mainwindow/mainwindow.h"
+#include "ui/mainwindow/startup.h"
 
 namespace vm {
 
@@ -49,6 +51,25 @@ void cutAtNul(Text<N>& out, const char* src, std::size_t n) {
   std::size_t k = 0;
   while (k < n && k < N && src[k] != '\0') ++k;
   out = std::string_view(src, k);
+}
+
+FontSpec fontFrom(const LabelFontDesc& d) {
+  FontSpec f;
+  f.face = std::string(d.faceName, strnlen(d.faceName, sizeof d.faceName));
+  f.height = d.height;
+  f.width = d.width;
+  f.escapement = d.escapement;
+  f.orientation = d.orientation;
+  f.weight = d.weight;
+  f.italic = d.italic;
+  f.underline = d.underline;
+  f.strikeOut = d.strikeOut;
+  f.charSet = d.charSet;
+  f.outPrecision = d.outPrecision;
+  f.clipPrecision = d.clipPrecision;
+  f.quality = d.quality;
+  f.pitchAndFamily = d.pitchAndFamily;
+  return f;
 }
 }  // namespace
 
@@ -245,7 +266,7 @@ struct Drawer {
       usePen(pens.BLACKPEN);
       LABELANGLE = 0;
       if (!fontMade) {
-        FontSpec f = LABELFONTTEMPLATE;
+        FontSpec f = fontFrom(LABELFONTTEMPLATE);
         f.height = -10;
         f.escapement = f.orientation = LABELANGLE;
         const CanvasObject font = dc.createFont(f);

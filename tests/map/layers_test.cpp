@@ -10,6 +10,7 @@
 #include "support/shapewriter.h"
 #include "ui/common/commands.h"
 #include "ui/common/view.h"
+#include "ui/mainwindow/mainwindow.h"
 
 using namespace vm;
 using vmtest::ShapeWriter;

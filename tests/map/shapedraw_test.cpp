@@ -6,6 +6,8 @@
 #include "map/shapedraw.h"
 #include "support/recording_canvas.h"
 #include "support/scripted_ports.h"
+#include "ui/mainwindow/mainwindow.h"
+#include "ui/mainwindow/startup.h"
 
 using namespace vm;
 using vmtest::CanvasCall;
@@ -248,6 +250,7 @@ class ZoneDrawTest : public DrawTest {
     DrawTest::SetUp();
     layer.LAYERSHAPETYPE = 5;
     TAZLAYERON = CENTROIDLAYERON = CENTROIDLABELON = true;
+    FILLLABELFONTTEMPLATE();
     MILES2XY = 300;
     PREPAREOVERLAP(CLIENTRECT);
   }

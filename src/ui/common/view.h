@@ -1,5 +1,5 @@
 // Shared map view state: centre, extent, scale, the client rectangle, the label font and height,
-// the rubber-box flags and the map's click modes.
+// and the map's click modes.
 #pragma once
 #include <cstdint>
 
@@ -10,9 +10,6 @@ namespace vm {
 struct ClientRect {
   std::int32_t left, top, right, bottom;
 };
-// The control bar covers the top of the client area; the map lies below it.
-inline constexpr std::int32_t CONTROLBARHEIGHT = 185;
-
 // Indexes: [0] longitude, [1] latitude (STREETCENTER); [0] east-west, [1] north-south
 // (VIEWMILES); [0] west, [1] east, [2] and [3] the two latitudes (MAPEXTENT).
 extern float STREETCENTER[2];
@@ -22,11 +19,7 @@ extern float MILES2XY;                // map pixels per mile, set by every paint
 extern std::int16_t MAPCENTERXY[2];   // centre pixel of the map area, x and y
 extern ClientRect CLIENTRECT;         // the main window's client rectangle, taken by every paint
 extern std::int16_t LABELHEIGHT;      // label height in pixels
-extern FontSpec LABELFONTTEMPLATE;    // the label font's description, filled once at start-up
 extern CanvasObject LABELFONT;        // the current label font, 0 = none
-
-// The rubber box and the drag line are on the screen.
-extern std::int32_t BOXDRAWN, LINEDRAWN;
 
 // Click modes of the map (0 = off or idle), armed by the control bar, consumed by the map window.
 extern std::int16_t ZOOMINMODE, ZOOMOUTMODE, DRAGMODE, EDITSTOPMODE, ADDSTOPMODE, EDITPNRMODE,
