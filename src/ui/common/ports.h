@@ -51,11 +51,25 @@ struct ShellPort {
   virtual ~ShellPort() = default;
   virtual void showInEditor(const std::string& path) = 0;   // notepad, waits until closed
   virtual void openAssociated(const std::string& path) = 0;  // "open" verb, no wait
-  // Open-file dialog; filter in "Name|*.ext|" form. False when cancelled.
+  // Open-file dialog; filter in "Name|*.ext|" form; `chosen` holds the preset file name on entry
+  // and the chosen path on return. False when cancelled.
   virtual bool openFileDialog(const std::string& title, const std::string& filter,
                               const std::string& initialDir, std::string& chosen) = 0;
   virtual LocalTime now() = 0;
 };
+
+// Cursor ids of MainWindowPort::setCursor: the system arrow, hand and wait cursors (their Windows
+// ids) and the map cursors of the resources.
+inline constexpr int CUR_ARROW = 32512;
+inline constexpr int CUR_HAND = 32649;
+inline constexpr int CUR_WAIT = 32514;
+inline constexpr int CUR_ZOOMIN = 105;
+inline constexpr int CUR_ZOOMOUT = 108;
+inline constexpr int CUR_STOP = 109;
+inline constexpr int CUR_MOVESTOP = 110;
+inline constexpr int CUR_STOPTM = 111;
+inline constexpr int CUR_PNR = 112;
+inline constexpr int CUR_MOVEPNR = 113;
 
 // The main (map) window.
 struct MainWindowPort {

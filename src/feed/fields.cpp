@@ -1,0 +1,362 @@
+// Field readers for the comma-separated feed tables, a whole-line file reader, and text helpers.
+#include "feed/fields.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "feed/errors.h"
+#include "ui/common/messages.h"
+
+namespace vm {
+namespace {
+
+constexpr std::size_t NOLIMIT = static_cast<std::size_t>(-1);
+
+// End of the line's content: blanks after the last non-blank character, and a CR or LF left at
+// the end by a reader, do not count.
+std::size_t contentEnd(std::string_view line) {
+  std::size_t n = line.size();
+  while (n > 0 && (line[n - 1] == ' ' || line[n - 1] == '\r' || line[n - 1] == '\n')) --n;
+  return n;
+}
+
+std::size_t contentStart(std::string_view line) {
+  if (line.size() >= 3 && static_cast<unsigned char>(line[0]) == 0xEF &&
+      static_cast<unsigned char>(line[1]) == 0xBB && static_cast<unsigned char>(line[2]) == 0xBF)
+    return 3;
+  return 0;
+}
+
+bool allBlank(std::string_view s) {
+  for (char c : s)
+    if (c != ' ') return false;
+  return true;
+}
+
+// Walks the fields of a line: visit(number, a, b) gets field `number` as the range [a, b) (empty
+// when it holds nothing but blanks) and returns false to stop. The quote state flips at every
+// quote character and is never reset; a field ends at a comma outside quotes or at the last
+// non-blank character, and the next one starts at the first non-blank character after the comma.
+template <class Visit>
+void scanFields(std::string_view line, Visit&& visit) {
+  const std::size_t n = contentEnd(line);
+  std::size_t start = contentStart(line);
+  bool quoted = false;
+  int count = 0;
+  for (std::size_t k = start; k < n; ++k) {
+    const char c = line[k];
+    if (c == '"') quoted = !quoted;
+    const bool last = k + 1 == n;
+    if (!(c == ',' && !quoted) && !last) continue;
+    const std::size_t end = c == ',' ? k : k + 1;
+    std::size_t a = start, b = end;
+    if (a >= b || allBlank(line.substr(a, b - a))) a = b = end;
+    if (!visit(++count, a, b)) return;
+    start = k + 1;
+    if (!last)
+      while (start < n && line[start] == ' ') ++start;
+  }
+}
+
+// The field's range, or an empty one.
+std::string_view locate(int fieldno, std::string_view line) {
+  std::string_view found;
+  if (fieldno <= 0) return found;
+  scanFields(line, [&](int no, std::size_t a, std::size_t b) {
+    if (no != fieldno) return true;
+    found = line.substr(a, b - a);
+    return false;
+  });
+  return found;
+}
+
+std::string_view skipLeadingBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return s;
+}
+
+// Field text: leading blanks skipped, the text cut after `limit` characters, a leading quote
+// removed, a trailing quote blanked, then each doubled quote collapsed (pairs up to position
+// limit-1 for a limited text, every pair otherwise). Trailing blanks are dropped.
+void extractText(std::string_view field, std::size_t limit, std::string& out) {
+  field = skipLeadingBlanks(field);
+  if (field.size() > limit) field = field.substr(0, limit);
+  out.assign(field.data(), field.size());
+  if (!out.empty() && out[0] == '"') out.erase(0, 1);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  if (!out.empty() && out.back() == '"') out.pop_back();
+  const std::size_t lastPair = limit == NOLIMIT ? NOLIMIT : limit - 2;  // 0-based r of pair (r-1, r)
+  for (std::size_t r = 1; r < out.size() && r <= lastPair; ++r)
+    if (out[r - 1] == '"' && out[r] == '"') out.erase(r, 1);
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+}
+
+Text<100> toText100(std::string_view field) {
+  static std::string buf;  // the readers are not re-entrant; the buffer is reused across calls
+  extractText(field, 100, buf);
+  Text<100> t;
+  t = buf;
+  return t;
+}
+
+enum class Kind { Int, Real, Real8 };
+
+void conversionError(Kind kind, std::string_view currentfile, std::string_view work,
+                     std::int16_t& iok) {
+  iok = 0;
+  const char* type = kind == Kind::Int ? ", Integer field" : kind == Kind::Real ? ", Real field" : ", Real*8 field";
+  MESSAGE = "*** Error Reading ";
+  MESSAGE += fmt::L(currentfile, 20);
+  MESSAGE += type;
+  MESSAGE += fmt::L(work, 20);
+  MESSAGE += "*** Replacing with 0";
+  ADDERRORMESSAGE(MESSAGE);
+}
+
+// Integer: optional sign and digits, blanks anywhere ignored, within the 4-byte range.
+bool parseInt(std::string_view s, std::int32_t& v) {
+  std::size_t i = 0;
+  auto skip = [&] { while (i < s.size() && s[i] == ' ') ++i; };
+  skip();
+  bool neg = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+  std::int64_t x = 0;
+  int digits = 0;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == ' ') continue;
+    if (c < '0' || c > '9') return false;
+    x = x * 10 + (c - '0');
+    ++digits;
+    if (x > std::int64_t{2147483648}) return false;
+  }
+  if (digits == 0) return false;
+  if (neg) x = -x;
+  if (x > INT32_MAX || x < INT32_MIN) return false;
+  v = static_cast<std::int32_t>(x);
+  return true;
+}
+
+// Real: optional sign, digits with an optional decimal point, optional exponent (E or D, either
+// case, optional sign, digits); blanks anywhere ignored. The compacted text goes to `out` in the
+// form strtod reads.
+bool compactReal(std::string_view s, std::string& out) {
+  out.clear();
+  for (char c : s)
+    if (c != ' ') out += (c == 'd' || c == 'D') ? 'e' : c;
+  std::size_t i = 0;
+  if (i < out.size() && (out[i] == '+' || out[i] == '-')) ++i;
+  int mant = 0;
+  while (i < out.size() && out[i] >= '0' && out[i] <= '9') ++i, ++mant;
+  if (i < out.size() && out[i] == '.') {
+    ++i;
+    while (i < out.size() && out[i] >= '0' && out[i] <= '9') ++i, ++mant;
+  }
+  if (mant == 0) return false;
+  if (i < out.size() && (out[i] == 'e' || out[i] == 'E')) {
+    ++i;
+    if (i < out.size() && (out[i] == '+' || out[i] == '-')) ++i;
+    int ex = 0;
+    while (i < out.size() && out[i] >= '0' && out[i] <= '9') ++i, ++ex;
+    if (ex == 0) return false;
+  }
+  return i == out.size();
+}
+
+// The numeric readers' common part: the working copy of the field (leading blanks skipped, a
+// quote in its first position and a quote as its last non-blank character blanked), converted;
+// blank gives 0 silently.
+template <class T>
+T readNumber(Kind kind, std::string_view field, std::string_view currentfile, std::int16_t& iok) {
+  if (field.empty()) return 0;
+  static std::string work, compact;
+  work.assign(skipLeadingBlanks(field));
+  if (!work.empty() && work[0] == '"') work[0] = ' ';
+  if (allBlank(work)) return 0;
+  std::size_t last = work.find_last_not_of(' ');
+  if (work[last] == '"') work[last] = ' ';
+  if (allBlank(work)) return 0;
+  if (kind == Kind::Int) {
+    std::int32_t v = 0;
+    if (parseInt(work, v)) return static_cast<T>(v);
+  } else if (compactReal(work, compact)) {
+    errno = 0;
+    T v = kind == Kind::Real ? static_cast<T>(std::strtof(compact.c_str(), nullptr))
+                             : static_cast<T>(std::strtod(compact.c_str(), nullptr));
+    if (std::isfinite(static_cast<double>(v))) return v;
+  }
+  conversionError(kind, currentfile, work, iok);
+  return 0;
+}
+
+}  // namespace
+
+Text<100> READFIELDC(int fieldno, std::string_view line) { return toText100(locate(fieldno, line)); }
+
+std::int32_t READFIELDI(int fieldno, std::string_view line, std::string_view currentfile,
+                        std::int16_t& iok) {
+  return readNumber<std::int32_t>(Kind::Int, locate(fieldno, line), currentfile, iok);
+}
+
+float READFIELDR(int fieldno, std::string_view line, std::string_view currentfile, std::int16_t& iok) {
+  return readNumber<float>(Kind::Real, locate(fieldno, line), currentfile, iok);
+}
+
+double READFIELDD(int fieldno, std::string_view line, std::string_view currentfile,
+                  std::int16_t& iok) {
+  return readNumber<double>(Kind::Real8, locate(fieldno, line), currentfile, iok);
+}
+
+// CsvLine
+
+void CsvLine::set(std::string_view line) {
+  line_ = line;
+  fields_.clear();
+  scanFields(line, [&](int, std::size_t a, std::size_t b) {
+    fields_.push_back({a, b});
+    return true;
+  });
+}
+
+CsvLine::Range CsvLine::range(int fieldno) const {
+  if (fieldno <= 0 || fieldno > count()) return {0, 0};
+  return fields_[static_cast<std::size_t>(fieldno - 1)];
+}
+
+bool CsvLine::empty(int fieldno) const {
+  Range r = range(fieldno);
+  return r.a == r.b;
+}
+
+std::string_view CsvLine::text(int fieldno) {
+  Range r = range(fieldno);
+  extractText(line_.substr(r.a, r.b - r.a), NOLIMIT, buf_);
+  return buf_;
+}
+
+Text<100> CsvLine::textc(int fieldno) const {
+  Range r = range(fieldno);
+  return toText100(line_.substr(r.a, r.b - r.a));
+}
+
+std::int32_t CsvLine::integer(int fieldno, std::string_view currentfile, std::int16_t& iok) const {
+  Range r = range(fieldno);
+  return readNumber<std::int32_t>(Kind::Int, line_.substr(r.a, r.b - r.a), currentfile, iok);
+}
+
+float CsvLine::real(int fieldno, std::string_view currentfile, std::int16_t& iok) const {
+  Range r = range(fieldno);
+  return readNumber<float>(Kind::Real, line_.substr(r.a, r.b - r.a), currentfile, iok);
+}
+
+double CsvLine::real8(int fieldno, std::string_view currentfile, std::int16_t& iok) const {
+  Range r = range(fieldno);
+  return readNumber<double>(Kind::Real8, line_.substr(r.a, r.b - r.a), currentfile, iok);
+}
+
+// LineReader
+
+bool LineReader::open(std::string_view path) {
+  close();
+  f_ = OPENFILE(path, "rb");
+  if (!f_) return false;
+  if (buf_.size() < (std::size_t{1} << 20)) buf_.resize(std::size_t{1} << 20);
+  begin_ = end_ = 0;
+  eof_ = false;
+  consumed_ = 0;
+  return true;
+}
+
+void LineReader::close() {
+  if (f_) std::fclose(f_);
+  f_ = nullptr;
+  begin_ = end_ = 0;
+  eof_ = true;
+}
+
+bool LineReader::next(std::string_view& line) {
+  if (!f_) return false;
+  std::size_t scanFrom = begin_;
+  for (;;) {
+    const char* nl = static_cast<const char*>(
+        std::memchr(buf_.data() + scanFrom, '\n', end_ - scanFrom));
+    if (nl || eof_) {
+      std::size_t stop = nl ? static_cast<std::size_t>(nl - buf_.data()) : end_;
+      if (!nl && begin_ == end_) return false;
+      std::size_t len = stop - begin_;
+      consumed_ += len + (nl ? 1 : 0);
+      if (len > 0 && buf_[begin_ + len - 1] == '\r') --len;
+      line = std::string_view(buf_.data() + begin_, len);
+      begin_ = nl ? stop + 1 : end_;
+      return true;
+    }
+    // No line end in the buffer: keep the partial line at the front, grow when it fills the
+    // whole buffer, and read more.
+    std::size_t have = end_ - begin_;
+    if (begin_ > 0) {
+      std::memmove(buf_.data(), buf_.data() + begin_, have);
+      begin_ = 0;
+      end_ = have;
+    }
+    if (end_ == buf_.size()) buf_.resize(buf_.size() * 2);
+    scanFrom = end_;
+    std::size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, f_);
+    end_ += got;
+    if (got == 0) eof_ = true;
+  }
+}
+
+// Text helpers
+
+std::string UPPER(std::string_view text) {
+  std::string r(text);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return r;
+}
+
+std::string NOBLANK(std::string_view text) {
+  std::string r(text);
+  std::size_t e = r.find_last_not_of(' ');  // the end mark: the last non-blank position
+  if (e == std::string::npos) return r;
+  // The pointer examines the first position in any case and further positions while it stands
+  // before the end mark; a removed blank or NUL lets a blank in at the end and moves the end
+  // mark back.
+  std::size_t p = 0;
+  for (;;) {
+    if (r[p] == ' ' || r[p] == '\0') {
+      r.erase(p, 1);
+      r.push_back(' ');
+      if (e == 0) break;
+      --e;
+    } else {
+      ++p;
+    }
+    if (p >= e) break;
+  }
+  return r;
+}
+
+std::string FIXENDASH(std::string_view text) {
+  std::string in(text.substr(0, 80));
+  in.resize(80, ' ');
+  std::string out;
+  out.reserve(80);
+  for (std::size_t p = 0; p < 80; ++p) {
+    unsigned char c = static_cast<unsigned char>(in[p]);
+    if (c == 0x80 || c == 0x93 || c == 0x00) continue;
+    if (c == 0xE2) {
+      if (out.size() <= 78 && p + 2 < 80 && static_cast<unsigned char>(in[p + 1]) == 0x80 &&
+          static_cast<unsigned char>(in[p + 2]) == 0x93)
+        out += '-';
+      continue;
+    }
+    out += static_cast<char>(c);
+  }
+  out.resize(80, ' ');
+  return out;
+}
+
+}  // namespace vm

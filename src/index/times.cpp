@@ -1,0 +1,100 @@
+// Times of day: minutes after midnight and the hh:mm:ss texts of the feeds.
+#include "index/times.h"
+
+#include <cmath>
+
+namespace vm {
+namespace {
+
+// One part of width 2 read as a real number: blanks ignored, all blank gives 0, an optional sign
+// and digits with an optional decimal point; anything else fails.
+bool readPart(const char* p, double& v) {
+  char buf[3] = {0, 0, 0};
+  int n = 0;
+  for (int i = 0; i < 2; ++i)
+    if (p[i] != ' ') buf[n++] = p[i];
+  v = 0;
+  if (n == 0) return true;
+  int i = 0;
+  bool neg = false;
+  if (buf[i] == '+' || buf[i] == '-') neg = buf[i++] == '-';
+  int digits = 0;
+  double x = 0, scale = 0;
+  for (; i < n; ++i) {
+    char c = buf[i];
+    if (c == '.' && scale == 0) {
+      scale = 1;
+    } else if (c >= '0' && c <= '9') {
+      ++digits;
+      if (scale == 0) {
+        x = x * 10 + (c - '0');
+      } else {
+        scale /= 10;
+        x += (c - '0') * scale;
+      }
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  v = neg ? -x : x;
+  return true;
+}
+
+void rebuild(Text<12>& t, const std::string& eight) { t = eight; }
+
+std::string two(int v) {
+  if (v < 0 || v > 99) return "**";
+  return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+}
+
+}  // namespace
+
+bool TIME2MIN(Text<12>& text, float& minutes) {
+  // Leading zeros: each test works on the text as the one before left it; a rebuilt text keeps
+  // 8 characters.
+  auto s = [&] { return std::string(text.raw()); };
+  if (text.c[0] == ':') rebuild(text, "0" + s().substr(0, 7));
+  if (text.c[1] == ':') rebuild(text, "0" + s().substr(0, 7));
+  if (text.c[3] == ':') rebuild(text, s().substr(0, 3) + "0" + s().substr(3, 4));
+  if (text.c[4] == ':') rebuild(text, s().substr(0, 3) + "0" + s().substr(3, 4));
+  double h, m, sec;
+  if (!readPart(text.c, h) || !readPart(text.c + 3, m) || !readPart(text.c + 6, sec)) {
+    minutes = 0;
+    return false;
+  }
+  minutes = static_cast<float>(h * 60 + m + sec / 60);
+  return true;
+}
+
+bool TIME2MIN(std::string_view text, float& minutes) {
+  Text<12> t;
+  t = text;
+  return TIME2MIN(t, minutes);
+}
+
+std::string MIN2TIME(float t) {
+  if (std::isnan(t)) t = 0;
+  // Beyond 100 hours either way the text is fixed; clamping keeps the integer conversion defined.
+  if (t > 1e6f) t = 1e6f;
+  if (t < -1e6f) t = -1e6f;
+  int m = static_cast<int>(t);
+  float x = (t - static_cast<float>(m)) * 60.0f + 0.5f;
+  int s = static_cast<int>(x);
+  int h = m / 60;
+  m -= 60 * h;
+  // Carry, so that no invalid time such as 00:10:60 is ever written.
+  if (s >= 60) {
+    s -= 60;
+    ++m;
+  }
+  if (m >= 60) {
+    m -= 60;
+    ++h;
+  }
+  if (h > 99) h = m = s = 99;
+  if (h < -9) h = -9, m = s = 99;
+  return two(h) + ":" + two(m) + ":" + two(s) + "   ";
+}
+
+}  // namespace vm

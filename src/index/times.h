@@ -1,0 +1,21 @@
+// Times of day: minutes after midnight of the service day, and their hh:mm:ss texts.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "core/runtime.h"
+
+namespace vm {
+
+// Reads an hh:mm:ss text (12 characters) into minutes. One-digit hours and minutes get their
+// leading zero first, in the text itself (the caller's error message shows the padded form).
+// Hours, minutes and seconds are read from characters 1-2, 4-5 and 7-8 whatever separates them;
+// a blank part is 0 and a blank text is 0 minutes. False when a part is not a number.
+bool TIME2MIN(Text<12>& text, float& minutes);
+bool TIME2MIN(std::string_view text, float& minutes);
+
+// hh:mm:ss followed by three blanks (11 characters); seconds rounded to the nearest second and
+// carried into the minute and the hour; 100 hours and more give "99:99:99", a negative part "**".
+std::string MIN2TIME(float minutes);
+
+}  // namespace vm

@@ -1,0 +1,43 @@
+// The control bar's dialog procedure: initialisation, and every command handed to the core's
+// command registry.
+#include "platform/win32/win32.h"
+
+#include <commctrl.h>
+
+#include "resource.h"
+#include "ui/common/commands.h"
+
+namespace vmwin {
+
+namespace {
+
+INT_PTR dispatch(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      // Known before CreateDialogParamA returns, so the WM_SIZE below can place the bar.
+      CONTROLBAR = dlg;
+      HWND parent = GetParent(dlg);
+      RECT rc{};
+      GetClientRect(parent, &rc);
+      SendMessageA(parent, WM_SIZE, 0, MAKELPARAM(rc.right - rc.left, 0));
+      SendDlgItemMessageA(dlg, IDC_OPERATINGDAY, DTM_SETFORMATA, 0,
+                          reinterpret_cast<LPARAM>("M'/'dd'/'yyyy"));
+      vm::CONTROLBARINIT({rc.left, rc.top, rc.right, rc.bottom});
+      InvalidateRect(parent, nullptr, FALSE);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      vm::RUNCOMMAND(LOWORD(wp));
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+INT_PTR CALLBACK DLGPROC(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  return GUARDED([&] { return dispatch(dlg, msg, wp, lp); });
+}
+
+}  // namespace vmwin

@@ -1,0 +1,109 @@
+// Program entry: feed folder, cursors, window class "Angle", the main window and the message loop.
+#include "platform/win32/win32.h"
+
+#include <commctrl.h>
+#include <cstdlib>
+
+#include "core/units.h"
+#include "ui/mainwindow/startup.h"
+
+namespace vmwin {
+
+HINSTANCE INSTANCE;
+HWND MAINWINDOW;
+HWND CONTROLBAR;
+
+void ENDPROCESS(const char* why, int code) {
+  if (why && *why)
+    MessageBoxA(nullptr, why, "Error", MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND);
+  vm::CLOSEALLUNITS();
+  ExitProcess(static_cast<UINT>(code));
+}
+
+namespace {
+
+// The label font description read back from a font made from it, as the drawing code will get it.
+void settleLabelFont() {
+  vm::LabelFontDesc& t = vm::LABELFONTTEMPLATE;
+  LOGFONTA lf{};
+  lf.lfHeight = t.height;
+  lf.lfWidth = t.width;
+  lf.lfEscapement = t.escapement;
+  lf.lfOrientation = t.orientation;
+  lf.lfWeight = t.weight;
+  lf.lfItalic = t.italic;
+  lf.lfUnderline = t.underline;
+  lf.lfStrikeOut = t.strikeOut;
+  lf.lfCharSet = t.charSet;
+  lf.lfOutPrecision = t.outPrecision;
+  lf.lfClipPrecision = t.clipPrecision;
+  lf.lfQuality = t.quality;
+  lf.lfPitchAndFamily = t.pitchAndFamily;
+  lstrcpynA(lf.lfFaceName, t.faceName, LF_FACESIZE);
+  HFONT font = CreateFontIndirectA(&lf);
+  if (!font) return;
+  LOGFONTA back{};
+  if (GetObjectA(font, sizeof back, &back) == sizeof back) {
+    t.height = back.lfHeight;
+    t.width = back.lfWidth;
+    t.escapement = back.lfEscapement;
+    t.orientation = back.lfOrientation;
+    t.weight = back.lfWeight;
+    t.italic = back.lfItalic;
+    t.underline = back.lfUnderline;
+    t.strikeOut = back.lfStrikeOut;
+    t.charSet = back.lfCharSet;
+    t.outPrecision = back.lfOutPrecision;
+    t.clipPrecision = back.lfClipPrecision;
+    t.quality = back.lfQuality;
+    t.pitchAndFamily = back.lfPitchAndFamily;
+    lstrcpynA(t.faceName, back.lfFaceName, sizeof t.faceName);
+  }
+  DeleteObject(font);
+}
+
+int run(HINSTANCE instance, int show) {
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_DATE_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&icc);
+  INSTALLPORTS();
+
+  const char* argument = __argc > 1 ? __argv[1] : nullptr;
+  if (!vm::CHOOSEFEEDFOLDER(argument)) return 0;
+  settleLabelFont();
+
+  INSTANCE = instance;
+  LOADCURSORS();
+
+  WNDCLASSA wc{};
+  wc.style = 0;
+  wc.lpfnWndProc = MAINWNDPROC;
+  wc.hInstance = instance;
+  wc.hIcon = LoadIconA(instance, "AngleIcon");
+  wc.hCursor = CURSORHANDLE(vm::CUR_ARROW);
+  wc.hbrBackground = CreateSolidBrush(RGB(220, 220, 220));
+  wc.lpszClassName = "Angle";
+  if (!RegisterClassA(&wc)) return 0;
+
+  std::string title = vm::WINDOWTITLE();
+  MAINWINDOW = CreateWindowExA(0, "Angle", title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                               CW_USEDEFAULT, CW_USEDEFAULT, 1020, 750, nullptr, nullptr, instance,
+                               nullptr);
+  if (!MAINWINDOW) return 0;
+  ShowWindow(MAINWINDOW, show);
+  UpdateWindow(MAINWINDOW);
+
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    if (CONTROLBAR && IsDialogMessageA(CONTROLBAR, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+}  // namespace
+}  // namespace vmwin
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
+  return vmwin::GUARDED([&] { return vmwin::run(instance, show); });
+}

@@ -1,0 +1,210 @@
+// Field readers, the line reader and the text helpers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "feed/errors.h"
+#include "feed/fields.h"
+#include "support/scripted_ports.h"
+#include "ui/common/messages.h"
+
+using namespace vm;
+
+class FieldsTest : public vmtest::CoreTest {};
+
+namespace {
+const std::string BOM = "\xEF\xBB\xBF";
+std::string C(int n, std::string_view line) { return READFIELDC(n, line).str(); }
+}  // namespace
+
+TEST_F(FieldsTest, LocatesFieldsAsTheDialectSays) {
+  struct Case {
+    std::string line;
+    int no;
+    std::string want;
+  } cases[] = {
+      {"a,,b", 1, "a"},
+      {"a,,b", 2, ""},
+      {"a,,b", 3, "b"},
+      {"\"x,y\",z", 1, "x,y"},
+      {"\"x,y\",z", 2, "z"},
+      {"\"He said \"\"hi\"\"\",2", 1, "He said \"hi\""},
+      {"\"He said \"\"hi\"\"\",2", 2, "2"},
+      {BOM + "stop_id,stop_name", 1, "stop_id"},
+      {"x," + BOM + "y", 2, BOM + "y"},  // the mark is skipped only at the start of a line
+      {"a,b,", 2, "b"},
+      {"a,b,", 3, ""},
+      {"a,b", 0, ""},
+      {"a,b", 9, ""},
+      {"\"abc,def", 1, "abc,def"},
+      {"\"abc,def", 2, ""},
+      {"  a  ,   b c  ,  ", 1, "a"},       // leading blanks dropped, trailing ones invisible
+      {"  a  ,   b c  ,  ", 2, "b c"},
+      {"  a  ,   b c  ,  ", 3, ""},
+      {"", 1, ""},
+      {"     ", 1, ""},
+      {"a,b\r", 2, "b"},                    // a CR left at the end does not join the last field
+      {"\"\"\"\"\"\",x", 1, "\"\""},        // quotes around two doubled quotes
+      {"\"  padded \" ,x", 1, "  padded"},  // blanks inside the opening quote stay
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(C(c.no, c.line), c.want) << "line [" << c.line << "] field " << c.no;
+    CsvLine l(c.line);
+    EXPECT_EQ(std::string(l.text(c.no)), c.want) << "CsvLine [" << c.line << "] field " << c.no;
+    EXPECT_EQ(l.textc(c.no).str(), c.want);
+  }
+}
+
+TEST_F(FieldsTest, TextIsCutAfter100ButCsvLineKeepsTheWholeField) {
+  std::string longField(150, 'x');
+  std::string line = "id," + longField + ",z";
+  EXPECT_EQ(C(2, line), std::string(100, 'x'));
+  CsvLine l(line);
+  EXPECT_EQ(l.text(2), longField);
+  EXPECT_EQ(l.count(), 3);
+  EXPECT_EQ(std::string(l.text(3)), "z");
+  // A line far longer than the old 1,000-character buffer keeps its last fields.
+  std::string wide;
+  for (int i = 1; i <= 400; ++i) wide += "f" + std::to_string(i) + ",";
+  wide += "last";
+  EXPECT_EQ(C(401, wide), "last");
+}
+
+TEST_F(FieldsTest, IntegerReader) {
+  struct Case {
+    std::string field;
+    std::int32_t want;
+    bool error;
+  } cases[] = {
+      {" 12 ", 12, false},     {"\"12\"", 12, false},   {"+12", 12, false},
+      {"1 2", 12, false},      {"-7", -7, false},       {"00000000012", 12, false},
+      {"2147483647", 2147483647, false},  {"-2147483648", INT32_MIN, false},
+      {"\"\"", 0, false},      {"", 0, false},
+      {"12.5", 0, true},       {"abc", 0, true},        {"+", 0, true},
+      {"2147483648", 0, true}, {"123456789012", 0, true}, {"-2147483649", 0, true},
+      {"99999999999999999999999", 0, true},
+  };
+  for (auto& c : cases) {
+    RESETALL();
+    std::int16_t iok = 1;
+    std::string line = "x," + c.field + ",y";
+    EXPECT_EQ(READFIELDI(2, line, "Route File", iok), c.want) << c.field;
+    EXPECT_EQ(iok, c.error ? 0 : 1) << c.field;
+    EXPECT_EQ(NERRMESS, c.error ? 1 : 0) << c.field;
+    std::int16_t iok2 = 1;
+    EXPECT_EQ(CsvLine(line).integer(2, "Route File", iok2), c.want) << c.field;
+  }
+}
+
+TEST_F(FieldsTest, ConversionErrorTextAndFlag) {
+  std::int16_t iok = 1;
+  EXPECT_EQ(READFIELDI(1, "12.5,x", "Route File", iok), 0);
+  const std::string want =
+      "*** Error Reading Route File          , Integer field12.5                *** Replacing with 0";
+  EXPECT_EQ(MESSAGE, want);
+  ASSERT_EQ(NERRMESS, 1);
+  EXPECT_EQ(ERRMESS[1].view(), want);
+  EXPECT_EQ(iok, 0);
+  // A failed read never sets the flag back; a good one leaves it alone.
+  EXPECT_EQ(READFIELDI(2, "12.5,3", "Route File", iok), 3);
+  EXPECT_EQ(iok, 0);
+  READFIELDR(1, "\"1x\"", "A very long table label here", iok);
+  EXPECT_EQ(MESSAGE, "*** Error Reading A very long table la, Real field 1x                 *** Replacing with 0");
+  READFIELDD(1, "lat", "stops", iok);
+  EXPECT_EQ(MESSAGE, "*** Error Reading stops               , Real*8 fieldlat                 *** Replacing with 0");
+  EXPECT_EQ(NERRMESS, 3);
+}
+
+TEST_F(FieldsTest, RealReaders) {
+  struct Case {
+    std::string field;
+    double want;
+    bool error;
+  } cases[] = {
+      {"1e3", 1000.0, false},  {"-.5", -0.5, false},     {"7", 7.0, false},
+      {"1D2", 100.0, false},   {"2.5d-1", 0.25, false},  {"+3.", 3.0, false},
+      {" - 1 . 5 ", -1.5, false}, {"\"45.25\"", 45.25, false},
+      {"-122.4194155000000000001", -122.4194155, false},  // longer than 20 characters: whole field
+      {"", 0, false},
+      {"1e", 0, true},  {".", 0, true},  {"1.2.3", 0, true},  {"inf", 0, true},
+      {"nan", 0, true}, {"1e999", 0, true}, {"12,5", 12, false},  // the comma ends the field
+  };
+  for (auto& c : cases) {
+    RESETALL();
+    std::int16_t iok = 1;
+    std::string line = c.field + ",tail";
+    EXPECT_DOUBLE_EQ(READFIELDD(1, line, "stops", iok), c.want) << c.field;
+    EXPECT_EQ(iok, c.error ? 0 : 1) << c.field;
+    std::int16_t iokr = 1;
+    EXPECT_FLOAT_EQ(READFIELDR(1, line, "stops", iokr), static_cast<float>(c.want)) << c.field;
+    EXPECT_EQ(iokr, c.error ? 0 : 1) << c.field;
+    EXPECT_EQ(NERRMESS, c.error ? 2 : 0) << c.field;
+  }
+}
+
+TEST_F(FieldsTest, ErrorListKeepsTheFirstThousand) {
+  for (int i = 1; i <= 1001; ++i) ADDERRORMESSAGE("e" + std::to_string(i) + std::string(300, 'x'));
+  EXPECT_EQ(NERRMESS, 1000);
+  EXPECT_EQ(ERRMESS[1].raw().size(), 200u);
+  EXPECT_EQ(ERRMESS[1000].view().substr(0, 6), "e1000x");
+}
+
+TEST_F(FieldsTest, LineReaderReadsWholeLinesAndDropsCr) {
+  vmtest::TempDir tmp;
+  std::string big(300000, 'q');
+  tmp.write("t.txt", BOM + "h1,h2\r\nA,B\n\r\n" + big + ",end\r\nlast\r");
+  LineReader r;
+  ASSERT_TRUE(r.open(tmp.file("t.txt")));
+  std::string_view l;
+  std::vector<std::string> got;
+  while (r.next(l)) got.emplace_back(l);
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[0], BOM + "h1,h2");
+  EXPECT_EQ(got[1], "A,B");
+  EXPECT_EQ(got[2], "");
+  EXPECT_EQ(got[3], big + ",end");
+  EXPECT_EQ(got[4], "last");
+  EXPECT_EQ(READFIELDC(2, got[3]).str(), "end");
+  EXPECT_FALSE(r.next(l));
+  tmp.write("empty.txt", "");
+  ASSERT_TRUE(r.open(tmp.file("empty.txt")));
+  EXPECT_FALSE(r.next(l));
+  EXPECT_FALSE(r.open(tmp.file("missing.txt")));
+}
+
+TEST_F(FieldsTest, LineReaderHandlesLinesAcrossBufferRefills) {
+  vmtest::TempDir tmp;
+  std::string content;
+  for (int i = 0; i < 200000; ++i) content += "trip" + std::to_string(i) + ",08:00:00\r\n";
+  tmp.write("st.txt", content);
+  LineReader r;
+  ASSERT_TRUE(r.open(tmp.file("st.txt")));
+  std::string_view l;
+  int n = 0;
+  bool ok = true;
+  while (r.next(l)) {
+    ok = ok && l == "trip" + std::to_string(n) + ",08:00:00";
+    ++n;
+  }
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(n, 200000);
+  EXPECT_EQ(r.bytesRead(), content.size());
+}
+
+TEST_F(FieldsTest, TextHelpers) {
+  EXPECT_EQ(UPPER("Stop_Id"), "STOP_ID");
+  EXPECT_EQ(UPPER("caf\xC3\xA9 z"), "CAF\xC3\xA9 Z");
+  EXPECT_EQ(NOBLANK(" stop id "), "stopid   ");
+  EXPECT_EQ(NOBLANK(std::string("a\0b", 3)), "ab ");
+  EXPECT_EQ(NOBLANK("   "), "   ");
+  EXPECT_EQ(NOBLANK("x"), "x");
+  EXPECT_EQ(NOBLANK(UPPER(READFIELDC(1, BOM + "\" Route_Id \",x").raw())).substr(0, 9), "ROUTE_ID ");
+
+  std::string dash = "Downtown \xE2\x80\x93 Airport";
+  EXPECT_EQ(FIXENDASH(dash), "Downtown - Airport" + std::string(62, ' '));
+  std::string at79(78, 'a');
+  at79 += "\xE2\x80";  // E2 at position 79: dropped, and so is the stray 0x80
+  EXPECT_EQ(FIXENDASH(at79), std::string(78, 'a') + "  ");
+  EXPECT_EQ(FIXENDASH("\x93x\x80y").substr(0, 3), "xy ");
+  EXPECT_EQ(FIXENDASH("caf\xC3\xA9").substr(0, 5), "caf\xC3\xA9");
+}

@@ -1,0 +1,65 @@
+// Times of day: reading hh:mm:ss texts and writing minutes back.
+#include <gtest/gtest.h>
+
+#include "index/times.h"
+
+using namespace vm;
+
+TEST(Times, ReadsTimeTexts) {
+  struct Case {
+    const char* text;
+    float want;
+    bool ok;
+    const char* padded;  // the text as TIME2MIN leaves it
+  } cases[] = {
+      {"8:05:00", 485, true, "08:05:00    "},
+      {"08:5:00", 485, true, "08:05:00    "},
+      {"8:5:00", 485, true, "08:05:00    "},
+      {":30:00", 30, true, "00:30:00    "},
+      {"25:30:00", 1530, true, "25:30:00    "},
+      {"08:15:30", 495.5f, true, "08:15:30    "},
+      {"08.15.30", 495.5f, true, "08.15.30    "},
+      {"08:15", 495, true, "08:15       "},
+      {"08:15:30:99", 495.5f, true, "08:15:30:99 "},
+      {"", 0, true, "            "},
+      {"ab:cd:ef", 0, false, "ab:cd:ef    "},
+      {"8:1x:00", 0, false, "08:1x:00    "},
+      {"7:33:00", 453, true, "07:33:00    "},
+      {"12::30", 720.5f, true, "12:00:30    "},
+  };
+  for (auto& c : cases) {
+    Text<12> t;
+    t = c.text;
+    float m = -1;
+    EXPECT_EQ(TIME2MIN(t, m), c.ok) << c.text;
+    EXPECT_FLOAT_EQ(m, c.want) << c.text;
+    EXPECT_EQ(t.raw(), c.padded) << c.text;
+  }
+}
+
+TEST(Times, WritesTimeTexts) {
+  struct Case {
+    float t;
+    const char* want;
+  } cases[] = {
+      {0, "00:00:00   "},      {495.5f, "08:15:30   "},  {1530, "25:30:00   "},
+      {10.999f, "00:11:00   "},  // seconds carried into the minute
+      {59.999f, "01:00:00   "},  // and minutes into the hour
+      {5999.999f, "99:99:99   "},  // the carry reaches 100 hours
+      {6000, "99:99:99   "},   {-30, "00:**:00   "},   {-90, "**:**:00   "},
+      {-0.25f, "00:00:**   "},  {-600, "**:99:99   "},  {1e30f, "99:99:99   "},
+  };
+  for (auto& c : cases) EXPECT_EQ(MIN2TIME(c.t), c.want) << c.t;
+}
+
+TEST(Times, TextsRoundTrip) {
+  char buf[16];
+  for (int h = 0; h <= 99; ++h)
+    for (int m = 0; m <= 59; ++m)
+      for (int s = 0; s <= 59; ++s) {
+        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, m, s);
+        float t;
+        ASSERT_TRUE(TIME2MIN(std::string_view(buf), t));
+        ASSERT_EQ(MIN2TIME(t), std::string(buf) + "   ");
+      }
+}
