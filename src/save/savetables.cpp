@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "feed/tables.h"
+#include "index/dates.h"
 #include "save/savegtfs.h"
 #include "save/savetext.h"
 

@@ -1,4 +1,4 @@
-// What the text save takes from the date, time and stop-time order routines of the indexes.
+// What the text save takes from the time and stop-time order routines of the indexes.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -8,8 +8,7 @@
 
 namespace vm::save {
 
-std::string DATETEXT(std::int64_t packedDate);  // YYYYMMDD
-std::string TIMETEXT(float minutes);            // hh:mm:ss, hours past 23 after midnight
+std::string TIMETEXT(float minutes);  // hh:mm:ss, hours past 23 after midnight
 
 // Rebuilds the stop-time order when stop times were added since it was last built, so that the
 // save never leaves out a stop time.
