@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Sets up, builds Velomark.exe and opens the sample feed in it under Wine. Without a display it runs
+# on a virtual one, saves a screenshot of the window and says where.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+bash scripts/setup.sh
+cmake --preset win64 >/dev/null
+cmake --build --preset win64 -j"${JOBS:-3}"
+
+feed="${1:-$root/samples}"
+[ -d "$feed" ] || feed="$root/tests/e2e/fixtures/tiny"
+feed=$(cd "$feed" && pwd)
+winfeed="Z:${feed//\//\\}"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+if [ -n "${DISPLAY:-}" ]; then
+  echo "Opening $feed in Velomark"
+  exec wine build/win64/Velomark.exe "$winfeed"
+fi
+
+# No display: a virtual display and a Wine prefix of our own, both stopped at the end.
+work="$root/build/run"
+mkdir -p "$work"
+export WINEPREFIX="$work/wineprefix"
+tmp=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(tr -d '\n' <"$tmp/display")"
+[ -f "$WINEPREFIX/system.reg" ] || { echo "Making a Wine prefix in $WINEPREFIX"; wineboot -i >/dev/null 2>&1; wineserver -w; }
+
+echo "No display: running Velomark on the virtual display $DISPLAY"
+wine build/win64/Velomark.exe "$winfeed" >"$work/velomark.log" 2>&1 &
+vm=$!
+driver=build/win64/e2e_driver.exe
+wine "$driver" wait-window Angle 60 >/dev/null 2>&1 || true
+sleep 3  # let the first paint finish
+read -r l t r b < <(wine "$driver" rect 2>/dev/null | tr -d '\r') || true
+shot="$root/build/velomark-screenshot.png"
+import -display "$DISPLAY" -window root "$tmp/screen.png"
+if [ -n "${r:-}" ]; then
+  [ "$l" -lt 0 ] && l=0
+  [ "$t" -lt 0 ] && t=0
+  convert "$tmp/screen.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage "$shot"
+else
+  cp "$tmp/screen.png" "$shot"
+fi
+echo "Screenshot of the Velomark window: $shot"
+kill -0 "$vm" 2>/dev/null || echo "(Velomark has ended; its output is in $work/velomark.log)"

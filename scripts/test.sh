@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Sets up, builds every target and runs every test: the native suites of both build
+# configurations, both Windows builds, and the end-to-end tests of Velomark.exe under Wine.
+# Exits non-zero when anything fails.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh || exit 1
+JOBS=${JOBS:-3}
+failed=0
+summary=()
+detail=""
+
+step() {  # step <name> <command...>
+  local name=$1
+  shift
+  echo "=== $name"
+  detail=""
+  if "$@"; then summary+=("ok      $name$detail"); else summary+=("FAILED  $name$detail"); failed=1; fi
+}
+ctest_step() {  # ctest_step <preset>: runs its tests and keeps the ctest summary lines
+  local log="build/ctest-$1.log"
+  ctest --preset "$1" -j4 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  detail=": $(grep -E 'tests passed|tests failed' "$log" | tail -n 1)"
+  return "$rc"
+}
+
+mkdir -p build
+step "native build" bash -c "cmake --preset native >/dev/null && cmake --build --preset native -j$JOBS"
+step "native tests (b64 and b32)" ctest_step native
+step "win64 build (Velomark.exe)" bash -c "cmake --preset win64 >/dev/null && cmake --build --preset win64 -j$JOBS"
+step "win32 build (Velomark32.exe)" bash -c "cmake --preset win32 >/dev/null && cmake --build --preset win32 -j$JOBS"
+step "end-to-end tests under Wine" ctest_step win64
+
+echo
+echo "=== summary"
+printf '%s\n' "${summary[@]}"
+if [ $failed -ne 0 ]; then
+  echo "SOME STEPS FAILED"
+  exit 1
+fi
+echo "ALL PASSED"

@@ -1,0 +1,372 @@
+// Stop-time working sequences and the two sorted stop-time orders.
+//
+// The orders are published as fixed-width text keys (so any byte-wise search finds them), but
+// they are computed on numbers: the stop times are bucketed by trip in record order and each trip
+// is ordered on its own, which gives exactly the order of the text keys (all their numbers are
+// non-negative and right-aligned) at a fraction of the cost of sorting millions of text keys.
+#include "index/stoptimes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/records.h"
+#include "feed/tables.h"
+#include "ui/common/ports.h"
+
+namespace vm {
+
+Column<Text<28>, MAXSTOPTM> STOPTMLIST("STOPTMLIST");
+Column<std::int32_t, MAXSTOPTM> STOPTMLISTLOC("STOPTMLISTLOC");
+RECNO NSTOPTMLIST;
+Column<Text<24>, MAXSTOPTM> STOPTMSTOP("STOPTMSTOP");
+Column<std::int32_t, MAXSTOPTM> STOPTMSTOPLOC("STOPTMSTOPLOC");
+
+namespace {
+
+void resetOrders() {
+  STOPTMLIST.reset();
+  STOPTMLISTLOC.reset();
+  STOPTMSTOP.reset();
+  STOPTMSTOPLOC.reset();
+  NSTOPTMLIST = 0;
+}
+ResetHook hook(resetOrders);
+
+using u32 = std::uint32_t;
+using u64 = std::uint64_t;
+
+constexpr int RESERVED = 20000;        // working sequences above this hold deleted stop times
+constexpr int MAXSEQ = 32767;          // the largest two-byte working sequence
+constexpr float DAY = 1440.0f;         // minutes in a day
+constexpr float DELETEDTIME = 10080.0f;  // time key of a deleted stop time (one week)
+constexpr u64 RECBITS = 23;            // record numbers below 2^23 (capacity 6,000,000)
+constexpr u64 RECMASK = (u64{1} << RECBITS) - 1;
+static_assert(MAXSTOPTM <= static_cast<std::int64_t>(RECMASK));
+
+// Writes v right-aligned in w columns (w asterisks when it does not fit).
+void putInt(char* p, int w, std::int64_t v) {
+  char buf[24];
+  int n = 0;
+  bool neg = v < 0;
+  u64 u = neg ? u64(0) - u64(v) : u64(v);
+  do {
+    buf[n++] = char('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (neg) buf[n++] = '-';
+  if (n > w) {
+    std::memset(p, '*', w);
+    return;
+  }
+  std::memset(p, ' ', w - n);
+  for (int k = 0; k < n; ++k) p[w - 1 - k] = buf[k];
+}
+
+// Writes v as exactly w digits with leading zeros (w asterisks when it does not fit).
+void putZeros(char* p, int w, std::int64_t v) {
+  putInt(p, w, v);
+  if (v >= 0 && p[0] != '*')
+    for (int k = 0; k < w && p[k] == ' '; ++k) p[k] = '0';
+}
+
+std::int16_t seq16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -MAXSEQ, MAXSEQ)); }
+
+// The progress bar of a re-index: five passes over the table, the position an integer percentage
+// sent only when it changes.
+class Progress {
+ public:
+  explicit Progress(RECNO n) : n_(n) { PORTS().progress->open(100); }
+  ~Progress() { PORTS().progress->close(); }
+  void at(int pass, RECNO i) {
+    if (n_ <= 0) return;
+    int pos = static_cast<int>(static_cast<float>((pass - 1) * n_ + i) / static_cast<float>(5 * n_) * 100.0f);
+    if (pos != last_) {
+      PORTS().progress->set(pos);
+      last_ = pos;
+    }
+  }
+  // The end of a pass, with the steps between reported in coarse strides.
+  void pass(int q, RECNO done) { at(q, done); }
+
+ private:
+  RECNO n_;
+  int last_ = -1;
+};
+
+// The stop times grouped by trip: trips 1 to NTRIPS in order, each holding its records in record
+// order; stop times whose trip is outside the trip table are kept apart.
+struct ByTrip {
+  std::vector<u32> start;  // segment of trip t: [start[t], start[t + 1])
+  std::vector<u32> rec;
+  std::vector<u32> orphans;
+};
+
+ByTrip groupByTrip(RECNO n) {
+  ByTrip g;
+  RECNO ntrips = NTRIPS;
+  std::vector<u32> tripOf(static_cast<std::size_t>(n) + 1);
+  g.start.assign(static_cast<std::size_t>(ntrips) + 2, 0);
+  for (RECNO r = 1; r <= n; ++r) {
+    RECNO t = STOPTM[r].STOPTM_TRIPNO;
+    if (t >= 1 && t <= ntrips) {
+      tripOf[r] = static_cast<u32>(t);
+      ++g.start[t + 1];
+    } else {
+      g.orphans.push_back(static_cast<u32>(r));
+    }
+  }
+  for (RECNO t = 1; t <= ntrips + 1; ++t) g.start[t] += g.start[t - 1];
+  g.rec.resize(g.start[ntrips + 1]);
+  std::vector<u32> fill(g.start.begin(), g.start.end() - 1);
+  for (RECNO r = 1; r <= n; ++r)
+    if (tripOf[r] != 0) g.rec[fill[tripOf[r]]++] = static_cast<u32>(r);
+  return g;
+}
+
+// Sorts a segment of keys whose low bits hold the record number, when it is not sorted already.
+void sortSegment(u64* b, u64* e) {
+  if (!std::is_sorted(b, e)) std::sort(b, e);
+}
+
+}  // namespace
+
+// Load sequences from stop_sequence: kept as they are while every value lies in 0 to 19,999 (below
+// the reserved range); otherwise every trip is renumbered 1 to n in stop_sequence order, equal
+// values in record order, so no live value can fall into the reserved range or sort as negative.
+void FIXSTOPTMSEQ() {
+  RECNO n = NSTOPTM;
+  if (n <= 0) return;
+  std::int32_t lo = 0, hi = 0;
+  for (RECNO r = 1; r <= n; ++r) {
+    std::int32_t s = STOPTM[r].stop_sequence;
+    lo = std::min(lo, s);
+    hi = std::max(hi, s);
+  }
+  if (MAXSTOPSEQUENCE < RESERVED && hi < RESERVED && lo >= 0) {
+    for (RECNO r = 1; r <= n; ++r) {
+      StopTmRec& st = STOPTM[r];
+      st.STOPTM_SEQ = st.STOPTM_LOADSEQ = static_cast<std::int16_t>(st.stop_sequence);
+    }
+    return;
+  }
+  auto seqKey = [](u32 r) {
+    return (u64(u32(STOPTM[r].stop_sequence) ^ 0x80000000u) << RECBITS) | r;
+  };
+  auto number = [](const u64* b, const u64* e) {
+    std::int64_t k = 0;
+    for (const u64* p = b; p != e; ++p) {
+      StopTmRec& st = STOPTM[static_cast<RECNO>(*p & RECMASK)];
+      st.STOPTM_SEQ = st.STOPTM_LOADSEQ = seq16(++k);
+    }
+  };
+  ByTrip g = groupByTrip(n);
+  std::vector<u64> keys;
+  for (std::size_t t = 1; t + 1 < g.start.size(); ++t) {
+    keys.clear();
+    for (u32 i = g.start[t]; i < g.start[t + 1]; ++i) keys.push_back(seqKey(g.rec[i]));
+    sortSegment(keys.data(), keys.data() + keys.size());
+    number(keys.data(), keys.data() + keys.size());
+  }
+  // Stop times of trips outside the table: numbered the same way within each trip number.
+  std::stable_sort(g.orphans.begin(), g.orphans.end(),
+                   [](u32 a, u32 b) { return STOPTM[a].STOPTM_TRIPNO < STOPTM[b].STOPTM_TRIPNO; });
+  for (std::size_t i = 0; i < g.orphans.size();) {
+    std::size_t j = i;
+    RECNO t = STOPTM[g.orphans[i]].STOPTM_TRIPNO;
+    keys.clear();
+    while (j < g.orphans.size() && STOPTM[g.orphans[j]].STOPTM_TRIPNO == t) keys.push_back(seqKey(g.orphans[j++]));
+    std::sort(keys.begin(), keys.end());
+    number(keys.data(), keys.data() + keys.size());
+    i = j;
+  }
+}
+
+void STOPTMINDEX() {
+  const RECNO n = NSTOPTM;
+  Progress bar(n);
+  ByTrip g = groupByTrip(n);
+  const std::size_t ntrips = g.start.size() - 2;
+  bar.pass(1, n / 2);
+
+  // Pass 1: each trip's stop times in load-sequence order, the deleted ones after the live ones
+  // in record order.
+  std::vector<u64> key(g.rec.size());
+  for (std::size_t i = 0; i < g.rec.size(); ++i) {
+    u32 r = g.rec[i];
+    const StopTmRec& st = STOPTM[r];
+    u64 del = st.STOPTM_DELETED != 0;
+    u64 ls = del ? 0 : u64(std::int32_t(st.STOPTM_LOADSEQ) + 32768);
+    key[i] = (del << (RECBITS + 17)) | (ls << RECBITS) | r;
+  }
+  for (std::size_t t = 1; t <= ntrips; ++t) sortSegment(key.data() + g.start[t], key.data() + g.start[t + 1]);
+  bar.pass(1, n);
+
+  // Pass 2: working sequences 1 to n for the live stop times and 20,001 up for the deleted ones
+  // (counted again for every trip); times that run backwards over midnight move to the next day
+  // once (only a departure still below 1,440 moves, so a second run changes nothing), an arrival
+  // with it only when it crossed midnight as well; untimed stop times take the departure before.
+  std::vector<u32> firstDeleted(ntrips + 2);
+  for (std::size_t t = 1; t <= ntrips; ++t) {
+    std::int64_t live = 0, reserved = RESERVED;
+    float lastDep = 0.0f;
+    u32 b = g.start[t], e = g.start[t + 1];
+    firstDeleted[t] = e;
+    for (u32 i = b; i < e; ++i) {
+      StopTmRec& st = STOPTM[static_cast<RECNO>(key[i] & RECMASK)];
+      std::int64_t seq;
+      if (st.STOPTM_DELETED == 0) {
+        seq = ++live;
+      } else {
+        if (firstDeleted[t] == e) firstDeleted[t] = i;
+        seq = ++reserved;
+      }
+      st.STOPTM_SEQ = seq16(seq);
+      if (st.STOPTM_TIMED != 0) {
+        if (seq > 1 && st.departure_time < lastDep && st.departure_time < DAY) {
+          st.departure_time += DAY;
+          if (st.arrival_time + DAY <= st.departure_time) st.arrival_time += DAY;
+        }
+      } else {
+        st.arrival_time = st.departure_time = lastDep;
+      }
+      lastDep = st.departure_time;
+    }
+    if ((t & 1023) == 0) bar.at(2, static_cast<RECNO>(e));
+  }
+  bar.pass(2, n);
+
+  // Passes 3 and 4: the deleted stop times of each trip renumbered from 20,001 in the order of
+  // their time keys (10,080, plus sequence / 1,000 when untimed, to three decimals), then
+  // sequence and record. Live stop times keep their numbers.
+  struct Del {
+    std::int64_t time;
+    std::int32_t seq;
+    u32 rec;
+    bool operator<(const Del& o) const {
+      return time != o.time ? time < o.time : seq != o.seq ? seq < o.seq : rec < o.rec;
+    }
+  };
+  std::vector<Del> dels;
+  for (std::size_t t = 1; t <= ntrips; ++t) {
+    u32 b = firstDeleted[t], e = g.start[t + 1];
+    if (b == e) continue;
+    dels.clear();
+    for (u32 i = b; i < e; ++i) {
+      u32 r = static_cast<u32>(key[i] & RECMASK);
+      const StopTmRec& st = STOPTM[r];
+      float tk = DELETEDTIME;
+      if (st.STOPTM_TIMED == 0) tk = tk + static_cast<float>(st.STOPTM_SEQ) / 1000.0f;
+      dels.push_back({static_cast<std::int64_t>(std::nearbyint(static_cast<double>(tk) * 1000.0)), st.STOPTM_SEQ, r});
+    }
+    std::sort(dels.begin(), dels.end());
+    for (std::size_t k = 0; k < dels.size(); ++k) {
+      STOPTM[dels[k].rec].STOPTM_SEQ = seq16(RESERVED + 1 + static_cast<std::int64_t>(k));
+      key[b + k] = dels[k].rec;
+    }
+  }
+  bar.pass(3, n);
+  bar.pass(4, n);
+
+  // By-stop order: the live stop times by trip, stop and record, the record order giving the
+  // visit numbers; the positions after them hold a key above every real key.
+  // The columns hold the whole table from here on (pointers indexed from 1).
+  Text<24>* byStop = n > 0 ? STOPTMSTOP.data(n) - 1 : nullptr;
+  std::int32_t* byStopLoc = n > 0 ? STOPTMSTOPLOC.data(n) - 1 : nullptr;
+  Text<28>* list = n > 0 ? STOPTMLIST.data(n) - 1 : nullptr;
+  std::int32_t* listLoc = n > 0 ? STOPTMLISTLOC.data(n) - 1 : nullptr;
+  RECNO p = 0;
+  std::vector<u64> visits;
+  for (std::size_t t = 1; t <= ntrips; ++t) {
+    visits.clear();
+    for (u32 i = g.start[t]; i < firstDeleted[t]; ++i) {
+      u32 r = static_cast<u32>(key[i] & RECMASK);
+      RECNO stop = STOPTM[r].STOPTM_STOPNO;
+      if (stop < 0 || stop > 99999999) continue;  // cannot be written in its 8 columns
+      visits.push_back((u64(stop) << RECBITS) | r);
+    }
+    std::sort(visits.begin(), visits.end());
+    std::int64_t visit = 0;
+    for (std::size_t k = 0; k < visits.size(); ++k) {
+      u64 stop = visits[k] >> RECBITS;
+      visit = (k > 0 && (visits[k - 1] >> RECBITS) == stop) ? visit + 1 : 1;
+      ++p;
+      char* c = byStop[p].c;
+      putInt(c, 8, static_cast<std::int64_t>(t));
+      putInt(c + 8, 8, static_cast<std::int64_t>(stop));
+      putZeros(c + 16, 8, visit);
+      byStopLoc[p] = static_cast<std::int32_t>(visits[k] & RECMASK);
+    }
+  }
+  for (RECNO q = p + 1; q <= n; ++q) {
+    std::memset(byStop[q].c, '~', 24);
+    byStopLoc[q] = 0;
+  }
+  bar.at(5, 0);
+
+  // Pass 5: the final trip order, trip and working sequence; stop times of trips outside the
+  // table get a key above every real key and no record, so no search reaches them.
+  p = 0;
+  for (std::size_t t = 1; t <= ntrips; ++t) {
+    for (u32 i = g.start[t]; i < g.start[t + 1]; ++i) {
+      u32 r = static_cast<u32>(key[i] & RECMASK);
+      ++p;
+      char* c = list[p].c;
+      putInt(c, 6, static_cast<std::int64_t>(t));
+      std::memcpy(c + 6, "       0.0", 10);
+      putInt(c + 16, 5, STOPTM[r].STOPTM_SEQ);
+      std::memset(c + 21, ' ', 7);
+      listLoc[p] = static_cast<std::int32_t>(r);
+    }
+    if ((t & 1023) == 0) bar.at(5, p);
+  }
+  for (RECNO q = p + 1; q <= n; ++q) {
+    std::memset(list[q].c, '~', 28);
+    listLoc[q] = 0;
+  }
+  bar.pass(5, n);
+  NSTOPTMLIST = n;
+}
+
+Text<28> STOPTMKEY(std::int64_t trip, std::int64_t seq) {
+  Text<28> k;
+  putInt(k.c, 6, trip);
+  std::memcpy(k.c + 6, "       0.0", 10);
+  putInt(k.c + 16, 5, seq);
+  std::memset(k.c + 21, ' ', 7);
+  return k;
+}
+
+Text<24> STOPVISITKEY(std::int64_t trip, std::int64_t stop, std::int64_t visit) {
+  Text<24> k;
+  putInt(k.c, 8, trip);
+  putInt(k.c + 8, 8, stop);
+  putZeros(k.c + 16, 8, visit);
+  return k;
+}
+
+namespace {
+template <std::size_t W, std::int64_t CAP>
+RECNO search(const Column<Text<W>, CAP>& keys, RECNO n, const Text<W>& k) {
+  n = std::min<RECNO>(n, keys.size());
+  return n > 0 ? static_cast<RECNO>(FINDRECORD(k.c, keys.data(), n, W)) : 0;
+}
+}  // namespace
+
+RECNO FINDSTOPTMPOS(std::int64_t trip, std::int64_t seq) {
+  return search(STOPTMLIST, NSTOPTMLIST, STOPTMKEY(trip, seq));
+}
+RECNO FINDSTOPVISITPOS(std::int64_t trip, std::int64_t stop, std::int64_t visit) {
+  return search(STOPTMSTOP, NSTOPTMLIST, STOPVISITKEY(trip, stop, visit));
+}
+RECNO FINDSTOPTM(std::int64_t trip, std::int64_t seq) {
+  RECNO p = FINDSTOPTMPOS(trip, seq);
+  return p > 0 ? STOPTMLISTLOC[p] : 0;
+}
+RECNO FINDSTOPVISIT(std::int64_t trip, std::int64_t stop, std::int64_t visit) {
+  RECNO p = FINDSTOPVISITPOS(trip, stop, visit);
+  return p > 0 ? STOPTMSTOPLOC[p] : 0;
+}
+
+}  // namespace vm

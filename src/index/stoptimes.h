@@ -1,0 +1,76 @@
+// Stop-time working sequences and the two sorted stop-time orders (by trip, and by trip and stop).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/config.h"
+#include "core/runtime.h"
+
+namespace vm {
+
+// A 1-based column of up to CAP entries held in one contiguous block (so FINDRECORD can search
+// it: FINDRECORD(&key, COL.data(), n, sizeof key)) that grows with the entries written. Entries
+// never written read as zero bytes. Growing moves the block: keep positions, not references.
+template <class T, std::int64_t CAP>
+class Column {
+ public:
+  explicit Column(const char* name) : name_(name) {}
+  static constexpr std::int64_t capacity() { return CAP; }
+  T& operator[](std::int64_t i) {
+    check(i);
+    if (static_cast<std::size_t>(i) > v_.size()) v_.resize(static_cast<std::size_t>(i));
+    return v_[static_cast<std::size_t>(i - 1)];
+  }
+  const T& operator[](std::int64_t i) const {
+    check(i);
+    static const T zero{};
+    return static_cast<std::size_t>(i) > v_.size() ? zero : v_[static_cast<std::size_t>(i - 1)];
+  }
+  // Entries 1 to n in one block (n at most the capacity), grown with zero entries as needed.
+  T* data(std::int64_t n = 0) {
+    if (n > 0) (*this)[n];
+    return v_.data();
+  }
+  const T* data() const { return v_.data(); }
+  std::int64_t size() const { return static_cast<std::int64_t>(v_.size()); }
+  void reset() { std::vector<T>().swap(v_); }
+
+ private:
+  void check(std::int64_t i) const {
+    if (i < 1 || i > CAP)
+      RUNERROR("Index " + std::to_string(i) + " is outside table " + name_ + " (1 to " + std::to_string(CAP) + ")");
+  }
+  const char* name_;
+  std::vector<T> v_;
+};
+
+// Trip order: entry k is the 28-character key of one stop time (trip number in 6 columns,
+// "       0.0", working sequence in 5 columns, seven blanks), sorted byte by byte; entry k of
+// STOPTMLISTLOC is the stop-time record it stands for. The first NSTOPTMLIST entries are valid.
+extern Column<Text<28>, MAXSTOPTM> STOPTMLIST;
+extern Column<std::int32_t, MAXSTOPTM> STOPTMLISTLOC;
+extern RECNO NSTOPTMLIST;
+
+// By-stop order: trip number in 8 columns, stop number in 8 columns, the trip's visit number to
+// that stop as 8 digits, sorted; one entry per live stop time, then keys that match no search.
+extern Column<Text<24>, MAXSTOPTM> STOPTMSTOP;
+extern Column<std::int32_t, MAXSTOPTM> STOPTMSTOPLOC;
+
+// Sets STOPTM_SEQ and STOPTM_LOADSEQ of every stop time from stop_sequence (once per load).
+void FIXSTOPTMSEQ();
+// Numbers every trip's stop times, completes untimed and past-midnight times, builds both orders.
+void STOPTMINDEX();
+
+// The search keys of the two orders.
+Text<28> STOPTMKEY(std::int64_t trip, std::int64_t seq);
+Text<24> STOPVISITKEY(std::int64_t trip, std::int64_t stop, std::int64_t visit);
+// Binary searches of the orders: the position of the key (1-based), 0 when absent.
+RECNO FINDSTOPTMPOS(std::int64_t trip, std::int64_t seq);
+RECNO FINDSTOPVISITPOS(std::int64_t trip, std::int64_t stop, std::int64_t visit);
+// The stop-time record of trip t at working sequence s (0 when none), and of the k-th visit of
+// trip t to stop x (0 when none).
+RECNO FINDSTOPTM(std::int64_t trip, std::int64_t seq);
+RECNO FINDSTOPVISIT(std::int64_t trip, std::int64_t stop, std::int64_t visit);
+
+}  // namespace vm

@@ -1,0 +1,219 @@
+// The end-to-end driver: a small console program, run under the same Wine prefix as Velomark, that
+// finds its windows and drives them from outside. One command per run; results go to stdout, one
+// per line; a failure goes to stderr with exit code 1.
+//
+//   wait-window <class> <seconds>          wait for a visible top-level window of that class
+//   title                                  the title of the main window (class "Angle")
+//   rect                                   its window rectangle: left top right bottom
+//   status                                 the text of the control bar's status line (1002)
+//   text <id>                              the text of a control-bar control
+//   controls                               every control of the control bar: id|class|text|visible|x,y,w,h
+//   click <id>                             press a control-bar button (posted, so a box it opens
+//                                          does not block the driver)
+//   msgbox <caption> <button> <seconds>    wait for a message box, print its text, press OK, Cancel,
+//                                          Yes or No ("-" leaves it open)
+//   dialog-wait <caption> <seconds>        wait for a dialog window with that caption
+//   filedialog <caption> <path> <seconds>  type the path into an open-file dialog and press Open
+//   close                                  ask the main window to close (WM_CLOSE, posted)
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+int fail(const std::string& why) {
+  std::fprintf(stderr, "driver: %s\n", why.c_str());
+  return 1;
+}
+
+std::string classOf(HWND w) {
+  char buf[256] = {};
+  GetClassNameA(w, buf, sizeof buf);
+  return buf;
+}
+
+// The text of a window, read through WM_GETTEXT (which works across processes).
+std::string textOf(HWND w) {
+  LRESULT n = SendMessageA(w, WM_GETTEXTLENGTH, 0, 0);
+  std::vector<char> buf(static_cast<std::size_t>(n) + 2, '\0');
+  SendMessageA(w, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()));
+  return buf.data();
+}
+
+struct Search {
+  std::string cls, caption;  // empty caption = any
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK findTop(HWND w, LPARAM lp) {
+  auto* s = reinterpret_cast<Search*>(lp);
+  if (!IsWindowVisible(w) || classOf(w) != s->cls) return TRUE;
+  if (!s->caption.empty() && textOf(w) != s->caption) return TRUE;
+  s->found = w;
+  return FALSE;
+}
+
+HWND waitTop(const std::string& cls, const std::string& caption, double seconds) {
+  DWORD end = GetTickCount() + static_cast<DWORD>(seconds * 1000);
+  for (;;) {
+    Search s{cls, caption};
+    EnumWindows(findTop, reinterpret_cast<LPARAM>(&s));
+    if (s.found) return s.found;
+    if (static_cast<LONG>(GetTickCount() - end) >= 0) return nullptr;
+    Sleep(100);
+  }
+}
+
+HWND mainWindow() { return waitTop("Angle", "", 10); }
+
+HWND controlBar(HWND main) { return main ? FindWindowExA(main, nullptr, "#32770", nullptr) : nullptr; }
+
+struct Children {
+  std::vector<HWND> list;
+};
+BOOL CALLBACK collect(HWND w, LPARAM lp) {
+  reinterpret_cast<Children*>(lp)->list.push_back(w);
+  return TRUE;
+}
+
+// Presses a button of a dialog by posting the command a click would send.
+void press(HWND dlg, int id) {
+  HWND b = GetDlgItem(dlg, id);
+  PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(b));
+}
+
+int buttonId(const std::string& name) {
+  if (name == "OK") return IDOK;
+  if (name == "Cancel") return IDCANCEL;
+  if (name == "Yes") return IDYES;
+  if (name == "No") return IDNO;
+  return 0;
+}
+
+// A message box's text: its static controls, the icon excluded.
+std::string boxText(HWND box) {
+  HWND t = GetDlgItem(box, 0xFFFF);
+  if (t) return textOf(t);
+  Children c;
+  EnumChildWindows(box, collect, reinterpret_cast<LPARAM>(&c));
+  std::string all;
+  for (HWND w : c.list)
+    if (classOf(w) == "Static" && !textOf(w).empty()) all += (all.empty() ? "" : "\n") + textOf(w);
+  return all;
+}
+
+int run(int argc, char** argv) {
+  if (argc < 2) return fail("no command");
+  std::string cmd = argv[1];
+  auto arg = [&](int i) -> std::string { return i < argc ? argv[i] : ""; };
+
+  if (cmd == "wait-window") {
+    HWND w = waitTop(arg(2), "", std::atof(arg(3).c_str()));
+    if (!w) return fail("no window of class " + arg(2));
+    std::printf("%p\n", static_cast<void*>(w));
+    return 0;
+  }
+  if (cmd == "dialog-wait") {
+    HWND w = waitTop("#32770", arg(2), std::atof(arg(3).c_str()));
+    if (!w) return fail("no dialog \"" + arg(2) + "\"");
+    std::printf("%p\n", static_cast<void*>(w));
+    return 0;
+  }
+  if (cmd == "msgbox") {
+    HWND box = waitTop("#32770", arg(2), std::atof(arg(4).c_str()));
+    if (!box) return fail("no message box \"" + arg(2) + "\"");
+    std::printf("%s\n", boxText(box).c_str());
+    if (arg(3) != "-") {
+      int id = buttonId(arg(3));
+      if (!id || !GetDlgItem(box, id)) return fail("message box has no button " + arg(3));
+      press(box, id);
+    }
+    return 0;
+  }
+  if (cmd == "filedialog") {
+    HWND dlg = waitTop("#32770", arg(2), std::atof(arg(4).c_str()));
+    if (!dlg) return fail("no file dialog \"" + arg(2) + "\"");
+    // The name field is an edit control (edt1) or a combo box with an edit inside (cmb13).
+    HWND field = GetDlgItem(dlg, 0x480);
+    if (!field) {
+      HWND combo = GetDlgItem(dlg, 0x47c);
+      field = combo ? FindWindowExA(combo, nullptr, "Edit", nullptr) : nullptr;
+      if (!field) field = combo;
+    }
+    if (!field) return fail("file dialog has no name field");
+    std::string path = arg(3);
+    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    press(dlg, IDOK);
+    return 0;
+  }
+
+  HWND main = mainWindow();
+  if (!main) return fail("no main window");
+  HWND bar = controlBar(main);
+  if (cmd == "title") {
+    std::printf("%s\n", textOf(main).c_str());
+    return 0;
+  }
+  if (cmd == "rect") {
+    RECT r{};
+    GetWindowRect(main, &r);
+    std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right, r.bottom);
+    return 0;
+  }
+  if (cmd == "close") {
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (!bar) return fail("no control bar");
+  if (cmd == "status" || cmd == "text") {
+    int id = cmd == "status" ? 1002 : std::atoi(arg(2).c_str());
+    HWND c = GetDlgItem(bar, id);
+    if (!c) return fail("no control " + std::to_string(id));
+    std::printf("%s\n", textOf(c).c_str());
+    return 0;
+  }
+  if (cmd == "controls") {
+    Children c;
+    EnumChildWindows(bar, collect, reinterpret_cast<LPARAM>(&c));
+    for (HWND w : c.list) {
+      if (GetParent(w) != bar) continue;  // the edit fields inside the combo boxes
+      RECT r{};
+      GetWindowRect(w, &r);
+      MapWindowPoints(nullptr, bar, reinterpret_cast<POINT*>(&r), 2);
+      std::printf("%d|%s|%s|%d|%ld,%ld,%ld,%ld\n", GetDlgCtrlID(w), classOf(w).c_str(),
+                  textOf(w).c_str(), IsWindowVisible(w) ? 1 : 0, r.left, r.top, r.right - r.left,
+                  r.bottom - r.top);
+    }
+    RECT br{};
+    GetWindowRect(bar, &br);
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&br), 2);
+    RECT cr{};
+    GetClientRect(main, &cr);
+    std::printf("bar|%ld,%ld,%ld,%ld|client|%ld,%ld\n", br.left, br.top, br.right - br.left,
+                br.bottom - br.top, cr.right, cr.bottom);
+    return 0;
+  }
+  if (cmd == "click") {
+    int id = std::atoi(arg(2).c_str());
+    if (!GetDlgItem(bar, id)) return fail("no control " + arg(2));
+    press(bar, id);
+    return 0;
+  }
+  return fail("unknown command " + cmd);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  _setmode(_fileno(stdout), _O_BINARY);
+  int rc = run(argc, argv);
+  std::fflush(stdout);
+  return rc;
+}

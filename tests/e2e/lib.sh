@@ -1,0 +1,176 @@
+# Helpers of the end-to-end tests; a test_*.sh sources this file. See README.md.
+# shellcheck shell=bash
+set -euo pipefail
+
+: "${VELOMARK_EXE:?run the e2e tests through ctest (win64 build)}"
+: "${E2E_DRIVER:?}" "${E2E_FEED:?}" "${E2E_OUT:?}" "${E2E_CACHE:?}"
+
+E2E_FAILURES=0
+E2E_TMP=""
+E2E_XVFB_PID=""
+E2E_VM_PID=""
+
+e2e_log() { printf '[e2e %s] %s\n' "$(date +%H:%M:%S)" "$*" >&2; }
+
+# Starts the virtual display and a private Wine prefix in a temporary folder; everything is
+# stopped again when the test script exits.
+e2e_start() {
+  mkdir -p "$E2E_OUT" "$E2E_CACHE"
+  rm -f "$E2E_OUT"/*.png "$E2E_OUT"/*.log
+  E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/velomark-e2e.XXXXXX")
+  trap e2e_cleanup EXIT
+  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$E2E_TMP/display" \
+    >"$E2E_OUT/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  local i
+  for i in $(seq 100); do
+    [ -s "$E2E_TMP/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$E2E_TMP/display" ] || { e2e_log "Xvfb did not start"; exit 1; }
+  export DISPLAY=":$(tr -d '\n' <"$E2E_TMP/display")"
+
+  e2e_prefix_template
+  cp -a "$E2E_CACHE/prefix" "$E2E_TMP/prefix"
+  export WINEPREFIX="$E2E_TMP/prefix"
+  e2e_log "display $DISPLAY, prefix $WINEPREFIX"
+}
+
+# A prefix made once per build folder and copied for each test (making one takes a while).
+e2e_prefix_template() {
+  (
+    flock 9
+    if [ ! -f "$E2E_CACHE/prefix/.velomark-ready" ]; then
+      e2e_log "making the Wine prefix template"
+      rm -rf "$E2E_CACHE/prefix"
+      WINEPREFIX="$E2E_CACHE/prefix" wineboot -i >"$E2E_CACHE/wineboot.log" 2>&1 || true
+      WINEPREFIX="$E2E_CACHE/prefix" wineserver -w
+      [ -f "$E2E_CACHE/prefix/system.reg" ] || { e2e_log "wineboot failed"; exit 1; }
+      touch "$E2E_CACHE/prefix/.velomark-ready"
+    fi
+  ) 9>"$E2E_CACHE/prefix.lock"
+}
+
+e2e_cleanup() {
+  local rc=$?
+  set +e
+  if [ $rc -ne 0 ] && [ -n "$E2E_XVFB_PID" ] && [ -n "${DISPLAY:-}" ]; then
+    import -display "$DISPLAY" -window root "$E2E_OUT/failure.png" 2>/dev/null
+    e2e_log "screen at the failure: $E2E_OUT/failure.png"
+  fi
+  if [ -n "${WINEPREFIX:-}" ] && [ "$WINEPREFIX" = "$E2E_TMP/prefix" ]; then
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+  fi
+  [ -n "$E2E_VM_PID" ] && wait "$E2E_VM_PID" 2>/dev/null
+  if [ -n "$E2E_XVFB_PID" ]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+  fi
+  [ -n "$E2E_TMP" ] && rm -rf "$E2E_TMP"
+  exit $rc
+}
+
+# Copies a feed folder (default: the sample feed, or the tiny fixture without one) into the
+# temporary folder and prints its path.
+e2e_feed() {
+  local src="${1:-$E2E_FEED}" dst="$E2E_TMP/feeds/$(basename "${1:-feed}")"
+  mkdir -p "$dst"
+  cp -a "$src"/. "$dst"/
+  printf '%s\n' "$dst"
+}
+
+# The Windows form of a path on this machine (drive Z: is the root).
+e2e_winpath() { local p="$1"; printf 'Z:%s\n' "${p//\//\\}"; }
+
+# Starts Velomark with the given arguments, in the background.
+e2e_launch() {
+  wine "$VELOMARK_EXE" "$@" >"$E2E_OUT/velomark.log" 2>&1 &
+  E2E_VM_PID=$!
+  e2e_log "started Velomark $* (pid $E2E_VM_PID)"
+}
+
+# Runs one driver command (see driver/driver.cpp) and prints its output.
+e2e_drive() {
+  local out rc=0
+  out=$(wine "$E2E_DRIVER" "$@" 2>>"$E2E_OUT/driver.log") || rc=$?
+  out=${out//$'\r'/}
+  [ -n "$out" ] && printf '%s\n' "$out"
+  if [ $rc -ne 0 ]; then e2e_log "driver $* failed: $(tail -n 1 "$E2E_OUT/driver.log")"; fi
+  return $rc
+}
+
+# Waits up to $1 seconds (default 30) for the program to end; its exit code goes to E2E_EXIT_CODE.
+# (Call it directly, not inside $(...): only this shell can collect the program's exit code.)
+E2E_EXIT_CODE=""
+e2e_wait_exit() {
+  local limit=$(( ${1:-30} * 10 )) i rc=0
+  for i in $(seq "$limit"); do
+    kill -0 "$E2E_VM_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$E2E_VM_PID" 2>/dev/null; then
+    e2e_log "Velomark did not end"
+    return 1
+  fi
+  wait "$E2E_VM_PID" || rc=$?
+  E2E_VM_PID=""
+  E2E_EXIT_CODE=$rc
+}
+
+# Asks the main window to close and waits for the program to end (exit code in E2E_EXIT_CODE).
+e2e_close() {
+  e2e_drive close
+  e2e_wait_exit "${1:-30}"
+}
+
+# Waits up to $2 seconds (default 30) for a file to exist.
+e2e_wait_file() {
+  local limit=$(( ${2:-30} * 10 )) i
+  for i in $(seq "$limit"); do
+    [ -e "$1" ] && return 0
+    sleep 0.1
+  done
+  e2e_log "no file $1"
+  return 1
+}
+
+# Saves a PNG of the main window as $E2E_OUT/<name>.png.
+e2e_screenshot() {
+  local name="$1" l t r b
+  read -r l t r b < <(e2e_drive rect)
+  [ "$l" -lt 0 ] && l=0
+  [ "$t" -lt 0 ] && t=0
+  import -display "$DISPLAY" -window root "$E2E_TMP/screen.png"
+  convert "$E2E_TMP/screen.png" -crop "$((r - l))x$((b - t))+$l+$t" +repage "$E2E_OUT/$name.png"
+  e2e_log "screenshot $E2E_OUT/$name.png"
+}
+
+# Compares a value; a mismatch is reported and counted, the test goes on.
+e2e_expect_eq() {
+  local what="$1" actual="$2" expected="$3"
+  if [ "$actual" != "$expected" ]; then
+    e2e_log "FAIL $what: expected [$expected], got [$actual]"
+    E2E_FAILURES=$((E2E_FAILURES + 1))
+  fi
+}
+
+e2e_expect() {
+  local what="$1"
+  shift
+  if ! "$@"; then
+    e2e_log "FAIL $what"
+    E2E_FAILURES=$((E2E_FAILURES + 1))
+  fi
+}
+
+# Ends the test: exit code 1 when any expectation failed.
+e2e_finish() {
+  if [ "$E2E_FAILURES" -ne 0 ]; then
+    e2e_log "$E2E_FAILURES expectation(s) failed"
+    exit 1
+  fi
+  e2e_log "passed"
+}

@@ -1,0 +1,356 @@
+// Working sequences, past-midnight and untimed times, and the two stop-time orders.
+#include "index/stoptimes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "index/index_fixture.h"
+
+using namespace vm;
+
+namespace {
+
+class StopTimesTest : public vmtest::IndexTest {
+ protected:
+  RECNO trip1 = 0, trip2 = 0;
+  RECNO a = 0, b = 0, c = 0;
+  void SetUp() override {
+    IndexTest::SetUp();
+    RECNO r = addRoute("R1");
+    RECNO s = addService("WK", true);
+    trip1 = addTrip("T1", r, s);
+    trip2 = addTrip("T2", r, s);
+    a = addStop("A");
+    b = addStop("B");
+    c = addStop("C");
+  }
+  std::vector<int> seqs(std::initializer_list<RECNO> recs) {
+    std::vector<int> v;
+    for (RECNO r : recs) v.push_back(STOPTM[r].STOPTM_SEQ);
+    return v;
+  }
+  std::vector<float> deps(std::initializer_list<RECNO> recs) {
+    std::vector<float> v;
+    for (RECNO r : recs) v.push_back(STOPTM[r].departure_time);
+    return v;
+  }
+};
+
+TEST_F(StopTimesTest, NumbersEachTripFromOneAndKeepsLoadSequences) {
+  RECNO x = addStopTime(trip1, a, 10, 480);
+  RECNO y = addStopTime(trip2, a, 5, 490);
+  RECNO z = addStopTime(trip1, b, 30, 500);
+  RECNO w = addStopTime(trip1, c, 20, 495);
+  FIXSTOPTMSEQ();
+  EXPECT_EQ(seqs({x, z, w}), (std::vector<int>{10, 30, 20}));
+  STOPTMINDEX();
+  EXPECT_EQ(seqs({x, w, z, y}), (std::vector<int>{1, 2, 3, 1}));
+  EXPECT_EQ(STOPTM[z].STOPTM_LOADSEQ, 30);
+  EXPECT_EQ(NSTOPTMLIST, 4);
+  EXPECT_EQ(STOPTMLIST[1].raw(), "     1       0.0    1       ");
+  EXPECT_EQ(STOPTMLIST[4].raw(), "     2       0.0    1       ");
+  EXPECT_EQ(STOPTMLISTLOC[2], w);
+  EXPECT_EQ(FINDSTOPTM(trip1, 3), z);
+  EXPECT_EQ(FINDSTOPTM(trip1, 4), 0);
+  EXPECT_EQ(FINDSTOPTM(trip2, 1), y);
+  // A second run gives the same numbering.
+  STOPTMINDEX();
+  EXPECT_EQ(seqs({x, w, z, y}), (std::vector<int>{1, 2, 3, 1}));
+}
+
+TEST_F(StopTimesTest, EqualLoadSequencesAreNumberedInRecordOrder) {
+  RECNO x = addStopTime(trip1, a, 7, 480);
+  RECNO y = addStopTime(trip1, b, 7, 470);
+  RECNO z = addStopTime(trip1, c, 3, 460);
+  FIXSTOPTMSEQ();
+  STOPTMINDEX();
+  EXPECT_EQ(seqs({z, x, y}), (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(StopTimesTest, RenumbersOutOfRangeStopSequencesInNumericOrder) {
+  struct Case {
+    const char* name;
+    int s1, s2, s3;  // stop_sequence of three stop times of trip 1
+    std::vector<int> want;
+  } cases[] = {
+      {"plain values are kept", 10, 30, 20, {10, 30, 20}},
+      {"40,000 renumbers", 40000, 5, 7, {3, 1, 2}},
+      {"reserved band renumbers", 25000, 19999, 20000, {3, 1, 2}},
+      {"negative values sort numerically", -5, -20, 3, {2, 1, 3}},
+      {"equal values keep record order", 40000, 40000, 1, {2, 3, 1}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    NSTOPTM = 0;
+    MAXSTOPSEQUENCE = 0;
+    RECNO other = addStopTime(trip2, a, 5, 400);
+    RECNO x = addStopTime(trip1, a, k.s1, 480);
+    RECNO y = addStopTime(trip1, b, k.s2, 490);
+    RECNO z = addStopTime(trip1, c, k.s3, 500);
+    MAXSTOPSEQUENCE = std::max({5, k.s1, k.s2, k.s3});
+    FIXSTOPTMSEQ();
+    EXPECT_EQ(seqs({x, y, z}), k.want);
+    EXPECT_EQ(STOPTM[other].STOPTM_SEQ, k.want[0] == k.s1 ? 5 : 1);  // other trips renumbered too
+    for (RECNO r : {x, y, z}) EXPECT_EQ(STOPTM[r].STOPTM_LOADSEQ, STOPTM[r].STOPTM_SEQ);
+    STOPTMINDEX();
+    RECNO recs[] = {x, y, z};
+    RECNO firstRec = recs[std::find(k.want.begin(), k.want.end(), *std::min_element(k.want.begin(), k.want.end())) - k.want.begin()];
+    EXPECT_EQ(FINDSTOPTM(trip1, 1), firstRec);
+  }
+}
+
+TEST_F(StopTimesTest, TimesPastMidnightMoveOnceAndStay) {
+  struct Case {
+    const char* name;
+    std::vector<float> dep, arr, wantDep, wantArr;
+  } cases[] = {
+      {"over midnight", {1430, 10, 30}, {1430, 10, 30}, {1430, 1450, 1470}, {1430, 1450, 1470}},
+      {"falling after midnight", {1380, 30, 20}, {1380, 30, 20}, {1380, 1470, 1460}, {1380, 1470, 1460}},
+      {"arrival before midnight", {1430, 1}, {1430, 1439}, {1430, 1441}, {1430, 1439}},
+      {"already next day", {1430, 1450, 1445}, {1430, 1450, 1445}, {1430, 1450, 1445}, {1430, 1450, 1445}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    NSTOPTM = 0;
+    std::vector<RECNO> recs;
+    for (std::size_t i = 0; i < k.dep.size(); ++i)
+      recs.push_back(addStopTime(trip1, a, static_cast<int>(i + 1), k.dep[i], k.arr[i]));
+    for (int run = 0; run < 3; ++run) {  // re-indexing never adds another day
+      STOPTMINDEX();
+      for (std::size_t i = 0; i < recs.size(); ++i) {
+        EXPECT_EQ(STOPTM[recs[i]].departure_time, k.wantDep[i]) << "run " << run << " stop " << i;
+        EXPECT_EQ(STOPTM[recs[i]].arrival_time, k.wantArr[i]) << "run " << run << " stop " << i;
+      }
+    }
+  }
+}
+
+TEST_F(StopTimesTest, UntimedStopTimesTakeTheDepartureBefore) {
+  RECNO x = addStopTime(trip1, a, 1, 480);
+  RECNO u1 = addUntimed(trip1, b, 2);
+  RECNO u2 = addUntimed(trip1, c, 3);
+  RECNO y = addStopTime(trip1, a, 4, 510);
+  RECNO first = addUntimed(trip2, a, 1);
+  STOPTM[first].departure_time = STOPTM[first].arrival_time = 77;
+  STOPTMINDEX();
+  EXPECT_EQ(deps({x, u1, u2, y}), (std::vector<float>{480, 480, 480, 510}));
+  EXPECT_EQ(STOPTM[u2].arrival_time, 480);
+  EXPECT_EQ(STOPTM[first].departure_time, 0.0f);
+  EXPECT_EQ(STOPTM[first].STOPTM_TIMED, 0);  // stays untimed
+}
+
+TEST_F(StopTimesTest, DeletedStopTimesGetReservedNumbersAndNoByStopEntry) {
+  RECNO x = addStopTime(trip1, a, 1, 480);
+  RECNO d1 = addUntimed(trip1, b, 2);
+  RECNO y = addStopTime(trip1, c, 3, 490);
+  RECNO d2 = addStopTime(trip1, a, 4, 500);
+  STOPTM[d1].STOPTM_DELETED = 1;
+  STOPTM[d2].STOPTM_DELETED = 1;
+  STOPTMINDEX();
+  // Timed deleted stop times come before untimed ones in the reserved range.
+  EXPECT_EQ(seqs({x, y, d2, d1}), (std::vector<int>{1, 2, 20001, 20002}));
+  EXPECT_EQ(FINDSTOPTM(trip1, 1), x);
+  EXPECT_EQ(FINDSTOPTM(trip1, 2), y);
+  EXPECT_EQ(FINDSTOPTM(trip1, 3), 0);
+  EXPECT_EQ(FINDSTOPTM(trip1, 20001), d2);
+  EXPECT_EQ(FINDSTOPVISIT(trip1, a, 1), x);
+  EXPECT_EQ(FINDSTOPVISIT(trip1, a, 2), 0);
+  EXPECT_EQ(FINDSTOPVISIT(trip1, b, 1), 0);
+  // The positions past the live entries match no key, not even a stale one.
+  EXPECT_EQ(STOPTMSTOP[3].raw(), std::string(24, '~'));
+  EXPECT_EQ(STOPTMSTOPLOC[4], 0);
+}
+
+TEST_F(StopTimesTest, ReservedRangeStartsAgainForEveryTrip) {
+  // 14,000 trips with one deleted stop time each: the counter never leaves its field.
+  const int n = 14000;
+  NTRIPS = 0;
+  for (int t = 1; t <= n; ++t) {
+    RECNO trip = addTrip("T" + std::to_string(t), 1, 1);
+    RECNO live = addStopTime(trip, a, 1, 480);
+    RECNO dead = addStopTime(trip, b, 2, 490);
+    STOPTM[dead].STOPTM_DELETED = 1;
+    (void)live;
+  }
+  STOPTMINDEX();
+  for (RECNO r = 2; r <= NSTOPTM; r += 2) ASSERT_EQ(STOPTM[r].STOPTM_SEQ, 20001) << r;
+  EXPECT_EQ(FINDSTOPTM(n, 20001), NSTOPTM);
+}
+
+TEST_F(StopTimesTest, VisitsToOneStopFollowRecordOrder) {
+  RECNO later = addStopTime(trip1, b, 1, 480);
+  RECNO second = addStopTime(trip1, a, 3, 500);  // lower record number, later in the trip
+  RECNO mid = addStopTime(trip1, c, 2, 490);
+  RECNO first = addStopTime(trip1, a, 0, 470);
+  (void)later;
+  (void)mid;
+  STOPTMINDEX();
+  EXPECT_EQ(FINDSTOPVISIT(trip1, a, 1), second);
+  EXPECT_EQ(FINDSTOPVISIT(trip1, a, 2), first);
+  EXPECT_EQ(STOPTMSTOP[1].raw(), "       1       100000001");
+  EXPECT_EQ(STOPTMSTOP[2].raw(), "       1       100000002");
+}
+
+TEST_F(StopTimesTest, EmptyTableShowsTheBarAndFindsNothing) {
+  STOPTMINDEX();
+  EXPECT_EQ(progress.opens, 1);
+  EXPECT_EQ(progress.closes, 1);
+  EXPECT_EQ(NSTOPTMLIST, 0);
+  EXPECT_EQ(FINDSTOPTM(1, 1), 0);
+  EXPECT_EQ(FINDSTOPVISIT(1, 1, 1), 0);
+  FIXSTOPTMSEQ();  // nothing to do
+}
+
+TEST_F(StopTimesTest, ProgressRisesToOneHundred) {
+  for (int i = 1; i <= 50; ++i) addStopTime(trip1, a, i, 480 + i);
+  STOPTMINDEX();
+  EXPECT_EQ(progress.range, 100);
+  EXPECT_EQ(progress.last, 100);
+}
+
+TEST_F(StopTimesTest, StopTimesOfTripsOutsideTheTableAreLeftOut) {
+  RECNO x = addStopTime(trip1, a, 1, 480);
+  RECNO bad0 = addStopTime(0, a, 1, 490);
+  RECNO bad9 = addStopTime(9, b, 1, 500);
+  STOPTMINDEX();
+  EXPECT_EQ(NSTOPTMLIST, 3);
+  EXPECT_EQ(FINDSTOPTM(trip1, 1), x);
+  EXPECT_EQ(FINDSTOPTM(0, 1), 0);
+  EXPECT_EQ(FINDSTOPTM(9, 1), 0);
+  EXPECT_EQ(FINDSTOPVISIT(9, b, 1), 0);
+  EXPECT_EQ(STOPTMLISTLOC[2], 0);
+  EXPECT_EQ(STOPTMLISTLOC[3], 0);
+  EXPECT_EQ(STOPTM[bad0].departure_time, 490);
+  EXPECT_EQ(STOPTM[bad9].departure_time, 500);
+}
+
+// The orders as the text-key passes give them (with the counter and the midnight rule mended),
+// written out literally to check the numeric build against.
+struct Reference {
+  std::vector<std::string> list, byStop;
+  std::vector<std::int32_t> listLoc, byStopLoc;
+};
+
+std::string num(long long v, int w) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%*lld", w, v);
+  return buf;
+}
+
+Reference referenceIndex() {
+  Reference ref;
+  RECNO n = NSTOPTM;
+  std::vector<std::string> keys;
+  for (RECNO i = 1; i <= n; ++i) {
+    const StopTmRec& st = STOPTM[i];
+    keys.push_back(num(st.STOPTM_TRIPNO, 6) + "       0.0" + num(st.STOPTM_DELETED ? 20000 : st.STOPTM_LOADSEQ, 5) + num(i, 7));
+  }
+  std::sort(keys.begin(), keys.end());
+  long long lastTrip = -1, lastSeq = -1, counter = 20000;
+  float lastDep = 0;
+  for (auto& k : keys) {
+    long long trip = std::stoll(k.substr(0, 6)), sq = std::stoll(k.substr(16, 5));
+    StopTmRec& st = STOPTM[std::stoll(k.substr(21))];
+    if (trip != lastTrip) {
+      counter = 20000;
+      lastDep = 0;
+    }
+    long long nw = sq < 20000 ? (trip != lastTrip ? 1 : lastSeq + 1) : ++counter;
+    st.STOPTM_SEQ = static_cast<std::int16_t>(nw);
+    if (nw > 1 && st.STOPTM_TIMED && st.departure_time < lastDep && st.departure_time < 1440) {
+      st.departure_time += 1440;
+      if (st.arrival_time + 1440 <= st.departure_time) st.arrival_time += 1440;
+    }
+    if (!st.STOPTM_TIMED) st.arrival_time = st.departure_time = lastDep;
+    lastDep = st.departure_time;
+    lastSeq = nw;
+    lastTrip = trip;
+  }
+  keys.clear();
+  for (RECNO i = 1; i <= n; ++i) {
+    const StopTmRec& st = STOPTM[i];
+    float t = st.STOPTM_DELETED ? 10080.0f : st.departure_time;
+    if (!st.STOPTM_TIMED) t = t + static_cast<float>(st.STOPTM_SEQ) / 1000.0f;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%10.3f", static_cast<double>(t));
+    keys.push_back(num(st.STOPTM_TRIPNO, 6) + buf + num(st.STOPTM_SEQ, 5) + num(i, 7));
+  }
+  std::sort(keys.begin(), keys.end());
+  lastTrip = -1;
+  for (auto& k : keys) {
+    if (std::stoll(k.substr(16, 5)) < 20000) continue;
+    long long trip = std::stoll(k.substr(0, 6));
+    long long nw = trip != lastTrip ? 20001 : lastSeq + 1;
+    STOPTM[std::stoll(k.substr(21))].STOPTM_SEQ = static_cast<std::int16_t>(nw);
+    lastSeq = nw;
+    lastTrip = trip;
+  }
+  keys.clear();
+  for (RECNO i = 1; i <= n; ++i)
+    if (!STOPTM[i].STOPTM_DELETED) keys.push_back(num(STOPTM[i].STOPTM_TRIPNO, 8) + num(STOPTM[i].STOPTM_STOPNO, 8) + num(i, 8));
+  std::sort(keys.begin(), keys.end());
+  for (std::size_t p = 0; p < keys.size(); ++p) {
+    long long visit = 1;
+    if (p > 0 && keys[p].substr(0, 16) == keys[p - 1].substr(0, 16)) visit = std::stoll(ref.byStop.back().substr(16)) + 1;
+    ref.byStopLoc.push_back(static_cast<std::int32_t>(std::stoll(keys[p].substr(16))));
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08lld", visit);
+    ref.byStop.push_back(keys[p].substr(0, 16) + buf);
+  }
+  keys.clear();
+  for (RECNO i = 1; i <= n; ++i) keys.push_back(num(STOPTM[i].STOPTM_TRIPNO, 6) + "       0.0" + num(STOPTM[i].STOPTM_SEQ, 5) + num(i, 7));
+  std::sort(keys.begin(), keys.end());
+  for (auto& k : keys) {
+    ref.listLoc.push_back(static_cast<std::int32_t>(std::stoll(k.substr(21))));
+    ref.list.push_back(k.substr(0, 21) + std::string(7, ' '));
+  }
+  return ref;
+}
+
+TEST_F(StopTimesTest, MatchesTheTextKeyPassesOnRandomFeeds) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    RESETALL();
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int s = 0; s < 15; ++s) addStop("S" + std::to_string(s));
+    for (int t = 0; t < 60; ++t) addTrip("T" + std::to_string(t), 1, 1);
+    int total = pick(200, 900);
+    for (int k = 0; k < total; ++k) {
+      RECNO r = addStopTime(pick(1, 60), pick(1, 15), pick(0, seed % 2 ? 40 : 19999), static_cast<float>(pick(0, 1700)),
+                            static_cast<float>(pick(0, 1700)));
+      if (pick(0, 6) == 0) STOPTM[r].STOPTM_DELETED = 1;
+      if (pick(0, 4) == 0) STOPTM[r].STOPTM_TIMED = 0;
+    }
+    std::vector<StopTmRec> saved;
+    for (RECNO r = 1; r <= NSTOPTM; ++r) saved.push_back(STOPTM[r]);
+    for (int run = 0; run < 2; ++run) {
+      Reference ref = referenceIndex();
+      std::vector<StopTmRec> want;
+      for (RECNO r = 1; r <= NSTOPTM; ++r) want.push_back(STOPTM[r]);
+      // Run the real build from the same starting point.
+      for (RECNO r = 1; r <= NSTOPTM; ++r) STOPTM[r] = saved[r - 1];
+      STOPTMINDEX();
+      for (RECNO r = 1; r <= NSTOPTM; ++r) {
+        ASSERT_EQ(STOPTM[r].STOPTM_SEQ, want[r - 1].STOPTM_SEQ) << "record " << r << " run " << run;
+        ASSERT_EQ(STOPTM[r].departure_time, want[r - 1].departure_time) << "record " << r;
+        ASSERT_EQ(STOPTM[r].arrival_time, want[r - 1].arrival_time) << "record " << r;
+      }
+      for (RECNO p = 1; p <= NSTOPTM; ++p) {
+        ASSERT_EQ(STOPTMLIST[p].raw(), ref.list[p - 1]) << p;
+        ASSERT_EQ(STOPTMLISTLOC[p], ref.listLoc[p - 1]) << p;
+      }
+      for (std::size_t p = 1; p <= ref.byStop.size(); ++p) {
+        ASSERT_EQ(STOPTMSTOP[p].raw(), ref.byStop[p - 1]) << p;
+        ASSERT_EQ(STOPTMSTOPLOC[p], ref.byStopLoc[p - 1]) << p;
+      }
+      for (RECNO r = 1; r <= NSTOPTM; ++r) saved[r - 1] = STOPTM[r];
+    }
+  }
+}
+
+}  // namespace
