@@ -8,6 +8,7 @@
 
 #include "core/records.h"
 #include "feed/tables.h"
+#include "index/labels.h"
 #include "index/stoptimes.h"
 #include "index/times.h"
 #include "index/tripgroups.h"
@@ -90,12 +91,7 @@ void resetLists() {
 }
 ResetHook hook(resetLists);
 
-// A text without its leading and trailing blanks (unassigned NUL bytes count as blanks).
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\0')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
-  return std::string(s);
-}
+std::string trimmed(std::string_view s) { return TRIMBOTH(s); }
 template <std::size_t N>
 std::string first(const Text<N>& t, std::size_t n) { return trimmed(t.raw().substr(0, n)); }
 template <std::size_t N>

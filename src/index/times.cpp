@@ -41,7 +41,12 @@ bool readPart(const char* p, double& v) {
   return true;
 }
 
-void rebuild(Text<12>& t, const std::string& eight) { t = eight; }
+// Puts a "0" at 0-based position pos and keeps 8 characters of the text (blank-padded to 12).
+void zeroAt(Text<12>& t, int pos) {
+  char b[8];
+  for (int i = 0; i < 8; ++i) b[i] = i < pos ? t.c[i] : i == pos ? '0' : t.c[i - 1];
+  t = std::string_view(b, 8);
+}
 
 std::string two(int v) {
   if (v < 0 || v > 99) return "**";
@@ -53,11 +58,10 @@ std::string two(int v) {
 bool TIME2MIN(Text<12>& text, float& minutes) {
   // Leading zeros: each test works on the text as the one before left it; a rebuilt text keeps
   // 8 characters.
-  auto s = [&] { return std::string(text.raw()); };
-  if (text.c[0] == ':') rebuild(text, "0" + s().substr(0, 7));
-  if (text.c[1] == ':') rebuild(text, "0" + s().substr(0, 7));
-  if (text.c[3] == ':') rebuild(text, s().substr(0, 3) + "0" + s().substr(3, 4));
-  if (text.c[4] == ':') rebuild(text, s().substr(0, 3) + "0" + s().substr(3, 4));
+  if (text.c[0] == ':') zeroAt(text, 0);
+  if (text.c[1] == ':') zeroAt(text, 0);
+  if (text.c[3] == ':') zeroAt(text, 3);
+  if (text.c[4] == ':') zeroAt(text, 3);
   double h, m, sec;
   if (!readPart(text.c, h) || !readPart(text.c + 3, m) || !readPart(text.c + 6, sec)) {
     minutes = 0;

@@ -21,7 +21,10 @@ class ServicesTest : public vmtest::CoreTest {
   void calendar(const char* id, const char* days, std::int64_t from, std::int64_t to) {
     CalendarRec& r = CALENDAR[++NCALENDAR];
     r.service_id = id;
-    for (int w = 0; w < 7; ++w) (&r.sunday)[w] = static_cast<std::int8_t>(days[w] - '0');
+    std::int8_t CalendarRec::*flag[] = {&CalendarRec::sunday,   &CalendarRec::monday, &CalendarRec::tuesday,
+                                        &CalendarRec::wednesday, &CalendarRec::thursday, &CalendarRec::friday,
+                                        &CalendarRec::saturday};
+    for (int w = 0; w < 7; ++w) r.*flag[w] = static_cast<std::int8_t>(days[w] - '0');
     r.start_date = from;
     r.end_date = to;
   }
