@@ -1,0 +1,109 @@
+// The pattern every table step of the loader shares: path and status text, open (or create a
+// placeholder), the header echo and column matching, the required-column check, and the data
+// lines with their fields.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/runtime.h"
+#include "feed/fields.h"
+#include "feed/tables.h"
+
+namespace vm {
+
+// One known column of a table, in slot order.
+struct Column {
+  const char* name;     // normalised name (upper case, no blanks)
+  const char* missing;  // the error text when the column is absent; nullptr for an optional column
+  bool exact = false;   // matches only the whole name, never a longer one beginning with it
+  bool statusToo = false;  // a missing-column message is also shown in the status line
+};
+
+struct TableSpec {
+  const char* file;        // "routes.txt"
+  const char* status;      // status text before the path, nullptr for none
+  const char* processing;  // report line before the path, nullptr for none
+  const char* label;       // the field readers' file label
+  int slots;               // "fieldindex" lines written (may exceed the known columns)
+  const Column* cols;
+  int ncols;
+  int idSlot;              // the slot of the row's identifier (named when a value is cut), 0 = none
+};
+
+extern std::string SCANLN;        // the header line just read
+extern Table<i16, 200> FIELD;     // slot -> column number (0 = absent)
+extern i16 HEADEROK;
+extern std::string CURRENTFILE;   // the field readers' file label
+extern i16 IOK;
+
+// A table file being read (unit 11).
+class TableFile {
+ public:
+  explicit TableFile(const TableSpec& spec) : s_(spec) {}
+  ~TableFile();
+  TableFile(const TableFile&) = delete;
+  TableFile& operator=(const TableFile&) = delete;
+
+  // FULL_FILE_NAME of the file; the status text when the table has one.
+  void begin();
+  bool open();  // as an existing file
+  // Creates the file with these lines and opens it again; false when any step fails.
+  bool createPlaceholder(std::initializer_list<std::string_view> lines);
+  void processingLine();
+  // Reads the header line and echoes it; false when the file has no line at all.
+  bool header();
+  // Matches the header's columns into FIELD and writes the "field" lines.
+  void match();
+  // The "fieldindex" lines and the missing-column messages; returns HEADEROK.
+  bool required();
+  bool has(int slot) const { return FIELD[slot] != 0; }
+  // The next data line that is not blank; false at the end of the file.
+  bool next();
+  std::int64_t row() const { return row_; }  // data lines read so far
+  void close();
+
+  // Fields of the current data line, by slot (an absent column reads as an empty field).
+  Text<100> text(int slot);
+  i32 integer(int slot);
+  float real(int slot);
+  double real8(int slot);
+  // The field's text stored into a narrower or equal field; a longer value is cut and noted.
+  template <std::size_t N>
+  void store(Text<N>& dst, int slot) {
+    Text<100> t = text(slot);
+    dst = t.view();
+    std::size_t len = t.view().size();
+    if (len > N || (len == 100 && line_.text(FIELD[slot]).size() > N)) noteCut(slot, N);
+  }
+
+  const TableSpec& spec() const { return s_; }
+
+ private:
+  void noteCut(int slot, std::size_t width);
+
+  const TableSpec& s_;
+  LineReader in_;
+  CsvLine line_;
+  std::int64_t row_ = 0;
+};
+
+// Opens a required table file; a new feed gets a placeholder holding its header line, any other
+// folder without the file ends the load with "Error: GTFS <what> file: ... does not exist".
+void OPENREQUIRED(TableFile& tf, std::string_view placeholder, std::string_view what);
+
+// The values cut to their field's width during the load, listed in the report at its end.
+void REPORTCUTVALUES();
+bool ANYCUTVALUES();
+
+// An integer right-aligned in at least w columns, never cut.
+std::string ATLEAST(std::int64_t v, int w);
+// The low byte of a value, as the one-byte fields keep it.
+inline i8 LOWBYTE(i32 v) { return static_cast<i8>(static_cast<std::uint8_t>(v & 0xFF)); }
+
+// The full file name of a feed file in the feed folder.
+std::string FEEDPATH(std::string_view name);
+// MESSAGE = text and shown in the status line.
+void STATUS(std::string_view text);
+
+}  // namespace vm

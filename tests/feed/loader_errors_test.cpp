@@ -1,0 +1,203 @@
+// Bad input: every case ends the run with a clear entry in the error log, the "Errors found in
+// GTFS" box and the report in the text editor; nothing crashes or writes beyond a table.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "loader_support.h"
+
+using namespace vm;
+
+namespace vmtest {
+namespace {
+
+std::string rows(int n, const std::function<std::string(int)>& row) {
+  std::string s;
+  for (int i = 1; i <= n; ++i) s += row(i) + "\n";
+  return s;
+}
+
+struct BadCase {
+  const char* name;
+  std::function<void(std::map<std::string, std::string>&)> change;
+  std::string error;   // an entry the error list must hold (empty: see `prefix`)
+  std::string prefix;  // or the start of one
+};
+
+std::vector<BadCase> badCases() {
+  using Files = std::map<std::string, std::string>;
+  return {
+      {"MissingRequiredColumn", [](Files& f) { f["stops.txt"] = "stop_id,stop_name,stop_lon\nS1,a,1\n"; },
+       "***Error: No stop_lat field in stop file", ""},
+      {"MissingStopTimesColumn",
+       [](Files& f) { f["stop_times.txt"] = "trip_id,departure_time,stop_id,stop_sequence\nT1,8:00:00,S1,1\n"; },
+       "***Error: arrival_time field in stop_times file", ""},
+      {"NonNumericCoordinate",
+       [](Files& f) { f["stops.txt"] = "stop_id,stop_name,stop_lat,stop_lon\nS1,a,4x.5,1\nS2,b,1,1\nS3,c,1,1\n"; },
+       "", "*** Error Reading stops"},
+      {"NonNumericDate", [](Files& f) { f["calendar_dates.txt"] = "service_id,date,exception_type\nWK,2024-03-06,1\nSAT,20240309,1\n"; },
+       "*** Error Reading Calendar_Dates File , Integer field2024-03-06          *** Replacing with 0", ""},
+      {"NonNumericDayFlag",
+       [](Files& f) {
+         f["calendar.txt"] = "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+                             "WK,1,1,x,1,1,0,0,20240101,20241231\n";
+       },
+       "", "*** Error Reading Calendar File"},
+      {"UnknownStopInStopTimes", [](Files& f) { f["stop_times.txt"] += "T3,9:00:00,9:00:00,S9,3\n"; },
+       "***Error: stop_times.txt file has stop_id not in stops.txt file: S9", ""},
+      {"UnknownTripInStopTimes", [](Files& f) { f["stop_times.txt"] += "T9,9:00:00,9:00:00,S1,3\n"; },
+       "***Error: stop_times.txt file has trip_id not in trips.txt file: T9", ""},
+      {"UnknownRouteInTrips", [](Files& f) { f["trips.txt"] += "T4,R9,WK,0,\n"; },
+       "***Error: trips.txt file has route_id not in routes.txt file: R9", ""},
+      {"UnknownServiceInTrips", [](Files& f) { f["trips.txt"] += "T4,R1,XX,0,\n"; },
+       "***Error: trips.txt file has service_id not in calendar or calendar_dates.txt file: XX", ""},
+      {"UnknownAgencyInRoutes", [](Files& f) { f["routes.txt"] += "x,R3,A9,3,3,,\n"; },
+       "***Error: Route R3 contains an agency_id not in agency file: A9", ""},
+      {"UnknownTripInFrequencies", [](Files& f) { f["frequencies.txt"] += "T9,6:00:00,7:00:00,600\n"; },
+       "***Error: frequencies.txt file has trip_id not in trips.txt file: T9", ""},
+      {"UnknownStopInTransfers", [](Files& f) { f["transfers.txt"] += "S1,S9,0\n"; },
+       "***Error: transfers.txt file has stop_id not in stops.txt file: S9", ""},
+      {"IllegalArrivalTime", [](Files& f) { f["stop_times.txt"] += "T3,8:1x:00,8:30:00,S2,3\n"; },
+       " Illegal arrival time in stop_time file:>08:1x:00<", ""},
+      {"IllegalDepartureTime", [](Files& f) { f["stop_times.txt"] += "T3,8:10:00,ab:cd:ef,S2,3\n"; },
+       " Illegal departure time in stop_time file:>ab:cd:ef<", ""},
+      {"IllegalFrequencyStart", [](Files& f) { f["frequencies.txt"] += "T2,x:00:00,7:00:00,600\n"; },
+       "", " Illegal start time in frequency time file:>"},
+      {"DuplicateStopId", [](Files& f) { f["stops.txt"] += "S1,Again,41,-87\n"; },
+       "*** Error duplicate stop_id in stop.txt file:S1", ""},
+      {"DuplicateAgencyId", [](Files& f) { f["agency.txt"] += "A1,Other,http://o,UTC,en,\r\n"; },
+       "", "***Error: agency file has a duplicate agency id: A1"},
+      {"DuplicateBlankAgencyId",
+       [](Files& f) { f["agency.txt"] = "agency_name,agency_url,agency_timezone\na,u,z\nb,u,z\n"; f["routes.txt"] = "route_id,route_short_name,route_long_name,route_type\nR1,1,a,3\nR2,2,b,3\n"; },
+       "***Error: agency file has a duplicate blank agency id", ""},
+      {"MissingStopsFile", [](Files& f) { f.erase("stops.txt"); }, "", "Error: GTFS stops file: "},
+      {"NoCalendarFiles", [](Files& f) { f.erase("calendar_dates.txt"); },
+       "Error: GTFS directory has no calendar.txt or calendar_dates.txt file. At least one of these "
+       "files is required.",
+       ""},
+      {"BinaryGarbageStops",
+       [](Files& f) {
+         std::string g = "stop_id,stop_name,stop_lat,stop_lon\n";
+         for (int i = 0; i < 4000; ++i) g += char((i * 73 + 11) % 256);
+         f["stops.txt"] = g;
+       },
+       "", ""},
+      {"BinaryGarbageHeader",
+       [](Files& f) {
+         std::string g;
+         for (int i = 0; i < 4000; ++i) g += char((i * 151 + 7) % 256);
+         f["routes.txt"] = g;
+       },
+       "***Error: No route_id field in route file", ""},
+      {"TooManyAgencies",
+       [](Files& f) { f["agency.txt"] = "agency_id,agency_name,agency_url,agency_timezone\n" + rows(201, [](int i) { return "A" + std::to_string(i) + ",n,u,z"; }); },
+       "***Error: Number of agency records exceeds program dimensions  200", ""},
+      {"TooManyRoutes",
+       [](Files& f) { f["routes.txt"] = "route_id,route_short_name,route_long_name,route_type\n" + rows(2001, [](int i) { return "R" + std::to_string(i) + ",1,a,3"; }); },
+       "***Error: Number of routes exceeds program dimensions 2000", ""},
+      {"TooManyCalendarRecords",
+       [](Files& f) {
+         f["calendar.txt"] = "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n" +
+                             rows(5001, [](int i) { return "C" + std::to_string(i) + ",1,1,1,1,1,0,0,20240101,20241231"; });
+       },
+       "***Error: Number of calendar records  5001 exceeds program maximum of  5000", ""},
+      {"TooManyServices",
+       [](Files& f) {
+         f["calendar_dates.txt"] = "service_id,date,exception_type\n" + rows(15001, [](int i) { return "V" + std::to_string(i) + ",20240306,1"; });
+       },
+       "", "***Error: Number of service"},
+      {"TooManyFrequencies",
+       [](Files& f) { f["frequencies.txt"] = "trip_id,start_time,end_time,headway_secs\n" + rows(5001, [](int) { return "T1,6:00:00,7:00:00,600"; }); },
+       "***Error: Number of frequency records exceeds program dimensions 5000", ""},
+      {"TooManyParkAndRideLots",
+       [](Files& f) { f["pnr.txt"] = "PNRname,latitude,longitude,PNRtype\n" + rows(1001, [](int i) { return "Lot" + std::to_string(i) + ",41,-87,1"; }); },
+       "***Error: Number of PNR records exceeds program dimensions 1000", ""},
+  };
+}
+
+TEST_F(LoaderTest, BadInputEndsTheRunWithAClearError) {
+  for (const BadCase& c : badCases()) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    msg = ScriptedMessageBox{};
+    bar = RecordingControlBar{};
+    shell.editorShown.clear();
+    SetUp();
+    TempDir fresh;
+    std::swap(dir.dir, fresh.dir);
+    files = QuirkyFeed();
+    c.change(files);
+    ASSERT_FALSE(load());
+    EXPECT_EQ(endCode, 1);
+    auto e = errors();
+    ASSERT_FALSE(e.empty());
+    if (!c.error.empty()) EXPECT_TRUE(hasError(c.error)) << "first error: " << e[0];
+    if (!c.prefix.empty())
+      EXPECT_TRUE(std::any_of(e.begin(), e.end(), [&](auto& x) { return x.rfind(c.prefix, 0) == 0; }))
+          << "first error: " << e[0];
+    ASSERT_EQ(msg.shown.size(), 1u);
+    EXPECT_EQ(msg.shown[0].caption, "Errors found in GTFS");
+    EXPECT_EQ(msg.shown[0].icon, MsgIcon::Error);
+    ASSERT_EQ(shell.editorShown.size(), 1u);
+    EXPECT_EQ(shell.editorShown[0], REPORTFILENAME.str());
+    EXPECT_NE(report().find(" errors detected in input GTFS"), std::string::npos);
+  }
+}
+
+TEST_F(LoaderTest, ErrorLogEndsTheReport) {
+  files["stops.txt"] = "stop_id,stop_name,stop_lat,stop_lon\nS1,a,x1,1\nS2,b,1,y2\nS3,c,1,1\n";
+  ASSERT_FALSE(load());
+  auto lines = reportLines();
+  ASSERT_GE(lines.size(), 6u);
+  std::vector<std::string> tail(lines.end() - 6, lines.end());
+  EXPECT_EQ(tail[0], " ");
+  EXPECT_EQ(tail[1], std::string(80, '='));
+  EXPECT_EQ(tail[2], "  Error log:      2 errors detected in input GTFS");
+  EXPECT_EQ(tail[3], std::string(80, '='));
+  EXPECT_EQ(tail[4].substr(0, 8), "     1: ");
+  EXPECT_EQ(tail[5].substr(0, 8), "     2: ");
+  EXPECT_EQ(msg.shown[0].text,
+            " Data errors found in input GTFS that must be manually corrected before proceeding. Hit "
+            "OK to open report file. Errors are found at bottom of report");
+  // A collected error still lets the load run to its end.
+  EXPECT_EQ(NSTOPTM, 7);
+}
+
+TEST_F(LoaderTest, MissingRequiredColumnsAreAllListedAndLaterTablesNotRead) {
+  files["routes.txt"] = "route_id\nR1\n";
+  ASSERT_FALSE(load());
+  EXPECT_EQ(errors(), (std::vector<std::string>{"***Error: No route_short_name field in route file",
+                                                "***Error: No route_long_name field in route file",
+                                                "***Error: No route_type field in route file"}));
+  // Shown in the status line as well.
+  EXPECT_NE(std::find(bar.statuses.begin(), bar.statuses.end(), "***Error: No route_type field in route file"),
+            bar.statuses.end());
+  EXPECT_EQ(NTRIPS, 0);
+  EXPECT_EQ(report().find("Processing trip file"), std::string::npos);
+}
+
+TEST_F(LoaderTest, UnknownRoutesAreAllReportedBeforeTheLoadEnds) {
+  files["trips.txt"] += "T4,R8,WK,0,\nT5,R9,WK,0,\n";
+  ASSERT_FALSE(load());
+  EXPECT_EQ(errors().size(), 2u);
+  EXPECT_EQ(NTRIPS, 5);
+  EXPECT_EQ(TRIPS[4].TRIP_ROUTENO, 0);
+  EXPECT_EQ(NFREQ, 0);  // the load ended after trips.txt
+}
+
+TEST_F(LoaderTest, MoreThanAThousandErrorsListTheFirstThousand) {
+  files["stops.txt"] = "stop_id,stop_name,stop_lat,stop_lon\n" +
+                       rows(1001, [](int i) { return "S" + std::to_string(i) + ",a,bad,1"; });
+  ASSERT_FALSE(load());
+  EXPECT_EQ(NERRMESS, 1000);
+  EXPECT_NE(report().find("  Error log:   1000 errors detected in input GTFS"), std::string::npos);
+}
+
+TEST_F(LoaderTest, MissingFileMessageNamesThePath) {
+  files.erase("trips.txt");
+  ASSERT_FALSE(load());
+  EXPECT_TRUE(hasError("Error: GTFS trips file: " + dir.path() + "\\trips.txt does not exist"));
+}
+
+}  // namespace
+}  // namespace vmtest
