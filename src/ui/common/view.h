@@ -1,0 +1,36 @@
+// Shared map view state: centre, extent, scale, the client rectangle, the label font and height,
+// and the map's click modes.
+#pragma once
+#include <cstdint>
+
+#include "ui/common/canvas.h"
+
+namespace vm {
+
+struct ClientRect {
+  std::int32_t left, top, right, bottom;
+};
+// Indexes: [0] longitude, [1] latitude (STREETCENTER); [0] east-west, [1] north-south
+// (VIEWMILES); [0] west, [1] east, [2] and [3] the two latitudes (MAPEXTENT).
+extern float STREETCENTER[2];
+extern float VIEWMILES[2];
+extern float MAPEXTENT[4];
+extern float MILES2XY;                // map pixels per mile, set by every paint
+extern std::int16_t MAPCENTERXY[2];   // centre pixel of the map area, x and y
+extern ClientRect CLIENTRECT;         // the main window's client rectangle, taken by every paint
+extern std::int16_t LABELHEIGHT;      // label height in pixels
+extern CanvasObject LABELFONT;        // the current label font, 0 = none
+
+// Click modes of the map (0 = off or idle), armed by the control bar, consumed by the map window.
+extern std::int16_t ZOOMINMODE, ZOOMOUTMODE, DRAGMODE, EDITSTOPMODE, ADDSTOPMODE, EDITPNRMODE,
+    ADDPNRMODE, ADDSTOPTMMODE, EDITSTOPTMMODE, DELETESTOPTMMODE, EDITXFERMODE, ADDXFERMODE;
+extern std::int16_t STOPMOVESTATE, PNRMOVESTATE, XFERPICKSTATE, MOUSEDOWN;
+
+// Cursors the map window can take (the system cursors' identifiers).
+inline constexpr int CURSOR_ARROW = 32512;
+inline constexpr int CURSOR_WAIT = 32514;
+
+// The control bar's "Open Street or Zone Shape File" button.
+inline constexpr int IDC_OPENSHAPE = 204;
+
+}  // namespace vm
