@@ -367,10 +367,10 @@ TEST_F(OpenStreetTest, ButtonRunsItWithTheWaitCursorAndRepaints) {
   zones().write(tmp.file("zones"));
   shell.dialogAnswers = {tmp.file("zones") + ".shp"};
   EDITSTOPTMMODE = 1;
-  ASSERT_TRUE(RUNCOMMAND(IDC_OPENSHAPE));
+  ASSERT_TRUE(RUNCOMMAND(204));  // "Open Street or Zone Shape File"
   EXPECT_EQ(ZONELAYER.NLINK, 1);
   EXPECT_EQ(EDITSTOPTMMODE, 0);
-  EXPECT_EQ(mainwin.cursor, CURSOR_ARROW);
+  EXPECT_EQ(mainwin.cursor, CUR_ARROW);
   EXPECT_EQ(mainwin.invalidates, 1);
   EXPECT_EQ(bar.statuses.back(), "Reading file...Done (#records=       1; max parts=     5)");
 }
