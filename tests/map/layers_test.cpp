@@ -383,3 +383,15 @@ TEST_F(OpenStreetTest, FailedOpenIsNotReportedAsDone) {
   EXPECT_EQ(bar.statuses.back(), "Reading file...failed");
   EXPECT_EQ(log.closes, 1);
 }
+
+TEST_F(LayerTest, SampleLayersLoad) {
+  STREETFILE = std::string(VELOMARK_SAMPLES) + "/layers/streets.shp";
+  ASSERT_TRUE(READHWYSHAPE());
+  EXPECT_GT(STREETLAYER.NLINK, 10);
+  EXPECT_FALSE(STREETLAYER.LINKNAME[0].blank());
+  STREETFILE = std::string(VELOMARK_SAMPLES) + "/layers/zones.shp";
+  ASSERT_TRUE(READHWYSHAPE());
+  EXPECT_GT(ZONELAYER.NLINK, 1);
+  EXPECT_FALSE(ZONELAYER.RECNAME[0].blank());
+  EXPECT_TRUE(msg.shown.empty());
+}
