@@ -14,6 +14,10 @@ add_executable(${VELOMARK_EXE} WIN32 ${VELOMARK_WIN32_SOURCES} $<TARGET_OBJECTS:
 target_include_directories(${VELOMARK_EXE} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/resources)
 target_link_libraries(${VELOMARK_EXE} PRIVATE comctl32 comdlg32 gdi32 user32 shell32)
 target_link_options(${VELOMARK_EXE} PRIVATE -static -static-libgcc -static-libstdc++)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # Large feeds need more than 2 GB of address space; a 64-bit Windows gives a 32-bit program 4 GB.
+  target_link_options(${VELOMARK_EXE} PRIVATE -Wl,--large-address-aware)
+endif()
 
 if(NOT CMAKE_SIZEOF_VOID_P EQUAL 4 AND EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/CMakeLists.txt)
   enable_testing()

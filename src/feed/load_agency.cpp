@@ -8,7 +8,7 @@
 namespace vm {
 namespace {
 
-const Column agencyCols[] = {
+const KnownColumn agencyCols[] = {
     {"AGENCY_ID", nullptr},
     {"AGENCY_NAME", "***Error: No agency_name field in agency file"},
     {"AGENCY_URL", "***Error: No agency_url field in agency file"},

@@ -17,7 +17,7 @@ namespace { ResetHook hook([] { NCALENDARFILES = 0; }); }
 
 namespace {
 
-const Column calendarCols[] = {
+const KnownColumn calendarCols[] = {
     {"SERVICE_ID", "***Error: No service_id field in calendar file"},
     {"SUNDAY", "***Error: No sunday field in calendar file", true},
     {"MONDAY", "***Error: No monday field in calendar file", true},
@@ -32,7 +32,7 @@ const Column calendarCols[] = {
 const TableSpec calendarSpec{"calendar.txt", "Reading Calendar File: ", "Processing calendar file: ",
                              "Calendar File", 10, calendarCols, 10, 1};
 
-const Column calendarDateCols[] = {
+const KnownColumn calendarDateCols[] = {
     {"SERVICE_ID", "***Error: No service_id field in calendar_date file"},
     {"DATE", "***Error: No date field in calendar_date file", true},
     {"EXCEPTION_TYPE", "***Error: No exception_type field in calendar_date file"},

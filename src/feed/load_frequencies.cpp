@@ -8,7 +8,7 @@
 namespace vm {
 namespace {
 
-const Column freqCols[] = {
+const KnownColumn freqCols[] = {
     {"TRIP_ID", "***Error: No trip_id field in frequencies file"},
     {"START_TIME", "***Error: No start_time field in frequencies file"},
     {"END_TIME", "***Error: No end_time field in frequencies file"},

@@ -12,7 +12,7 @@ namespace { ResetHook hook([] { NTRIPERRORS = 0; }); }
 
 namespace {
 
-const Column routeCols[] = {
+const KnownColumn routeCols[] = {
     {"ROUTE_ID", "***Error: No route_id field in route file", false, true},
     {"ROUTE_SHORT_NAME", "***Error: No route_short_name field in route file", false, true},
     {"ROUTE_LONG_NAME", "***Error: No route_long_name field in route file", false, true},
@@ -26,7 +26,7 @@ const Column routeCols[] = {
 const TableSpec routeSpec{"routes.txt", "Reading Route File: ", "Processing route file: ", "Route File",
                           9, routeCols, 9, 1};
 
-const Column tripCols[] = {
+const KnownColumn tripCols[] = {
     {"ROUTE_ID", "***Error: No route_id field in trip file"},
     {"SERVICE_ID", "***Error: No service_id field in trip file"},
     {"TRIP_ID", "***Error: No trip_id field in trip file"},

@@ -7,7 +7,7 @@
 namespace vm {
 namespace {
 
-const Column stopCols[] = {
+const KnownColumn stopCols[] = {
     {"STOP_ID", "***Error: No stop_id field in stop file"},
     {"STOP_NAME", "***Error: stop_name field in stop file"},
     {"STOP_DESC", nullptr},

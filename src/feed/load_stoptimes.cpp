@@ -6,14 +6,17 @@
 #include "feed/load_steps.h"
 #include "feed/load_table.h"
 #include "feed/loader.h"
+#include "index/feedlisting.h"
 #include "index/keys.h"
+#include "index/stoptimes.h"
+#include "index/tripgroups.h"
 #include "index/times.h"
 #include "ui/common/messages.h"
 
 namespace vm {
 namespace {
 
-const Column stopTimeCols[] = {
+const KnownColumn stopTimeCols[] = {
     {"TRIP_ID", "***Error: No trip_id field in stop_times file"},
     {"ARRIVAL_TIME", "***Error: arrival_time field in stop_times file"},
     {"DEPARTURE_TIME", "***Error: No departure_time field in stop_times file"},
@@ -36,10 +39,14 @@ float toMinutes(Text<12>& t, const char* words) {
 
 // The end of the file: working sequences, the stop-time orders, the trip groups, the listing.
 void stopTimeChain(bool bar) {
+  FIXSTOPTMSEQ();
   STATUS("Indexing Stop_times File: " + std::string(FULL_FILE_NAME.raw().substr(0, 70)));
   if (bar) PORTS().progress->close();
+  STOPTMINDEX();
   STATUS("Building Trip Groups...");
+  BUILDTRIPGROUPS();
   STATUS("Preparing report...");
+  PRINTGTFS();
   STATUS(" ");
 }
 

@@ -99,7 +99,7 @@ bool TableFile::header() {
   return true;
 }
 
-// Column names matched in any order, by their normalised form. An exact match of a known name
+// KnownColumn names matched in any order, by their normalised form. An exact match of a known name
 // wins over a longer name that only begins with it; among equal kinds the later column wins.
 // Every column of the header is examined, so no known column is taken for absent.
 void TableFile::match() {
@@ -133,7 +133,7 @@ bool TableFile::required() {
   for (int j = 1; j <= s_.slots; ++j) {
     WRITELINE(UNIT_REPORT, "fieldindex " + fmt::I(j, 5) + fmt::I(FIELD[j], 5));
     if (j > s_.ncols || FIELD[j] != 0) continue;
-    const Column& col = s_.cols[j - 1];
+    const KnownColumn& col = s_.cols[j - 1];
     if (!col.missing) continue;
     MESSAGE = col.missing;
     if (col.statusToo) WRITEMESSAGE();

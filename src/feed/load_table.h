@@ -13,7 +13,7 @@
 namespace vm {
 
 // One known column of a table, in slot order.
-struct Column {
+struct KnownColumn {
   const char* name;     // normalised name (upper case, no blanks)
   const char* missing;  // the error text when the column is absent; nullptr for an optional column
   bool exact = false;   // matches only the whole name, never a longer one beginning with it
@@ -26,7 +26,7 @@ struct TableSpec {
   const char* processing;  // report line before the path, nullptr for none
   const char* label;       // the field readers' file label
   int slots;               // "fieldindex" lines written (may exceed the known columns)
-  const Column* cols;
+  const KnownColumn* cols;
   int ncols;
   int idSlot;              // the slot of the row's identifier (named when a value is cut), 0 = none
 };

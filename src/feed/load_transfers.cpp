@@ -7,7 +7,7 @@
 namespace vm {
 namespace {
 
-const Column xferCols[] = {
+const KnownColumn xferCols[] = {
     {"FROM_STOP_ID", "***Error: No from_stop_id field in transfers file"},
     {"TO_STOP_ID", "***Error: No to_stop_id field in transfers file"},
     {"TRANSFER_TYPE", "***Error: No transfer_type field in transfers file", false, true},
@@ -16,7 +16,7 @@ const Column xferCols[] = {
 const TableSpec xferSpec{"transfers.txt", "Reading Transfers File: ", "Processing transfers file: ",
                          "Transfers File", 4, xferCols, 4, 0};
 
-const Column pnrCols[] = {
+const KnownColumn pnrCols[] = {
     {"PNRNAME", "***Error: No PNRName field in PNR file"},
     {"LATITUDE", "***Error: No latitude field in PNR file"},
     {"LONGITUDE", "***Error: No longitude field in PNR file"},

@@ -56,6 +56,23 @@ std::string two(int v) {
 }  // namespace
 
 bool TIME2MIN(Text<12>& text, float& minutes) {
+  // Hours of three or more digits (100:00:00): the fixed columns would read them as a wrong
+  // time, so the hours are read whole and the rest as mm:ss.
+  std::size_t colon = text.raw().find(':');
+  if (colon != std::string_view::npos && colon >= 3 &&
+      text.raw().substr(0, colon).find_first_not_of("0123456789") == std::string_view::npos) {
+    Text<12> rest;
+    rest = "00:" + std::string(text.raw().substr(colon + 1));
+    float m = 0;
+    if (!TIME2MIN(rest, m)) {
+      minutes = 0;
+      return false;
+    }
+    double h = 0;
+    for (std::size_t i = 0; i < colon; ++i) h = h * 10 + (text.c[i] - '0');
+    minutes = static_cast<float>(h * 60 + m);
+    return true;
+  }
   // Leading zeros: each test works on the text as the one before left it; a rebuilt text keeps
   // 8 characters.
   if (text.c[0] == ':') zeroAt(text, 0);

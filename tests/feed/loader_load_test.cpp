@@ -4,6 +4,7 @@
 
 #include "core/units.h"
 #include "feed/load_steps.h"
+#include "index/tripgroups.h"
 #include "loader_support.h"
 #include "ui/common/messages.h"
 
@@ -86,7 +87,7 @@ TEST_F(LoaderTest, QuirkyFeedLoadsCompletely) {
   EXPECT_FLOAT_EQ(STOPTM[1].arrival_time, 453.0f);
   EXPECT_EQ(STOPTM[1].STOPTM_TIMED, 1);
   EXPECT_EQ(STOPTM[2].STOPTM_TIMED, 0);
-  EXPECT_FLOAT_EQ(STOPTM[2].arrival_time, 0.0f);
+  EXPECT_FLOAT_EQ(STOPTM[2].arrival_time, 453.0f);  // untimed: the stop-time index fills it in
   EXPECT_FLOAT_EQ(STOPTM[5].arrival_time, 1470.0f);
   EXPECT_FLOAT_EQ(STOPTM[5].departure_time, 1471.0f);
   EXPECT_FLOAT_EQ(STOPTM[6].departure_time, 480.0f);  // a blank departure takes the arrival
@@ -116,8 +117,14 @@ TEST_F(LoaderTest, QuirkyFeedLoadsCompletely) {
   // The status line ends blank and the progress bar is gone.
   ASSERT_FALSE(bar.statuses.empty());
   EXPECT_EQ(bar.statuses.back(), " ");
-  EXPECT_EQ(progress.opens, 1);
-  EXPECT_EQ(progress.closes, 1);
+  EXPECT_EQ(progress.opens, 2);  // the reading's and the stop-time index's
+  EXPECT_EQ(progress.closes, 2);
+
+  // The chain at the end of the stop times: working sequences and trip groups.
+  EXPECT_EQ(STOPTM[3].STOPTM_SEQ, 3);
+  EXPECT_EQ(TRIPS[1].TRIP_ACTIVE, 1);
+  EXPECT_EQ(TRIPS[3].TRIP_ACTIVE, 0);  // SAT does not run on the operating day
+  EXPECT_EQ(NTRIPGROUPS, 2);
 }
 
 TEST_F(LoaderTest, ReportHeaderAndPerFileLines) {

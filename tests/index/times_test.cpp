@@ -26,6 +26,9 @@ TEST(Times, ReadsTimeTexts) {
       {"8:1x:00", 0, false, "08:1x:00    "},
       {"7:33:00", 453, true, "07:33:00    "},
       {"12::30", 720.5f, true, "12:00:30    "},
+      {"100:00:30", 6000.5f, true, "100:00:30   "},  // three-digit hours are read whole
+      {"123:5:00", 7385, true, "123:5:00    "},
+      {"100:xx:00", 0, false, "100:xx:00   "},
   };
   for (auto& c : cases) {
     Text<12> t;
