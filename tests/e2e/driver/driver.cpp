@@ -15,6 +15,8 @@
 //   dialog-wait <caption> <seconds>        wait for a dialog window with that caption
 //   filedialog <caption> <path> <seconds>  type the path into an open-file dialog and press Open
 //   close                                  ask the main window to close (WM_CLOSE, posted)
+//   close-window <class> <seconds>         wait for a top-level window of that class (another
+//                                          program's, such as the text editor) and close it
 #include <windows.h>
 
 #include <fcntl.h>
@@ -135,6 +137,13 @@ int run(int argc, char** argv) {
       if (!id || !GetDlgItem(box, id)) return fail("message box has no button " + arg(3));
       press(box, id);
     }
+    return 0;
+  }
+  if (cmd == "close-window") {
+    HWND w = waitTop(arg(2), "", std::atof(arg(3).c_str()));
+    if (!w) return fail("no window of class " + arg(2));
+    std::printf("%s\n", textOf(w).c_str());
+    PostMessageA(w, WM_CLOSE, 0, 0);
     return 0;
   }
   if (cmd == "filedialog") {
