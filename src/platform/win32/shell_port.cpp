@@ -75,7 +75,7 @@ struct Win32Shell : vm::ShellPort {
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;
     ofn.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
-    ofn.lpstrTitle = title.c_str();
+    ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();  // none: the dialog's own "Open"
     ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
     if (!GetOpenFileNameA(&ofn)) return false;
     chosen = file;

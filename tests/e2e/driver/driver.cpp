@@ -15,8 +15,8 @@
 //   dialog-wait <caption> <seconds>        wait for a dialog window with that caption
 //   filedialog <caption> <path> <seconds>  type the path into an open-file dialog and press Open
 //   close                                  ask the main window to close (WM_CLOSE, posted)
-//   close-window <class> <seconds>         wait for a top-level window of that class (another
-//                                          program's, such as the text editor) and close it
+//   close-window <class> <seconds>         wait for a top-level window of that class (for example
+//                                          "Notepad") and ask it to close
 #include <windows.h>
 
 #include <fcntl.h>
