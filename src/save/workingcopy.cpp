@@ -1,8 +1,149 @@
-// The binary working copy (placeholder until the saver lands).
+// The binary working copy: each table's file is written whole to a temporary file and renamed
+// over the old one, so a crash during a write leaves the previous copy intact; stop-time edits are
+// appended to stop_times.bin between the codes 11 and 12.
 #include "save/workingcopy.h"
 
-namespace vm {
+#include <string>
+#include <vector>
 
-void SAVEGTFSBINARY(std::int32_t, std::int64_t) {}
+#include "core/runtime.h"
+#include "save/fileio.h"
+#include "save/savegtfs.h"
+#include "save/wclayout.h"
+#include "ui/common/messages.h"
+
+namespace vm {
+namespace {
+
+constexpr int CODE_STOPTIMES = 9;
+constexpr int CODE_ALL = 99;
+
+// The open stop-time append of the codes 11, 10 and 12.
+struct Append {
+  fio::Writer out;
+  bool failed = false;    // code 11 could not open the file: 10 and 12 then write nothing
+  RECNO zeroTrips = 0;    // appended records with trip number 0
+  RECNO firstZero = 0;
+} append;
+
+void resetAppend() {
+  append.out.abandon();
+  append.failed = false;
+  append.zeroTrips = append.firstZero = 0;
+}
+ResetHook hook(resetAppend);
+
+std::string fileName(int index) { return std::string(WCTABLE(index).name) + ".bin"; }
+std::string filePath(int index) { return JOINPATH(OUTPUTDIR, fileName(index)); }
+
+void errorBox(const std::string& text) {
+  LONGMESSAGE = text;
+  SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
+}
+void openFailed(int index) {
+  errorBox("Error: Could not create output GTFS binary backup file: " + std::string(TRIM(OUTPUTDIR)) +
+           fileName(index) +
+           " GTFS file **NOT** saved. Make sure that the directory exists and the file is not open "
+           "in another program.");
+}
+void writeFailed(const std::string& path) {
+  errorBox("Error: Could not write output GTFS binary backup file: " + path +
+           " GTFS file **NOT** saved. Make sure that the disk is not full and the file is not open "
+           "in another program.");
+}
+
+// One box for every stop-time record with trip number 0 written in one go, with their count.
+void zeroTripBox(int code, RECNO first, RECNO count) {
+  if (count < 1) return;
+  std::string text = "Writing a type " + std::to_string(code) + " stoptm record with 0 trip no" +
+                     fmt::I(first, 7);
+  if (count > 1) text += " (" + std::to_string(count) + " such records, all written)";
+  errorBox(text);
+}
+
+void putRecord(fio::Writer& out, const WcTable& t, std::int64_t k, std::vector<char>& image) {
+  t.put(k, image.data());
+  out.put(static_cast<std::int32_t>(k));
+  out.write(image.data(), image.size());
+  out.put(WC_TRAILER);
+}
+
+// Writes one whole file; false (after its box) when it could not be written.
+bool writeTable(int index) {
+  const WcTable& t = WCTABLE(index);
+  std::string path = filePath(index), temp = path + ".tmp";
+  fio::Writer out;
+  if (!out.open(temp)) {
+    openFailed(index);
+    return false;
+  }
+  for (auto& it : t.header) out.write(it.p, it.n);
+  std::vector<char> image(t.body);
+  RECNO zeros = 0, firstZero = 0;
+  for (std::int64_t k = 1, n = t.count(); k <= n; ++k) {
+    if (index == CODE_STOPTIMES && STOPTM[k].STOPTM_TRIPNO == 0 && zeros++ == 0) firstZero = k;
+    putRecord(out, t, k, image);
+  }
+  bool ok = out.close() && fio::REPLACEFILE(temp, path);
+  if (!ok) {
+    fio::REMOVEFILE(temp);
+    writeFailed(path);
+  }
+  zeroTripBox(9, firstZero, zeros);
+  return ok;
+}
+
+void closeAppend() {
+  if (!append.out.isOpen()) return;
+  std::string path = append.out.path();
+  if (!append.out.close()) writeFailed(path);
+  zeroTripBox(10, append.firstZero, append.zeroTrips);
+  append.zeroTrips = append.firstZero = 0;
+}
+
+void appendRecord(std::int64_t n) {
+  const WcTable& t = WCTABLE(CODE_STOPTIMES);
+  bool single = !append.out.isOpen();  // no code 11 before: append this record on its own
+  if (single && append.failed) return;
+  if (single && !append.out.open(filePath(CODE_STOPTIMES), true)) {
+    openFailed(CODE_STOPTIMES);
+    return;
+  }
+  if (STOPTM[n].STOPTM_TRIPNO == 0 && append.zeroTrips++ == 0) append.firstZero = n;
+  std::vector<char> image(t.body);
+  putRecord(append.out, t, n, image);
+  if (single) closeAppend();
+}
+
+}  // namespace
+
+void SAVEGTFSBINARY(std::int32_t tableCode, std::int64_t recordNo) {
+  OUTPUTDIR = GTFSFILENAME.str();
+  bool all = tableCode == CODE_ALL;
+  for (int c = 0; c <= 8; ++c)
+    if ((tableCode == c || all) && !writeTable(c)) return;
+  // The service list goes with every write that can change what a trip's service number means.
+  if ((all || tableCode == 1 || tableCode == 2 || tableCode == 4) && !writeTable(WC_SERVICES)) return;
+  if (tableCode == CODE_STOPTIMES || all) {
+    closeAppend();
+    writeTable(CODE_STOPTIMES);
+  }
+  switch (tableCode) {
+    case 10:
+      appendRecord(recordNo);
+      break;
+    case 11:
+      closeAppend();
+      append.failed = !append.out.open(filePath(CODE_STOPTIMES), true);
+      if (append.failed) openFailed(CODE_STOPTIMES);
+      break;
+    case 12:
+      closeAppend();
+      append.failed = false;
+      break;
+    default:
+      break;
+  }
+}
 
 }  // namespace vm

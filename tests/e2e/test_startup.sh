@@ -102,6 +102,9 @@ report=$(awk -F'|' -v expected="$expected" '
 printf '%s\n' "$report" >&2
 e2e_expect_eq "control bar check" "$(tail -n 1 <<<"$report")" "problems 0"
 
+day=$(awk -F'|' '$1 == 1058 { print $3 }' <<<"$controls")
+e2e_expect "operating day shown as M/dd/yyyy (got $day)" grep -Eq '^[1-9][0-2]?/[0-3][0-9]/[0-9]{4}$' <<<"$day"
+
 e2e_screenshot startup
 e2e_close
 e2e_expect_eq "exit code after close" "$E2E_EXIT_CODE" "0"

@@ -1,0 +1,26 @@
+// Restoring the working copy of a run that ended abnormally.
+#pragma once
+#include <string>
+
+namespace vm {
+
+enum class RestoreOutcome {
+  TextLoad,  // no working copy, or the user chose the text files: load them
+  Restored,  // the tables come from the working copy, every index is built
+  Failed     // a working-copy file is missing or damaged: the error ends the load
+};
+
+// When the feed folder holds agency.bin, asks whether to restore it and does so. On Failed,
+// `error` holds the load error to report.
+RestoreOutcome RESTOREWORKINGCOPY(std::string& error);
+
+// Reads the working copy of `folder` into the feed tables, checking every file first: its size
+// against its count, every record number and trailer, and the record numbers that records hold.
+// Returns "" on success, else the load error naming the file.
+std::string READWORKINGCOPY(const std::string& folder);
+
+// Puts every trip back on the service it had when the working copy was written, after the
+// service table has been rebuilt from the calendars. Returns "" or the load error.
+std::string KEEPTRIPSERVICES();
+
+}  // namespace vm

@@ -1,0 +1,129 @@
+// File access of the save and the working copy, with the fault hook that tests use.
+#include "save/fileio.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/runtime.h"
+
+namespace vm::fio {
+namespace {
+FaultHook hook;
+ResetHook reset([] { hook = nullptr; });
+
+bool fails(Step s, const std::string& path) { return hook && hook(s, path); }
+std::filesystem::path fsPath(std::string_view p) { return std::filesystem::path(NATIVEPATH(p)); }
+constexpr std::size_t BUFSIZE = std::size_t{1} << 20;
+}  // namespace
+
+void SETFAULTHOOK(FaultHook h) { hook = std::move(h); }
+
+bool EXISTS(std::string_view path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(fsPath(path), ec);
+}
+
+std::int64_t FILESIZE(std::string_view path) {
+  std::error_code ec;
+  auto n = std::filesystem::file_size(fsPath(path), ec);
+  return ec ? -1 : static_cast<std::int64_t>(n);
+}
+
+bool COPYFILE(std::string_view from, std::string_view to) {
+  if (fails(Step::Copy, std::string(to))) return false;
+  std::error_code ec;
+  std::filesystem::copy_file(fsPath(from), fsPath(to),
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  return !ec;
+}
+
+bool REPLACEFILE(std::string_view from, std::string_view to) {
+  if (fails(Step::Rename, std::string(to))) return false;
+  std::error_code ec;
+  std::filesystem::rename(fsPath(from), fsPath(to), ec);
+  return !ec;
+}
+
+bool REMOVEFILE(std::string_view path) {
+  if (fails(Step::Remove, std::string(path))) return false;
+  std::error_code ec;
+  std::filesystem::remove(fsPath(path), ec);
+  return !ec && !EXISTS(path);
+}
+
+Writer::~Writer() { abandon(); }
+
+bool Writer::open(std::string_view path, bool append) {
+  abandon();
+  path_ = std::string(path);
+  ok_ = true;
+  buf_.clear();
+  if (fails(Step::Open, path_)) return false;
+  f_ = OPENFILE(path_, append ? "ab" : "wb");
+  if (f_) buf_.reserve(BUFSIZE);
+  return f_ != nullptr;
+}
+
+void Writer::flush() {
+  if (!f_ || buf_.empty()) return;
+  if (ok_ && fails(Step::Write, path_)) ok_ = false;
+  if (ok_ && std::fwrite(buf_.data(), 1, buf_.size(), f_) != buf_.size()) ok_ = false;
+  buf_.clear();
+}
+
+void Writer::write(const void* data, std::size_t n) {
+  if (!f_) return;
+  buf_.append(static_cast<const char*>(data), n);
+  if (buf_.size() >= BUFSIZE) flush();
+}
+
+void Writer::line(std::string_view text) {
+  write(text.data(), text.size());
+  write("\r\n", 2);
+}
+
+bool Writer::close() {
+  if (!f_) return false;
+  flush();
+  if (ok_ && fails(Step::Close, path_)) ok_ = false;
+  if (std::fflush(f_) != 0) ok_ = false;
+  if (std::fclose(f_) != 0) ok_ = false;
+  f_ = nullptr;
+  return ok_;
+}
+
+void Writer::abandon() {
+  if (f_) std::fclose(f_);
+  f_ = nullptr;
+  buf_.clear();
+}
+
+Reader::~Reader() { close(); }
+
+bool Reader::open(std::string_view path) {
+  close();
+  path_ = std::string(path);
+  failed_ = false;
+  if (fails(Step::Open, path_)) return false;
+  f_ = OPENFILE(path_, "rb");
+  if (f_) std::setvbuf(f_, nullptr, _IOFBF, BUFSIZE);
+  return f_ != nullptr;
+}
+
+std::size_t Reader::read(void* data, std::size_t n) {
+  if (!f_ || failed_) return 0;
+  if (fails(Step::Read, path_)) {
+    failed_ = true;
+    return 0;
+  }
+  std::size_t got = std::fread(data, 1, n, f_);
+  if (got < n && std::ferror(f_)) failed_ = true;
+  return got;
+}
+
+void Reader::close() {
+  if (f_) std::fclose(f_);
+  f_ = nullptr;
+}
+
+}  // namespace vm::fio

@@ -1,0 +1,72 @@
+// File access of the text save and the working copy, through one replaceable layer: every step
+// (open, write, close, rename, copy, remove) can be made to fail by a test, so a test can show
+// that a failure at any step loses nothing.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vm::fio {
+
+enum class Step { Open, Write, Close, Rename, Copy, Remove, Read };
+
+// A fault hook answers true to make the step on that path fail; it may also throw to stop the
+// program at that step (a simulated crash). None is installed at start; RESETALL removes it.
+using FaultHook = std::function<bool(Step, const std::string& path)>;
+void SETFAULTHOOK(FaultHook hook);
+
+bool EXISTS(std::string_view path);
+std::int64_t FILESIZE(std::string_view path);  // -1 when the file does not exist
+bool COPYFILE(std::string_view from, std::string_view to);  // replaces the target
+bool REPLACEFILE(std::string_view from, std::string_view to);  // rename over the target
+bool REMOVEFILE(std::string_view path);  // true when the file is gone afterwards
+
+// Buffered binary output. Every failure is remembered; close() reports whether the whole file
+// reached the disk.
+class Writer {
+ public:
+  Writer() = default;
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  ~Writer();
+  bool open(std::string_view path, bool append = false);
+  void write(const void* data, std::size_t n);
+  template <class T>
+  void put(const T& v) { write(&v, sizeof v); }
+  void line(std::string_view text);  // the text and CR LF
+  bool close();
+  void abandon();  // close without reporting (after another failure)
+  bool isOpen() const { return f_ != nullptr; }
+  bool ok() const { return ok_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  void flush();
+  std::FILE* f_ = nullptr;
+  std::string path_;
+  std::string buf_;
+  bool ok_ = true;
+};
+
+// Buffered binary input.
+class Reader {
+ public:
+  Reader() = default;
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  ~Reader();
+  bool open(std::string_view path);
+  std::size_t read(void* data, std::size_t n);  // bytes read; fewer only at the end or on error
+  bool failed() const { return failed_; }
+  void close();
+  const std::string& path() const { return path_; }
+
+ private:
+  std::FILE* f_ = nullptr;
+  std::string path_;
+  bool failed_ = false;
+};
+
+}  // namespace vm::fio

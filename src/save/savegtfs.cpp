@@ -1,0 +1,200 @@
+// The save procedure: questions, the backup set, then the ten text files. Nothing is half-saved:
+// every check runs first, the backup copies are made before any file is replaced, and each table
+// is written to a temporary file; only when all ten are written are they renamed over the old ones.
+#include "save/savegtfs.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "feed/tables.h"
+#include "save/fileio.h"
+#include "save/savetables.h"
+#include "ui/common/messages.h"
+
+namespace vm {
+
+std::int16_t SAVEMODE;
+std::string OUTPUTDIR;
+Text<400> RESTRUCTDIR;
+std::int16_t UNSAVEDEDITS;
+
+namespace {
+ResetHook hook([] {
+  SAVEMODE = 0;
+  OUTPUTDIR.clear();
+  RESTRUCTDIR.clear();
+  UNSAVEDEDITS = 0;
+});
+
+// The files copied into a backup set, in this order.
+const char* const backupNames[] = {"agency", "calendar", "calendar_dates", "routes", "trips",
+                                   "frequencies", "transfers", "pnr", "stops", "stop_times",
+                                   "shapes", "editlist"};
+
+std::string trimmed(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return std::string(TRIM(s));
+}
+
+bool question(const std::string& text) {
+  return SHOWBOX(text, "Question", MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes;
+}
+void warning(const std::string& text) { SHOWBOX(text, "Warning", MsgIcon::Warning); }
+void error(const std::string& text) { SHOWBOX(text, "Error", MsgIcon::Error); }
+
+// The first backup slot whose stops.Tnn does not exist: ".T00" ... ".T99", or "" when all exist.
+std::string freeBackupSlot(const std::string& folder) {
+  for (int n = 0; n <= 99; ++n) {
+    char ext[16];
+    std::snprintf(ext, sizeof ext, ".T%02d", n);
+    if (!fio::EXISTS(JOINPATH(folder, std::string("stops") + ext))) return ext;
+  }
+  return {};
+}
+
+// Copies the current text files into the backup set; a file that exists but cannot be copied
+// stops the save, since it would otherwise be overwritten without a copy.
+bool copyBackupSet(const std::string& folder, const std::string& ext) {
+  for (const char* name : backupNames) {
+    std::string from = JOINPATH(folder, std::string(name) + ".txt");
+    if (!fio::EXISTS(from)) continue;
+    std::string to = JOINPATH(folder, name + ext);
+    if (!fio::COPYFILE(from, to)) {
+      LONGMESSAGE = "Error: Could not copy " + from + " to the backup file " + to +
+                    " GTFS file **NOT** saved. Make sure that the disk is not full and the file is "
+                    "not open in another program.";
+      error(LONGMESSAGE);
+      return false;
+    }
+  }
+  return true;
+}
+
+struct Pending {
+  std::string temp, target;
+  bool keep;
+};
+
+void discard(const std::vector<Pending>& files) {
+  for (auto& f : files) fio::REMOVEFILE(f.temp);
+}
+
+// Writes the ten files to temporary files in the output folder; false after the error box.
+bool writeTemporaries(bool restructured, std::vector<Pending>& files) {
+  const save::TableWriter* writers = save::TABLEWRITERS();
+  std::string folder = trimmed(OUTPUTDIR);
+  for (int i = 0; i < save::NTABLEWRITERS; ++i) {
+    std::string file = std::string(writers[i].name) + ".txt";
+    Pending p{JOINPATH(folder, file + ".tmp"), JOINPATH(folder, file), true};
+    fio::Writer out;
+    if (!out.open(p.temp)) {
+      LONGMESSAGE = "Error: Could not create output GTFS file: " + folder + file +
+                    " GTFS file **NOT** saved. Make sure that the directory exists and the file is "
+                    "not open in another program.";
+      error(LONGMESSAGE);
+      discard(files);
+      return false;
+    }
+    files.push_back(p);
+    files.back().keep = writers[i].write(out, restructured);
+    if (!out.close()) {
+      LONGMESSAGE = "Error: Could not write output GTFS file: " + folder + file +
+                    " GTFS file **NOT** saved. Make sure that the disk is not full.";
+      error(LONGMESSAGE);
+      discard(files);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Puts the written files in place of the old ones; an empty table's file is removed.
+bool commit(const std::vector<Pending>& files) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const Pending& f = files[i];
+    bool ok = f.keep ? fio::REPLACEFILE(f.temp, f.target)
+                     : fio::REMOVEFILE(f.temp) && fio::REMOVEFILE(f.target);
+    if (!ok) {
+      LONGMESSAGE = "Error: Could not replace GTFS file: " + f.target +
+                    " GTFS file **NOT** saved. Make sure that the file is not open in another program.";
+      error(LONGMESSAGE);
+      discard(std::vector<Pending>(files.begin() + static_cast<std::ptrdiff_t>(i), files.end()));
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string QUOTEFIELD(std::string_view value, bool always) {
+  if (!always && value.find_first_of(",\"") == std::string_view::npos) return std::string(value);
+  std::string q = "\"";
+  for (char ch : value) {
+    if (ch == '"') q += '"';
+    q += ch;
+  }
+  return q + '"';
+}
+
+std::string OPTIONQUOTEFIELD(char* c, std::size_t n) {
+  std::size_t lead = 0;
+  while (lead < n && c[lead] == ' ') ++lead;
+  if (lead > 0 && lead < n) {
+    std::memmove(c, c + lead, n - lead);
+    std::memset(c + n - lead, ' ', lead);
+  }
+  return QUOTEFIELD(TRIM(std::string_view(c, n)));
+}
+
+void SAVEGTFS() {
+  bool restructured = SAVEMODE == 2;
+  std::string feed = trimmed(GTFSFILENAME.view());
+  if (restructured) {
+    OUTPUTDIR = RESTRUCTDIR.str();
+    LONGMESSAGE = "Restructured file to be saved to directory: " + RESTRUCTDIR.str() +
+                  ". Full details at end of report.prn file in original GTFS directory.  Click Yes "
+                  "to proceed or no to cancel.";
+  } else {
+    OUTPUTDIR = GTFSFILENAME.str();
+    LONGMESSAGE = " OK to save edited GTFS in " + feed + "?";
+  }
+  if (!question(LONGMESSAGE)) {
+    MESSAGE = restructured ? "Restructured GTFS save stopped by user. Save of restructured file not done"
+                           : "GTFS save stopped by user. Save of edited file not done";
+    warning(MESSAGE);
+    return;
+  }
+  std::string ext;
+  if (!restructured) {
+    ext = freeBackupSlot(feed);
+    if (ext.empty()) {
+      LONGMESSAGE = "Backups limited to *.T00 to *.T99. All backup slots filled. Use Windows Explorer "
+                    "to delete one or more backup sets. Then click on the Save button again.";
+      error(LONGMESSAGE);
+      return;
+    }
+    MESSAGE = " OK to save existing GTFS to backup with extension: " + ext + "? (No will skip the save process)";
+    if (!question(MESSAGE)) {
+      MESSAGE = "Backup creation stopped by user. Save of edit file not done";
+      warning(MESSAGE);
+      return;
+    }
+  }
+  save::SaveProblem problem = save::CHECKSAVE(restructured);
+  if (problem.found()) {
+    (problem.longMessage ? LONGMESSAGE : MESSAGE) = problem.text;
+    error(problem.text);
+    return;
+  }
+  PORTS().progress->open(100);
+  std::vector<Pending> files;
+  bool done = (restructured || copyBackupSet(feed, ext)) && writeTemporaries(restructured, files) &&
+              commit(files);
+  PORTS().progress->close();
+  // A restructured save writes another folder: the feed's own edits are still unsaved.
+  if (done && !restructured) UNSAVEDEDITS = 0;
+}
+
+}  // namespace vm

@@ -1,0 +1,29 @@
+// The text save: the feed written back as GTFS files, in place with a backup set or restructured.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/runtime.h"
+
+namespace vm {
+
+extern std::int16_t SAVEMODE;      // 1 save in place with a backup set, 2 restructured save
+extern std::string OUTPUTDIR;      // the folder the last save or working-copy write went to
+extern Text<400> RESTRUCTDIR;      // the restructure folder chosen on the control bar
+extern std::int16_t UNSAVEDEDITS;  // 1 after an accepted edit, until a completed save in place
+
+// Writes the ten text files (SAVEMODE 1 into the feed folder, 2 into RESTRUCTDIR). Everything is
+// reported in message boxes; UNSAVEDEDITS tells the caller whether a save in place completed.
+void SAVEGTFS();
+
+// A field as a CSV field: enclosed in double quotes, inner quotes doubled, when it holds a comma
+// or a double quote (or always, for stop names); else as it is.
+std::string QUOTEFIELD(std::string_view value, bool always = false);
+// Left-adjusts the field in place and gives its value without trailing blanks through
+// QUOTEFIELD; a blank field gives "".
+std::string OPTIONQUOTEFIELD(char* c, std::size_t n);
+template <std::size_t N>
+std::string OPTIONQUOTE(Text<N>& field) { return OPTIONQUOTEFIELD(field.c, N); }
+
+}  // namespace vm

@@ -1,0 +1,430 @@
+// The ten table writers of the text save. Each raises the column presence flags of its optional
+// columns (never lowers them), writes its header and one row per live record. Numbers are written
+// whole and text fields quoted so that every value reads back unchanged.
+#include "save/savetables.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "feed/tables.h"
+#include "index/dates.h"
+#include "save/savegtfs.h"
+#include "save/savetext.h"
+
+namespace vm::save {
+namespace {
+
+// A row: fields joined by single commas.
+struct Row {
+  std::string s;
+  bool first = true;
+  Row& operator<<(std::string_view field) {
+    if (!first) s += ',';
+    first = false;
+    s += field;
+    return *this;
+  }
+};
+
+template <std::size_t N>
+std::string plain(const Text<N>& t) { return std::string(t.view()); }
+std::string num(std::int64_t v) { return std::to_string(v); }
+std::string real(double v, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+template <class Flag>
+void raise(Flag& flag, bool has) {
+  if (has) flag = 1;
+}
+
+// ---- agency.txt, calendar.txt, calendar_dates.txt
+
+bool writeAgency(fio::Writer& out, bool) {
+  for (i16 k = 1; k <= NAGENCY; ++k) {
+    if (AGENCY_DELETED[k] == 1) continue;
+    raise(HAS_AGENCY_ID, !AGENCYID[k].blank());
+    raise(HAS_AGENCY_LANG, !AGENCYLANG[k].blank());
+    raise(HAS_AGENCY_PHONE, !AGENCYPHONE[k].blank());
+    raise(HAS_AGENCY_FARE_URL, !AGENCYFAREURL[k].blank());
+    raise(HAS_AGENCY_EMAIL, !AGENCYEMAIL[k].blank());
+  }
+  Row h;
+  if (HAS_AGENCY_ID == 1) h << "agency_id";
+  h << "agency_name" << "agency_url" << "agency_timezone";
+  if (HAS_AGENCY_LANG == 1) h << "agency_lang";
+  if (HAS_AGENCY_PHONE == 1) h << "agency_phone";
+  if (HAS_AGENCY_FARE_URL == 1) h << "agency_fare_url";
+  if (HAS_AGENCY_EMAIL == 1) h << "agency_email";
+  out.line(h.s);
+  // Agency fields keep their leading blanks as stored; they are quoted like every other field.
+  auto field = [](const Text<100>& t) { return QUOTEFIELD(t.view()); };
+  for (i16 k = 1; k <= NAGENCY; ++k) {
+    if (AGENCY_DELETED[k] != 0) continue;
+    Row r;
+    if (HAS_AGENCY_ID == 1) r << field(AGENCYID[k]);
+    r << field(AGENCYNAME[k]) << field(AGENCYURL[k]) << field(AGENCYTIMEZONE[k]);
+    if (HAS_AGENCY_LANG == 1) r << field(AGENCYLANG[k]);
+    if (HAS_AGENCY_PHONE == 1) r << field(AGENCYPHONE[k]);
+    if (HAS_AGENCY_FARE_URL == 1) r << field(AGENCYFAREURL[k]);
+    if (HAS_AGENCY_EMAIL == 1) r << field(AGENCYEMAIL[k]);
+    out.line(r.s);
+  }
+  return true;
+}
+
+bool writeCalendar(fio::Writer& out, bool) {
+  if (NCALENDAR < 1) return false;
+  out.line("service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date");
+  for (i16 k = 1; k <= NCALENDAR; ++k) {
+    CalendarRec& c = CALENDAR[k];
+    if (c.CALENDAR_DELETED != 0) continue;
+    Row r;
+    r << OPTIONQUOTE(c.service_id);
+    for (int day : {1, 2, 3, 4, 5, 6, 0}) r << num(c.runsOn(day));
+    r << DATETEXT(c.start_date) << DATETEXT(c.end_date);
+    out.line(r.s);
+  }
+  return true;
+}
+
+bool writeCalendarDates(fio::Writer& out, bool) {
+  if (NCALENDAR_DATES < 1) return false;
+  out.line("service_id,date,exception_type");
+  for (i32 k = 1; k <= NCALENDAR_DATES; ++k) {
+    CalendarDateRec& c = CALENDAR_DATES[k];
+    if (c.CALENDARDATE_DELETED != 0) continue;
+    Row r;
+    r << OPTIONQUOTE(c.service_id) << DATETEXT(c.date) << num(c.exception_type);
+    out.line(r.s);
+  }
+  return true;
+}
+
+// ---- routes.txt, trips.txt
+
+bool writeRoutes(fio::Writer& out, bool restructured) {
+  for (RECNO k = 1; k <= NROUTES; ++k) {
+    const RouteRec& r = ROUTES[k];
+    if (r.ROUTE_DELETED == 1) continue;
+    raise(HAS_ROUTE_AGENCY_ID, !r.agency_id.blank());
+    raise(HAS_ROUTE_DESC, !r.route_desc.blank());
+    raise(HAS_ROUTE_URL, !r.route_url.blank());
+    raise(HAS_ROUTE_COLOR, !r.route_color.blank());
+    raise(HAS_ROUTE_TEXT_COLOR, !r.route_text_color.blank());
+  }
+  Row h;
+  h << "route_id";
+  if (HAS_ROUTE_AGENCY_ID == 1) h << "agency_id";
+  h << "route_short_name" << "route_long_name";
+  if (HAS_ROUTE_DESC == 1) h << "route_desc";
+  h << "route_type";
+  if (HAS_ROUTE_URL == 1) h << "route_url";
+  if (HAS_ROUTE_COLOR == 1) h << "route_color";
+  if (HAS_ROUTE_TEXT_COLOR == 1) h << "route_text_color";
+  out.line(h.s);
+  for (RECNO k = 1; k <= NROUTES; ++k) {
+    RouteRec& rt = ROUTES[k];
+    if (rt.ROUTE_DELETED == 1 || (restructured && rt.ROUTE_KEEP != 1)) continue;
+    Row r;
+    r << OPTIONQUOTE(restructured ? rt.ROUTE_NEWID : rt.route_id);
+    if (HAS_ROUTE_AGENCY_ID == 1) r << OPTIONQUOTE(rt.agency_id);
+    r << OPTIONQUOTE(restructured ? rt.ROUTE_NEWSHORTNAME : rt.route_short_name);
+    r << OPTIONQUOTE(restructured ? rt.ROUTE_NEWLONGNAME : rt.route_long_name);
+    if (HAS_ROUTE_DESC == 1) r << OPTIONQUOTE(rt.route_desc);
+    r << num(restructured ? rt.ROUTE_NEWTYPE : rt.route_type);
+    if (HAS_ROUTE_URL == 1) r << OPTIONQUOTE(rt.route_url);
+    if (HAS_ROUTE_COLOR == 1) r << OPTIONQUOTE(rt.route_color);
+    if (HAS_ROUTE_TEXT_COLOR == 1) r << OPTIONQUOTE(rt.route_text_color);
+    out.line(r.s);
+  }
+  return true;
+}
+
+const char* const ROUTE_ERROR =
+    "Error: Internal inconsistency during save. Illegal route_no in trip file.  Please contact Kelvane for assistance";
+const char* const SERVICE_ERROR =
+    "Error: Internal inconsistency during save. Illegal servicee_no in trip file.  Please contact Kelvane for assistance";
+
+// Whether trip k is written, and the error that a written trip's references would give.
+bool tripWritten(const TripRec& t, bool restructured, std::string& problem) {
+  if (t.TRIP_DELETED == 1) return false;
+  RECNO r = t.TRIP_ROUTENO;
+  if (r < 1 || r > MAXROUTES) {
+    problem = ROUTE_ERROR;
+    return false;
+  }
+  const RouteRec& rt = ROUTES[r];
+  if (rt.ROUTE_DELETED == 1 || (restructured && rt.ROUTE_KEEP != 1)) return false;
+  if ((restructured ? rt.ROUTE_NEWID : rt.route_id).blank()) problem = ROUTE_ERROR;
+  else if (t.TRIP_SERVICENO < 1 || t.TRIP_SERVICENO > MAXSERVICE || SERVICE[t.TRIP_SERVICENO].service_id.blank())
+    problem = SERVICE_ERROR;
+  return problem.empty();
+}
+
+bool writeTrips(fio::Writer& out, bool restructured) {
+  for (RECNO k = 1; k <= NTRIPS; ++k) {
+    const TripRec& t = TRIPS[k];
+    if (t.TRIP_DELETED == 1) continue;
+    raise(HAS_TRIP_HEADSIGN, !t.trip_headsign.blank());
+    raise(HAS_TRIP_SHORT_NAME, !t.trip_short_name.blank());
+    raise(HAS_DIRECTION_ID, t.direction_id >= 0);
+    raise(HAS_BLOCK_ID, !t.block_id.blank());
+    raise(HAS_SHAPE_ID, !t.shape_id.blank());
+    raise(HAS_WHEELCHAIR_ACCESSIBLE, t.wheelchair_accessible != 0);
+    raise(HAS_BIKES_ALLOWED, t.bikes_allowed != 0);
+  }
+  Row h;
+  h << "route_id" << "service_id" << "trip_id";
+  if (HAS_TRIP_HEADSIGN == 1) h << "trip_headsign";
+  if (HAS_TRIP_SHORT_NAME == 1) h << "trip_short_name";
+  if (HAS_DIRECTION_ID == 1) h << "direction_id";
+  if (HAS_BLOCK_ID == 1) h << "block_id";
+  if (HAS_SHAPE_ID == 1) h << "shape_id";
+  if (HAS_WHEELCHAIR_ACCESSIBLE == 1) h << "wheelchair_accessible";
+  if (HAS_BIKES_ALLOWED == 1) h << "bikes_allowed";
+  out.line(h.s);
+  for (RECNO k = 1, n = NTRIPS; k <= n; ++k) {
+    TripRec& t = TRIPS[k];
+    std::string problem;
+    if (!tripWritten(t, restructured, problem)) continue;  // problems were refused before writing
+    RouteRec& rt = ROUTES[t.TRIP_ROUTENO];
+    Row r;
+    r << OPTIONQUOTE(restructured ? rt.ROUTE_NEWID : rt.route_id);
+    r << OPTIONQUOTE(SERVICE[t.TRIP_SERVICENO].service_id) << OPTIONQUOTE(t.trip_id);
+    if (HAS_TRIP_HEADSIGN == 1) r << OPTIONQUOTE(t.trip_headsign);
+    if (HAS_TRIP_SHORT_NAME == 1) r << OPTIONQUOTE(t.trip_short_name);
+    if (HAS_DIRECTION_ID == 1) r << num(t.direction_id > 0 ? t.direction_id : 0);
+    if (HAS_BLOCK_ID == 1) r << OPTIONQUOTE(t.block_id);
+    if (HAS_SHAPE_ID == 1) r << OPTIONQUOTE(t.shape_id);
+    if (HAS_WHEELCHAIR_ACCESSIBLE == 1) r << num(t.wheelchair_accessible);
+    if (HAS_BIKES_ALLOWED == 1) r << num(t.bikes_allowed);
+    out.line(r.s);
+  }
+  return true;
+}
+
+// ---- frequencies.txt, transfers.txt, pnr.txt
+
+bool freqWritten(const FreqRec& f, bool restructured) {
+  if (f.FREQ_DELETED != 0 || f.FREQ_TRIPNO < 1 || f.FREQ_TRIPNO > MAXTRIPS) return false;
+  const TripRec& t = TRIPS[f.FREQ_TRIPNO];
+  if (t.TRIP_DELETED == 1 || t.TRIP_ROUTENO < 1 || t.TRIP_ROUTENO > MAXROUTES) return false;
+  const RouteRec& rt = ROUTES[t.TRIP_ROUTENO];
+  if (rt.ROUTE_DELETED == 1 || (restructured && rt.ROUTE_KEEP != 1)) return false;
+  return !t.trip_id.blank();
+}
+
+bool writeFrequencies(fio::Writer& out, bool restructured) {
+  RECNO live = 0;
+  for (RECNO k = 1; k <= NFREQ; ++k) live += FREQ[k].FREQ_DELETED == 0;
+  if (live < 1) return false;
+  for (RECNO k = 1; k <= NFREQ && HAS_EXACT_TIMES != 1; ++k) raise(HAS_EXACT_TIMES, FREQ[k].exact_times > 0);
+  out.line(HAS_EXACT_TIMES == 1 ? "trip_id,start_time,end_time,headway_secs,exact_times"
+                                : "trip_id,start_time,end_time,headway_secs");
+  for (RECNO k = 1; k <= NFREQ; ++k) {
+    const FreqRec& f = FREQ[k];
+    if (!freqWritten(f, restructured)) continue;
+    Row r;
+    // The headway is held in minutes; rounding to the second gives back the loaded headway_secs.
+    r << OPTIONQUOTE(TRIPS[f.FREQ_TRIPNO].trip_id) << TIMETEXT(f.start_time) << TIMETEXT(f.end_time)
+      << num(std::llround(static_cast<double>(f.FREQ_HDWYMIN) * 60.0));
+    if (HAS_EXACT_TIMES == 1) r << num(f.exact_times);
+    out.line(r.s);
+  }
+  return true;
+}
+
+const char* const TRANSFER_ERROR =
+    "Error: Internal inconsistency during save. Illegal stop_no in transfer file.  Please contact Kelvane for assistance";
+
+bool stopNamed(RECNO s) { return s >= 1 && s <= MAXSTOP && !STOP[s].stop_id.blank(); }
+
+bool writeTransfers(fio::Writer& out, bool restructured) {
+  if (NCODEDTRANSFER < 1) return false;
+  for (i32 k = 1; k <= NCODEDTRANSFER && HAS_MIN_TRANSFER_TIME != 1; ++k)
+    raise(HAS_MIN_TRANSFER_TIME, CODEDTRANSFER[k].min_transfer_time >= 0);
+  out.line(HAS_MIN_TRANSFER_TIME == 1 ? "from_stop_id,to_stop_id,transfer_type,min_transfer_time"
+                                      : "from_stop_id,to_stop_id,transfer_type");
+  for (i32 k = 1; k <= NCODEDTRANSFER; ++k) {
+    const XferRec& x = CODEDTRANSFER[k];
+    if (x.XFER_DELETED == 1 || !stopNamed(x.XFER_FROMSTOPNO) || !stopNamed(x.XFER_TOSTOPNO)) continue;
+    StopRec& from = STOP[x.XFER_FROMSTOPNO];
+    StopRec& to = STOP[x.XFER_TOSTOPNO];
+    if (restructured && (from.STOP_KEEP != 1 || to.STOP_KEEP != 1)) continue;
+    Row r;
+    r << OPTIONQUOTE(restructured ? from.STOP_NEWID : from.stop_id)
+      << OPTIONQUOTE(restructured ? to.STOP_NEWID : to.stop_id) << num(x.transfer_type);
+    if (HAS_MIN_TRANSFER_TIME == 1) r << num(static_cast<std::int64_t>(x.min_transfer_time));
+    out.line(r.s);
+  }
+  return true;
+}
+
+bool writePnr(fio::Writer& out, bool) {
+  if (NPNR < 1) return false;
+  for (i32 k = 1; k <= NPNR && HAS_PNRCOST != 1; ++k) raise(HAS_PNRCOST, PNR[k].PNRcost > 0);
+  out.line(HAS_PNRCOST == 1 ? "PNRname,latitude,longitude,PNRtype,PNRcost" : "PNRname,latitude,longitude,PNRtype");
+  for (i32 k = 1; k <= NPNR; ++k) {
+    PnrRec& p = PNR[k];
+    if (p.PNR_DELETED == 1) continue;
+    Row r;
+    r << OPTIONQUOTE(p.PNRname) << real(p.latitude, 6) << real(p.longitude, 6) << num(p.PNRtype);
+    if (HAS_PNRCOST == 1) r << real(p.PNRcost, 2);
+    out.line(r.s);
+  }
+  return true;
+}
+
+// ---- stops.txt
+
+bool writeStops(fio::Writer& out, bool restructured) {
+  for (RECNO k = 1; k <= NSTOP; ++k) {
+    const StopRec& s = STOP[k];
+    raise(HAS_STOP_CODE, !s.stop_code.blank());
+    raise(HAS_STOP_DESC, !s.stop_desc.blank());
+    raise(HAS_ZONE_ID, !s.zone_id.blank());
+    raise(HAS_STOP_URL, !s.stop_url.blank());
+    raise(HAS_LOCATION_TYPE, s.location_type != 0);
+    raise(HAS_PARENT_STATION, !s.parent_station.blank());
+    raise(HAS_STOP_TIMEZONE, !s.stop_timezone.blank());
+    raise(HAS_WHEELCHAIR_BOARDING, s.wheelchair_boarding != 0);
+  }
+  Row h;
+  h << "stop_id";
+  if (HAS_STOP_CODE == 1) h << "stop_code";
+  h << "stop_name";
+  if (HAS_STOP_DESC == 1) h << "stop_desc";
+  h << "stop_lat" << "stop_lon";
+  if (HAS_ZONE_ID == 1) h << "zone_id";
+  if (HAS_STOP_URL == 1) h << "stop_url";
+  if (HAS_LOCATION_TYPE == 1) h << "location_type";
+  if (HAS_PARENT_STATION == 1) h << "parent_station";
+  if (HAS_STOP_TIMEZONE == 1) h << "stop_timezone";
+  if (HAS_WHEELCHAIR_BOARDING == 1) h << "wheelchair_boarding";
+  out.line(h.s);
+  for (RECNO k = 1, n = NSTOP; k <= n; ++k) {
+    StopRec& s = STOP[k];
+    if (restructured && s.STOP_KEEP != 1) continue;
+    std::string_view name = (restructured ? s.STOP_NEWNAME : s.stop_name).view();
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    Row r;
+    r << OPTIONQUOTE(restructured ? s.STOP_NEWID : s.stop_id);
+    if (HAS_STOP_CODE == 1) r << OPTIONQUOTE(s.stop_code);
+    r << QUOTEFIELD(name, true);  // the stop name is always quoted and never changed
+    if (HAS_STOP_DESC == 1) r << OPTIONQUOTE(s.stop_desc);
+    r << real(s.stop_lat, 6) << real(s.stop_lon, 6);
+    if (HAS_ZONE_ID == 1) r << OPTIONQUOTE(s.zone_id);
+    if (HAS_STOP_URL == 1) r << OPTIONQUOTE(s.stop_url);
+    if (HAS_LOCATION_TYPE == 1) r << num(s.location_type);
+    if (HAS_PARENT_STATION == 1) r << OPTIONQUOTE(s.parent_station);
+    if (HAS_STOP_TIMEZONE == 1) r << OPTIONQUOTE(s.stop_timezone);
+    if (HAS_WHEELCHAIR_BOARDING == 1) r << num(s.wheelchair_boarding);
+    out.line(r.s);
+  }
+  return true;
+}
+
+// ---- stop_times.txt
+
+// Whether trip k takes part in the stop-time file (the writing pass also drops restructured-away routes).
+bool tripTakesPart(RECNO k, bool writing, bool restructured) {
+  const TripRec& t = TRIPS[k];
+  if (t.TRIP_DELETED == 1 || t.TRIP_ROUTENO < 1 || t.TRIP_ROUTENO > MAXROUTES) return false;
+  const RouteRec& rt = ROUTES[t.TRIP_ROUTENO];
+  return rt.ROUTE_DELETED != 1 && !(writing && restructured && rt.ROUTE_KEEP != 1);
+}
+
+const char* const STOPTIME_ERROR =
+    "Error: Internal inconsistency during save. Illegal trip_no in stop_times file.  Please contact Kelvane for assistance";
+
+bool writeStopTimes(fio::Writer& out, bool restructured) {
+  Row h;
+  h << "trip_id" << "arrival_time" << "departure_time" << "stop_id" << "stop_sequence";
+  if (HAS_PICKUP_TYPE == 1) h << "pickup_type";
+  if (HAS_DROP_OFF_TYPE == 1) h << "drop_off_type";
+  out.line(h.s);
+  if (NSTOPTM < 1) return true;
+  ProgressCounter progress(NSTOPTM);
+  for (RECNO k = 1, n = NTRIPS; k <= n; ++k) {
+    if (!tripTakesPart(k, true, restructured)) continue;
+    WALKSTOPTIMES(k, [&](RECNO loc) {
+      progress.step();
+      StopTmRec& st = STOPTM[loc];
+      if (st.STOPTM_DELETED == 1) return;
+      StopRec& s = STOP[st.STOPTM_STOPNO];
+      Row r;
+      r << OPTIONQUOTE(TRIPS[st.STOPTM_TRIPNO].trip_id);
+      r << (st.STOPTM_TIMED == 1 ? TIMETEXT(st.arrival_time) : std::string());
+      r << (st.STOPTM_TIMED == 1 ? TIMETEXT(st.departure_time) : std::string());
+      r << OPTIONQUOTE(restructured ? s.STOP_NEWID : s.stop_id) << num(st.STOPTM_SEQ);
+      if (HAS_PICKUP_TYPE == 1) r << num(st.pickup_type);
+      if (HAS_DROP_OFF_TYPE == 1) r << num(st.drop_off_type);
+      out.line(r.s);
+    });
+  }
+  return true;
+}
+
+// The stop-time pre-scan: raises the optional columns' flags and finds what would stop the save.
+SaveProblem checkStopTimes(bool restructured) {
+  SaveProblem p;
+  for (RECNO k = 1, n = NTRIPS; k <= n && !p.found(); ++k) {
+    if (!tripTakesPart(k, false, restructured)) continue;
+    bool writing = tripTakesPart(k, true, restructured);
+    int s = 0;
+    WALKSTOPTIMES(k, [&](RECNO loc) {
+      ++s;
+      if (p.found()) return;
+      if (s > MAXPATTERN) {
+        p = {"Trip " + TRIPS[k].trip_id.str() + " has more than " + fmt::I(MAXPATTERN, 5) +
+                 " stops.  Please contact Kelvane for assistance.",
+             false};
+        return;
+      }
+      if (loc < 1 || loc > NSTOPTM) {
+        p = {"Trip " + TRIPS[k].trip_id.str() + " has illegal stop tm reference " + std::to_string(loc) +
+                 ".  Please contact Kelvane for assistance.",
+             false};
+        return;
+      }
+      const StopTmRec& st = STOPTM[loc];
+      if (st.STOPTM_DELETED == 1) return;
+      raise(HAS_PICKUP_TYPE, st.pickup_type != 0);
+      raise(HAS_DROP_OFF_TYPE, st.drop_off_type != 0);
+      bool tripOk = st.STOPTM_TRIPNO >= 1 && st.STOPTM_TRIPNO <= MAXTRIPS && !TRIPS[st.STOPTM_TRIPNO].trip_id.blank();
+      if (writing && (!tripOk || !stopNamed(st.STOPTM_STOPNO))) p = {STOPTIME_ERROR, true};
+    });
+  }
+  return p;
+}
+
+const TableWriter writers[NTABLEWRITERS] = {
+    {"agency", writeAgency},       {"calendar", writeCalendar},   {"calendar_dates", writeCalendarDates},
+    {"routes", writeRoutes},       {"trips", writeTrips},         {"frequencies", writeFrequencies},
+    {"transfers", writeTransfers}, {"pnr", writePnr},             {"stops", writeStops},
+    {"stop_times", writeStopTimes}};
+
+}  // namespace
+
+const TableWriter* TABLEWRITERS() { return writers; }
+
+SaveProblem CHECKSAVE(bool restructured) {
+  REFRESHSTOPTIMEORDER();
+  for (RECNO k = 1, n = NTRIPS; k <= n; ++k) {
+    std::string problem;
+    tripWritten(TRIPS[k], restructured, problem);
+    if (!problem.empty()) return {problem, true};
+  }
+  for (i32 k = 1; k <= NCODEDTRANSFER; ++k) {
+    const XferRec& x = CODEDTRANSFER[k];
+    if (x.XFER_DELETED != 1 && (!stopNamed(x.XFER_FROMSTOPNO) || !stopNamed(x.XFER_TOSTOPNO)))
+      return {TRANSFER_ERROR, true};
+  }
+  return checkStopTimes(restructured);
+}
+
+}  // namespace vm::save

@@ -1,0 +1,28 @@
+// The ten table writers of the text save and the checks that run before any file is written.
+#pragma once
+#include <string>
+
+#include "save/fileio.h"
+
+namespace vm::save {
+
+// A check that can stop a save: its message and whether it is built in LONGMESSAGE (else MESSAGE).
+struct SaveProblem {
+  std::string text;
+  bool longMessage = true;
+  bool found() const { return !text.empty(); }
+};
+
+// Every check of the writers, run before the first file is copied or written.
+SaveProblem CHECKSAVE(bool restructured);
+
+// One text file: writes it to `out` and answers whether it is kept (false: the table is empty and
+// no file of that name is to be left in the output folder).
+struct TableWriter {
+  const char* name;  // "agency" ... "stop_times"
+  bool (*write)(fio::Writer& out, bool restructured);
+};
+const TableWriter* TABLEWRITERS();  // the ten, in the order they are written
+inline constexpr int NTABLEWRITERS = 10;
+
+}  // namespace vm::save

@@ -1,0 +1,44 @@
+// The layout of the working copy: one description per file, shared by its writer and the restore.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "feed/tables.h"
+
+namespace vm {
+
+// The stop work variable whose value every transfers.bin record carries after its fields.
+extern RECNO ISTOP2;
+
+inline constexpr std::int16_t WC_TRAILER = -9999;  // ends every record (bytes F1 D8)
+inline constexpr int WC_SERVICES = 10;             // index of the service list beside the ten tables
+
+// One working-copy file. A file is the header items, then per record the 4-byte record number,
+// `body` bytes of fields and the 2-byte trailer, all little-endian and without gaps.
+struct WcItem {
+  void* p;        // the global the item is written from and restored into
+  std::size_t n;  // its width in bytes
+};
+struct WcTable {
+  const char* name;             // file name without ".bin"
+  std::vector<WcItem> header;   // header[0] is the table's count
+  std::int64_t capacity;        // records the table holds
+  std::size_t body;             // bytes between the record number and the trailer
+  void (*put)(std::int64_t k, char* dst);        // record k into its image
+  void (*get)(std::int64_t k, const char* src);  // an image into record k
+
+  std::size_t headerSize() const;
+  std::size_t recordSize() const { return 4 + body + 2; }
+  std::int64_t count() const;  // the count global's value
+};
+
+// Tables 0 to 9 in the order of their codes (agency ... stop_times), and WC_SERVICES: the service
+// list services.bin, kept so that a restore gives every trip the service it had.
+const WcTable& WCTABLE(int index);
+
+// Reads a little-endian signed integer of 1, 2, 4 or 8 bytes.
+std::int64_t WCINT(const char* p, std::size_t n);
+
+}  // namespace vm

@@ -1,0 +1,409 @@
+// The text save: the ten files as written, the backup set, the questions, and saves that stop
+// part-way without leaving anything half-saved.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "feed/tables.h"
+#include "save/fileio.h"
+#include "save/savegtfs.h"
+#include "save/small_feed.h"
+#include "support/scripted_ports.h"
+#include "ui/common/commands.h"
+#include "ui/common/messages.h"
+
+using namespace vm;
+
+namespace {
+
+const char* const TEN[] = {"agency", "calendar", "calendar_dates", "routes", "trips",
+                           "frequencies", "transfers", "pnr", "stops", "stop_times"};
+
+class SaveTest : public vmtest::CoreTest {
+ protected:
+  vmtest::TempDir dir;
+  void SetUp() override {
+    CoreTest::SetUp();
+    GTFSFILENAME = dir.path() + "/";
+    SAVEMODE = 1;
+    UNSAVEDEDITS = 1;
+    vmtest::FILLSMALLFEED();
+  }
+  std::string file(const std::string& name) { return dir.read(name); }
+  bool exists(const std::string& name) { return fio::EXISTS(dir.file(name)); }
+  // The current text files, by name.
+  std::string snapshot() {
+    std::string all;
+    for (auto* t : TEN) all += std::string(t) + ":" + (exists(std::string(t) + ".txt") ? file(std::string(t) + ".txt") : "-") + "\n";
+    return all;
+  }
+  bool noTemporaries() {
+    for (auto& e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().extension() == ".tmp") return false;
+    return true;
+  }
+};
+
+std::string lines(std::initializer_list<const char*> ls) {
+  std::string s;
+  for (auto* l : ls) s += std::string(l) + "\r\n";
+  return s;
+}
+
+TEST_F(SaveTest, WritesTheTenFilesOfTheFeed) {
+  SAVEGTFS();
+  ASSERT_EQ(msg.shown.size(), 2u);
+  EXPECT_EQ(msg.shown[0].text, " OK to save edited GTFS in " + dir.path() + "/?");
+  EXPECT_EQ(msg.shown[0].caption, "Question");
+  EXPECT_EQ(msg.shown[1].text, " OK to save existing GTFS to backup with extension: .T00? (No will skip the save process)");
+  EXPECT_EQ(UNSAVEDEDITS, 0);
+  EXPECT_EQ(file("agency.txt"), lines({"agency_id,agency_name,agency_url,agency_timezone,agency_lang",
+                                       "MTA,\"Metro Transit, Inc.\",http://metro.example,America/New_York,en",
+                                       "BUS,\"The \"\"Blue\"\" Bus\",http://bus.example,America/New_York,"}));
+  EXPECT_EQ(file("calendar.txt"),
+            lines({"service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date",
+                   "WKDY,1,1,1,1,1,0,0,20240101,20241231", "\"WKND, holidays\",0,0,0,0,0,1,1,20240305,20250101"}));
+  EXPECT_EQ(file("calendar_dates.txt"), lines({"service_id,date,exception_type", "WKDY,20240704,2", "XMAS,20241225,1"}));
+  EXPECT_EQ(file("routes.txt"), lines({"route_id,agency_id,route_short_name,route_long_name,route_type,route_color",
+                                       "R1,MTA,1,\"Main St, Downtown\",3,FF0000", "R2,BUS,X,\"Express \"\"X\"\"\",700,",
+                                       "R3,MTA,3,Night,1100,"}));
+  EXPECT_EQ(file("trips.txt"), lines({"route_id,service_id,trip_id,trip_headsign,direction_id",
+                                      "R1,WKDY,T1,Downtown,1", "R1,\"WKND, holidays\",T2,,0", "R2,WKDY,T3,,1",
+                                      "R3,WKDY,\"T,4\",,0"}));
+  EXPECT_EQ(file("frequencies.txt"), lines({"trip_id,start_time,end_time,headway_secs,exact_times",
+                                            "T2,06:00:00,09:00:00,125,1", "T3,23:00:00,25:30:00,600,0"}));
+  EXPECT_EQ(file("transfers.txt"),
+            lines({"from_stop_id,to_stop_id,transfer_type,min_transfer_time", "S1,S2,2,120", "S2,S5,0,0"}));
+  EXPECT_EQ(file("pnr.txt"), lines({"PNRname,latitude,longitude,PNRtype,PNRcost", "\"Lot A, east\",38.500000,-77.250000,2,1.50"}));
+  EXPECT_EQ(file("stops.txt"), lines({"stop_id,stop_code,stop_name,stop_lat,stop_lon,location_type,parent_station",
+                                      "S1,,\"Elm St, North\",40.722784,-74.015941,0,",
+                                      "S2,,\"Oak \"\"Big\"\" Ave\",40.732784,-74.025941,0,",
+                                      "S3,C3,\"Central\",40.742784,-74.035941,1,", "S4,,\"Pine\",40.752784,-74.045941,0,S3",
+                                      "S5,,\"Harbor\",40.762784,-74.055941,0,"}));
+  EXPECT_EQ(file("stop_times.txt"), lines({"trip_id,arrival_time,departure_time,stop_id,stop_sequence,pickup_type",
+                                           "T1,08:00:00,08:01:30,S1,1,0", "T1,08:10:00,08:10:00,S2,2,0", "T1,,,S3,3,0",
+                                           "T2,06:00:00,06:00:00,S2,1,0", "T2,06:15:00,06:16:00,S4,2,0",
+                                           "T3,23:50:00,23:50:00,S5,1,1", "T3,25:05:00,25:05:00,S1,2,0",
+                                           "\"T,4\",10:00:00,10:00:00,S3,1,0"}));
+  EXPECT_EQ(progress.opens, 1);
+  EXPECT_EQ(progress.closes, 1);
+  EXPECT_EQ(progress.last, 0);  // 100 % is sent as 0
+  EXPECT_TRUE(noTemporaries());
+}
+
+TEST_F(SaveTest, DeletedRecordsAndEmptyTables) {
+  AGENCY_DELETED[2] = 1;
+  AGENCYEMAIL[2] = "x@bus.example";  // a deleted agency raises no column
+  ROUTES[2].ROUTE_DELETED = 1;       // its trip T3 is left out, and so is T3's frequency
+  ROUTES[2].route_desc = "gone";
+  FREQ[1].FREQ_DELETED = 1;
+  CODEDTRANSFER[2].XFER_DELETED = 1;
+  NCALENDAR_DATES = 0;
+  NPNR = 0;
+  dir.write("calendar_dates.txt", "old");
+  dir.write("pnr.txt", "old");
+  SAVEGTFS();
+  EXPECT_EQ(file("agency.txt"), lines({"agency_id,agency_name,agency_url,agency_timezone,agency_lang",
+                                       "MTA,\"Metro Transit, Inc.\",http://metro.example,America/New_York,en"}));
+  EXPECT_EQ(file("trips.txt").find("T3"), std::string::npos);
+  EXPECT_EQ(file("routes.txt").find("route_desc"), std::string::npos);
+  EXPECT_EQ(file("frequencies.txt"), lines({"trip_id,start_time,end_time,headway_secs,exact_times"}));
+  EXPECT_EQ(file("transfers.txt"), lines({"from_stop_id,to_stop_id,transfer_type,min_transfer_time", "S1,S2,2,120"}));
+  EXPECT_FALSE(exists("calendar_dates.txt"));
+  EXPECT_FALSE(exists("pnr.txt"));
+  EXPECT_EQ(file("stop_times.txt").find("T3,"), std::string::npos);
+  // Only deleted frequencies: no frequency file at all.
+  FREQ[2].FREQ_DELETED = 1;
+  SAVEGTFS();
+  EXPECT_FALSE(exists("frequencies.txt"));
+  EXPECT_TRUE(exists("frequencies.T00"));
+}
+
+TEST_F(SaveTest, OptionalColumnsFollowTheirFlags) {
+  // Flags set by the load keep their columns although no value is left.
+  HAS_ROUTE_DESC = 1;
+  HAS_WHEELCHAIR_BOARDING = 1;
+  TRIPS[3].wheelchair_accessible = 2;  // raises the column; the others write 0
+  STOPTM[2].drop_off_type = -1;        // negative values count
+  HAS_PICKUP_TYPE = 0;
+  STOPTM[6].pickup_type = 0;
+  SAVEGTFS();
+  EXPECT_EQ(file("routes.txt").rfind("route_id,agency_id,route_short_name,route_long_name,route_desc,route_type,route_color\r\n", 0), 0u);
+  EXPECT_NE(file("routes.txt").find("R1,MTA,1,\"Main St, Downtown\",,3,FF0000"), std::string::npos);
+  EXPECT_NE(file("trips.txt").find("R2,WKDY,T3,,1,2\r\n"), std::string::npos);
+  EXPECT_NE(file("trips.txt").find("R1,WKDY,T1,Downtown,1,0\r\n"), std::string::npos);
+  EXPECT_NE(file("stops.txt").find("S5,,\"Harbor\",40.762784,-74.055941,0,,0\r\n"), std::string::npos);
+  EXPECT_EQ(file("stop_times.txt").rfind("trip_id,arrival_time,departure_time,stop_id,stop_sequence,drop_off_type\r\n", 0), 0u);
+  EXPECT_NE(file("stop_times.txt").find("T1,08:10:00,08:10:00,S2,2,-1\r\n"), std::string::npos);
+  EXPECT_EQ(HAS_WHEELCHAIR_ACCESSIBLE, 1);
+  EXPECT_EQ(HAS_DROP_OFF_TYPE, 1);
+}
+
+TEST_F(SaveTest, QuotingReadsBackUnchanged) {
+  struct { const char* stored; const char* written; const char* after; } cases[] = {
+      {"", "", ""},
+      {"   ", "", ""},
+      {"  Main St  ", "Main St", "Main St"},
+      {"Smith, John", "\"Smith, John\"", "Smith, John"},
+      {"say \"hi\"", "\"say \"\"hi\"\"\"", "say \"hi\""},
+      {"\"", "\"\"\"\"", "\""},
+  };
+  for (auto& c : cases) {
+    Text<20> f;
+    f = c.stored;
+    EXPECT_EQ(OPTIONQUOTE(f), c.written) << c.stored;
+    EXPECT_EQ(f.str(), c.after);
+  }
+  EXPECT_EQ(QUOTEFIELD("Pine", true), "\"Pine\"");
+  EXPECT_EQ(QUOTEFIELD("", true), "\"\"");
+}
+
+TEST_F(SaveTest, EveryLoadedHeadwayIsWrittenBack) {
+  NFREQ = 1;
+  FREQ[1].exact_times = 0;
+  HAS_EXACT_TIMES = 0;
+  for (int secs : {125, 250, 500, 1000, 4000}) {  // held one second short in single precision
+    FREQ[1].FREQ_HDWYMIN = static_cast<float>(secs) / 60.0f;  // as the loader holds headway_secs
+    SAVEGTFS();
+    EXPECT_EQ(file("frequencies.txt"),
+              lines({"trip_id,start_time,end_time,headway_secs", ("T2,06:00:00,09:00:00," + std::to_string(secs)).c_str()}));
+  }
+}
+
+TEST_F(SaveTest, BackupSlotsAndTheCopiesOfTheCurrentFiles) {
+  dir.write("stops.T00", "x");
+  dir.write("stops.T01", "x");
+  dir.write("agency.txt", "old agency");
+  dir.write("shapes.txt", "shapes");
+  dir.write("stops.txt", "old stops");
+  SAVEGTFS();
+  EXPECT_EQ(msg.shown[1].text, " OK to save existing GTFS to backup with extension: .T02? (No will skip the save process)");
+  EXPECT_EQ(file("agency.T02"), "old agency");
+  EXPECT_EQ(file("shapes.T02"), "shapes");
+  EXPECT_EQ(file("stops.T02"), "old stops");
+  EXPECT_FALSE(exists("editlist.T02"));  // a missing file is passed over
+  EXPECT_FALSE(exists("routes.T02"));
+  // A second save takes the next free slot.
+  std::string saved = file("agency.txt");
+  SAVEGTFS();
+  EXPECT_EQ(file("agency.T03"), saved);
+
+  // Only stops.Tnn decides: slot 00 is free although agency.T00 exists, which is replaced.
+  vmtest::TempDir other;
+  GTFSFILENAME = other.path() + "/";
+  other.write("agency.T00", "stale");
+  other.write("agency.txt", "current");
+  SAVEGTFS();
+  EXPECT_EQ(other.read("agency.T00"), "current");
+}
+
+TEST_F(SaveTest, AllSlotsTakenOrAQuestionDeclinedWritesNothing) {
+  for (int n = 0; n <= 99; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "stops.T%02d", n);
+    dir.write(name, "x");
+  }
+  SAVEGTFS();
+  ASSERT_EQ(msg.shown.size(), 2u);
+  EXPECT_EQ(msg.shown[1].text, "Backups limited to *.T00 to *.T99. All backup slots filled. Use Windows Explorer to "
+                               "delete one or more backup sets. Then click on the Save button again.");
+  EXPECT_EQ(msg.shown[1].caption, "Error");
+  EXPECT_FALSE(exists("agency.txt"));
+  std::remove(dir.file("stops.T42").c_str());
+
+  msg.shown.clear();
+  msg.answers = {MsgAnswer::No};
+  SAVEGTFS();
+  EXPECT_EQ(msg.shown.back().text, "GTFS save stopped by user. Save of edited file not done");
+  EXPECT_EQ(msg.shown.back().caption, "Warning");
+  msg.answers = {MsgAnswer::Yes, MsgAnswer::No};
+  SAVEGTFS();
+  EXPECT_EQ(msg.shown.back().text, "Backup creation stopped by user. Save of edit file not done");
+  EXPECT_FALSE(exists("agency.txt"));
+  EXPECT_FALSE(exists("agency.T42"));
+  EXPECT_EQ(UNSAVEDEDITS, 1);
+  EXPECT_EQ(progress.opens, 0);
+}
+
+TEST_F(SaveTest, AFailureAtAnyStepLosesNothing) {
+  for (auto* t : TEN) dir.write(std::string(t) + ".txt", std::string("old ") + t);
+  dir.write("shapes.txt", "old shapes");
+  std::string before = snapshot();
+  struct { fio::Step step; const char* path; const char* message; } faults[] = {
+      {fio::Step::Copy, "shapes.T", "Error: Could not copy "},
+      {fio::Step::Open, "agency.txt.tmp", "Error: Could not create output GTFS file: "},
+      {fio::Step::Open, "stops.txt.tmp", "Error: Could not create output GTFS file: "},
+      {fio::Step::Write, "stop_times.txt.tmp", "Error: Could not write output GTFS file: "},
+      {fio::Step::Close, "calendar.txt.tmp", "Error: Could not write output GTFS file: "},
+      {fio::Step::Rename, "agency.txt", "Error: Could not replace GTFS file: "},
+  };
+  for (auto& f : faults) {
+    fio::SETFAULTHOOK([&](fio::Step s, const std::string& p) {
+      return s == f.step && p.find(f.path) != std::string::npos;
+    });
+    msg.shown.clear();
+    SAVEGTFS();
+    EXPECT_EQ(snapshot(), before) << f.path;
+    EXPECT_EQ(msg.shown.back().text.rfind(f.message, 0), 0u) << msg.shown.back().text;
+    EXPECT_EQ(UNSAVEDEDITS, 1);
+    EXPECT_TRUE(noTemporaries()) << f.path;
+    EXPECT_EQ(progress.opens, progress.closes);
+  }
+  EXPECT_EQ(msg.shown.back().caption, "Error");
+  // The program stops in the middle of writing stop_times: the text files are as they were.
+  fio::SETFAULTHOOK([](fio::Step s, const std::string& p) {
+    if (s == fio::Step::Write && p.find("stop_times") != std::string::npos) throw std::runtime_error("crash");
+    return false;
+  });
+  EXPECT_THROW(SAVEGTFS(), std::runtime_error);
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(SaveTest, AMissingOutputFolderIsNamedAndNothingIsWritten) {
+  GTFSFILENAME = dir.path() + "/absent/";
+  SAVEGTFS();
+  EXPECT_EQ(msg.shown.back().text, "Error: Could not create output GTFS file: " + dir.path() +
+                                       "/absent/agency.txt GTFS file **NOT** saved. Make sure that the directory "
+                                       "exists and the file is not open in another program.");
+  EXPECT_EQ(UNSAVEDEDITS, 1);
+}
+
+TEST_F(SaveTest, InconsistenciesStopTheSaveBeforeAnyFileIsTouched) {
+  for (auto* t : TEN) dir.write(std::string(t) + ".txt", std::string("old ") + t);
+  std::string before = snapshot();
+  struct Case {
+    std::function<void()> breakIt;
+    std::string message;
+  } cases[] = {
+      {[] { ROUTES[2].route_id = ""; },
+       "Error: Internal inconsistency during save. Illegal route_no in trip file.  Please contact Kelvane for assistance"},
+      {[] { TRIPS[1].TRIP_ROUTENO = 2001; },
+       "Error: Internal inconsistency during save. Illegal route_no in trip file.  Please contact Kelvane for assistance"},
+      {[] { SERVICE[2].service_id = ""; },
+       "Error: Internal inconsistency during save. Illegal servicee_no in trip file.  Please contact Kelvane for assistance"},
+      {[] { CODEDTRANSFER[1].XFER_TOSTOPNO = 0; },
+       "Error: Internal inconsistency during save. Illegal stop_no in transfer file.  Please contact Kelvane for assistance"},
+      {[] { STOP[5].stop_id = ""; },
+       "Error: Internal inconsistency during save. Illegal stop_no in transfer file.  Please contact Kelvane for assistance"},
+      {[] { STOPTM[4].STOPTM_STOPNO = MAXSTOP + 1; },
+       "Error: Internal inconsistency during save. Illegal trip_no in stop_times file.  Please contact Kelvane for assistance"},
+  };
+  for (auto& c : cases) {
+    RESETALL();
+    GTFSFILENAME = dir.path() + "/";
+    SAVEMODE = UNSAVEDEDITS = 1;
+    vmtest::FILLSMALLFEED();
+    c.breakIt();
+    msg.shown.clear();
+    SAVEGTFS();
+    ASSERT_EQ(msg.shown.size(), 3u);
+    EXPECT_EQ(msg.shown[2].text, c.message);
+    EXPECT_EQ(msg.shown[2].caption, "Error");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(exists("agency.T00"));
+    EXPECT_EQ(UNSAVEDEDITS, 1);
+  }
+  // A broken reference of a deleted trip or transfer does not matter.
+  RESETALL();
+  GTFSFILENAME = dir.path() + "/";
+  SAVEMODE = 1;
+  vmtest::FILLSMALLFEED();
+  TRIPS[1].TRIP_ROUTENO = 0;
+  TRIPS[1].TRIP_DELETED = 1;
+  CODEDTRANSFER[1].XFER_TOSTOPNO = 0;
+  CODEDTRANSFER[1].XFER_DELETED = 1;
+  msg.shown.clear();
+  SAVEGTFS();
+  EXPECT_EQ(msg.shown.size(), 2u);
+}
+
+TEST_F(SaveTest, ATripWith1500StopTimesSavesAndOneWithMoreDoesNot) {
+  for (int n : {1500, 1501}) {
+    RESETALL();
+    GTFSFILENAME = dir.path() + "/";
+    SAVEMODE = 1;
+    vmtest::FILLSMALLFEED();
+    NSTOPTM = 8;
+    for (int s = 2; s <= n; ++s) {
+      StopTmRec& r = STOPTM[++NSTOPTM];
+      r = STOPTM[8];
+      r.STOPTM_SEQ = r.STOPTM_LOADSEQ = static_cast<i16>(s);
+    }
+    msg.shown.clear();
+    SAVEGTFS();
+    if (n == 1500) {
+      EXPECT_EQ(msg.shown.size(), 2u);
+      EXPECT_NE(file("stop_times.txt").find("\"T,4\",10:00:00,10:00:00,S3,1500,0\r\n"), std::string::npos);
+    } else {
+      ASSERT_EQ(msg.shown.size(), 3u);
+      EXPECT_EQ(msg.shown[2].text, "Trip T,4 has more than  1500 stops.  Please contact Kelvane for assistance.");
+      EXPECT_EQ(MESSAGE, msg.shown[2].text);
+    }
+  }
+}
+
+TEST_F(SaveTest, RestructuredSaveWritesTheKeptPartUnderNewNames) {
+  vmtest::TempDir out;
+  RESTRUCTDIR = out.path() + "/";
+  SAVEMODE = 2;
+  dir.write("agency.txt", "old agency");
+  for (RECNO k = 1; k <= NROUTES; ++k) {
+    RouteRec& r = ROUTES[k];
+    r.ROUTE_KEEP = k != 2;
+    r.ROUTE_NEWID = "N" + r.route_id.str();
+    r.ROUTE_NEWSHORTNAME = r.route_short_name.str();
+    r.ROUTE_NEWLONGNAME = "New " + r.route_long_name.str();
+    r.ROUTE_NEWTYPE = r.route_type;
+  }
+  ROUTES[1].ROUTE_NEWTYPE = 5;
+  ROUTES[2].route_desc = "dropped, but it still brings its column";
+  for (RECNO k = 1; k <= NSTOP; ++k) {
+    STOP[k].STOP_KEEP = k != 5;
+    STOP[k].STOP_NEWID = "X" + STOP[k].stop_id.str();
+    STOP[k].STOP_NEWNAME = STOP[k].stop_name.str();
+  }
+  SAVEGTFS();
+  ASSERT_EQ(msg.shown.size(), 1u);
+  EXPECT_EQ(msg.shown[0].text, "Restructured file to be saved to directory: " + out.path() +
+                                   "/. Full details at end of report.prn file in original GTFS directory.  Click "
+                                   "Yes to proceed or no to cancel.");
+  EXPECT_EQ(UNSAVEDEDITS, 1);  // the feed's own files are still unsaved
+  EXPECT_EQ(file("agency.txt"), "old agency");
+  EXPECT_FALSE(std::filesystem::exists(out.file("agency")));
+  EXPECT_EQ(out.read("routes.txt"),
+            lines({"route_id,agency_id,route_short_name,route_long_name,route_desc,route_type,route_color",
+                   "NR1,MTA,1,\"New Main St, Downtown\",,5,FF0000", "NR3,MTA,3,New Night,,1100,"}));
+  EXPECT_EQ(out.read("trips.txt"), lines({"route_id,service_id,trip_id,trip_headsign,direction_id",
+                                          "NR1,WKDY,T1,Downtown,1", "NR1,\"WKND, holidays\",T2,,0", "NR3,WKDY,\"T,4\",,0"}));
+  EXPECT_EQ(out.read("frequencies.txt"), lines({"trip_id,start_time,end_time,headway_secs,exact_times", "T2,06:00:00,09:00:00,125,1"}));
+  EXPECT_EQ(out.read("transfers.txt"), lines({"from_stop_id,to_stop_id,transfer_type,min_transfer_time", "XS1,XS2,2,120"}));
+  EXPECT_EQ(out.read("stops.txt").find("XS5"), std::string::npos);
+  EXPECT_NE(out.read("stops.txt").find("XS4,,\"Pine\","), std::string::npos);
+  EXPECT_EQ(out.read("stop_times.txt").find("T3"), std::string::npos);
+  EXPECT_NE(out.read("stop_times.txt").find("T1,08:00:00,08:01:30,XS1,1,0"), std::string::npos);
+
+  msg.shown.clear();
+  msg.answers = {MsgAnswer::No};
+  SAVEGTFS();
+  EXPECT_EQ(msg.shown.back().text, "Restructured GTFS save stopped by user. Save of restructured file not done");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveTest, TheSaveButtonSavesInPlaceAndRewritesTheWorkingCopy) {
+  SAVEMODE = 2;
+  msg.answers = {MsgAnswer::No};  // declined: the working copy is written all the same
+  ASSERT_TRUE(RUNCOMMAND(1003));
+  EXPECT_EQ(msg.shown[0].text, " OK to save edited GTFS in " + dir.path() + "/?");
+  EXPECT_FALSE(exists("agency.txt"));
+  EXPECT_TRUE(exists("stop_times.bin"));
+  EXPECT_EQ(UNSAVEDEDITS, 1);
+  ASSERT_TRUE(RUNCOMMAND(1003));
+  EXPECT_TRUE(exists("agency.txt"));
+  EXPECT_EQ(UNSAVEDEDITS, 0);
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// The working copy: its layout in this build, the append protocol, failures that must lose
+// nothing, and the restore's refusal of damaged files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "feed/restore.h"
+#include "feed/tables.h"
+#include "save/fileio.h"
+#include "save/savegtfs.h"
+#include "save/small_feed.h"
+#include "save/wclayout.h"
+#include "save/workingcopy.h"
+#include "support/scripted_ports.h"
+
+using namespace vm;
+
+namespace {
+
+class WorkingCopyTest : public vmtest::CoreTest {
+ protected:
+  vmtest::TempDir dir;
+  void SetUp() override {
+    CoreTest::SetUp();
+    GTFSFILENAME = dir.path() + "/";
+  }
+  std::string bytes(const std::string& name) { return dir.read(name); }
+  std::int64_t size(const std::string& name) { return static_cast<std::int64_t>(bytes(name).size()); }
+  template <class T>
+  T at(const std::string& name, std::size_t offset) {
+    T v;
+    std::memcpy(&v, bytes(name).data() + offset, sizeof v);
+    return v;
+  }
+  // Restores into clean tables; "" or the error.
+  std::string restore() {
+    RESETALL();
+    GTFSFILENAME = dir.path() + "/";
+    return READWORKINGCOPY(dir.path() + "/");
+  }
+  void fresh() {
+    RESETALL();
+    GTFSFILENAME = dir.path() + "/";
+    vmtest::FILLSMALLFEED();
+  }
+};
+
+constexpr std::int64_t W = BUILD32 ? 4 : 8;  // record-number width of this build
+
+TEST_F(WorkingCopyTest, LayoutOfEveryFileInThisBuild) {
+  SAVEGTFSBINARY(99, 0);
+  // Empty tables: each file is its header alone.
+  struct { const char* file; std::int64_t header, record; } files[] = {
+      {"agency.bin", 7, 807},          {"calendar.bin", 2, 80},         {"calendar_dates.bin", 4, 74},
+      {"routes.bin", 2 * 5 + W, 825},  {"trips.bin", 7 + W, 436 + 2 * W}, {"frequencies.bin", 4 + W, 21 + W},
+      {"transfers.bin", 8, 14 + 4 * W}, {"pnr.bin", 8, 68},             {"stops.bin", 16 + W, 722},
+      {"stop_times.bin", 8 + W, 26 + 2 * W}};
+  for (auto& f : files) EXPECT_EQ(size(f.file), f.header) << f.file;
+  EXPECT_EQ(size("stops.bin"), BUILD32 ? 20 : 24);
+
+  vmtest::FILLSMALLFEED();
+  ISTOP2 = 4242;
+  SAVEGTFSBINARY(99, 0);
+  std::int64_t counts[] = {2, 2, 2, 3, 4, 2, 2, 1, 5, 8};
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(size(files[i].file), files[i].header + counts[i] * files[i].record) << files[i].file;
+  EXPECT_TRUE(msg.shown.empty());
+
+  // Item offsets that the layout fixes.
+  EXPECT_EQ(at<std::int32_t>("agency.bin", 7), 1);
+  EXPECT_EQ(bytes("agency.bin").substr(7 + 4, 3), "MTA");
+  std::string a = bytes("agency.bin");
+  EXPECT_EQ(static_cast<unsigned char>(a[a.size() - 2]), 0xF1);
+  EXPECT_EQ(static_cast<unsigned char>(a[a.size() - 1]), 0xD8);
+  std::size_t routes = 10 + W + 825;  // second route record
+  EXPECT_EQ(at<std::int16_t>("routes.bin", routes + 344), 700);
+  std::size_t trip1 = 7 + W;
+  EXPECT_EQ(bytes("trips.bin").substr(trip1 + 4 + 2 * W, 2), "T1");
+  std::size_t xfer1 = 8;
+  EXPECT_EQ(at<RECNO>("transfers.bin", xfer1 + 4 + W), 2);           // XFER_TOSTOPNO
+  EXPECT_EQ(at<float>("transfers.bin", xfer1 + 6 + 2 * W), 120.0f);  // min_transfer_time
+  EXPECT_EQ(at<RECNO>("transfers.bin", xfer1 + 12 + 3 * W), 4242);   // ISTOP2 in every record
+  EXPECT_EQ(at<RECNO>("transfers.bin", xfer1 + 14 + 4 * W + 12 + 3 * W), 4242);
+  std::size_t st1 = 8 + W;
+  EXPECT_EQ(at<float>("stop_times.bin", st1 + 5 + 2 * W), 481.5f);  // departure before arrival
+  EXPECT_EQ(at<float>("stop_times.bin", st1 + 9 + 2 * W), 480.0f);
+  EXPECT_EQ(at<std::int32_t>("stop_times.bin", 8), BUILD32 ? 1 : 0);  // the drop-off flag, then pickup
+}
+
+TEST_F(WorkingCopyTest, RestoreGivesBackEveryRecord) {
+  vmtest::FILLSMALLFEED();
+  TRIPS[2].TRIP_DELETED = 1;  // deleted records are kept with their flag
+  ROUTES[3].ROUTE_DELETED = 1;
+  SAVEGTFSBINARY(99, 0);
+  std::string before = vmtest::TABLEIMAGE(false);
+  std::int16_t seq[9];
+  for (int k = 1; k <= 8; ++k) seq[k] = STOPTM[k].STOPTM_SEQ;
+  ASSERT_EQ(restore(), "");
+  EXPECT_EQ(vmtest::TABLEIMAGE(false), before);
+  ASSERT_EQ(NSTOPTM, 8);
+  for (int k = 1; k <= 8; ++k) {
+    EXPECT_EQ(STOPTM[k].stop_sequence, seq[k]);  // the working sequence becomes the load sequence
+    EXPECT_EQ(STOPTM[k].STOPTM_SEQ, 0);
+  }
+  EXPECT_EQ(MAXSTOPSEQUENCE, 3);
+  EXPECT_EQ(NSERVICE, 0);  // rebuilt from the calendars by the service index
+  EXPECT_FLOAT_EQ(STOPLATMIN, 40.722784f);
+  EXPECT_TRUE(msg.shown.empty());
+}
+
+TEST_F(WorkingCopyTest, AppendedStopTimesReplaceAndExtend) {
+  vmtest::FILLSMALLFEED();
+  SAVEGTFSBINARY(99, 0);
+  STOPTM[4].departure_time = 361.0f;
+  SAVEGTFSBINARY(11, 0);
+  SAVEGTFSBINARY(10, 4);
+  STOPTM[4].departure_time = 362.0f;
+  SAVEGTFSBINARY(10, 4);
+  STOPTM[9] = STOPTM[8];
+  STOPTM[9].STOPTM_SEQ = 2;
+  NSTOPTM = 9;
+  SAVEGTFSBINARY(10, 9);
+  SAVEGTFSBINARY(12, 0);
+  std::int64_t rec = 26 + 2 * W;
+  EXPECT_EQ(size("stop_times.bin"), 8 + W + 11 * rec);
+  EXPECT_EQ(at<RECNO>("stop_times.bin", 0), 8);  // the header keeps the count of the full write
+  ASSERT_EQ(restore(), "");
+  EXPECT_EQ(NSTOPTM, 9);
+  EXPECT_EQ(STOPTM[4].departure_time, 362.0f);
+  EXPECT_EQ(STOPTM[9].STOPTM_TRIPNO, 4);
+  // A full write drops the appended records again.
+  SAVEGTFSBINARY(99, 0);
+  EXPECT_EQ(size("stop_times.bin"), 8 + W + 9 * rec);
+}
+
+TEST_F(WorkingCopyTest, SingleAppendsWithoutOpeningAndCodesThatWriteNothing) {
+  vmtest::FILLSMALLFEED();
+  SAVEGTFSBINARY(99, 0);
+  std::int64_t full = size("stop_times.bin");
+  SAVEGTFSBINARY(10, 2);  // no code 11 before: the record is appended on its own
+  EXPECT_EQ(size("stop_times.bin"), full + 26 + 2 * W);
+  SAVEGTFSBINARY(12, 0);  // nothing open: nothing happens
+  OUTPUTDIR = "elsewhere";
+  std::string before = bytes("stops.bin");
+  SAVEGTFSBINARY(13, 0);
+  EXPECT_EQ(OUTPUTDIR, dir.path() + "/");
+  EXPECT_EQ(bytes("stops.bin"), before);
+  EXPECT_TRUE(msg.shown.empty());
+}
+
+TEST_F(WorkingCopyTest, ZeroTripRecordsGiveOneBoxWithTheirCount) {
+  vmtest::FILLSMALLFEED();
+  STOPTM[3].STOPTM_TRIPNO = 0;
+  STOPTM[5].STOPTM_TRIPNO = 0;
+  SAVEGTFSBINARY(9, 0);
+  ASSERT_EQ(msg.shown.size(), 1u);
+  EXPECT_EQ(msg.shown[0].text, "Writing a type 9 stoptm record with 0 trip no      3 (2 such records, all written)");
+  EXPECT_EQ(msg.shown[0].caption, "Error");
+  EXPECT_EQ(size("stop_times.bin"), 8 + W + 8 * (26 + 2 * W));
+  SAVEGTFSBINARY(11, 0);
+  SAVEGTFSBINARY(10, 5);
+  SAVEGTFSBINARY(12, 0);
+  ASSERT_EQ(msg.shown.size(), 2u);
+  EXPECT_EQ(msg.shown[1].text, "Writing a type 10 stoptm record with 0 trip no      5");
+}
+
+TEST_F(WorkingCopyTest, MissingFolderShowsOneBoxAndWritesNothing) {
+  GTFSFILENAME = dir.path() + "/absent/";
+  SAVEGTFSBINARY(99, 0);
+  ASSERT_EQ(msg.shown.size(), 1u);
+  EXPECT_EQ(msg.shown[0].text, "Error: Could not create output GTFS binary backup file: " + dir.path() +
+                                   "/absent/agency.bin GTFS file **NOT** saved. Make sure that the directory "
+                                   "exists and the file is not open in another program.");
+  // An append that cannot open its file is reported once; its records then write nothing.
+  SAVEGTFSBINARY(11, 0);
+  SAVEGTFSBINARY(10, 1);
+  SAVEGTFSBINARY(10, 2);
+  SAVEGTFSBINARY(12, 0);
+  EXPECT_EQ(msg.shown.size(), 2u);
+}
+
+TEST_F(WorkingCopyTest, AFailedOrStoppedWriteKeepsThePreviousCopy) {
+  vmtest::FILLSMALLFEED();
+  SAVEGTFSBINARY(99, 0);
+  std::string stops = bytes("stops.bin"), times = bytes("stop_times.bin");
+  STOP[1].stop_name = "Renamed";
+  NSTOP = 4;
+  for (auto failing : {fio::Step::Write, fio::Step::Close, fio::Step::Rename}) {
+    fio::SETFAULTHOOK([&](fio::Step s, const std::string& p) {
+      return s == failing && p.find("stops.bin") != std::string::npos;
+    });
+    msg.shown.clear();
+    SAVEGTFSBINARY(99, 0);
+    EXPECT_EQ(bytes("stops.bin"), stops);
+    ASSERT_EQ(msg.shown.size(), 1u);
+    EXPECT_NE(msg.shown[0].text.find("Could not write output GTFS binary backup file"), std::string::npos);
+    EXPECT_FALSE(fio::EXISTS(dir.file("stops.bin.tmp")));
+  }
+  // The program stopped in the middle of writing the stops: the old copy is still whole.
+  fio::SETFAULTHOOK([](fio::Step s, const std::string& p) {
+    if (s == fio::Step::Write && p.find("stops.bin") != std::string::npos) throw std::runtime_error("crash");
+    return false;
+  });
+  EXPECT_THROW(SAVEGTFSBINARY(99, 0), std::runtime_error);
+  fio::SETFAULTHOOK(nullptr);
+  EXPECT_EQ(bytes("stops.bin"), stops);
+  EXPECT_EQ(bytes("stop_times.bin"), times);
+  EXPECT_EQ(restore(), "");
+  EXPECT_EQ(NSTOP, 5);
+}
+
+TEST_F(WorkingCopyTest, DamagedWorkingCopiesAreRefused) {
+  vmtest::FILLSMALLFEED();
+  SAVEGTFSBINARY(99, 0);
+  std::int64_t st = 8 + W, rec = 26 + 2 * W;
+  struct Case {
+    const char* file;
+    std::function<void(std::string&)> damage;
+    const char* why;
+  } cases[] = {
+      {"trips.bin", [](std::string& b) { b.resize(b.size() - 10); }, "bytes where its count"},
+      {"routes.bin", [](std::string& b) { b += "xx"; }, "bytes where its count"},
+      {"stops.bin", [](std::string& b) { b[b.size() - 1] = 0; }, "does not have its number and end mark"},
+      {"calendar.bin", [](std::string& b) { b[2] = 9; }, "does not have its number and end mark"},
+      {"pnr.bin", [](std::string& b) { b[3] = 0x10; }, "is outside 0 to 1000"},
+      {"agency.bin", [](std::string& b) { b.resize(1); }, "ends inside its header"},
+      {"stop_times.bin", [&](std::string& b) { b.resize(static_cast<std::size_t>(st + 3 * rec)); },
+       "holds 3 of its 8 records"},
+      {"stop_times.bin", [&](std::string& b) { b[static_cast<std::size_t>(st + 2 * rec)] = 7; },
+       "does not have a valid number"},
+      {"stop_times.bin", [&](std::string& b) { std::int32_t n = -5; std::memcpy(&b[static_cast<std::size_t>(st)], &n, 4); },
+       "does not have a valid number"},
+      {"frequencies.bin", [&](std::string& b) { RECNO t = 77; std::memcpy(&b[static_cast<std::size_t>(4 + W + 4)], &t, sizeof t); },
+       "names a trip that does not exist"},
+  };
+  for (auto& c : cases) {
+    SAVEGTFSBINARY(99, 0);
+    std::string b = bytes(c.file);
+    c.damage(b);
+    dir.write(c.file, b);
+    std::string e = restore();
+    EXPECT_NE(e.find("GTFS binary backup file: " + dir.path() + "/" + c.file + " is damaged ("), std::string::npos) << e;
+    EXPECT_NE(e.find(c.why), std::string::npos) << c.file << ": " << e;
+    EXPECT_NE(e.find("Previous GTFS run NOT restored."), std::string::npos);
+    fresh();
+  }
+  // A working copy written by the other build.
+  SAVEGTFSBINARY(99, 0);
+  std::string t = bytes("trips.bin");
+  dir.write("trips.bin", BUILD32 ? t.substr(0, 4) + std::string(4, '\0') + t.substr(4) : t.substr(0, 4) + t.substr(8));
+  EXPECT_NE(restore().find("trips.bin is damaged"), std::string::npos);
+
+  fresh();
+  SAVEGTFSBINARY(99, 0);
+  std::remove(dir.file("pnr.bin").c_str());
+  EXPECT_EQ(restore(), "GTFS binary backup file: " + dir.path() + "/pnr.bin does not exist. Previous GTFS run NOT restored.");
+}
+
+TEST_F(WorkingCopyTest, AnIncompleteLastAppendIsIgnored) {
+  vmtest::FILLSMALLFEED();
+  SAVEGTFSBINARY(99, 0);
+  STOPTM[2].departure_time = 999.0f;
+  SAVEGTFSBINARY(10, 2);
+  std::string b = bytes("stop_times.bin");
+  dir.write("stop_times.bin", b.substr(0, b.size() - 5));
+  ASSERT_EQ(restore(), "");
+  EXPECT_EQ(STOPTM[2].departure_time, 490.0f);
+  EXPECT_EQ(NSTOPTM, 8);
+}
+
+TEST_F(WorkingCopyTest, TripsKeepTheirServiceWhenTheServiceTableIsRebuiltDifferently) {
+  vmtest::FILLSMALLFEED();
+  SAVEGTFSBINARY(99, 0);
+  ASSERT_EQ(restore(), "");
+  // The rebuilt table numbers the services in another order.
+  NSERVICE = 3;
+  SERVICE[1].service_id = "XMAS";
+  SERVICE[2].service_id = "WKDY";
+  SERVICE[3].service_id = "WKND, holidays";
+  ASSERT_EQ(KEEPTRIPSERVICES(), "");
+  EXPECT_EQ(TRIPS[1].TRIP_SERVICENO, 2);
+  EXPECT_EQ(TRIPS[2].TRIP_SERVICENO, 3);
+  // A service that the calendars no longer hold is refused.
+  ASSERT_EQ(restore(), "");
+  NSERVICE = 1;
+  SERVICE[1].service_id = "WKDY";
+  EXPECT_NE(KEEPTRIPSERVICES().find("trips.bin is damaged"), std::string::npos);
+}
+
+}  // namespace
