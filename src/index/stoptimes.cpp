@@ -87,41 +87,46 @@ class Progress {
       last_ = pos;
     }
   }
-  // The end of a pass, with the steps between reported in coarse strides.
-  void pass(int q, RECNO done) { at(q, done); }
 
  private:
   RECNO n_;
   int last_ = -1;
 };
 
+// Resizes a work buffer, leaving room for a quarter more so that added stop times do not move it.
+template <class T>
+void fit(std::vector<T>& v, std::size_t n) {
+  if (v.capacity() < n) v.reserve(n + n / 4 + 1024);
+  v.resize(n);
+}
+
 // The stop times grouped by trip: trips 1 to NTRIPS in order, each holding its records in record
-// order; stop times whose trip is outside the trip table are kept apart.
+// order; stop times whose trip is outside the trip table are kept apart. The buffers are kept from
+// one run to the next, so a re-index after an edit reuses their memory.
 struct ByTrip {
   std::vector<u32> start;  // segment of trip t: [start[t], start[t + 1])
   std::vector<u32> rec;
   std::vector<u32> orphans;
+  std::vector<u32> fill;
 };
 
-ByTrip groupByTrip(RECNO n) {
-  ByTrip g;
-  RECNO ntrips = NTRIPS;
-  std::vector<u32> tripOf(static_cast<std::size_t>(n) + 1);
+ByTrip& groupByTrip(RECNO n) {
+  static ByTrip g;
+  const RECNO ntrips = NTRIPS;
   g.start.assign(static_cast<std::size_t>(ntrips) + 2, 0);
+  g.orphans.clear();
   for (RECNO r = 1; r <= n; ++r) {
     RECNO t = STOPTM[r].STOPTM_TRIPNO;
-    if (t >= 1 && t <= ntrips) {
-      tripOf[r] = static_cast<u32>(t);
-      ++g.start[t + 1];
-    } else {
-      g.orphans.push_back(static_cast<u32>(r));
-    }
+    if (t >= 1 && t <= ntrips) ++g.start[t + 1];
+    else g.orphans.push_back(static_cast<u32>(r));
   }
   for (RECNO t = 1; t <= ntrips + 1; ++t) g.start[t] += g.start[t - 1];
-  g.rec.resize(g.start[ntrips + 1]);
-  std::vector<u32> fill(g.start.begin(), g.start.end() - 1);
-  for (RECNO r = 1; r <= n; ++r)
-    if (tripOf[r] != 0) g.rec[fill[tripOf[r]]++] = static_cast<u32>(r);
+  fit(g.rec, g.start[ntrips + 1]);
+  g.fill.assign(g.start.begin(), g.start.end() - 1);
+  for (RECNO r = 1; r <= n; ++r) {
+    RECNO t = STOPTM[r].STOPTM_TRIPNO;
+    if (t >= 1 && t <= ntrips) g.rec[g.fill[t]++] = static_cast<u32>(r);
+  }
   return g;
 }
 
@@ -161,7 +166,7 @@ void FIXSTOPTMSEQ() {
       st.STOPTM_SEQ = st.STOPTM_LOADSEQ = seq16(++k);
     }
   };
-  ByTrip g = groupByTrip(n);
+  ByTrip& g = groupByTrip(n);
   std::vector<u64> keys;
   for (std::size_t t = 1; t + 1 < g.start.size(); ++t) {
     keys.clear();
@@ -186,13 +191,14 @@ void FIXSTOPTMSEQ() {
 void STOPTMINDEX() {
   const RECNO n = NSTOPTM;
   Progress bar(n);
-  ByTrip g = groupByTrip(n);
+  ByTrip& g = groupByTrip(n);
   const std::size_t ntrips = g.start.size() - 2;
-  bar.pass(1, n / 2);
+  bar.at(1, n / 2);
 
   // Pass 1: each trip's stop times in load-sequence order, the deleted ones after the live ones
   // in record order.
-  std::vector<u64> key(g.rec.size());
+  static std::vector<u64> key;
+  fit(key, g.rec.size());
   for (std::size_t i = 0; i < g.rec.size(); ++i) {
     u32 r = g.rec[i];
     const StopTmRec& st = STOPTM[r];
@@ -201,13 +207,14 @@ void STOPTMINDEX() {
     key[i] = (del << (RECBITS + 17)) | (ls << RECBITS) | r;
   }
   for (std::size_t t = 1; t <= ntrips; ++t) sortSegment(key.data() + g.start[t], key.data() + g.start[t + 1]);
-  bar.pass(1, n);
+  bar.at(1, n);
 
   // Pass 2: working sequences 1 to n for the live stop times and 20,001 up for the deleted ones
   // (counted again for every trip); times that run backwards over midnight move to the next day
   // once (only a departure still below 1,440 moves, so a second run changes nothing), an arrival
   // with it only when it crossed midnight as well; untimed stop times take the departure before.
-  std::vector<u32> firstDeleted(ntrips + 2);
+  static std::vector<u32> firstDeleted;
+  firstDeleted.resize(ntrips + 2);
   for (std::size_t t = 1; t <= ntrips; ++t) {
     std::int64_t live = 0, reserved = RESERVED;
     float lastDep = 0.0f;
@@ -235,7 +242,7 @@ void STOPTMINDEX() {
     }
     if ((t & 1023) == 0) bar.at(2, static_cast<RECNO>(e));
   }
-  bar.pass(2, n);
+  bar.at(2, n);
 
   // Passes 3 and 4: the deleted stop times of each trip renumbered from 20,001 in the order of
   // their time keys (10,080, plus sequence / 1,000 when untimed, to three decimals), then
@@ -266,12 +273,17 @@ void STOPTMINDEX() {
       key[b + k] = dels[k].rec;
     }
   }
-  bar.pass(3, n);
-  bar.pass(4, n);
+  bar.at(3, n);
+  bar.at(4, n);
 
   // By-stop order: the live stop times by trip, stop and record, the record order giving the
   // visit numbers; the positions after them hold a key above every real key.
-  // The columns hold the whole table from here on (pointers indexed from 1).
+  // The columns hold the whole table from here on (pointers indexed from 1), with room for the
+  // stop times that editing adds.
+  STOPTMSTOP.reserve(n);
+  STOPTMSTOPLOC.reserve(n);
+  STOPTMLIST.reserve(n);
+  STOPTMLISTLOC.reserve(n);
   Text<24>* byStop = n > 0 ? STOPTMSTOP.data(n) - 1 : nullptr;
   std::int32_t* byStopLoc = n > 0 ? STOPTMSTOPLOC.data(n) - 1 : nullptr;
   Text<28>* list = n > 0 ? STOPTMLIST.data(n) - 1 : nullptr;
@@ -325,7 +337,7 @@ void STOPTMINDEX() {
     std::memset(list[q].c, '~', 28);
     listLoc[q] = 0;
   }
-  bar.pass(5, n);
+  bar.at(5, n);
   NSTOPTMLIST = n;
 }
 

@@ -1,5 +1,6 @@
 // Stop-time working sequences and the two sorted stop-time orders (by trip, and by trip and stop).
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ class Column {
   static constexpr std::int64_t capacity() { return CAP; }
   T& operator[](std::int64_t i) {
     check(i);
-    if (static_cast<std::size_t>(i) > v_.size()) v_.resize(static_cast<std::size_t>(i));
+    if (static_cast<std::size_t>(i) > v_.size()) grow(static_cast<std::size_t>(i));
     return v_[static_cast<std::size_t>(i - 1)];
   }
   const T& operator[](std::int64_t i) const {
@@ -34,9 +35,19 @@ class Column {
   }
   const T* data() const { return v_.data(); }
   std::int64_t size() const { return static_cast<std::int64_t>(v_.size()); }
+  // Address space for n entries and a quarter more (pages are taken only when written).
+  void reserve(std::int64_t n) {
+    if (static_cast<std::size_t>(n) <= v_.capacity()) return;
+    v_.reserve(std::min<std::size_t>(static_cast<std::size_t>(n + n / 4 + 1024), static_cast<std::size_t>(CAP)));
+  }
   void reset() { std::vector<T>().swap(v_); }
 
  private:
+  // Room for a quarter more, so a table that grows one record at a time is rarely moved.
+  void grow(std::size_t n) {
+    reserve(static_cast<std::int64_t>(n));
+    v_.resize(n);
+  }
   void check(std::int64_t i) const {
     if (i < 1 || i > CAP)
       RUNERROR("Index " + std::to_string(i) + " is outside table " + name_ + " (1 to " + std::to_string(CAP) + ")");

@@ -132,7 +132,6 @@ void BUILDTRIPGROUPS() {
 
   // Active trips: live, with a service that runs on the operating day and a route of the table.
   for (RECNO r = 1; r <= nroutes; ++r) ROUTES[r].ROUTE_HASACTIVETRIP = 0;
-  P = Patterns{};
   P.ntrips = ntrips;
   P.route.assign(static_cast<std::size_t>(ntrips) + 2, 0);
   for (RECNO t = 1; t <= ntrips; ++t) {
@@ -154,10 +153,11 @@ void BUILDTRIPGROUPS() {
     u32 trip;
     std::int32_t pos, stop;
   };
-  std::vector<Hit> hits;
+  static std::vector<Hit> hits;  // work space kept for the next build
+  hits.clear();
   P.cnt.assign(static_cast<std::size_t>(ntrips) + 1, 0);
   const RECNO nst = NSTOPTM;
-  hits.reserve(static_cast<std::size_t>(nst));
+  if (hits.capacity() < static_cast<std::size_t>(nst)) hits.reserve(static_cast<std::size_t>(nst + nst / 4));
   for (RECNO i = 1; i <= nst; ++i) {
     RECNO s = STOPTMLISTLOC[i];
     if (s < 1 || s > nst) continue;
@@ -172,7 +172,6 @@ void BUILDTRIPGROUPS() {
   for (RECNO t = 1; t <= ntrips; ++t) P.off[t + 1] = P.off[t] + P.cnt[t];
   P.pool.assign(P.off[ntrips + 1], PATTERNFILL);
   for (const Hit& h : hits) P.pool[P.off[h.trip] + h.pos - 1] = h.stop;
-  hits = {};
   // A pattern ends with its last stop (a stop number equal to the fill value reads as none).
   for (RECNO t = 1; t <= ntrips; ++t)
     while (P.cnt[t] > 0 && P.pool[P.off[t] + P.cnt[t] - 1] == PATTERNFILL) --P.cnt[t];
