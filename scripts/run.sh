@@ -35,12 +35,18 @@ cleanup() {
 trap cleanup EXIT
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(tr -d '\n' <"$tmp/display")"
-[ -f "$WINEPREFIX/system.reg" ] || { echo "Making a Wine prefix in $WINEPREFIX"; wineboot -i >/dev/null 2>&1; wineserver -w; }
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "Making a Wine prefix in $WINEPREFIX"
+  wineboot -i >/dev/null 2>&1 || true
+  # No window manager on the virtual display: Wine draws the window frames itself.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+  wineserver -w
+fi
 
 echo "No display: running Velomark on the virtual display $DISPLAY"
 wine build/win64/Velomark.exe "$winfeed" >"$work/velomark.log" 2>&1 &
 vm=$!
-driver=build/win64/e2e_driver.exe
+driver=build/win64/e2e/e2e_driver.exe
 wine "$driver" wait-window Angle 60 >/dev/null 2>&1 || true
 sleep 3  # let the first paint finish
 read -r l t r b < <(wine "$driver" rect 2>/dev/null | tr -d '\r') || true

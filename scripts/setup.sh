@@ -6,7 +6,9 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ libgtest-dev      # the native core and its tests
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 # Velomark.exe and Velomark32.exe
-  wine wine64 fonts-wine                  # running Velomark.exe
+  wine wine64 fonts-wine fonts-liberation # running Velomark.exe
+  libxrender1 libxcursor1 libxrandr2 libxi6 libxfixes3 libxinerama1 libxcomposite1
+                                          # X extensions Wine draws with (only recommended)
   xvfb x11-apps imagemagick               # the virtual display and its screenshots
   util-linux                              # flock
 )

@@ -46,6 +46,9 @@ e2e_prefix_template() {
       e2e_log "making the Wine prefix template"
       rm -rf "$E2E_CACHE/prefix"
       WINEPREFIX="$E2E_CACHE/prefix" wineboot -i >"$E2E_CACHE/wineboot.log" 2>&1 || true
+      # There is no window manager on the virtual display: Wine draws the window frames itself.
+      WINEPREFIX="$E2E_CACHE/prefix" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed \
+        /d N /f >>"$E2E_CACHE/wineboot.log" 2>&1 || true
       WINEPREFIX="$E2E_CACHE/prefix" wineserver -w
       [ -f "$E2E_CACHE/prefix/system.reg" ] || { e2e_log "wineboot failed"; exit 1; }
       touch "$E2E_CACHE/prefix/.velomark-ready"
