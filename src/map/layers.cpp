@@ -315,13 +315,14 @@ void openShapeCommand() {
   ZOOMINMODE = ZOOMOUTMODE = DRAGMODE = EDITSTOPMODE = ADDSTOPMODE = EDITPNRMODE = ADDPNRMODE = 0;
   ADDSTOPTMMODE = EDITSTOPTMMODE = DELETESTOPTMMODE = EDITXFERMODE = ADDXFERMODE = 0;
   STOPMOVESTATE = PNRMOVESTATE = XFERPICKSTATE = MOUSEDOWN = 0;
-  PORTS().main->setCursor(CURSOR_WAIT);
+  PORTS().main->setCursor(CUR_WAIT);
   OPENSTREET();
-  PORTS().main->setCursor(CURSOR_ARROW);
+  PORTS().main->setCursor(CUR_ARROW);
   BOXDRAWN = LINEDRAWN = 0;
   PORTS().main->invalidate();
 }
-CommandHandler openShape(IDC_OPENSHAPE, openShapeCommand);
+constexpr int OPENSHAPEBUTTON = 204;  // "Open Street or Zone Shape File"
+CommandHandler openShape(OPENSHAPEBUTTON, openShapeCommand);
 }  // namespace
 
 }  // namespace vm

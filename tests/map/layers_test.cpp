@@ -367,10 +367,10 @@ TEST_F(OpenStreetTest, ButtonRunsItWithTheWaitCursorAndRepaints) {
   zones().write(tmp.file("zones"));
   shell.dialogAnswers = {tmp.file("zones") + ".shp"};
   EDITSTOPTMMODE = 1;
-  ASSERT_TRUE(RUNCOMMAND(IDC_OPENSHAPE));
+  ASSERT_TRUE(RUNCOMMAND(204));  // "Open Street or Zone Shape File"
   EXPECT_EQ(ZONELAYER.NLINK, 1);
   EXPECT_EQ(EDITSTOPTMMODE, 0);
-  EXPECT_EQ(mainwin.cursor, CURSOR_ARROW);
+  EXPECT_EQ(mainwin.cursor, CUR_ARROW);
   EXPECT_EQ(mainwin.invalidates, 1);
   EXPECT_EQ(bar.statuses.back(), "Reading file...Done (#records=       1; max parts=     5)");
 }
@@ -382,4 +382,16 @@ TEST_F(OpenStreetTest, FailedOpenIsNotReportedAsDone) {
   EXPECT_EQ(msg.shown[0].text.rfind("Error opening: ", 0), 0u);
   EXPECT_EQ(bar.statuses.back(), "Reading file...failed");
   EXPECT_EQ(log.closes, 1);
+}
+
+TEST_F(LayerTest, SampleLayersLoad) {
+  STREETFILE = std::string(VELOMARK_SAMPLES) + "/layers/streets.shp";
+  ASSERT_TRUE(READHWYSHAPE());
+  EXPECT_GT(STREETLAYER.NLINK, 10);
+  EXPECT_FALSE(STREETLAYER.LINKNAME[0].blank());
+  STREETFILE = std::string(VELOMARK_SAMPLES) + "/layers/zones.shp";
+  ASSERT_TRUE(READHWYSHAPE());
+  EXPECT_GT(ZONELAYER.NLINK, 1);
+  EXPECT_FALSE(ZONELAYER.RECNAME[0].blank());
+  EXPECT_TRUE(msg.shown.empty());
 }

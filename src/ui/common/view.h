@@ -26,11 +26,4 @@ extern std::int16_t ZOOMINMODE, ZOOMOUTMODE, DRAGMODE, EDITSTOPMODE, ADDSTOPMODE
     ADDPNRMODE, ADDSTOPTMMODE, EDITSTOPTMMODE, DELETESTOPTMMODE, EDITXFERMODE, ADDXFERMODE;
 extern std::int16_t STOPMOVESTATE, PNRMOVESTATE, XFERPICKSTATE, MOUSEDOWN;
 
-// Cursors the map window can take (the system cursors' identifiers).
-inline constexpr int CURSOR_ARROW = 32512;
-inline constexpr int CURSOR_WAIT = 32514;
-
-// The control bar's "Open Street or Zone Shape File" button.
-inline constexpr int IDC_OPENSHAPE = 204;
-
 }  // namespace vm
