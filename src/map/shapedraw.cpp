@@ -325,4 +325,10 @@ void SHAPEDRAW(Canvas& dc, const ClientRect& rect, const LayerPens& pens, const 
   if (zone) d.zoneRecords();
 }
 
+void DRAWLAYERS(Canvas& dc, const ClientRect& rect, const LayerPens& pens) {
+  const std::int32_t all[2] = {-1, 1000000000};  // every link
+  if (ZONELAYER.present) SHAPEDRAW(dc, rect, pens, all, ZONELAYER);
+  if (STREETLAYER.present) SHAPEDRAW(dc, rect, pens, all, STREETLAYER);
+}
+
 }  // namespace vm

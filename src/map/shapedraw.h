@@ -44,4 +44,8 @@ bool LINKONMAP(const std::int32_t map[4], std::int32_t x0, std::int32_t x1, std:
 void SHAPEDRAW(Canvas& dc, const ClientRect& rect, const LayerPens& pens,
                const std::int32_t linkRange[2], const ShapeLayer& layer);
 
+// The layers of a full paint: the zone layer, then the street layer, each when it is present; the
+// street-label candidates are then those of the street layer.
+void DRAWLAYERS(Canvas& dc, const ClientRect& rect, const LayerPens& pens);
+
 }  // namespace vm

@@ -333,3 +333,21 @@ TEST_F(ZoneDrawTest, SwitchesAndScales) {
   draw();
   EXPECT_EQ(dc.count(CanvasCall::Line), 0);
 }
+
+TEST_F(ZoneDrawTest, PaintDrawsZonesThenStreets) {
+  zone({400, 300}, "Z");
+  ZONELAYER = layer;
+  layer = ShapeLayer{};
+  layer.present = true;
+  layer.LAYERSHAPETYPE = 3;
+  link({{100, 100}, {400, 100}}, "A1", "Main St");
+  STREETLAYER = layer;
+  dc.clear();
+  DRAWLAYERS(dc, CLIENTRECT, pens);
+  const std::string all = dc.joined();
+  EXPECT_LT(all.find(sel(pens.ZONEPEN)), all.find(sel(pens.A1PEN)));
+  EXPECT_EQ(NDRAWNAME, 1);
+  STREETLAYER = ShapeLayer{};  // only zones: no street-label candidates
+  DRAWLAYERS(dc, CLIENTRECT, pens);
+  EXPECT_EQ(NDRAWNAME, 0);
+}
