@@ -4,6 +4,7 @@
 #include "core/units.h"
 #include "feed/load_steps.h"
 #include "feed/load_table.h"
+#include "feed/restore.h"
 #include "feed/tables.h"
 #include "ui/common/messages.h"
 
@@ -126,6 +127,15 @@ void READGTFS() {
 
   // A working copy left by a run that ended abnormally is offered here; when restored, its own
   // chain runs and ends with ENDOFLOADCHECK instead of the text load below.
+  switch (RESTOREWORKINGCOPY()) {
+    case RestoreOutcome::Restored:
+      ENDOFLOADCHECK();
+      return;
+    case RestoreOutcome::Failed:
+      LOADFATAL();
+    case RestoreOutcome::TextLoad:
+      break;
+  }
 
   LOADAGENCY();
   LOADCALENDAR();

@@ -5,12 +5,19 @@
 
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/runtime.h"
 #include "core/units.h"
+#include "feed/errors.h"
+#include "feed/load_table.h"
+#include "feed/loader.h"
 #include "feed/tables.h"
+#include "index/keys.h"
+#include "index/listings.h"
+#include "index/services.h"
+#include "index/stoptimes.h"
+#include "index/tripgroups.h"
 #include "save/fileio.h"
 #include "save/wclayout.h"
 #include "ui/common/messages.h"
@@ -20,22 +27,19 @@ namespace {
 
 constexpr int STOPTIMES = 9;
 
-// The service ids that trips referred to by number when the working copy was written.
-std::vector<std::string> savedServices;
-bool haveSavedServices = false;
 std::string restoredFrom;  // the folder of the working copy being restored
+bool haveSavedServices = false;
 ResetHook hook([] {
-  savedServices.clear();
-  haveSavedServices = false;
   restoredFrom.clear();
+  haveSavedServices = false;
 });
 
 std::string missing(const std::string& path) {
   return "GTFS binary backup file: " + path + " does not exist. Previous GTFS run NOT restored.";
 }
+// Two lines of the error list: the file, then what is wrong with it.
 std::string damaged(const std::string& path, const std::string& why) {
-  return "GTFS binary backup file: " + path + " is damaged (" + why +
-         "). Previous GTFS run NOT restored.";
+  return "GTFS binary backup file: " + path + " is damaged. Previous GTFS run NOT restored.\n  It " + why + ".";
 }
 
 std::int32_t recordNumber(const std::vector<char>& image) { return static_cast<std::int32_t>(WCINT(image.data(), 4)); }
@@ -50,10 +54,10 @@ std::string openTable(int index, const std::string& folder, fio::Reader& in, std
   std::string path = JOINPATH(folder, std::string(t.name) + ".bin");
   if (!in.open(path)) return missing(path);
   hdr.assign(t.headerSize(), 0);
-  if (in.read(hdr.data(), hdr.size()) != hdr.size()) return damaged(path, "it ends inside its header");
+  if (in.read(hdr.data(), hdr.size()) != hdr.size()) return damaged(path, "ends inside its header");
   count = WCINT(hdr.data(), t.header[0].n);
   if (count < 0 || count > t.capacity)
-    return damaged(path, "its count " + std::to_string(count) + " is outside 0 to " + std::to_string(t.capacity) +
+    return damaged(path, "holds the count " + std::to_string(count) + ", outside 0 to " + std::to_string(t.capacity) +
                              "; it may have been written by the other build");
   return {};
 }
@@ -93,15 +97,15 @@ std::string readCounted(int index, const std::string& folder) {
   std::int64_t want = static_cast<std::int64_t>(t.headerSize()) + count * static_cast<std::int64_t>(t.recordSize());
   std::int64_t size = fio::FILESIZE(path);
   if (size != want)
-    return damaged(path, "it holds " + std::to_string(size) + " bytes where its count of " + std::to_string(count) +
+    return damaged(path, "holds " + std::to_string(size) + " bytes where its count of " + std::to_string(count) +
                              " records needs " + std::to_string(want) +
                              "; it may be cut short or written by the other build");
   storeHeader(t, hdr);
   std::vector<char> image(t.recordSize());
   for (std::int64_t k = 1; k <= count; ++k) {
-    if (in.read(image.data(), image.size()) != image.size()) return damaged(path, "it cannot be read");
+    if (in.read(image.data(), image.size()) != image.size()) return damaged(path, "cannot be read");
     if (recordNumber(image) != k || !trailerOk(t, image))
-      return damaged(path, "record " + std::to_string(k) + " does not have its number and end mark");
+      return damaged(path, "has no valid record number or end mark in record " + std::to_string(k));
     t.get(k, image.data() + 4);
     afterRecord(index, recordNumber(image), k);
   }
@@ -122,7 +126,7 @@ std::string readStopTimes(const std::string& folder) {
   RECNO zeros = 0, firstZero = 0;
   for (;;) {
     std::size_t got = in.read(image.data(), image.size());
-    if (in.failed()) return damaged(path, "it cannot be read");
+    if (in.failed()) return damaged(path, "cannot be read");
     if (got < image.size()) {
       // A record cut short at the end: the last append of a run that ended while writing it.
       if (got > 0) WRITELINE(UNIT_REPORT, "Restore: an incomplete last record of stop_times.bin was ignored");
@@ -131,7 +135,7 @@ std::string readStopTimes(const std::string& folder) {
     std::int32_t n = recordNumber(image);
     ++read;
     if (!trailerOk(t, image) || n < 1 || n > t.capacity || (read <= count && n != read))
-      return damaged(path, "record " + std::to_string(read) + " does not have a valid number and end mark");
+      return damaged(path, "has no valid record number or end mark in record " + std::to_string(read));
     t.get(n, image.data() + 4);
     StopTmRec& r = STOPTM[n];
     if (n > NSTOPTM) NSTOPTM = n;
@@ -141,7 +145,7 @@ std::string readStopTimes(const std::string& folder) {
     if (r.STOPTM_TRIPNO == 0 && zeros++ == 0) firstZero = n;
   }
   if (read < count)
-    return damaged(path, "it holds " + std::to_string(read) + " of its " + std::to_string(count) + " records");
+    return damaged(path, "holds " + std::to_string(read) + " of its " + std::to_string(count) + " records");
   if (zeros > 0) {
     LONGMESSAGE = "Reading a stoptm record with 0 trip no" + fmt::I(firstZero, 7);
     if (zeros > 1) LONGMESSAGE += " (" + std::to_string(zeros) + " such records)";
@@ -150,16 +154,13 @@ std::string readStopTimes(const std::string& folder) {
   return {};
 }
 
-// The service list written beside the tables; a working copy without it is restored without it.
+// The service table as it was: trips name their service by its number, and the calendars alone
+// may give another numbering (a service first named by a calendar record added after calendar
+// dates of other services). The service index then adds only services that are new.
 std::string readServices(const std::string& folder) {
-  const WcTable& t = WCTABLE(WC_SERVICES);
-  std::string path = JOINPATH(folder, std::string(t.name) + ".bin");
-  if (!fio::EXISTS(path)) return {};
+  if (!fio::EXISTS(JOINPATH(folder, std::string(WCTABLE(WC_SERVICES).name) + ".bin"))) return {};
   if (auto e = readCounted(WC_SERVICES, folder); !e.empty()) return e;
-  for (RECNO k = 1; k <= NSERVICE; ++k) savedServices.push_back(SERVICE[k].service_id.str());
   haveSavedServices = true;
-  SERVICE.zero(1, NSERVICE);  // rebuilt from the calendars by the service index
-  NSERVICE = 0;
   return {};
 }
 
@@ -167,7 +168,7 @@ std::string readServices(const std::string& folder) {
 std::string checkReferences(const std::string& folder) {
   auto bad = [&](int index, std::int64_t k, const char* what) {
     return damaged(JOINPATH(folder, std::string(WCTABLE(index).name) + ".bin"),
-                   "record " + std::to_string(k) + " names " + what + " that does not exist");
+                   "names " + std::string(what) + " that does not exist in record " + std::to_string(k));
   };
   for (RECNO k = 1; k <= NTRIPS; ++k)
     if (TRIPS[k].TRIP_ROUTENO < 1 || TRIPS[k].TRIP_ROUTENO > NROUTES) return bad(4, k, "a route");
@@ -190,7 +191,6 @@ std::string checkReferences(const std::string& folder) {
 
 std::string READWORKINGCOPY(const std::string& folder) {
   restoredFrom = folder;
-  savedServices.clear();
   haveSavedServices = false;
   for (int index = 0; index < STOPTIMES; ++index)
     if (auto e = readCounted(index, folder); !e.empty()) return e;
@@ -201,22 +201,52 @@ std::string READWORKINGCOPY(const std::string& folder) {
 
 std::string KEEPTRIPSERVICES() {
   std::string trips = JOINPATH(restoredFrom, "trips.bin");
-  if (!haveSavedServices) {
-    for (RECNO k = 1; k <= NTRIPS; ++k)
-      if (TRIPS[k].TRIP_SERVICENO < 1 || TRIPS[k].TRIP_SERVICENO > NSERVICE)
-        return damaged(trips, "trip record " + std::to_string(k) + " names a service that does not exist");
-    return {};
-  }
-  std::unordered_map<std::string, RECNO> now;
-  for (RECNO k = 1; k <= NSERVICE; ++k) now.emplace(SERVICE[k].service_id.str(), k);
   for (RECNO k = 1; k <= NTRIPS; ++k) {
     RECNO s = TRIPS[k].TRIP_SERVICENO;
-    auto it = s >= 1 && s <= static_cast<RECNO>(savedServices.size()) ? now.find(savedServices[s - 1]) : now.end();
-    if (it == now.end())
-      return damaged(trips, "trip record " + std::to_string(k) + " names a service that does not exist");
-    TRIPS[k].TRIP_SERVICENO = it->second;
+    if (s < 1 || s > NSERVICE || SERVICE[s].service_id.blank())
+      return damaged(trips, "names a service that does not exist in record " + std::to_string(k));
   }
   return {};
+}
+
+namespace {
+// Each line of an error text becomes one entry of the error list.
+RestoreOutcome failed(const std::string& error) {
+  std::size_t at = 0;
+  while (at <= error.size()) {
+    std::size_t end = error.find('\n', at);
+    if (end == std::string::npos) end = error.size();
+    ADDERRORMESSAGE(std::string_view(error).substr(at, end - at));
+    at = end + 1;
+  }
+  return RestoreOutcome::Failed;
+}
+}  // namespace
+
+RestoreOutcome RESTOREWORKINGCOPY() {
+  FULL_FILE_NAME = FEEDPATH("agency.bin");
+  if (!fio::EXISTS(FULL_FILE_NAME.view())) return RestoreOutcome::TextLoad;
+  if (SHOWBOX("Previous run of Velomark was unexpectedly ended. Do you want to restore the backup from the "
+              "previous run? Click Yes to restore the backup or No to re-read the GTFS text files as they "
+              "currently exist",
+              "Question", MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+    return RestoreOutcome::TextLoad;
+  std::string folder = std::string(TRIM(GTFSDIR.view()));
+  if (auto e = READWORKINGCOPY(folder); !e.empty()) return failed(e);
+  CHOOSEOPERATINGDAY();
+  if (!INDEXSERVICE()) return RestoreOutcome::Failed;
+  if (auto e = KEEPTRIPSERVICES(); !e.empty()) return failed(e);
+  UPDATESERVICE();
+  PRINTSERVICE(UNIT_REPORT, 1);
+  INDEXROUTE();
+  INDEXTRIP();
+  INDEXSTOP();
+  FIXSTOPTMSEQ();
+  STOPTMINDEX();
+  MESSAGE = "Building Trip Groups...";
+  WRITEMESSAGE();
+  BUILDTRIPGROUPS();
+  return RestoreOutcome::Restored;
 }
 
 }  // namespace vm

@@ -10,17 +10,17 @@ enum class RestoreOutcome {
   Failed     // a working-copy file is missing or damaged: the error ends the load
 };
 
-// When the feed folder holds agency.bin, asks whether to restore it and does so. On Failed,
-// `error` holds the load error to report.
-RestoreOutcome RESTOREWORKINGCOPY(std::string& error);
+// When the feed folder holds agency.bin, asks whether to restore it and does so, building every
+// index as a text load does. On Failed the reason is in the load's error list.
+RestoreOutcome RESTOREWORKINGCOPY();
 
 // Reads the working copy of `folder` into the feed tables, checking every file first: its size
 // against its count, every record number and trailer, and the record numbers that records hold.
-// Returns "" on success, else the load error naming the file.
+// Returns "" on success, else the load error naming the file (lines of the error list).
 std::string READWORKINGCOPY(const std::string& folder);
 
-// Puts every trip back on the service it had when the working copy was written, after the
-// service table has been rebuilt from the calendars. Returns "" or the load error.
+// After the service index has been built on the restored service table: checks that every trip
+// names a service. Returns "" or the load error.
 std::string KEEPTRIPSERVICES();
 
 }  // namespace vm

@@ -2,31 +2,27 @@
 #include "save/savetext.h"
 
 #include <cstdio>
-#include <map>
-#include <utility>
 
 #include "feed/tables.h"
+#include "index/stoptimes.h"
 #include "index/times.h"
+#include "index/tripgroups.h"
 #include "ui/common/ports.h"
 
 namespace vm::save {
-namespace {
-// Stand-in order until the index routines land: (trip, working sequence) -> record.
-std::map<std::pair<RECNO, int>, RECNO> order;
-}  // namespace
-
 std::string TIMETEXT(float minutes) { return std::string(TRIM(MIN2TIME(minutes))); }
 
 void REFRESHSTOPTIMEORDER() {
-  order.clear();
-  for (RECNO k = 1; k <= NSTOPTM; ++k) order[{STOPTM[k].STOPTM_TRIPNO, STOPTM[k].STOPTM_SEQ}] = k;
+  if (NSTOPTMLIST == NSTOPTM) return;
+  STOPTMINDEX();
+  BUILDTRIPGROUPS();  // the trip groups read the working sequences just renumbered
 }
 
 void WALKSTOPTIMES(RECNO trip, const std::function<void(RECNO)>& each) {
-  for (int s = 1;; ++s) {
-    auto it = order.find({trip, s});
-    if (it == order.end()) return;
-    each(it->second);
+  for (std::int64_t s = 1;; ++s) {
+    RECNO p = FINDSTOPTMPOS(trip, s);
+    if (p == 0) return;
+    each(STOPTMLISTLOC[p]);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "feed/tables.h"
+#include "index/stoptimes.h"
 #include "save/fileio.h"
 #include "save/savegtfs.h"
 #include "save/small_feed.h"
@@ -29,6 +30,8 @@ class SaveTest : public vmtest::CoreTest {
     SAVEMODE = 1;
     UNSAVEDEDITS = 1;
     vmtest::FILLSMALLFEED();
+    STOPTMINDEX();  // the stop-time order as the load leaves it
+    progress = {};
   }
   std::string file(const std::string& name) { return dir.read(name); }
   bool exists(const std::string& name) { return fio::EXISTS(dir.file(name)); }
@@ -90,6 +93,19 @@ TEST_F(SaveTest, WritesTheTenFilesOfTheFeed) {
   EXPECT_EQ(progress.closes, 1);
   EXPECT_EQ(progress.last, 0);  // 100 % is sent as 0
   EXPECT_TRUE(noTemporaries());
+}
+
+TEST_F(SaveTest, StopTimesAddedSinceTheLastIndexingAreWritten) {
+  StopTmRec& added = STOPTM[++NSTOPTM];  // added by an editor; the order does not hold it yet
+  added = STOPTM[8];
+  added.STOPTM_STOPNO = 4;
+  added.departure_time = added.arrival_time = 615.0f;
+  added.STOPTM_LOADSEQ = 2;
+  added.STOPTM_SEQ = 0;
+  SAVEGTFS();
+  EXPECT_NE(file("stop_times.txt").find("\"T,4\",10:00:00,10:00:00,S3,1,0\r\n\"T,4\",10:15:00,10:15:00,S4,2,0\r\n"),
+            std::string::npos);
+  EXPECT_EQ(NSTOPTMLIST, NSTOPTM);
 }
 
 TEST_F(SaveTest, DeletedRecordsAndEmptyTables) {

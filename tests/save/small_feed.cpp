@@ -159,4 +159,35 @@ std::string TABLEIMAGE(bool withStopTimes) {
   return image;
 }
 
+std::vector<std::string> TABLEIMAGES() {
+  std::vector<std::string> images;
+  for (int index = 0; index <= WC_SERVICES; ++index) {
+    const WcTable& t = WCTABLE(index);
+    std::string image;
+    for (auto& it : t.header) image.append(static_cast<const char*>(it.p), it.n);
+    std::string rec(t.body, '\0');
+    for (std::int64_t k = 1; k <= t.count(); ++k) {
+      t.put(k, rec.data());
+      image += rec;
+    }
+    images.push_back(image);
+  }
+  return images;
+}
+
+std::string DIFFTABLES(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    const WcTable& t = WCTABLE(static_cast<int>(i));
+    std::size_t at = 0;
+    while (at < a[i].size() && at < b[i].size() && a[i][at] == b[i][at]) ++at;
+    std::string where = at < t.headerSize() ? "header byte " + std::to_string(at)
+                                             : "record " + std::to_string((at - t.headerSize()) / t.body + 1) +
+                                                   " byte " + std::to_string((at - t.headerSize()) % t.body);
+    return std::string(t.name) + ": " + where + " (sizes " + std::to_string(a[i].size()) + ", " +
+           std::to_string(b[i].size()) + ")";
+  }
+  return a.size() == b.size() ? "" : "table counts differ";
+}
+
 }  // namespace vmtest

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vmtest {
 
@@ -12,5 +13,9 @@ void FILLSMALLFEED();
 
 // Every byte of every record of the working-copy tables, for comparing two states.
 std::string TABLEIMAGE(bool withStopTimes = true);
+// The tables as images, one per table (header, then records), for DIFFTABLES.
+std::vector<std::string> TABLEIMAGES();
+// "" when equal, else the first table, record and byte offset that differ.
+std::string DIFFTABLES(const std::vector<std::string>& a, const std::vector<std::string>& b);
 
 }  // namespace vmtest

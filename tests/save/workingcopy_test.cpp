@@ -7,6 +7,7 @@
 
 #include "feed/restore.h"
 #include "feed/tables.h"
+#include "index/keys.h"
 #include "save/fileio.h"
 #include "save/savegtfs.h"
 #include "save/small_feed.h"
@@ -104,7 +105,7 @@ TEST_F(WorkingCopyTest, RestoreGivesBackEveryRecord) {
     EXPECT_EQ(STOPTM[k].STOPTM_SEQ, 0);
   }
   EXPECT_EQ(MAXSTOPSEQUENCE, 3);
-  EXPECT_EQ(NSERVICE, 0);  // rebuilt from the calendars by the service index
+  EXPECT_EQ(NSERVICE, 3);  // as it was: trips name services by number
   EXPECT_FLOAT_EQ(STOPLATMIN, 40.722784f);
   EXPECT_TRUE(msg.shown.empty());
 }
@@ -221,16 +222,16 @@ TEST_F(WorkingCopyTest, DamagedWorkingCopiesAreRefused) {
   } cases[] = {
       {"trips.bin", [](std::string& b) { b.resize(b.size() - 10); }, "bytes where its count"},
       {"routes.bin", [](std::string& b) { b += "xx"; }, "bytes where its count"},
-      {"stops.bin", [](std::string& b) { b[b.size() - 1] = 0; }, "does not have its number and end mark"},
-      {"calendar.bin", [](std::string& b) { b[2] = 9; }, "does not have its number and end mark"},
-      {"pnr.bin", [](std::string& b) { b[3] = 0x10; }, "is outside 0 to 1000"},
+      {"stops.bin", [](std::string& b) { b[b.size() - 1] = 0; }, "has no valid record number or end mark"},
+      {"calendar.bin", [](std::string& b) { b[2] = 9; }, "has no valid record number or end mark"},
+      {"pnr.bin", [](std::string& b) { b[3] = 0x10; }, "outside 0 to 1000"},
       {"agency.bin", [](std::string& b) { b.resize(1); }, "ends inside its header"},
       {"stop_times.bin", [&](std::string& b) { b.resize(static_cast<std::size_t>(st + 3 * rec)); },
        "holds 3 of its 8 records"},
       {"stop_times.bin", [&](std::string& b) { b[static_cast<std::size_t>(st + 2 * rec)] = 7; },
-       "does not have a valid number"},
+       "has no valid record number"},
       {"stop_times.bin", [&](std::string& b) { std::int32_t n = -5; std::memcpy(&b[static_cast<std::size_t>(st)], &n, 4); },
-       "does not have a valid number"},
+       "has no valid record number"},
       {"frequencies.bin", [&](std::string& b) { RECNO t = 77; std::memcpy(&b[static_cast<std::size_t>(4 + W + 4)], &t, sizeof t); },
        "names a trip that does not exist"},
   };
@@ -240,7 +241,7 @@ TEST_F(WorkingCopyTest, DamagedWorkingCopiesAreRefused) {
     c.damage(b);
     dir.write(c.file, b);
     std::string e = restore();
-    EXPECT_NE(e.find("GTFS binary backup file: " + dir.path() + "/" + c.file + " is damaged ("), std::string::npos) << e;
+    EXPECT_NE(e.find("GTFS binary backup file: " + dir.path() + "/" + c.file + " is damaged."), std::string::npos) << e;
     EXPECT_NE(e.find(c.why), std::string::npos) << c.file << ": " << e;
     EXPECT_NE(e.find("Previous GTFS run NOT restored."), std::string::npos);
     fresh();
@@ -269,22 +270,26 @@ TEST_F(WorkingCopyTest, AnIncompleteLastAppendIsIgnored) {
   EXPECT_EQ(NSTOPTM, 8);
 }
 
-TEST_F(WorkingCopyTest, TripsKeepTheirServiceWhenTheServiceTableIsRebuiltDifferently) {
+TEST_F(WorkingCopyTest, TripsKeepTheirServiceWhenTheCalendarsWouldNumberThemDifferently) {
   vmtest::FILLSMALLFEED();
+  // A calendar record added during the run names a new service, appended after XMAS, which only
+  // a calendar date names; rebuilt from the calendars it would come before XMAS.
+  NCALENDAR = 3;
+  CALENDAR[3] = CALENDAR[1];
+  CALENDAR[3].service_id = "SUMMER";
+  NSERVICE = 4;
+  SERVICE[4].service_id = "SUMMER";
+  TRIPS[3].TRIP_SERVICENO = 4;
   SAVEGTFSBINARY(99, 0);
   ASSERT_EQ(restore(), "");
-  // The rebuilt table numbers the services in another order.
-  NSERVICE = 3;
-  SERVICE[1].service_id = "XMAS";
-  SERVICE[2].service_id = "WKDY";
-  SERVICE[3].service_id = "WKND, holidays";
+  ASSERT_TRUE(INDEXSERVICE());
   ASSERT_EQ(KEEPTRIPSERVICES(), "");
-  EXPECT_EQ(TRIPS[1].TRIP_SERVICENO, 2);
-  EXPECT_EQ(TRIPS[2].TRIP_SERVICENO, 3);
-  // A service that the calendars no longer hold is refused.
+  EXPECT_EQ(NSERVICE, 4);
+  EXPECT_EQ(SERVICE[TRIPS[3].TRIP_SERVICENO].service_id.str(), "SUMMER");
+  EXPECT_EQ(SERVICE[TRIPS[2].TRIP_SERVICENO].service_id.str(), "WKND, holidays");
+  // A trip naming no service is refused.
   ASSERT_EQ(restore(), "");
-  NSERVICE = 1;
-  SERVICE[1].service_id = "WKDY";
+  TRIPS[1].TRIP_SERVICENO = 9;
   EXPECT_NE(KEEPTRIPSERVICES().find("trips.bin is damaged"), std::string::npos);
 }
 

@@ -1,0 +1,104 @@
+// Round trips through the real loader: a feed loaded, saved without edits and loaded again holds
+// the same tables; a working copy restored after a crash holds what the run held.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "feed/errors.h"
+#include "feed/loader.h"
+#include "feed/tables.h"
+#include "index/keys.h"
+#include "save/savegtfs.h"
+#include "save/small_feed.h"
+#include "save/workingcopy.h"
+#include "support/scripted_ports.h"
+
+using namespace vm;
+
+namespace {
+
+const char* const TEN[] = {"agency", "calendar", "calendar_dates", "routes", "trips",
+                           "frequencies", "transfers", "pnr", "stops", "stop_times"};
+
+class RoundTripTest : public vmtest::CoreTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  vmtest::TempDir dir;
+  void SetUp() override {
+    CoreTest::SetUp();
+    std::filesystem::copy(GetParam(), dir.path());
+  }
+  // A fresh run loading the feed folder.
+  void load(MsgAnswer restore = MsgAnswer::No) {
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    msg.answers = {restore};
+    msg.shown.clear();
+    READGTFS();
+    ASSERT_EQ(NERRMESS, 0);
+  }
+  // Every table and count, the service table, and the operating day.
+  // The save writes each stop time's working sequence as its stop_sequence, so a feed numbered
+  // 10, 20, 30 ... reads back numbered 1, 2, 3 ...: the sequences are compared as written.
+  std::vector<std::string> state() {
+    auto s = vmtest::TABLEIMAGES();
+    std::string& st = s[9];
+    std::size_t at = st.size() - static_cast<std::size_t>(NSTOPTM) * sizeof(StopTmRec);
+    for (RECNO k = 1; k <= NSTOPTM; ++k, at += sizeof(StopTmRec)) {
+      StopTmRec r = STOPTM[k];
+      r.stop_sequence = r.STOPTM_LOADSEQ = r.STOPTM_SEQ;
+      std::memcpy(&st[at], &r, sizeof r);
+    }
+    s.push_back(std::to_string(OPERATINGDAY) + " " + std::to_string(MAXSTOPSEQUENCE > 0));
+    return s;
+  }
+  void save() {
+    SAVEMODE = 1;
+    msg.answers = {};
+    SAVEGTFS();
+    ASSERT_EQ(UNSAVEDEDITS, 0);
+  }
+  std::string texts() {
+    std::string all;
+    for (auto* t : TEN) all += std::string(t) + ":" + dir.read(std::string(t) + ".txt") + "\n";
+    return all;
+  }
+};
+
+TEST_P(RoundTripTest, SavingWithoutEditsKeepsEveryValue) {
+  load();
+  auto loaded = state();
+  UNSAVEDEDITS = 1;
+  save();
+  std::string saved = texts();
+  load();
+  EXPECT_EQ(vmtest::DIFFTABLES(state(), loaded), "");
+  // A second save writes the same files.
+  UNSAVEDEDITS = 1;
+  save();
+  EXPECT_EQ(texts(), saved);
+}
+
+TEST_P(RoundTripTest, ACrashedRunIsRestoredWhole) {
+  load();
+  SAVEGTFSBINARY(99, 0);  // as the first paint does
+  auto loaded = state();
+  UNSAVEDEDITS = 1;
+  save();
+  std::string saved = texts();
+  // The next start finds the working copy and restores it.
+  load(MsgAnswer::Yes);
+  EXPECT_EQ(msg.shown[0].caption, "Question");
+  EXPECT_EQ(msg.shown[0].text.rfind("Previous run of Velomark was unexpectedly ended.", 0), 0u);
+  EXPECT_EQ(vmtest::DIFFTABLES(state(), loaded), "");
+  EXPECT_EQ(FINDTRIPNO(TRIPS[1].trip_id.view()), 1);  // the indexes are built
+  UNSAVEDEDITS = 1;
+  save();
+  EXPECT_EQ(texts(), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Feeds, RoundTripTest,
+                         ::testing::Values(VELOMARK_FIXTURES "/quirks", VELOMARK_SAMPLES),
+                         [](const auto& info) { return info.index == 0 ? std::string("Quirks") : std::string("Sample"); });
+
+}  // namespace
