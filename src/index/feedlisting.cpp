@@ -65,6 +65,17 @@ void open(int k) {
   line(rule);
 }
 
+// Opens the section of an optional file, or writes the line that says it was not found.
+bool openOptional(int k, std::int16_t found, const char* missing) {
+  if (found == 1) {
+    open(k);
+    return true;
+  }
+  line(" ");
+  line(std::string("No ") + missing + " file found in GTFS directory");
+  return false;
+}
+
 // The first w characters of a text field (never-assigned NUL bytes shown as blanks).
 template <std::size_t N>
 std::string A(const Text<N>& t, int w) {
@@ -124,12 +135,7 @@ void trips() {
 }
 
 void frequencies() {
-  if (FREQFILEFOUND != 1) {
-    line(" ");
-    line("No frequencies.txt file found in GTFS directory");
-    return;
-  }
-  open(FREQSEC);
+  if (!openOptional(FREQSEC, FREQFILEFOUND, "frequencies.txt")) return;
   for (RECNO i = 1; i <= NFREQ; ++i) {
     const FreqRec& f = FREQ[i];
     line(fmt::I(i, 6) + " " + tripId(f.FREQ_TRIPNO, 50) + " " + MIN2TIME(f.start_time) + " " + MIN2TIME(f.end_time) +
@@ -147,12 +153,7 @@ void stops() {
 }
 
 void transfers() {
-  if (XFERFILEFOUND != 1) {
-    line(" ");
-    line("No transfers.txt file found in GTFS directory");
-    return;
-  }
-  open(XFERSEC);
+  if (!openOptional(XFERSEC, XFERFILEFOUND, "transfers.txt")) return;
   for (RECNO i = 1; i <= NCODEDTRANSFER; ++i) {
     const XferRec& x = CODEDTRANSFER[i];
     line(fmt::I(i, 6) + " " + stopId(x.XFER_FROMSTOPNO, 40) + " " + stopId(x.XFER_TOSTOPNO, 40) + fmt::X(6) +
@@ -161,12 +162,7 @@ void transfers() {
 }
 
 void parkAndRide() {
-  if (PNRFILEFOUND != 1) {
-    line(" ");
-    line("No pnr.txt file found in GTFS directory");
-    return;
-  }
-  open(PNRSEC);
+  if (!openOptional(PNRSEC, PNRFILEFOUND, "pnr.txt")) return;
   for (RECNO i = 1; i <= NPNR; ++i) {
     const PnrRec& p = PNR[i];
     line(fmt::I(i, 6) + " " + A(p.PNRname, 40) + fmt::F(p.latitude, 13, 6) + fmt::F(p.longitude, 13, 6) + " " +
