@@ -1,6 +1,7 @@
 // Benchmark: the whole READGTFS on a large generated feed, split by the steps that the status line
 // shows, with the peak memory of the load.
 #include <cstdio>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,14 +43,22 @@ struct TimingBar : ControlBarPort {
 
 }  // namespace
 
+// load_bench            generates the large feed into a temporary folder, loads it, removes it
+// load_bench DIR        generates it into DIR and keeps it
+// load_bench --feed DIR loads the feed already in DIR (its report.prn is rewritten)
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
   bool own = argc < 2;
-  std::string dir = own ? (fs::temp_directory_path() / ("velomark-bench-" + std::to_string(::getpid()))).string() : argv[1];
-  vmbench::FeedGen gen;
-  double t0 = now();
-  std::int64_t written = gen.writeGtfs(dir);
-  std::printf("generated %lld stop times into %s in %.2f s\n", static_cast<long long>(written), dir.c_str(), now() - t0);
+  bool existing = argc >= 3 && std::string(argv[1]) == "--feed";
+  std::string dir = own        ? (fs::temp_directory_path() / ("velomark-bench-" + std::to_string(::getpid()))).string()
+                    : existing ? argv[2]
+                               : argv[1];
+  if (!existing) {
+    vmbench::FeedGen gen;
+    double t0 = now();
+    std::int64_t written = gen.writeGtfs(dir);
+    std::printf("generated %lld stop times into %s in %.2f s\n", static_cast<long long>(written), dir.c_str(), now() - t0);
+  }
 
   RESETALL();
   TimingBar bar;

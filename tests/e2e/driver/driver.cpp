@@ -8,6 +8,7 @@
 //   status                                 the text of the control bar's status line (1002)
 //   text <id>                              the text of a control-bar control
 //   controls                               every control of the control bar: id|class|text|visible|x,y,w,h
+//   combo <id>                             the items of a control-bar combo box, one per line
 //   click <id>                             press a control-bar button (posted, so a box it opens
 //                                          does not block the driver)
 //   msgbox <caption> <button> <seconds>    wait for a message box, print its text, press OK, Cancel,
@@ -186,6 +187,20 @@ int run(int argc, char** argv) {
     HWND c = GetDlgItem(bar, id);
     if (!c) return fail("no control " + std::to_string(id));
     std::printf("%s\n", textOf(c).c_str());
+    return 0;
+  }
+  if (cmd == "combo") {
+    // Each item is shown in turn and read as the combo's text (WM_GETTEXT crosses processes where
+    // CB_GETLBTEXT's buffer does not); the selection is put back afterwards without notifying.
+    HWND c = GetDlgItem(bar, std::atoi(arg(2).c_str()));
+    if (!c) return fail("no control " + arg(2));
+    LRESULT sel = SendMessageA(c, CB_GETCURSEL, 0, 0);
+    LRESULT n = SendMessageA(c, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      SendMessageA(c, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      std::printf("%s\n", textOf(c).c_str());
+    }
+    SendMessageA(c, CB_SETCURSEL, static_cast<WPARAM>(sel), 0);
     return 0;
   }
   if (cmd == "controls") {
