@@ -13,6 +13,7 @@
 #include "support/scripted_ports.h"
 #include "ui/common/commands.h"
 #include "ui/common/messages.h"
+#include "ui/common/view.h"
 
 using namespace vm;
 
@@ -212,6 +213,15 @@ TEST_F(SaveTest, BackupSlotsAndTheCopiesOfTheCurrentFiles) {
   other.write("agency.txt", "current");
   SAVEGTFS();
   EXPECT_EQ(other.read("agency.T00"), "current");
+}
+
+TEST_F(SaveTest, TheSaveDisarmsTheMapsClickModes) {
+  DRAGMODE = ADDSTOPTMMODE = MOUSEDOWN = 1;
+  EDITPNRMODE = XFERPICKSTATE = 1;  // these are left as they are
+  msg.answers = {MsgAnswer::No};
+  SAVEGTFS();
+  EXPECT_EQ(DRAGMODE + ADDSTOPTMMODE + MOUSEDOWN, 0);
+  EXPECT_EQ(EDITPNRMODE + XFERPICKSTATE, 2);
 }
 
 TEST_F(SaveTest, AllSlotsTakenOrAQuestionDeclinedWritesNothing) {

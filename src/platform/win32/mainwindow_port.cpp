@@ -4,6 +4,12 @@
 
 #include "resource.h"
 
+// The core's cursor ids are the resource ids of the map cursors.
+static_assert(vm::CUR_ZOOMIN == IDCUR_ZOOMIN && vm::CUR_ZOOMOUT == IDCUR_ZOOMOUT &&
+              vm::CUR_STOP == IDCUR_STOP && vm::CUR_MOVESTOP == IDCUR_MOVESTOP &&
+              vm::CUR_STOPTM == IDCUR_STOPTM && vm::CUR_PNR == IDCUR_PNR &&
+              vm::CUR_MOVEPNR == IDCUR_MOVEPNR);
+
 namespace vmwin {
 namespace {
 

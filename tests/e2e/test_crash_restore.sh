@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# A crash loses nothing: Velomark loads a copy of the sample feed, writes its working copy and saves
+# the feed; the run then ends abruptly. The next start offers the working copy, restores it, and a
+# save of the restored tables writes exactly the files of the first save.
+source "$(dirname "$0")/lib.sh"
+e2e_start
+
+TABLES="agency calendar calendar_dates routes trips frequencies transfers pnr stops stop_times"
+mtime() { stat -c %.9Y "$1" 2>/dev/null || echo 0; }
+newer() { [ "$(echo "$(mtime "$1") > $(mtime "$2")" | bc)" = 1 ]; }
+
+# Waits until the save into backup slot $1 is complete: the new text files are in place and the
+# working copy has been rewritten after them.
+wait_saved() {
+  local feed="$1" slot="$2" i
+  for i in $(seq 600); do
+    if [ -e "$feed/stop_times.$slot" ] && newer "$feed/stop_times.txt" "$feed/stop_times.$slot" &&
+      newer "$feed/stop_times.bin" "$feed/stop_times.txt" && ! ls "$feed"/*.tmp >/dev/null 2>&1; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  e2e_log "the save into $slot did not complete"
+  return 1
+}
+
+# The control bar's Save: both questions answered Yes.
+save() {
+  e2e_drive click 1003
+  q1=$(e2e_drive msgbox Question Yes 60)
+  q2=$(e2e_drive msgbox Question Yes 60)
+  e2e_log "save: $q1 / $q2"
+  e2e_expect "the backup slot $2 is offered" grep -q "extension: .$2?" <<<"$q2"
+  wait_saved "$1" "$2"
+}
+
+# The run ends abruptly: every process of this test's private Wine prefix is killed.
+crash() {
+  wineserver -k
+  wineserver -w
+  wait "$E2E_VM_PID" 2>/dev/null || true
+  E2E_VM_PID=""
+}
+
+feed=$(e2e_feed)
+e2e_launch "$(e2e_winpath "$feed")"
+e2e_drive wait-window Angle 60 >/dev/null
+e2e_wait_file "$feed/stop_times.bin" 60
+save "$feed" T00
+mkdir -p "$E2E_TMP/first"
+for t in $TABLES; do cp "$feed/$t.txt" "$E2E_TMP/first/"; done
+crash
+e2e_expect "the working copy outlives the crash" test -s "$feed/agency.bin"
+
+e2e_launch "$(e2e_winpath "$feed")"
+question=$(e2e_drive msgbox Question Yes 60)
+e2e_expect "the restore is offered" grep -q "^Previous run of Velomark was unexpectedly ended" <<<"$question"
+e2e_drive wait-window Angle 60 >/dev/null
+save "$feed" T01
+e2e_screenshot restored
+for t in $TABLES; do
+  e2e_expect "$t.txt of the restored run equals the first save" cmp -s "$E2E_TMP/first/$t.txt" "$feed/$t.txt"
+done
+e2e_expect "the feed was saved from a whole table" test "$(wc -l <"$feed/stop_times.txt")" -gt 250
+e2e_finish
