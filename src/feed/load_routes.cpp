@@ -59,14 +59,12 @@ void LOADROUTES() {
   tf.begin();
   OPENREQUIRED(tf, "route_id,route_short_name,route_long_name,route_type", "routes");
   tf.processingLine();
-  if (tf.header()) {
-    tf.match();
+  if (tf.columns()) {
     HAS_ROUTE_DESC = tf.has(4);
     HAS_ROUTE_AGENCY_ID = tf.has(6);
     HAS_ROUTE_URL = tf.has(7);
     HAS_ROUTE_COLOR = tf.has(8);
     HAS_ROUTE_TEXT_COLOR = tf.has(9);
-    if (!tf.required()) LOADFATAL();
     while (tf.next()) {
       ++NROUTES;
       if (NROUTES > MAXROUTES) {
@@ -107,8 +105,7 @@ void LOADTRIPS() {
   tf.begin();
   OPENREQUIRED(tf, "route_id,service_id,trip_id", "trips");
   tf.processingLine();
-  if (tf.header()) {
-    tf.match();
+  if (tf.columns()) {
     HAS_DIRECTION_ID = tf.has(4);
     HAS_BLOCK_ID = tf.has(5);
     HAS_TRIP_HEADSIGN = tf.has(6);
@@ -116,7 +113,6 @@ void LOADTRIPS() {
     HAS_SHAPE_ID = tf.has(8);
     HAS_WHEELCHAIR_ACCESSIBLE = tf.has(9);
     HAS_BIKES_ALLOWED = tf.has(10);
-    if (!tf.required()) LOADFATAL();
     NTRIPERRORS = 0;
     while (tf.next()) {
       ++NTRIPS;
