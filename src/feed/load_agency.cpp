@@ -50,10 +50,8 @@ void LOADAGENCY() {
       LOADFATAL();
     }
   }
-  if (!tf.header()) return;
   CURRENTFILE = "Agency File";
-  tf.match();
-  if (!tf.required()) LOADFATAL();
+  if (!tf.columns()) return;
 
   NAGENCY = 0;
   bool duplicate = false;

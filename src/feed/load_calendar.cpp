@@ -84,9 +84,7 @@ void LOADCALENDAR() {
   if (!tf.open()) return;
   NCALENDARFILES = 1;
   tf.processingLine();
-  if (!tf.header()) return;
-  tf.match();
-  if (!tf.required()) LOADFATAL();
+  if (!tf.columns()) return;
   while (tf.next()) {
     CURRENTFILE = "Calendar File";
     ++NCALENDAR;
@@ -111,9 +109,7 @@ void LOADCALENDARDATES() {
   if (!tf.open()) return;
   ++NCALENDARFILES;
   tf.processingLine();
-  if (!tf.header()) return;
-  tf.match();
-  if (!tf.required()) LOADFATAL();
+  if (!tf.columns()) return;
   while (tf.next()) {
     CURRENTFILE = "Calendar_Dates File";
     ++NCALENDAR_DATES;

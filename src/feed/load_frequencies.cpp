@@ -34,18 +34,9 @@ float minutes(TableFile& tf, int slot, const char* words) {
 
 void LOADFREQUENCIES() {
   NFREQ = 0;
-  FREQFILEFOUND = 0;
   TableFile tf(freqSpec);
-  tf.begin();
-  if (!tf.open()) return;
-  FREQFILEFOUND = 1;
-  tf.processingLine();
-  if (!tf.header()) return;
-  tf.match();
-  HAS_EXACT_TIMES = 1;
-  bool ok = tf.required();
+  if (!tf.openOptional(FREQFILEFOUND) || !tf.columns()) return;
   HAS_EXACT_TIMES = tf.has(5);
-  if (!ok) LOADFATAL();
   while (tf.next()) {
     ++NFREQ;
     if (NFREQ > MAXFREQ) {

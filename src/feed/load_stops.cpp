@@ -47,9 +47,7 @@ void LOADSTOPS() {
   HAS_STOP_DESC = HAS_STOP_CODE = HAS_ZONE_ID = HAS_STOP_URL = HAS_LOCATION_TYPE = 1;
   HAS_PARENT_STATION = HAS_STOP_TIMEZONE = HAS_WHEELCHAIR_BOARDING = 1;
   tf.processingLine();
-  if (tf.header()) {
-    tf.match();
-    bool ok = tf.required();
+  if (tf.columns()) {
     HAS_STOP_DESC = tf.has(3);
     HAS_STOP_CODE = tf.has(6);
     HAS_ZONE_ID = tf.has(7);
@@ -58,7 +56,6 @@ void LOADSTOPS() {
     HAS_PARENT_STATION = tf.has(10);
     HAS_STOP_TIMEZONE = tf.has(11);
     HAS_WHEELCHAIR_BOARDING = tf.has(12);
-    if (!ok) LOADFATAL();
     while (tf.next()) {
       ++NSTOP;
       if (NSTOP > MAXSTOP) {

@@ -62,12 +62,9 @@ void LOADSTOPTIMES() {
   OPENREQUIRED(tf, "trip_id,arrival_time,departure_time,stop_id,stop_sequence", "stop_times");
   tf.processingLine();
   bool bar = false;
-  if (tf.header()) {
-    tf.match();
-    bool ok = tf.required();
+  if (tf.columns()) {
     HAS_PICKUP_TYPE = tf.has(6);
     HAS_DROP_OFF_TYPE = tf.has(7);
-    if (!ok) LOADFATAL();
     PORTS().progress->open(100);
     bar = true;
     int shown = -1;

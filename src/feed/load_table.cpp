@@ -143,6 +143,22 @@ bool TableFile::required() {
   return HEADEROK != 0;
 }
 
+bool TableFile::columns() {
+  if (!header()) return false;
+  match();
+  if (!required()) LOADFATAL();
+  return true;
+}
+
+bool TableFile::openOptional(i16& found) {
+  begin();
+  found = 0;
+  if (!open()) return false;
+  found = 1;
+  processingLine();
+  return true;
+}
+
 bool TableFile::next() {
   std::string_view l;
   while (in_.next(l)) {

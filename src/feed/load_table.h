@@ -57,6 +57,12 @@ class TableFile {
   void match();
   // The "fieldindex" lines and the missing-column messages; returns HEADEROK.
   bool required();
+  // The header read, echoed and matched, its required columns checked (a missing one ends the
+  // load); false when the file has no line at all.
+  bool columns();
+  // An optional file: its status text, its found flag (0 when it is absent) and, when it opens,
+  // its processing line; false when it is absent.
+  bool openOptional(i16& found);
   bool has(int slot) const { return FIELD[slot] != 0; }
   // The next data line that is not blank; false at the end of the file.
   bool next();

@@ -40,18 +40,11 @@ RECNO transferStop(TableFile& tf, int slot) {
 
 void LOADTRANSFERS() {
   NCODEDTRANSFER = 0;
-  XFERFILEFOUND = 0;
   TableFile tf(xferSpec);
-  tf.begin();
-  if (!tf.open()) return;
-  XFERFILEFOUND = 1;
+  if (!tf.openOptional(XFERFILEFOUND)) return;
   HAS_MIN_TRANSFER_TIME = 1;
-  tf.processingLine();
-  if (!tf.header()) return;
-  tf.match();
-  bool ok = tf.required();
+  if (!tf.columns()) return;
   HAS_MIN_TRANSFER_TIME = tf.has(4);
-  if (!ok) LOADFATAL();
   while (tf.next()) {
     ++NCODEDTRANSFER;
     if (NCODEDTRANSFER > MAXXFER) {
@@ -69,18 +62,11 @@ void LOADTRANSFERS() {
 
 void LOADPNR() {
   NPNR = 0;
-  PNRFILEFOUND = 0;
   TableFile tf(pnrSpec);
-  tf.begin();
-  if (!tf.open()) return;
-  PNRFILEFOUND = 1;
+  if (!tf.openOptional(PNRFILEFOUND)) return;
   HAS_PNRCOST = 1;
-  tf.processingLine();
-  if (!tf.header()) return;
-  tf.match();
-  bool ok = tf.required();
+  if (!tf.columns()) return;
   HAS_PNRCOST = tf.has(5);
-  if (!ok) LOADFATAL();
   while (tf.next()) {
     ++NPNR;
     if (NPNR > MAXPNR) {

@@ -11,31 +11,45 @@
 #include <cstring>
 #include <vector>
 
-#include "core/records.h"
 #include "feed/tables.h"
 #include "ui/common/ports.h"
 
 namespace vm {
 
-Column<Text<28>, MAXSTOPTM> STOPTMLIST("STOPTMLIST");
+const TripOrderKeys STOPTMLIST;
 Column<std::int32_t, MAXSTOPTM> STOPTMLISTLOC("STOPTMLISTLOC");
 RECNO NSTOPTMLIST;
-Column<Text<24>, MAXSTOPTM> STOPTMSTOP("STOPTMSTOP");
+const ByStopKeys STOPTMSTOP;
 Column<std::int32_t, MAXSTOPTM> STOPTMSTOPLOC("STOPTMSTOPLOC");
 
 namespace {
 
+using u32 = std::uint32_t;
+using u64 = std::uint64_t;
+
+// The keys behind the text views. Trip order: trip << 32 | (sequence + 32,768). By-stop order:
+// trip << 46 | stop << 19 | visit. NOMATCH stands for the keys above every real key.
+constexpr u64 NOMATCH = ~u64{0};
+constexpr int STOPSHIFT = 19, TRIPSHIFT = 46;
+constexpr u64 MAXVISIT = (u64{1} << STOPSHIFT) - 1;
+constexpr std::int64_t MAXKEYSTOP = 99999999;  // the largest stop number of an 8-column field
+static_assert(MAXTRIPS < (std::int64_t{1} << (64 - TRIPSHIFT)) && MAXKEYSTOP < (std::int64_t{1} << (TRIPSHIFT - STOPSHIFT)));
+Column<u64, MAXSTOPTM> listKey("STOPTMLIST");
+Column<u64, MAXSTOPTM> stopKey("STOPTMSTOP");
+
+u64 tripOrderKey(std::int64_t trip, std::int64_t seq) { return (u64(trip) << 32) | u64(seq + 32768); }
+u64 byStopKey(std::int64_t trip, std::int64_t stop, std::int64_t visit) {
+  return (u64(trip) << TRIPSHIFT) | (u64(stop) << STOPSHIFT) | u64(visit);
+}
+
 void resetOrders() {
-  STOPTMLIST.reset();
+  listKey.reset();
   STOPTMLISTLOC.reset();
-  STOPTMSTOP.reset();
+  stopKey.reset();
   STOPTMSTOPLOC.reset();
   NSTOPTMLIST = 0;
 }
 ResetHook hook(resetOrders);
-
-using u32 = std::uint32_t;
-using u64 = std::uint64_t;
 
 constexpr int RESERVED = 20000;        // working sequences above this hold deleted stop times
 constexpr int MAXSEQ = 32767;          // the largest two-byte working sequence
@@ -280,13 +294,13 @@ void STOPTMINDEX() {
   // visit numbers; the positions after them hold a key above every real key.
   // The columns hold the whole table from here on (pointers indexed from 1), with room for the
   // stop times that editing adds.
-  STOPTMSTOP.reserve(n);
+  stopKey.reserve(n);
   STOPTMSTOPLOC.reserve(n);
-  STOPTMLIST.reserve(n);
+  listKey.reserve(n);
   STOPTMLISTLOC.reserve(n);
-  Text<24>* byStop = n > 0 ? STOPTMSTOP.data(n) - 1 : nullptr;
+  u64* byStop = n > 0 ? stopKey.data(n) - 1 : nullptr;
   std::int32_t* byStopLoc = n > 0 ? STOPTMSTOPLOC.data(n) - 1 : nullptr;
-  Text<28>* list = n > 0 ? STOPTMLIST.data(n) - 1 : nullptr;
+  u64* list = n > 0 ? listKey.data(n) - 1 : nullptr;
   std::int32_t* listLoc = n > 0 ? STOPTMLISTLOC.data(n) - 1 : nullptr;
   RECNO p = 0;
   std::vector<u64> visits;
@@ -295,7 +309,7 @@ void STOPTMINDEX() {
     for (u32 i = g.start[t]; i < firstDeleted[t]; ++i) {
       u32 r = static_cast<u32>(key[i] & RECMASK);
       RECNO stop = STOPTM[r].STOPTM_STOPNO;
-      if (stop < 0 || stop > 99999999) continue;  // cannot be written in its 8 columns
+      if (stop < 0 || stop > MAXKEYSTOP) continue;  // cannot be written in its 8 columns
       visits.push_back((u64(stop) << RECBITS) | r);
     }
     std::sort(visits.begin(), visits.end());
@@ -304,15 +318,13 @@ void STOPTMINDEX() {
       u64 stop = visits[k] >> RECBITS;
       visit = (k > 0 && (visits[k - 1] >> RECBITS) == stop) ? visit + 1 : 1;
       ++p;
-      char* c = byStop[p].c;
-      putInt(c, 8, static_cast<std::int64_t>(t));
-      putInt(c + 8, 8, static_cast<std::int64_t>(stop));
-      putZeros(c + 16, 8, visit);
+      byStop[p] = byStopKey(static_cast<std::int64_t>(t), static_cast<std::int64_t>(stop),
+                            std::min<std::int64_t>(visit, MAXVISIT));
       byStopLoc[p] = static_cast<std::int32_t>(visits[k] & RECMASK);
     }
   }
   for (RECNO q = p + 1; q <= n; ++q) {
-    std::memset(byStop[q].c, '~', 24);
+    byStop[q] = NOMATCH;
     byStopLoc[q] = 0;
   }
   bar.at(5, 0);
@@ -324,17 +336,13 @@ void STOPTMINDEX() {
     for (u32 i = g.start[t]; i < g.start[t + 1]; ++i) {
       u32 r = static_cast<u32>(key[i] & RECMASK);
       ++p;
-      char* c = list[p].c;
-      putInt(c, 6, static_cast<std::int64_t>(t));
-      std::memcpy(c + 6, "       0.0", 10);
-      putInt(c + 16, 5, STOPTM[r].STOPTM_SEQ);
-      std::memset(c + 21, ' ', 7);
+      list[p] = tripOrderKey(static_cast<std::int64_t>(t), STOPTM[r].STOPTM_SEQ);
       listLoc[p] = static_cast<std::int32_t>(r);
     }
     if ((t & 1023) == 0) bar.at(5, p);
   }
   for (RECNO q = p + 1; q <= n; ++q) {
-    std::memset(list[q].c, '~', 28);
+    list[q] = NOMATCH;
     listLoc[q] = 0;
   }
   bar.at(5, n);
@@ -358,19 +366,48 @@ Text<24> STOPVISITKEY(std::int64_t trip, std::int64_t stop, std::int64_t visit) 
   return k;
 }
 
+Text<28> TripOrderKeys::operator[](std::int64_t k) const {
+  u64 key = listKey[k];
+  if (key == NOMATCH) {
+    Text<28> t;
+    std::memset(t.c, '~', 28);
+    return t;
+  }
+  return STOPTMKEY(static_cast<std::int64_t>(key >> 32), static_cast<std::int64_t>(key & 0xFFFFFFFFu) - 32768);
+}
+
+Text<24> ByStopKeys::operator[](std::int64_t k) const {
+  u64 key = stopKey[k];
+  if (key == NOMATCH) {
+    Text<24> t;
+    std::memset(t.c, '~', 24);
+    return t;
+  }
+  return STOPVISITKEY(static_cast<std::int64_t>(key >> TRIPSHIFT),
+                      static_cast<std::int64_t>((key >> STOPSHIFT) & ((u64{1} << (TRIPSHIFT - STOPSHIFT)) - 1)),
+                      static_cast<std::int64_t>(key & MAXVISIT));
+}
+
 namespace {
-template <std::size_t W, std::int64_t CAP>
-RECNO search(const Column<Text<W>, CAP>& keys, RECNO n, const Text<W>& k) {
+// The first of the first n keys equal to key, 0 when none.
+RECNO search(const Column<u64, MAXSTOPTM>& keys, RECNO n, u64 key) {
   n = std::min<RECNO>(n, keys.size());
-  return n > 0 ? static_cast<RECNO>(FINDRECORD(k.c, keys.data(), n, W)) : 0;
+  if (n <= 0) return 0;
+  const u64* b = keys.data();
+  const u64* it = std::lower_bound(b, b + n, key);
+  return it != b + n && *it == key ? static_cast<RECNO>(it - b) + 1 : 0;
 }
 }  // namespace
 
+// Keys whose numbers do not fit their columns are written with asterisks and match no entry.
 RECNO FINDSTOPTMPOS(std::int64_t trip, std::int64_t seq) {
-  return search(STOPTMLIST, NSTOPTMLIST, STOPTMKEY(trip, seq));
+  if (trip < 0 || trip > 999999 || seq < 0 || seq > 99999) return 0;
+  return search(listKey, NSTOPTMLIST, tripOrderKey(trip, seq));
 }
 RECNO FINDSTOPVISITPOS(std::int64_t trip, std::int64_t stop, std::int64_t visit) {
-  return search(STOPTMSTOP, NSTOPTMLIST, STOPVISITKEY(trip, stop, visit));
+  if (trip < 0 || trip > MAXTRIPS || stop < 0 || stop > MAXKEYSTOP || visit < 0 || visit > static_cast<std::int64_t>(MAXVISIT))
+    return 0;
+  return search(stopKey, NSTOPTMLIST, byStopKey(trip, stop, visit));
 }
 RECNO FINDSTOPTM(std::int64_t trip, std::int64_t seq) {
   RECNO p = FINDSTOPTMPOS(trip, seq);

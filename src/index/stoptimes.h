@@ -56,16 +56,29 @@ class Column {
   std::vector<T> v_;
 };
 
+// The two orders are held as compact numbers, one 8-byte key per entry whose numeric order is the
+// byte order of the entry's text key; the text keys are made on reading.
+//
 // Trip order: entry k is the 28-character key of one stop time (trip number in 6 columns,
 // "       0.0", working sequence in 5 columns, seven blanks), sorted byte by byte; entry k of
-// STOPTMLISTLOC is the stop-time record it stands for. The first NSTOPTMLIST entries are valid.
-extern Column<Text<28>, MAXSTOPTM> STOPTMLIST;
+// STOPTMLISTLOC is the stop-time record it stands for. The first NSTOPTMLIST entries are valid;
+// entries of stop times whose trip is outside the trip table come last, as 28 '~' (above every
+// real key) with record 0.
+class TripOrderKeys {
+ public:
+  Text<28> operator[](std::int64_t k) const;
+};
+extern const TripOrderKeys STOPTMLIST;
 extern Column<std::int32_t, MAXSTOPTM> STOPTMLISTLOC;
 extern RECNO NSTOPTMLIST;
 
 // By-stop order: trip number in 8 columns, stop number in 8 columns, the trip's visit number to
-// that stop as 8 digits, sorted; one entry per live stop time, then keys that match no search.
-extern Column<Text<24>, MAXSTOPTM> STOPTMSTOP;
+// that stop as 8 digits, sorted; one entry per live stop time, then 24 '~' with record 0.
+class ByStopKeys {
+ public:
+  Text<24> operator[](std::int64_t k) const;
+};
+extern const ByStopKeys STOPTMSTOP;
 extern Column<std::int32_t, MAXSTOPTM> STOPTMSTOPLOC;
 
 // Sets STOPTM_SEQ and STOPTM_LOADSEQ of every stop time from stop_sequence (once per load).
@@ -76,7 +89,8 @@ void STOPTMINDEX();
 // The search keys of the two orders.
 Text<28> STOPTMKEY(std::int64_t trip, std::int64_t seq);
 Text<24> STOPVISITKEY(std::int64_t trip, std::int64_t stop, std::int64_t visit);
-// Binary searches of the orders: the position of the key (1-based), 0 when absent.
+// Searches of the orders (as FINDRECORD over their text keys): the position of the key (1-based,
+// the first of equal ones), 0 when absent.
 RECNO FINDSTOPTMPOS(std::int64_t trip, std::int64_t seq);
 RECNO FINDSTOPVISITPOS(std::int64_t trip, std::int64_t stop, std::int64_t visit);
 // The stop-time record of trip t at working sequence s (0 when none), and of the k-th visit of

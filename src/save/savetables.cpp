@@ -245,8 +245,10 @@ bool stopNamed(RECNO s) { return s >= 1 && s <= MAXSTOP && !STOP[s].stop_id.blan
 
 bool writeTransfers(fio::Writer& out, bool restructured) {
   if (NCODEDTRANSFER < 1) return false;
+  // A time of 0 is what the load holds for a missing value: it alone brings no column, so a feed
+  // without min_transfer_time is saved without it.
   for (i32 k = 1; k <= NCODEDTRANSFER && HAS_MIN_TRANSFER_TIME != 1; ++k)
-    raise(HAS_MIN_TRANSFER_TIME, CODEDTRANSFER[k].min_transfer_time >= 0);
+    raise(HAS_MIN_TRANSFER_TIME, CODEDTRANSFER[k].min_transfer_time > 0);
   out.line(HAS_MIN_TRANSFER_TIME == 1 ? "from_stop_id,to_stop_id,transfer_type,min_transfer_time"
                                       : "from_stop_id,to_stop_id,transfer_type");
   for (i32 k = 1; k <= NCODEDTRANSFER; ++k) {

@@ -268,3 +268,36 @@ TEST_F(LoaderTest, LongIdentifiersStillResolve) {
 
 }  // namespace
 }  // namespace vmtest
+
+namespace vmtest {
+namespace {
+
+TEST_F(LoaderTest, StopTimesShowTheirProgress) {
+  std::string st = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+  for (int i = 1; i <= 20000; ++i) {
+    st += "T1,8:00:00,8:00:00,S1," + std::to_string(i) + "\n";
+    if (i % 5000 == 0) st += "\n";  // blank lines neither count nor move the bar
+  }
+  files["stop_times.txt"] = st;
+  ASSERT_TRUE(load()) << (errors().empty() ? "" : errors()[0]);
+  EXPECT_EQ(NSTOPTM, 20000);
+  EXPECT_EQ(MAXSTOPSEQUENCE, 20000);
+  auto& s = bar.statuses;
+  EXPECT_NE(std::find(s.begin(), s.end(), "Stop_time record:      10000"), s.end());
+  EXPECT_NE(std::find(s.begin(), s.end(), "Stop_time record:      20000"), s.end());
+  EXPECT_EQ(std::count_if(s.begin(), s.end(), [](auto& x) { return x.rfind("Stop_time record:", 0) == 0; }), 2);
+}
+
+TEST_F(LoaderTest, StopsOverCapacityEndTheLoad) {
+  std::string st = "stop_id,stop_name,stop_lat,stop_lon\n";
+  for (std::int64_t i = 1; i <= MAXSTOP + 1; ++i) st += "S" + std::to_string(i) + ",s,1,1\n";
+  files["stops.txt"] = st;
+  ASSERT_FALSE(load());
+  EXPECT_EQ(errors(), std::vector<std::string>{"***Error: Number of stop records exceeds program dimensions" +
+                                               std::to_string(MAXSTOP)});
+  EXPECT_EQ(NSTOP, MAXSTOP + 1);
+  EXPECT_EQ(NSTOPTM, 0);
+}
+
+}  // namespace
+}  // namespace vmtest

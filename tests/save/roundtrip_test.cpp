@@ -2,6 +2,7 @@
 // the same tables; a working copy restored after a crash holds what the run held.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -21,12 +22,23 @@ namespace {
 const char* const TEN[] = {"agency", "calendar", "calendar_dates", "routes", "trips",
                            "frequencies", "transfers", "pnr", "stops", "stop_times"};
 
-class RoundTripTest : public vmtest::CoreTest, public ::testing::WithParamInterface<const char*> {
+struct Feed {
+  const char* name;
+  const char* folder;
+  bool withoutOptional;  // without frequencies, park-and-rides and the min_transfer_time column
+};
+
+class RoundTripTest : public vmtest::CoreTest, public ::testing::WithParamInterface<Feed> {
  protected:
   vmtest::TempDir dir;
   void SetUp() override {
     CoreTest::SetUp();
-    std::filesystem::copy(GetParam(), dir.path());
+    std::filesystem::copy(GetParam().folder, dir.path());
+    if (GetParam().withoutOptional) {
+      std::remove(dir.file("frequencies.txt").c_str());
+      std::remove(dir.file("pnr.txt").c_str());
+      dir.write("transfers.txt", "from_stop_id,to_stop_id,transfer_type\nS1,S2,1\nS2,S3,0\n");
+    }
   }
   // A fresh run loading the feed folder.
   void load(MsgAnswer restore = MsgAnswer::No) {
@@ -63,6 +75,7 @@ class RoundTripTest : public vmtest::CoreTest, public ::testing::WithParamInterf
     for (auto* t : TEN) all += std::string(t) + ":" + dir.read(std::string(t) + ".txt") + "\n";
     return all;
   }
+  bool exists(const char* name) { return std::filesystem::exists(dir.file(name)); }
 };
 
 TEST_P(RoundTripTest, SavingWithoutEditsKeepsEveryValue) {
@@ -73,6 +86,9 @@ TEST_P(RoundTripTest, SavingWithoutEditsKeepsEveryValue) {
   std::string saved = texts();
   load();
   EXPECT_EQ(vmtest::DIFFTABLES(state(), loaded), "");
+  EXPECT_EQ(exists("frequencies.txt"), !GetParam().withoutOptional);
+  EXPECT_EQ(exists("pnr.txt"), !GetParam().withoutOptional);
+  EXPECT_EQ(dir.read("transfers.txt").find("min_transfer_time") == std::string::npos, GetParam().withoutOptional);
   // A second save writes the same files.
   UNSAVEDEDITS = 1;
   save();
@@ -98,7 +114,9 @@ TEST_P(RoundTripTest, ACrashedRunIsRestoredWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Feeds, RoundTripTest,
-                         ::testing::Values(VELOMARK_FIXTURES "/quirks", VELOMARK_SAMPLES),
-                         [](const auto& info) { return info.index == 0 ? std::string("Quirks") : std::string("Sample"); });
+                         ::testing::Values(Feed{"Quirks", VELOMARK_FIXTURES "/quirks", false},
+                                           Feed{"QuirksWithoutOptional", VELOMARK_FIXTURES "/quirks", true},
+                                           Feed{"Sample", VELOMARK_SAMPLES, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
