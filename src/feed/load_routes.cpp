@@ -1,5 +1,7 @@
 // The routes and trips steps: routes.txt and trips.txt, each trip resolved to its route and
 // service by their key indexes.
+#include <cstdint>
+
 #include "feed/load_steps.h"
 #include "feed/load_table.h"
 #include "feed/loader.h"
@@ -41,6 +43,17 @@ const KnownColumn tripCols[] = {
 const TableSpec tripSpec{"trips.txt", "Reading Trip File: ", "Processing trip file: ", "Trips File", 11,
                          tripCols, 10, 3};
 
+// The route type, kept whole (extended types run to 1702); a value beyond two bytes is refused
+// like a number that does not convert, never stored wrapped.
+i16 routeType(TableFile& tf) {
+  i32 v = tf.integer(5);
+  if (v >= INT16_MIN && v <= INT16_MAX) return static_cast<i16>(v);
+  IOK = 0;
+  ADDERRORMESSAGE("*** Error Reading " + fmt::L(CURRENTFILE, 20) + ", Integer field" +
+                  fmt::L(TRIM(tf.text(5).view()), 20) + "*** Replacing with 0");
+  return 0;
+}
+
 }  // namespace
 
 // Opens a required table file; a new feed gets a placeholder with its header line, any other
@@ -77,7 +90,7 @@ void LOADROUTES() {
       tf.store(r.route_long_name, 3);
       if (HAS_ROUTE_DESC) tf.store(r.route_desc, 4);
       else r.route_desc = "";
-      r.route_type = static_cast<i16>(tf.integer(5));  // kept whole: extended types run to 1702
+      r.route_type = routeType(tf);
       if (HAS_ROUTE_AGENCY_ID) tf.store(r.agency_id, 6);
       else r.agency_id = "";
       if (HAS_ROUTE_URL) tf.store(r.route_url, 7);

@@ -53,6 +53,8 @@ std::vector<BadCase> badCases() {
        "***Error: trips.txt file has service_id not in calendar or calendar_dates.txt file: XX", ""},
       {"UnknownAgencyInRoutes", [](Files& f) { f["routes.txt"] += "x,R3,A9,3,3,,\n"; },
        "***Error: Route R3 contains an agency_id not in agency file: A9", ""},
+      {"RouteTypeBeyondTwoBytes", [](Files& f) { f["routes.txt"] += "x,R3,A1,70000,3,,\n"; },
+       "*** Error Reading Route File          , Integer field70000               *** Replacing with 0", ""},
       {"UnknownTripInFrequencies", [](Files& f) { f["frequencies.txt"] += "T9,6:00:00,7:00:00,600\n"; },
        "***Error: frequencies.txt file has trip_id not in trips.txt file: T9", ""},
       {"UnknownStopInTransfers", [](Files& f) { f["transfers.txt"] += "S1,S9,0\n"; },
