@@ -18,7 +18,7 @@ const KnownColumn agencyCols[] = {
     {"AGENCY_FARE_URL", nullptr},
     {"AGENCY_EMAIL", nullptr},
 };
-const TableSpec agencySpec{"agency.txt", nullptr, nullptr, "Agency File", 10, agencyCols, 8, 1};
+const TableLayout agencyLayout{"agency.txt", nullptr, nullptr, "Agency File", 10, agencyCols, 8, 1};
 
 // An optional column: its value (blank when absent) and its presence flag.
 void optional(TableFile& tf, int slot, Text<100>& dst, i8& flag) {
@@ -34,7 +34,7 @@ void optional(TableFile& tf, int slot, Text<100>& dst, i8& flag) {
 }  // namespace
 
 void LOADAGENCY() {
-  TableFile tf(agencySpec);
+  TableFile tf(agencyLayout);
   tf.begin();
   if (!tf.open()) {
     std::string path(TRIM(FULL_FILE_NAME.view()));

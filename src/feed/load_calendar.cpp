@@ -29,7 +29,7 @@ const KnownColumn calendarCols[] = {
     {"START_DATE", "***Error: No start_date field in calendar file"},
     {"END_DATE", "***Error: No end-date field in calendar file", true},
 };
-const TableSpec calendarSpec{"calendar.txt", "Reading Calendar File: ", "Processing calendar file: ",
+const TableLayout calendarLayout{"calendar.txt", "Reading Calendar File: ", "Processing calendar file: ",
                              "Calendar File", 10, calendarCols, 10, 1};
 
 const KnownColumn calendarDateCols[] = {
@@ -37,7 +37,7 @@ const KnownColumn calendarDateCols[] = {
     {"DATE", "***Error: No date field in calendar_date file", true},
     {"EXCEPTION_TYPE", "***Error: No exception_type field in calendar_date file"},
 };
-const TableSpec calendarDateSpec{"calendar_dates.txt", "Reading Calendar_Dates File: ",
+const TableLayout calendarDateLayout{"calendar_dates.txt", "Reading Calendar_Dates File: ",
                                  "Processing calendar_dates file: ", "Calendar_Dates File", 3,
                                  calendarDateCols, 3, 1};
 
@@ -78,7 +78,7 @@ int weekday(i64 packed) {
 }  // namespace
 
 void LOADCALENDAR() {
-  TableFile tf(calendarSpec);
+  TableFile tf(calendarLayout);
   tf.begin();
   NCALENDARFILES = 0;
   if (!tf.open()) return;
@@ -104,7 +104,7 @@ void LOADCALENDAR() {
 }
 
 void LOADCALENDARDATES() {
-  TableFile tf(calendarDateSpec);
+  TableFile tf(calendarDateLayout);
   tf.begin();
   if (!tf.open()) return;
   ++NCALENDARFILES;

@@ -15,7 +15,7 @@ const KnownColumn freqCols[] = {
     {"HEADWAY_SECS", "***Error: No headway_secs field in frequencies file"},
     {"EXACT_TIMES", nullptr},
 };
-const TableSpec freqSpec{"frequencies.txt", "Reading Frequencies File: ",
+const TableLayout freqLayout{"frequencies.txt", "Reading Frequencies File: ",
                          "Processing frequencies file: ", "Frequencies File", 10, freqCols, 5, 0};
 
 // A time text as minutes; an unreadable one ends the load with the given words.
@@ -34,7 +34,7 @@ float minutes(TableFile& tf, int slot, const char* words) {
 
 void LOADFREQUENCIES() {
   NFREQ = 0;
-  TableFile tf(freqSpec);
+  TableFile tf(freqLayout);
   if (!tf.openOptional(FREQFILEFOUND) || !tf.columns()) return;
   HAS_EXACT_TIMES = tf.has(5);
   while (tf.next()) {

@@ -25,7 +25,7 @@ const KnownColumn routeCols[] = {
     {"ROUTE_COLOR", nullptr},
     {"ROUTE_TEXT_COLOR", nullptr},
 };
-const TableSpec routeSpec{"routes.txt", "Reading Route File: ", "Processing route file: ", "Route File",
+const TableLayout routeLayout{"routes.txt", "Reading Route File: ", "Processing route file: ", "Route File",
                           9, routeCols, 9, 1};
 
 const KnownColumn tripCols[] = {
@@ -40,7 +40,7 @@ const KnownColumn tripCols[] = {
     {"WHEELCHAIR_ACCESSIBLE", nullptr},
     {"BIKES_ALLOWED", nullptr},
 };
-const TableSpec tripSpec{"trips.txt", "Reading Trip File: ", "Processing trip file: ", "Trips File", 11,
+const TableLayout tripLayout{"trips.txt", "Reading Trip File: ", "Processing trip file: ", "Trips File", 11,
                          tripCols, 10, 3};
 
 // The route type, kept whole (extended types run to 1702); a value beyond two bytes is refused
@@ -68,7 +68,7 @@ void OPENREQUIRED(TableFile& tf, std::string_view placeholder, std::string_view 
 
 void LOADROUTES() {
   NROUTES = 0;
-  TableFile tf(routeSpec);
+  TableFile tf(routeLayout);
   tf.begin();
   OPENREQUIRED(tf, "route_id,route_short_name,route_long_name,route_type", "routes");
   tf.processingLine();
@@ -114,7 +114,7 @@ void LOADROUTES() {
 
 void LOADTRIPS() {
   NTRIPS = 0;
-  TableFile tf(tripSpec);
+  TableFile tf(tripLayout);
   tf.begin();
   OPENREQUIRED(tf, "route_id,service_id,trip_id", "trips");
   tf.processingLine();

@@ -21,7 +21,7 @@ const KnownColumn stopCols[] = {
     {"STOP_TIMEZONE", nullptr},
     {"WHEELCHAIR_BOARDING", nullptr},
 };
-const TableSpec stopSpec{"stops.txt", "Reading Stops File: ", "Processing stops file: ", "stops", 12,
+const TableLayout stopLayout{"stops.txt", "Reading Stops File: ", "Processing stops file: ", "stops", 12,
                          stopCols, 12, 1};
 
 template <std::size_t N>
@@ -41,7 +41,7 @@ void WIDENSTOPEXTENT(double lat, double lon) {
 
 void LOADSTOPS() {
   NSTOP = 0;
-  TableFile tf(stopSpec);
+  TableFile tf(stopLayout);
   tf.begin();
   OPENREQUIRED(tf, "stop_id,stop_name,stop_lat,stop_lon", "stops");
   HAS_STOP_DESC = HAS_STOP_CODE = HAS_ZONE_ID = HAS_STOP_URL = HAS_LOCATION_TYPE = 1;

@@ -25,7 +25,7 @@ const KnownColumn stopTimeCols[] = {
     {"PICKUP_TYPE", nullptr},
     {"DROP_OFF_TYPE", nullptr},
 };
-const TableSpec stopTimeSpec{"stop_times.txt", nullptr, "Processing stop_times file: ", "stop_times",
+const TableLayout stopTimeLayout{"stop_times.txt", nullptr, "Processing stop_times file: ", "stop_times",
                              7, stopTimeCols, 7, 0};
 
 float toMinutes(Text<12>& t, const char* words) {
@@ -55,7 +55,7 @@ void stopTimeChain(bool bar) {
 void LOADSTOPTIMES() {
   NSTOPTM = 0;
   HAS_PICKUP_TYPE = HAS_DROP_OFF_TYPE = 1;
-  TableFile tf(stopTimeSpec);
+  TableFile tf(stopTimeLayout);
   tf.begin();
   std::string path(TRIM(FULL_FILE_NAME.view()));
   STATUS("Reading Stop_times File: " + path + std::string(1, '\0'));

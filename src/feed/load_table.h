@@ -20,7 +20,7 @@ struct KnownColumn {
   bool statusToo = false;  // a missing-column message is also shown in the status line
 };
 
-struct TableSpec {
+struct TableLayout {
   const char* file;        // "routes.txt"
   const char* status;      // status text before the path, nullptr for none
   const char* processing;  // report line before the path, nullptr for none
@@ -40,7 +40,7 @@ extern i16 IOK;
 // A table file being read (unit 11).
 class TableFile {
  public:
-  explicit TableFile(const TableSpec& spec) : s_(spec) {}
+  explicit TableFile(const TableLayout& layout) : s_(layout) {}
   ~TableFile();
   TableFile(const TableFile&) = delete;
   TableFile& operator=(const TableFile&) = delete;
@@ -83,12 +83,12 @@ class TableFile {
     if (len > N || (len == 100 && line_.text(FIELD[slot]).size() > N)) noteCut(slot, N);
   }
 
-  const TableSpec& spec() const { return s_; }
+  const TableLayout& layout() const { return s_; }
 
  private:
   void noteCut(int slot, std::size_t width);
 
-  const TableSpec& s_;
+  const TableLayout& s_;
   LineReader in_;
   CsvLine line_;
   std::int64_t row_ = 0;

@@ -13,7 +13,7 @@ const KnownColumn xferCols[] = {
     {"TRANSFER_TYPE", "***Error: No transfer_type field in transfers file", false, true},
     {"MIN_TRANSFER_TIME", nullptr},
 };
-const TableSpec xferSpec{"transfers.txt", "Reading Transfers File: ", "Processing transfers file: ",
+const TableLayout xferLayout{"transfers.txt", "Reading Transfers File: ", "Processing transfers file: ",
                          "Transfers File", 4, xferCols, 4, 0};
 
 const KnownColumn pnrCols[] = {
@@ -23,7 +23,7 @@ const KnownColumn pnrCols[] = {
     {"PNRTYPE", "***Error: No PNRtype field in PNR file"},
     {"PNRCOST", nullptr},
 };
-const TableSpec pnrSpec{"pnr.txt", "Reading PNR File: ", "Processing pnr file: ", "PNR", 5, pnrCols, 5, 1};
+const TableLayout pnrLayout{"pnr.txt", "Reading PNR File: ", "Processing pnr file: ", "PNR", 5, pnrCols, 5, 1};
 
 RECNO transferStop(TableFile& tf, int slot) {
   Text<100> id = tf.text(slot);
@@ -40,7 +40,7 @@ RECNO transferStop(TableFile& tf, int slot) {
 
 void LOADTRANSFERS() {
   NCODEDTRANSFER = 0;
-  TableFile tf(xferSpec);
+  TableFile tf(xferLayout);
   if (!tf.openOptional(XFERFILEFOUND)) return;
   HAS_MIN_TRANSFER_TIME = 1;
   if (!tf.columns()) return;
@@ -62,7 +62,7 @@ void LOADTRANSFERS() {
 
 void LOADPNR() {
   NPNR = 0;
-  TableFile tf(pnrSpec);
+  TableFile tf(pnrLayout);
   if (!tf.openOptional(PNRFILEFOUND)) return;
   HAS_PNRCOST = 1;
   if (!tf.columns()) return;
