@@ -3,6 +3,7 @@
 // lines with their fields.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -37,7 +38,7 @@ extern i16 HEADEROK;
 extern std::string CURRENTFILE;   // the field readers' file label
 extern i16 IOK;
 
-// A table file being read (unit 11).
+// A table file being read, one line at a time through a large buffer.
 class TableFile {
  public:
   explicit TableFile(const TableLayout& layout) : s_(layout) {}
