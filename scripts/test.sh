@@ -6,7 +6,14 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh || exit 1
-JOBS=${JOBS:-3}
+# Builds and tests use a few jobs on a shared workstation, every core on a CI machine.
+if [ "${CI:-}" = true ]; then
+  JOBS=${JOBS:-$(nproc)}
+  TEST_JOBS=${TEST_JOBS:-$(nproc)}
+else
+  JOBS=${JOBS:-3}
+  TEST_JOBS=${TEST_JOBS:-4}
+fi
 failed=0
 summary=()
 detail=""
@@ -16,11 +23,13 @@ step() {  # step <name> <command...>
   shift
   echo "=== $name"
   detail=""
-  if "$@"; then summary+=("ok      $name$detail"); else summary+=("FAILED  $name$detail"); failed=1; fi
+  local start=$SECONDS result=ok
+  "$@" || { result=FAILED; failed=1; }
+  summary+=("$(printf '%-7s %-34s %4ds  %s' "$result" "$name" $((SECONDS - start)) "${detail#: }")")
 }
 ctest_step() {  # ctest_step <preset>: runs its tests and keeps the ctest summary lines
   local log="build/ctest-$1.log"
-  ctest --preset "$1" -j4 2>&1 | tee "$log"
+  ctest --preset "$1" -j"$TEST_JOBS" 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   detail=": $(grep -E 'tests passed|tests failed' "$log" | tail -n 1)"
   return "$rc"
