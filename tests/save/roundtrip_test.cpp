@@ -113,6 +113,23 @@ TEST_P(RoundTripTest, ACrashedRunIsRestoredWhole) {
   EXPECT_EQ(texts(), saved);
 }
 
+TEST_P(RoundTripTest, ADamagedWorkingCopyEndsTheLoadWithItsReason) {
+  if (GetParam().withoutOptional) GTEST_SKIP();
+  load();
+  SAVEGTFSBINARY(99, 0);
+  std::string trips = dir.read("trips.bin");
+  dir.write("trips.bin", trips.substr(0, trips.size() - 7));  // cut short
+  RESETALL();
+  GTFSFILENAME = dir.path();
+  msg.answers = {MsgAnswer::Yes};
+  EXPECT_THROW(READGTFS(), RunEnd);
+  ASSERT_EQ(NERRMESS, 2);
+  EXPECT_NE(ERRMESS[1].str().find("trips.bin is damaged. Previous GTFS run NOT restored."), std::string::npos);
+  EXPECT_NE(ERRMESS[2].str().find("It holds"), std::string::npos);
+  EXPECT_EQ(msg.shown.back().caption, "Errors found in GTFS");
+  EXPECT_EQ(dir.read("trips.bin").size(), trips.size() - 7);  // the working copy is left for another try
+}
+
 INSTANTIATE_TEST_SUITE_P(Feeds, RoundTripTest,
                          ::testing::Values(Feed{"Quirks", VELOMARK_FIXTURES "/quirks", false},
                                            Feed{"QuirksWithoutOptional", VELOMARK_FIXTURES "/quirks", true},

@@ -166,6 +166,18 @@ TEST_F(WorkingCopyTest, ZeroTripRecordsGiveOneBoxWithTheirCount) {
   EXPECT_EQ(msg.shown[1].text, "Writing a type 10 stoptm record with 0 trip no      5");
 }
 
+TEST_F(WorkingCopyTest, RestoredStopTimesWithoutTripAreReportedOnce) {
+  vmtest::FILLSMALLFEED();
+  STOPTM[3].STOPTM_TRIPNO = 0;
+  STOPTM[5].STOPTM_TRIPNO = 0;
+  SAVEGTFSBINARY(99, 0);
+  msg.shown.clear();
+  ASSERT_EQ(restore(), "");
+  ASSERT_EQ(msg.shown.size(), 1u);
+  EXPECT_EQ(msg.shown[0].text, "Reading a stoptm record with 0 trip no      3 (2 such records)");
+  EXPECT_EQ(NSTOPTM, 8);  // kept as read
+}
+
 TEST_F(WorkingCopyTest, MissingFolderShowsOneBoxAndWritesNothing) {
   GTFSFILENAME = dir.path() + "/absent/";
   SAVEGTFSBINARY(99, 0);
