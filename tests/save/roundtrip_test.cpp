@@ -114,7 +114,6 @@ TEST_P(RoundTripTest, ACrashedRunIsRestoredWhole) {
 }
 
 TEST_P(RoundTripTest, ADamagedWorkingCopyEndsTheLoadWithItsReason) {
-  if (GetParam().withoutOptional) GTEST_SKIP();
   load();
   SAVEGTFSBINARY(99, 0);
   std::string trips = dir.read("trips.bin");
