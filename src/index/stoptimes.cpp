@@ -59,32 +59,6 @@ constexpr u64 RECBITS = 23;            // record numbers below 2^23 (capacity 6,
 constexpr u64 RECMASK = (u64{1} << RECBITS) - 1;
 static_assert(MAXSTOPTM <= static_cast<std::int64_t>(RECMASK));
 
-// Writes v right-aligned in w columns (w asterisks when it does not fit).
-void putInt(char* p, int w, std::int64_t v) {
-  char buf[24];
-  int n = 0;
-  bool neg = v < 0;
-  u64 u = neg ? u64(0) - u64(v) : u64(v);
-  do {
-    buf[n++] = char('0' + u % 10);
-    u /= 10;
-  } while (u != 0);
-  if (neg) buf[n++] = '-';
-  if (n > w) {
-    std::memset(p, '*', w);
-    return;
-  }
-  std::memset(p, ' ', w - n);
-  for (int k = 0; k < n; ++k) p[w - 1 - k] = buf[k];
-}
-
-// Writes v as exactly w digits with leading zeros (w asterisks when it does not fit).
-void putZeros(char* p, int w, std::int64_t v) {
-  putInt(p, w, v);
-  if (v >= 0 && p[0] != '*')
-    for (int k = 0; k < w && p[k] == ' '; ++k) p[k] = '0';
-}
-
 std::int16_t seq16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -MAXSEQ, MAXSEQ)); }
 
 // The progress bar of a re-index: five passes over the table, the position an integer percentage
@@ -351,18 +325,13 @@ void STOPTMINDEX() {
 
 Text<28> STOPTMKEY(std::int64_t trip, std::int64_t seq) {
   Text<28> k;
-  putInt(k.c, 6, trip);
-  std::memcpy(k.c + 6, "       0.0", 10);
-  putInt(k.c + 16, 5, seq);
-  std::memset(k.c + 21, ' ', 7);
+  k = fmt::I(trip, 6) + "       0.0" + fmt::I(seq, 5);  // blank-padded to 28
   return k;
 }
 
 Text<24> STOPVISITKEY(std::int64_t trip, std::int64_t stop, std::int64_t visit) {
   Text<24> k;
-  putInt(k.c, 8, trip);
-  putInt(k.c + 8, 8, stop);
-  putZeros(k.c + 16, 8, visit);
+  k = fmt::I(trip, 8) + fmt::I(stop, 8) + fmt::I(visit, 8, 8);
   return k;
 }
 
