@@ -7,10 +7,19 @@ root=$(pwd)
 
 bash scripts/setup.sh
 cmake --preset win64 >/dev/null
-cmake --build --preset win64 -j"${JOBS:-3}"
+cmake --build --preset win64 -j"${JOBS:-$(nproc)}"
 
-feed="${1:-$root/samples}"
-[ -d "$feed" ] || feed="$root/tests/e2e/fixtures/tiny"
+# The bundled sample is opened from a copy in build/sample-feed, made on the first run, so that
+# edits and saves never change the files under samples/ (later runs keep the copy's edits).
+if [ -n "${1:-}" ]; then
+  feed=$1
+else
+  feed="$root/build/sample-feed"
+  if [ ! -d "$feed" ]; then
+    mkdir -p "$feed"
+    cp "$root"/samples/*.txt "$feed"/
+  fi
+fi
 feed=$(cd "$feed" && pwd)
 winfeed="Z:${feed//\//\\}"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
