@@ -53,24 +53,6 @@ void cutAtNul(Text<N>& out, const char* src, std::size_t n) {
   out = std::string_view(src, k);
 }
 
-FontSpec fontFrom(const LabelFontDesc& d) {
-  FontSpec f;
-  f.face = std::string(d.faceName, strnlen(d.faceName, sizeof d.faceName));
-  f.height = d.height;
-  f.width = d.width;
-  f.escapement = d.escapement;
-  f.orientation = d.orientation;
-  f.weight = d.weight;
-  f.italic = d.italic;
-  f.underline = d.underline;
-  f.strikeOut = d.strikeOut;
-  f.charSet = d.charSet;
-  f.outPrecision = d.outPrecision;
-  f.clipPrecision = d.clipPrecision;
-  f.quality = d.quality;
-  f.pitchAndFamily = d.pitchAndFamily;
-  return f;
-}
 }  // namespace
 
 bool LINKONMAP(const std::int32_t map[4], std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32_t y1) {
@@ -266,7 +248,7 @@ struct Drawer {
       usePen(pens.BLACKPEN);
       LABELANGLE = 0;
       if (!fontMade) {
-        FontSpec f = fontFrom(LABELFONTTEMPLATE);
+        FontSpec f = LABELFONTTEMPLATE;
         f.height = -10;
         f.escapement = f.orientation = LABELANGLE;
         const CanvasObject font = dc.createFont(f);

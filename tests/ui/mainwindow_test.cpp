@@ -56,7 +56,7 @@ TEST_F(StartupTest, ArgumentIsTheFeedFolderUnchanged) {
   EXPECT_EQ(GTFSFILENAME.view(), "C:\\My Feeds\\town");
   EXPECT_EQ(WINDOWTITLE(), "Velomark v2.01-C:\\My Feeds\\town");  // no closing backslash added
   EXPECT_TRUE(msg.shown.empty());
-  EXPECT_EQ(std::string(LABELFONTTEMPLATE.faceName), "Arial");  // filled on this path too
+  EXPECT_EQ(LABELFONTTEMPLATE.face, "Arial");  // filled on this path too
   EXPECT_EQ(LABELFONTTEMPLATE.height, 168);
   EXPECT_EQ(LABELFONTTEMPLATE.weight, 700);
 }

@@ -1,6 +1,7 @@
 // The canvas port over a GDI device context.
 #include "platform/win32/canvas_gdi.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ vm::CanvasObject GdiCanvas::createSolidBrush(vm::Rgb color) {
   return CANVASOBJECT(CreateSolidBrush(colour(color)));
 }
 
-vm::CanvasObject GdiCanvas::createFont(const vm::FontSpec& f) {
+LOGFONTA LOGFONTOF(const vm::FontSpec& f) {
   LOGFONTA lf{};
   lf.lfHeight = f.height;
   lf.lfWidth = f.width;
@@ -39,6 +40,30 @@ vm::CanvasObject GdiCanvas::createFont(const vm::FontSpec& f) {
   lf.lfQuality = f.quality;
   lf.lfPitchAndFamily = f.pitchAndFamily;
   lstrcpynA(lf.lfFaceName, f.face.c_str(), LF_FACESIZE);
+  return lf;
+}
+
+vm::FontSpec FONTSPECOF(const LOGFONTA& lf) {
+  vm::FontSpec f;
+  f.face = std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+  f.height = lf.lfHeight;
+  f.width = lf.lfWidth;
+  f.escapement = lf.lfEscapement;
+  f.orientation = lf.lfOrientation;
+  f.weight = lf.lfWeight;
+  f.italic = lf.lfItalic;
+  f.underline = lf.lfUnderline;
+  f.strikeOut = lf.lfStrikeOut;
+  f.charSet = lf.lfCharSet;
+  f.outPrecision = lf.lfOutPrecision;
+  f.clipPrecision = lf.lfClipPrecision;
+  f.quality = lf.lfQuality;
+  f.pitchAndFamily = lf.lfPitchAndFamily;
+  return f;
+}
+
+vm::CanvasObject GdiCanvas::createFont(const vm::FontSpec& f) {
+  LOGFONTA lf = LOGFONTOF(f);
   return CANVASOBJECT(CreateFontIndirectA(&lf));
 }
 

@@ -37,6 +37,10 @@ class GdiCanvas : public vm::Canvas {
   HDC dc_;
 };
 
+// A canvas font description as a LOGFONTA, and back.
+LOGFONTA LOGFONTOF(const vm::FontSpec& f);
+vm::FontSpec FONTSPECOF(const LOGFONTA& lf);
+
 // A GDI object as a canvas object, and back.
 inline vm::CanvasObject CANVASOBJECT(HGDIOBJ h) { return reinterpret_cast<vm::CanvasObject>(h); }
 inline HGDIOBJ GDIOBJECT(vm::CanvasObject o) { return reinterpret_cast<HGDIOBJ>(o); }

@@ -1,5 +1,6 @@
 // Program entry: feed folder, cursors, window class "Angle", the main window and the message loop.
 #include "platform/win32/win32.h"
+#include "platform/win32/canvas_gdi.h"
 
 #include <commctrl.h>
 #include <cstdlib>
@@ -24,41 +25,11 @@ namespace {
 
 // The label font description read back from a font made from it, as the drawing code will get it.
 void settleLabelFont() {
-  vm::LabelFontDesc& t = vm::LABELFONTTEMPLATE;
-  LOGFONTA lf{};
-  lf.lfHeight = t.height;
-  lf.lfWidth = t.width;
-  lf.lfEscapement = t.escapement;
-  lf.lfOrientation = t.orientation;
-  lf.lfWeight = t.weight;
-  lf.lfItalic = t.italic;
-  lf.lfUnderline = t.underline;
-  lf.lfStrikeOut = t.strikeOut;
-  lf.lfCharSet = t.charSet;
-  lf.lfOutPrecision = t.outPrecision;
-  lf.lfClipPrecision = t.clipPrecision;
-  lf.lfQuality = t.quality;
-  lf.lfPitchAndFamily = t.pitchAndFamily;
-  lstrcpynA(lf.lfFaceName, t.faceName, LF_FACESIZE);
+  LOGFONTA lf = LOGFONTOF(vm::LABELFONTTEMPLATE);
   HFONT font = CreateFontIndirectA(&lf);
   if (!font) return;
   LOGFONTA back{};
-  if (GetObjectA(font, sizeof back, &back) == sizeof back) {
-    t.height = back.lfHeight;
-    t.width = back.lfWidth;
-    t.escapement = back.lfEscapement;
-    t.orientation = back.lfOrientation;
-    t.weight = back.lfWeight;
-    t.italic = back.lfItalic;
-    t.underline = back.lfUnderline;
-    t.strikeOut = back.lfStrikeOut;
-    t.charSet = back.lfCharSet;
-    t.outPrecision = back.lfOutPrecision;
-    t.clipPrecision = back.lfClipPrecision;
-    t.quality = back.lfQuality;
-    t.pitchAndFamily = back.lfPitchAndFamily;
-    lstrcpynA(t.faceName, back.lfFaceName, sizeof t.faceName);
-  }
+  if (GetObjectA(font, sizeof back, &back) == sizeof back) vm::LABELFONTTEMPLATE = FONTSPECOF(back);
   DeleteObject(font);
 }
 

@@ -10,12 +10,12 @@
 namespace vm {
 
 std::string VERSIONTEXT = "2.01";
-LabelFontDesc LABELFONTTEMPLATE;
+FontSpec LABELFONTTEMPLATE;
 
 namespace {
 ResetHook hook([] {
   VERSIONTEXT = "2.01";
-  LABELFONTTEMPLATE = LabelFontDesc{};
+  LABELFONTTEMPLATE = FontSpec{};
 });
 
 std::string_view trimBoth(std::string_view s) {
@@ -28,7 +28,8 @@ constexpr const char* kDialogFilter = "Text Files (*.txt)|*.txt|All files (*.*)|
 }  // namespace
 
 void FILLLABELFONTTEMPLATE() {
-  LabelFontDesc f{};
+  FontSpec f;
+  f.face = "Arial";
   f.height = 168;
   f.weight = 700;       // bold
   f.charSet = 1;        // DEFAULT_CHARSET
@@ -36,7 +37,6 @@ void FILLLABELFONTTEMPLATE() {
   f.clipPrecision = 0;  // CLIP_DEFAULT_PRECIS
   f.quality = 4;        // ANTIALIASED_QUALITY
   f.pitchAndFamily = 2; // VARIABLE_PITCH
-  std::strcpy(f.faceName, "Arial");
   LABELFONTTEMPLATE = f;
 }
 

@@ -1,6 +1,7 @@
 // Program start-up: the feed folder from the command line or the open-file dialog, the window title,
 // the label font description, and the file-dialog filter conversion.
 #pragma once
+#include "ui/common/canvas.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,13 +11,7 @@ namespace vm {
 extern std::string VERSIONTEXT;  // "2.01", shown in the window title
 
 // The font description every map label font is made from (the fields of a Windows LOGFONT).
-struct LabelFontDesc {
-  std::int32_t height, width, escapement, orientation, weight;
-  std::uint8_t italic, underline, strikeOut, charSet, outPrecision, clipPrecision, quality,
-      pitchAndFamily;
-  char faceName[32];
-};
-extern LabelFontDesc LABELFONTTEMPLATE;
+extern FontSpec LABELFONTTEMPLATE;
 void FILLLABELFONTTEMPLATE();  // bold 168-unit Arial, antialiased
 
 // Every '|' before the first NUL of buf becomes a NUL ("Text|*.txt||" -> the dialog's list form).
