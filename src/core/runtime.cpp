@@ -14,6 +14,11 @@ std::string_view TRIM(std::string_view s) {
   return s;
 }
 
+std::string_view TRIMBOTH(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\0')) s.remove_prefix(1);
+  return TRIM(s);
+}
+
 namespace {
 std::vector<void (*)()>& hooks() {
   static std::vector<void (*)()> h;

@@ -61,6 +61,8 @@ struct Text {
 
 // Trailing blanks and NULs removed.
 std::string_view TRIM(std::string_view s);
+// Leading and trailing blanks and NULs removed (never-assigned bytes count as blanks).
+std::string_view TRIMBOTH(std::string_view s);
 
 // A global, fixed-capacity, 1-based table with range-checked access. Storage follows the feed:
 // it is allocated in zero-filled chunks on first touch, so a 6,000,000-record capacity costs

@@ -25,15 +25,11 @@ void resetLoader() {
 }
 ResetHook hook(resetLoader);
 
-std::string_view trimBoth(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\0')) s.remove_prefix(1);
-  return TRIM(s);
-}
 
 // Without a report file the error log can only go into the box itself.
 [[noreturn]] void fatalWithoutReport() {
   std::string text;
-  for (i32 i = 1; i <= NERRMESS; ++i) text += std::string(trimBoth(ERRMESS[i].view())) + "\n";
+  for (i32 i = 1; i <= NERRMESS; ++i) text += std::string(TRIMBOTH(ERRMESS[i].view())) + "\n";
   SHOWBOX(text, "Errors found in GTFS", MsgIcon::Error);
   ENDRUN(1, "Errors found in GTFS");
 }
@@ -56,9 +52,9 @@ void feedFolder() {
     ADDERRORMESSAGE(" No initial GTFS input file specified");
     fatalWithoutReport();
   }
-  std::string_view full = trimBoth(GTFSFILENAME.view());
+  std::string_view full = TRIMBOTH(GTFSFILENAME.view());
   std::size_t sep = full.find_last_of("\\/");
-  GTFSDIR = trimBoth(full.substr(0, sep + 1));
+  GTFSDIR = TRIMBOTH(full.substr(0, sep + 1));
 }
 
 void openReport() {
@@ -82,7 +78,7 @@ void reportHeader() {
   CURRENTYEAR = static_cast<i16>(t.year);
   CURRENTYEARTEXT = fmt::I(t.year, 4, 4);
   WRITELINE(UNIT_REPORT, "VOVE Reva Log");
-  WRITELINE(UNIT_REPORT, "GTFS Name: " + std::string(trimBoth(GTFSDIR.view())));
+  WRITELINE(UNIT_REPORT, "GTFS Name: " + std::string(TRIMBOTH(GTFSDIR.view())));
   WRITELINE(UNIT_REPORT, "Date Processed:    " + fmt::I(t.month, 2, 2) + "/" + fmt::I(t.day, 2, 2) +
                              "/" + fmt::I(t.year, 4, 4));
   WRITELINE(UNIT_REPORT, "Time Processed:    " + fmt::I(t.hour, 2, 2) + ":" + fmt::I(t.minute, 2, 2) +
@@ -99,11 +95,11 @@ void LOADFATAL() {
   WRITELINE(UNIT_REPORT, "  Error log: " + fmt::I(NERRMESS, 6) + " errors detected in input GTFS");
   WRITELINE(UNIT_REPORT, rule);
   for (i32 i = 1; i <= NERRMESS; ++i)
-    WRITELINE(UNIT_REPORT, fmt::I(i, 6) + ": " + std::string(trimBoth(ERRMESS[i].view())));
+    WRITELINE(UNIT_REPORT, fmt::I(i, 6) + ": " + std::string(TRIMBOTH(ERRMESS[i].view())));
   LONGMESSAGE = " Data errors found in input GTFS that must be manually corrected before proceeding. "
                 "Hit OK to open report file. Errors are found at bottom of report";
   SHOWBOX(LONGMESSAGE, "Errors found in GTFS", MsgIcon::Error);
-  PORTS().shell->showInEditor(std::string(trimBoth(REPORTFILENAME.view())));
+  PORTS().shell->showInEditor(std::string(TRIMBOTH(REPORTFILENAME.view())));
   ENDRUN(1, "Errors found in GTFS");
 }
 

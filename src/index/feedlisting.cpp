@@ -8,7 +8,6 @@
 
 #include "core/units.h"
 #include "feed/tables.h"
-#include "index/labels.h"
 #include "index/times.h"
 #include "index/tripgroups.h"
 
@@ -93,7 +92,7 @@ std::string serviceId(RECNO s, int w) { return s >= 1 && s <= NSERVICE ? A(SERVI
 
 // stop_id--stop_name of a stop, in 40 columns.
 std::string stopLabel(RECNO s) {
-  return fmt::L(TRIMBOTH(STOP[s].stop_id.raw()) + "--" + TRIMBOTH(STOP[s].stop_name.raw()), 40);
+  return fmt::L(std::string(TRIMBOTH(STOP[s].stop_id.raw())) + "--" + std::string(TRIMBOTH(STOP[s].stop_name.raw())), 40);
 }
 
 // The rows first to min(n, 1000) after " first 1000", then max(1001, n - 999) to n after " last 1000".

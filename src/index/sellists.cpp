@@ -8,7 +8,6 @@
 
 #include "core/records.h"
 #include "feed/tables.h"
-#include "index/labels.h"
 #include "index/stoptimes.h"
 #include "index/times.h"
 #include "index/tripgroups.h"
@@ -91,7 +90,7 @@ void resetLists() {
 }
 ResetHook hook(resetLists);
 
-std::string trimmed(std::string_view s) { return TRIMBOTH(s); }
+std::string trimmed(std::string_view s) { return std::string(TRIMBOTH(s)); }
 template <std::size_t N>
 std::string first(const Text<N>& t, std::size_t n) { return trimmed(t.raw().substr(0, n)); }
 template <std::size_t N>

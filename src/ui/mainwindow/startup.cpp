@@ -18,10 +18,6 @@ ResetHook hook([] {
   LABELFONTTEMPLATE = FontSpec{};
 });
 
-std::string_view trimBoth(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\0')) s.remove_prefix(1);
-  return TRIM(s);
-}
 
 constexpr const char* kDialogTitle = "Identify the place to find or create the agency.txt GTFS file";
 constexpr const char* kDialogFilter = "Text Files (*.txt)|*.txt|All files (*.*)|*.*||";
@@ -55,10 +51,10 @@ std::string CHOSENFOLDER(std::string_view path) {
   }
   std::size_t cut = rest.find_last_of("\\/");
   std::string_view folder = cut == std::string_view::npos ? std::string_view{} : rest.substr(0, cut + 1);
-  return std::string(trimBoth(drive)) + std::string(trimBoth(folder));
+  return std::string(TRIMBOTH(drive)) + std::string(TRIMBOTH(folder));
 }
 
-std::string FEEDFOLDERTEXT() { return std::string(trimBoth(GTFSFILENAME.raw())); }
+std::string FEEDFOLDERTEXT() { return std::string(TRIMBOTH(GTFSFILENAME.raw())); }
 
 std::string WINDOWTITLE() { return "Velomark v" + VERSIONTEXT + "-" + FEEDFOLDERTEXT(); }
 
@@ -66,7 +62,7 @@ bool CHOOSEFEEDFOLDER(const char* argument) {
   // Labels look the same however the program was started, so the template is always filled.
   FILLLABELFONTTEMPLATE();
   std::string arg = argument ? argument : "";
-  if (!trimBoth(arg).empty()) {
+  if (!TRIMBOTH(arg).empty()) {
     // A longer argument would silently name another (perhaps new) folder: refuse it.
     if (arg.size() > GTFSFILENAME.size()) {
       SHOWBOX("The feed folder name is longer than " + std::to_string(GTFSFILENAME.size()) +
@@ -79,7 +75,7 @@ bool CHOOSEFEEDFOLDER(const char* argument) {
   }
   std::string chosen = "agency";
   if (!PORTS().shell->openFileDialog(kDialogTitle, kDialogFilter, "", chosen)) return false;
-  if (trimBoth(chosen).empty()) {
+  if (TRIMBOTH(chosen).empty()) {
     SHOWBOX("No file name selected.  Restart program and select an existing or new filename",
             "Error", MsgIcon::Error);
     return false;
