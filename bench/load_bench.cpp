@@ -9,10 +9,10 @@
 #include "benchutil.h"
 #include "feedgen.h"
 #include "core/units.h"
-#include "feed/loader.h"
+#include "load/loader.h"
 #include "feed/tables.h"
 #include "index/tripgroups.h"
-#include "ui/common/ports.h"
+#include "port/ports.h"
 
 using namespace vm;
 using vmbench::now;

@@ -13,9 +13,9 @@
 #include "map/labels.h"
 #include "map/layers.h"
 #include "map/shapedraw.h"
-#include "ui/common/view.h"
-#include "ui/mainwindow/mainwindow.h"
-#include "ui/mainwindow/startup.h"
+#include "map/view.h"
+#include "ui/mapwindow/mainwindow.h"
+#include "ui/mapwindow/startup.h"
 
 using namespace vm;
 

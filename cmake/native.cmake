@@ -42,3 +42,6 @@ if(VELOMARK_BENCH)
     target_link_libraries(${b} PRIVATE vmcorebench)
   endforeach()
 endif()
+
+# The folders of src/ are floors: a file includes only its own floor and those below it.
+add_test(NAME floors COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/src -P ${CMAKE_SOURCE_DIR}/cmake/check_floors.cmake)

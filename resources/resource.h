@@ -1,10 +1,14 @@
-// Resource identifiers of Velomark: the control bar dialog and its controls, the map cursors.
+// Resource identifiers of Velomark, the one list of dialog template, control and cursor ids: the
+// resource compiler, the platform and the core all include it, in any order.
 #pragma once
 
 // Dialogs.
 #define IDD_CONTROLBAR 100
 
-// Map cursors (the system arrow, hand and wait cursors complete the set).
+// Map cursors: the system arrow, hand and wait cursors (their Windows ids) and the resources' own.
+#define IDCUR_ARROW 32512
+#define IDCUR_HAND 32649
+#define IDCUR_WAIT 32514
 #define IDCUR_ZOOMIN 105
 #define IDCUR_ZOOMOUT 108
 #define IDCUR_STOP 109

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "feed/errors.h"
-#include "ui/common/messages.h"
+#include "port/messages.h"
 
 namespace vm {
 namespace {

@@ -11,7 +11,7 @@
 #include "index/stoptimes.h"
 #include "index/times.h"
 #include "index/tripgroups.h"
-#include "ui/common/ports.h"
+#include "port/ports.h"
 
 namespace vm {
 

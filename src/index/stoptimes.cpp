@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "feed/tables.h"
-#include "ui/common/ports.h"
+#include "port/ports.h"
 
 namespace vm {
 

@@ -15,7 +15,7 @@
 
 #include "feed/tables.h"
 #include "index/stoptimes.h"
-#include "ui/common/messages.h"
+#include "port/messages.h"
 
 namespace vm {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/runtime.h"
-#include "ui/mainwindow/mainwindow.h"
+#include "map/drawobjects.h"
 
 namespace vm {
 

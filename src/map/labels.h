@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/common/view.h"
+#include "map/view.h"
 
 namespace vm {
 

@@ -8,11 +8,10 @@
 #include "feed/tables.h"
 #include "map/geometry.h"
 #include "map/shapesubs.h"
-#include "ui/common/commands.h"
-#include "ui/common/messages.h"
-#include "ui/common/ports.h"
-#include "ui/common/view.h"
-#include "ui/mainwindow/mainwindow.h"
+#include "port/messages.h"
+#include "port/ports.h"
+#include "map/view.h"
+#include "map/drawobjects.h"
 
 namespace vm {
 
@@ -284,11 +283,8 @@ void OPENSTREET() {
   if (name.size() > 260) name.resize(260);
   STREETFILE = name;
 
-  BOXDRAWN = LINEDRAWN = 0;
   MESSAGE = "Reading file...";
   WRITEMESSAGE();
-  DRAGMODE = ZOOMINMODE = ZOOMOUTMODE = ADDSTOPMODE = ADDPNRMODE = ADDXFERMODE = EDITSTOPMODE = 0;
-  STOPMOVESTATE = MOUSEDOWN = 0;
   PORTS().progress->open(100);
   bool ok = false;
   try {
@@ -298,7 +294,6 @@ void OPENSTREET() {
     throw;
   }
   PORTS().progress->close();
-  BOXDRAWN = LINEDRAWN = 0;
   if (ok) {
     MESSAGE = "Reading file...Done (#records= " + fmt::I(NSHAPERECORDS, 7) + "; max parts=" +
               fmt::I(MAXSHAPEPOINTS, 6) + ")";
@@ -308,21 +303,5 @@ void OPENSTREET() {
   WRITEMESSAGE();
 }
 
-namespace {
-// The control bar's button 204: every click mode off, the wait cursor while the file loads, and a
-// full repaint afterwards.
-void openShapeCommand() {
-  ZOOMINMODE = ZOOMOUTMODE = DRAGMODE = EDITSTOPMODE = ADDSTOPMODE = EDITPNRMODE = ADDPNRMODE = 0;
-  ADDSTOPTMMODE = EDITSTOPTMMODE = DELETESTOPTMMODE = EDITXFERMODE = ADDXFERMODE = 0;
-  STOPMOVESTATE = PNRMOVESTATE = XFERPICKSTATE = MOUSEDOWN = 0;
-  PORTS().main->setCursor(CUR_WAIT);
-  OPENSTREET();
-  PORTS().main->setCursor(CUR_ARROW);
-  BOXDRAWN = LINEDRAWN = 0;
-  PORTS().main->invalidate();
-}
-constexpr int OPENSHAPEBUTTON = 204;  // "Open Street or Zone Shape File"
-CommandHandler openShape(OPENSHAPEBUTTON, openShapeCommand);
-}  // namespace
 
 }  // namespace vm

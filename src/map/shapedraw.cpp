@@ -7,9 +7,9 @@
 
 #include "map/geometry.h"
 #include "map/labels.h"
-#include "ui/common/messages.h"
-#include "ui/mainwindow/mainwindow.h"
-#include "ui/mainwindow/startup.h"
+#include "port/messages.h"
+#include "map/drawobjects.h"
+#include "map/view.h"
 
 namespace vm {
 

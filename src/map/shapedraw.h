@@ -4,8 +4,8 @@
 
 #include "core/runtime.h"
 #include "map/layers.h"
-#include "ui/common/canvas.h"
-#include "ui/common/view.h"
+#include "port/canvas.h"
+#include "map/view.h"
 
 namespace vm {
 

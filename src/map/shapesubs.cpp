@@ -25,7 +25,7 @@
 
 #include "core/runtime.h"
 #include "core/units.h"
-#include "ui/common/messages.h"
+#include "port/messages.h"
 
 static_assert(std::endian::native == std::endian::little, "the reader decodes little-endian values in place");
 

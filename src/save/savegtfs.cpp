@@ -10,8 +10,7 @@
 #include "feed/tables.h"
 #include "save/fileio.h"
 #include "save/savetables.h"
-#include "ui/common/messages.h"
-#include "ui/common/view.h"
+#include "port/messages.h"
 
 namespace vm {
 
@@ -150,11 +149,6 @@ std::string OPTIONQUOTEFIELD(char* c, std::size_t n) {
 }
 
 void SAVEGTFS() {
-  // The map's click modes are disarmed, so no half-done map edit follows the save.
-  for (std::int16_t* mode : {&DRAGMODE, &ZOOMINMODE, &ZOOMOUTMODE, &ADDSTOPMODE, &ADDPNRMODE, &ADDXFERMODE,
-                             &EDITSTOPMODE, &STOPMOVESTATE, &MOUSEDOWN, &ADDSTOPTMMODE, &EDITSTOPTMMODE,
-                             &DELETESTOPTMMODE})
-    *mode = 0;
   bool restructured = SAVEMODE == 2;
   std::string feed = trimmed(GTFSFILENAME.view());
   if (restructured) {

@@ -7,7 +7,7 @@
 #include "index/stoptimes.h"
 #include "index/times.h"
 #include "index/tripgroups.h"
-#include "ui/common/ports.h"
+#include "port/ports.h"
 
 namespace vm::save {
 std::string TIMETEXT(float minutes) { return std::string(TRIM(MIN2TIME(minutes))); }

@@ -10,7 +10,7 @@
 #include "save/fileio.h"
 #include "save/savegtfs.h"
 #include "save/wclayout.h"
-#include "ui/common/messages.h"
+#include "port/messages.h"
 
 namespace vm {
 namespace {

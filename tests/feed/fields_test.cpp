@@ -6,7 +6,7 @@
 #include "feed/errors.h"
 #include "feed/fields.h"
 #include "support/scripted_ports.h"
-#include "ui/common/messages.h"
+#include "port/messages.h"
 
 using namespace vm;
 

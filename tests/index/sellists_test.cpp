@@ -6,7 +6,7 @@
 #include "index/index_fixture.h"
 #include "index/stoptimes.h"
 #include "index/tripgroups.h"
-#include "ui/common/ports.h"
+#include "port/ports.h"
 
 using namespace vm;
 

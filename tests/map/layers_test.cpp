@@ -8,9 +8,9 @@
 #include "map/shapesubs.h"
 #include "support/scripted_ports.h"
 #include "support/shapewriter.h"
-#include "ui/common/commands.h"
-#include "ui/common/view.h"
-#include "ui/mainwindow/mainwindow.h"
+#include "port/commands.h"
+#include "map/view.h"
+#include "ui/mapwindow/clickmodes.h"
 
 using namespace vm;
 using vmtest::ShapeWriter;
@@ -349,15 +349,10 @@ TEST_F(OpenStreetTest, LoadsAndReportsTheCounts) {
   }
   w.write(tmp.file("county"));
   shell.dialogAnswers = {tmp.file("county")};
-  ZOOMINMODE = MOUSEDOWN = 1;
-  BOXDRAWN = 1;
   OPENSTREET();
   ASSERT_EQ(bar.statuses.size(), 2u);
   EXPECT_EQ(bar.statuses[0], "Reading file...");
   EXPECT_EQ(bar.statuses[1], "Reading file...Done (#records=    1234; max parts=    56)");
-  EXPECT_EQ(ZOOMINMODE, 0);
-  EXPECT_EQ(MOUSEDOWN, 0);
-  EXPECT_EQ(BOXDRAWN, 0);
   EXPECT_EQ(log.opens, 1);
   EXPECT_EQ(log.closes, 1);
   EXPECT_EQ(STREETLAYER.NLINK, 1234);
@@ -366,11 +361,12 @@ TEST_F(OpenStreetTest, LoadsAndReportsTheCounts) {
 TEST_F(OpenStreetTest, ButtonRunsItWithTheWaitCursorAndRepaints) {
   zones().write(tmp.file("zones"));
   shell.dialogAnswers = {tmp.file("zones") + ".shp"};
-  EDITSTOPTMMODE = 1;
-  ASSERT_TRUE(RUNCOMMAND(204));  // "Open Street or Zone Shape File"
+  EDITSTOPTMMODE = EDITPNRMODE = ZOOMINMODE = MOUSEDOWN = 1;
+  BOXDRAWN = 1;
+  ASSERT_TRUE(RUNCOMMAND(IDC_OPENSHAPE));  // "Open Street or Zone Shape File"
   EXPECT_EQ(ZONELAYER.NLINK, 1);
-  EXPECT_EQ(EDITSTOPTMMODE, 0);
-  EXPECT_EQ(mainwin.cursor, CUR_ARROW);
+  EXPECT_EQ(EDITSTOPTMMODE + EDITPNRMODE + ZOOMINMODE + MOUSEDOWN + BOXDRAWN, 0);
+  EXPECT_EQ(mainwin.cursor, IDCUR_ARROW);
   EXPECT_EQ(mainwin.invalidates, 1);
   EXPECT_EQ(bar.statuses.back(), "Reading file...Done (#records=       1; max parts=     5)");
 }

@@ -6,8 +6,8 @@
 #include "map/shapedraw.h"
 #include "support/recording_canvas.h"
 #include "support/scripted_ports.h"
-#include "ui/mainwindow/mainwindow.h"
-#include "ui/mainwindow/startup.h"
+#include "ui/mapwindow/mainwindow.h"
+#include "ui/mapwindow/startup.h"
 
 using namespace vm;
 using vmtest::CanvasCall;

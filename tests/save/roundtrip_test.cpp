@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "feed/errors.h"
-#include "feed/loader.h"
+#include "load/loader.h"
 #include "feed/tables.h"
 #include "index/keys.h"
 #include "save/savegtfs.h"

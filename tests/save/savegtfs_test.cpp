@@ -11,9 +11,10 @@
 #include "save/savegtfs.h"
 #include "save/small_feed.h"
 #include "support/scripted_ports.h"
-#include "ui/common/commands.h"
-#include "ui/common/messages.h"
-#include "ui/common/view.h"
+#include "port/commands.h"
+#include "ui/mapwindow/clickmodes.h"
+#include "port/messages.h"
+#include "map/view.h"
 
 using namespace vm;
 
@@ -215,11 +216,11 @@ TEST_F(SaveTest, BackupSlotsAndTheCopiesOfTheCurrentFiles) {
   EXPECT_EQ(other.read("agency.T00"), "current");
 }
 
-TEST_F(SaveTest, TheSaveDisarmsTheMapsClickModes) {
+TEST_F(SaveTest, TheSaveButtonDisarmsTheMapsClickModes) {
   DRAGMODE = ADDSTOPTMMODE = MOUSEDOWN = 1;
   EDITPNRMODE = XFERPICKSTATE = 1;  // these are left as they are
   msg.answers = {MsgAnswer::No};
-  SAVEGTFS();
+  ASSERT_TRUE(RUNCOMMAND(IDC_SAVE));
   EXPECT_EQ(DRAGMODE + ADDSTOPTMMODE + MOUSEDOWN, 0);
   EXPECT_EQ(EDITPNRMODE + XFERPICKSTATE, 2);
 }

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "feed/restore.h"
+#include "load/restore.h"
 #include "feed/tables.h"
 #include "index/keys.h"
 #include "save/fileio.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/common/canvas.h"
+#include "port/canvas.h"
 
 namespace vmtest {
 

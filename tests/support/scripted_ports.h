@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/runtime.h"
-#include "ui/common/ports.h"
+#include "port/ports.h"
 
 namespace vmtest {
 

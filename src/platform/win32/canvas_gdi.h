@@ -1,7 +1,7 @@
 // The canvas port over a GDI device context.
 #pragma once
 #include "platform/win32/win32.h"
-#include "ui/common/canvas.h"
+#include "port/canvas.h"
 
 namespace vmwin {
 

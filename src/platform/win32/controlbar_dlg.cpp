@@ -5,7 +5,7 @@
 #include <commctrl.h>
 
 #include "resource.h"
-#include "ui/common/commands.h"
+#include "port/commands.h"
 
 namespace vmwin {
 

@@ -4,12 +4,6 @@
 
 #include "resource.h"
 
-// The core's cursor ids are the resource ids of the map cursors.
-static_assert(vm::CUR_ZOOMIN == IDCUR_ZOOMIN && vm::CUR_ZOOMOUT == IDCUR_ZOOMOUT &&
-              vm::CUR_STOP == IDCUR_STOP && vm::CUR_MOVESTOP == IDCUR_MOVESTOP &&
-              vm::CUR_STOPTM == IDCUR_STOPTM && vm::CUR_PNR == IDCUR_PNR &&
-              vm::CUR_MOVEPNR == IDCUR_MOVEPNR);
-
 namespace vmwin {
 namespace {
 
@@ -18,10 +12,10 @@ struct Cursor {
   HCURSOR handle;
 };
 Cursor cursors[] = {
-    {vm::CUR_ARROW, nullptr},    {vm::CUR_HAND, nullptr},    {vm::CUR_WAIT, nullptr},
-    {vm::CUR_ZOOMIN, nullptr},   {vm::CUR_ZOOMOUT, nullptr}, {vm::CUR_STOP, nullptr},
-    {vm::CUR_MOVESTOP, nullptr}, {vm::CUR_STOPTM, nullptr},  {vm::CUR_PNR, nullptr},
-    {vm::CUR_MOVEPNR, nullptr},
+    {IDCUR_ARROW, nullptr},    {IDCUR_HAND, nullptr},    {IDCUR_WAIT, nullptr},
+    {IDCUR_ZOOMIN, nullptr},   {IDCUR_ZOOMOUT, nullptr}, {IDCUR_STOP, nullptr},
+    {IDCUR_MOVESTOP, nullptr}, {IDCUR_STOPTM, nullptr},  {IDCUR_PNR, nullptr},
+    {IDCUR_MOVEPNR, nullptr},
 };
 
 struct Win32MainWindow : vm::MainWindowPort {

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "ui/mainwindow/startup.h"
+#include "ui/mapwindow/startup.h"
 
 namespace vmwin {
 namespace {

@@ -11,8 +11,8 @@
 #include <new>
 
 #include "core/runtime.h"
-#include "ui/common/ports.h"
-#include "ui/mainwindow/mainwindow.h"
+#include "port/ports.h"
+#include "ui/mapwindow/mainwindow.h"
 
 namespace vmwin {
 

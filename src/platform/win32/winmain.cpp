@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "core/units.h"
-#include "ui/mainwindow/startup.h"
+#include "ui/mapwindow/startup.h"
 
 namespace vmwin {
 
@@ -50,7 +50,7 @@ int run(HINSTANCE instance, int show) {
   wc.lpfnWndProc = MAINWNDPROC;
   wc.hInstance = instance;
   wc.hIcon = LoadIconA(instance, "AngleIcon");
-  wc.hCursor = CURSORHANDLE(vm::CUR_ARROW);
+  wc.hCursor = CURSORHANDLE(IDCUR_ARROW);
   wc.hbrBackground = CreateSolidBrush(RGB(220, 220, 220));
   wc.lpszClassName = "Angle";
   if (!RegisterClassA(&wc)) return 0;

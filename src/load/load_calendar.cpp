@@ -1,0 +1,198 @@
+// The calendar steps: calendar.txt and calendar_dates.txt, a new feed's placeholder calendar,
+// and the initial operating day with the services that run on it.
+#include "core/units.h"
+#include "load/load_steps.h"
+#include "load/load_table.h"
+#include "load/loader.h"
+#include "index/dates.h"
+#include "index/keys.h"
+#include "index/listings.h"
+#include "index/services.h"
+#include "port/messages.h"
+
+namespace vm {
+
+i16 NCALENDARFILES;
+namespace { ResetHook hook([] { NCALENDARFILES = 0; }); }
+
+namespace {
+
+const KnownColumn calendarCols[] = {
+    {"SERVICE_ID", "***Error: No service_id field in calendar file"},
+    {"SUNDAY", "***Error: No sunday field in calendar file", true},
+    {"MONDAY", "***Error: No monday field in calendar file", true},
+    {"TUESDAY", "***Error: No tuesday field in calendar file", true},
+    {"WEDNESDAY", "***Error: No wednesday field in calendar file", true},
+    {"THURSDAY", "***Error: No thursday field in calendar file", true},
+    {"FRIDAY", "***Error: No friday field in calendar file", true},
+    {"SATURDAY", "***Error: No saturday field in calendar file", true},
+    {"START_DATE", "***Error: No start_date field in calendar file"},
+    {"END_DATE", "***Error: No end-date field in calendar file", true},
+};
+const TableLayout calendarLayout{"calendar.txt", "Reading Calendar File: ", "Processing calendar file: ",
+                             "Calendar File", 10, calendarCols, 10, 1};
+
+const KnownColumn calendarDateCols[] = {
+    {"SERVICE_ID", "***Error: No service_id field in calendar_date file"},
+    {"DATE", "***Error: No date field in calendar_date file", true},
+    {"EXCEPTION_TYPE", "***Error: No exception_type field in calendar_date file"},
+};
+const TableLayout calendarDateLayout{"calendar_dates.txt", "Reading Calendar_Dates File: ",
+                                 "Processing calendar_dates file: ", "Calendar_Dates File", 3,
+                                 calendarDateCols, 3, 1};
+
+i64 pack(int y, int m, int d) { return PACKDATE(y, m, d); }
+
+// One part of a date text as an integer: blanks ignored, digits only.
+bool datePart(std::string_view s, int& v) {
+  v = 0;
+  for (char c : s) {
+    if (c == ' ') continue;
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  return true;
+}
+
+// The date text yyyymmdd (characters 9 and 10 unused) packed; a text that is not a date is a
+// conversion error, reported like the field readers' and read as an empty date.
+i64 readDate(TableFile& tf, int slot) {
+  Text<100> t = tf.text(slot);
+  std::string_view s = t.raw().substr(0, 10);
+  int y, m, d;
+  if (!datePart(s.substr(0, 4), y) || !datePart(s.substr(4, 2), m) || !datePart(s.substr(6, 2), d)) {
+    IOK = 0;
+    ADDERRORMESSAGE("*** Error Reading " + fmt::L(CURRENTFILE, 20) + ", Integer field" +
+                    fmt::L(TRIM(t.view()), 20) + "*** Replacing with 0");
+    y = m = d = 0;
+  }
+  return pack(y, m, d);
+}
+
+int weekday(i64 packed) {
+  TimeRecord tm;
+  GMTIME8(packed, tm);
+  return tm[6];
+}
+
+}  // namespace
+
+void LOADCALENDAR() {
+  TableFile tf(calendarLayout);
+  tf.begin();
+  NCALENDARFILES = 0;
+  if (!tf.open()) return;
+  NCALENDARFILES = 1;
+  tf.processingLine();
+  if (!tf.columns()) return;
+  while (tf.next()) {
+    CURRENTFILE = "Calendar File";
+    ++NCALENDAR;
+    if (NCALENDAR > MAXCALENDAR) {
+      ADDERRORMESSAGE("***Error: Number of calendar records " + fmt::I(NCALENDAR, 5) +
+                      " exceeds program maximum of " + fmt::I(MAXCALENDAR, 5));
+      LOADFATAL();
+    }
+    CalendarRec& c = CALENDAR[NCALENDAR];
+    c.CALENDAR_DELETED = 0;
+    tf.store(c.service_id, 1);
+    i8* flag = &c.sunday;
+    for (int w = 0; w < 7; ++w) flag[w] = LOWBYTE(tf.integer(2 + w));
+    c.start_date = readDate(tf, 9);
+    c.end_date = readDate(tf, 10);
+  }
+}
+
+void LOADCALENDARDATES() {
+  TableFile tf(calendarDateLayout);
+  tf.begin();
+  if (!tf.open()) return;
+  ++NCALENDARFILES;
+  tf.processingLine();
+  if (!tf.columns()) return;
+  while (tf.next()) {
+    CURRENTFILE = "Calendar_Dates File";
+    ++NCALENDAR_DATES;
+    if (NCALENDAR_DATES > MAXCALENDARDATES) {
+      ADDERRORMESSAGE("***Error: Number of calendar date records " + ATLEAST(NCALENDAR_DATES, 5) +
+                      " exceeds program maximum of " + ATLEAST(MAXCALENDARDATES, 5));
+      LOADFATAL();
+    }
+    CalendarDateRec& d = CALENDAR_DATES[NCALENDAR_DATES];
+    tf.store(d.service_id, 1);
+    d.date = readDate(tf, 2);
+    d.CALENDARDATE_END = d.date;
+    d.exception_type = LOWBYTE(tf.integer(3));
+    d.CALENDARDATE_DELETED = 0;
+  }
+}
+
+void DEFAULTCALENDAR() {
+  if (NCALENDARFILES > 0) return;
+  const char* none =
+      "Error: GTFS directory has no calendar.txt or calendar_dates.txt file. At least one of "
+      "these files is required.";
+  if (NEWGTFSFILES != 1) {
+    ADDERRORMESSAGE(none);
+    LOADFATAL();
+  }
+  FULL_FILE_NAME = FEEDPATH("calendar.txt");
+  if (!OPENUNIT(UNIT_READ, FULL_FILE_NAME.view(), "wb")) {
+    ADDERRORMESSAGE(none);
+    LOADFATAL();
+  }
+  NCALENDARFILES = 1;
+  const std::string& y = CURRENTYEARTEXT;
+  struct Service { const char* id; const char* flags; i8 sun, weekday, sat; };
+  const Service services[] = {{"Weekday", "1,1,1,1,1,0,0", 0, 1, 0},
+                              {"Weekend", "0,0,0,0,0,1,1", 1, 0, 1},
+                              {"Saturday", "0,0,0,0,0,1,0", 0, 0, 1},
+                              {"Sunday", "0,0,0,0,0,0,1", 1, 0, 0}};
+  WRITELINE(UNIT_READ,
+            "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date");
+  for (const Service& s : services)
+    WRITELINE(UNIT_READ, std::string(s.id) + "," + s.flags + "," + y + "0101," + y + "1231");
+  CLOSEUNIT(UNIT_READ);
+  for (const Service& s : services) {
+    CalendarRec& c = CALENDAR[++NCALENDAR];
+    c.service_id = s.id;
+    c.sunday = s.sun;
+    c.monday = c.tuesday = c.wednesday = c.thursday = c.friday = s.weekday;
+    c.saturday = s.sat;
+    c.start_date = pack(CURRENTYEAR, 1, 1);
+    c.end_date = pack(CURRENTYEAR, 12, 31);
+    c.CALENDAR_DELETED = 0;
+  }
+}
+
+void CHOOSEOPERATINGDAY() {
+  OPERATINGDAY = 0;
+  for (i16 i = 1; i <= NCALENDAR; ++i) {
+    const CalendarRec& c = CALENDAR[i];
+    WRITELINE(UNIT_REPORT, fmt::I(i, 5) + " startdate: " + fmt::I(c.start_date, 10));
+    if (c.wednesday != 1) continue;
+    int d = 3 - weekday(c.start_date);
+    if (d <= 0) d += 7;
+    i64 t = c.start_date + i64{d} * 86400;
+    if (t <= c.end_date && t > OPERATINGDAY) OPERATINGDAY = t;
+  }
+  for (i32 i = 1; i <= NCALENDAR_DATES; ++i) {
+    const CalendarDateRec& d = CALENDAR_DATES[i];
+    if (d.exception_type == 1 && d.date > OPERATINGDAY && weekday(d.date) == 3) OPERATINGDAY = d.date;
+  }
+  i16 y, m, d, hh, mm, ss;
+  UNPACKTIMEQQ8(OPERATINGDAY, y, m, d, hh, mm, ss);
+  WRITELINE(UNIT_REPORT, "Initial day selected for this GTFS: " + fmt::I(y, 4, 4) + fmt::I(m, 2, 2) +
+                             fmt::I(d, 2, 2));
+  PORTS().bar->setOperatingDay(y, m, d);
+}
+
+void OPERATINGDAYSTEP() {
+  PRINTCALENDAR();
+  CHOOSEOPERATINGDAY();
+  if (!INDEXSERVICE()) LOADFATAL();  // more distinct service ids than the table holds
+  UPDATESERVICE();
+  PRINTSERVICE(UNIT_REPORT, 1);
+}
+
+}  // namespace vm

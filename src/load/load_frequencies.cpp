@@ -1,0 +1,63 @@
+// The frequencies step: frequencies.txt, each headway schedule resolved to its trip.
+#include "load/load_steps.h"
+#include "load/load_table.h"
+#include "load/loader.h"
+#include "index/keys.h"
+#include "index/times.h"
+
+namespace vm {
+namespace {
+
+const KnownColumn freqCols[] = {
+    {"TRIP_ID", "***Error: No trip_id field in frequencies file"},
+    {"START_TIME", "***Error: No start_time field in frequencies file"},
+    {"END_TIME", "***Error: No end_time field in frequencies file"},
+    {"HEADWAY_SECS", "***Error: No headway_secs field in frequencies file"},
+    {"EXACT_TIMES", nullptr},
+};
+const TableLayout freqLayout{"frequencies.txt", "Reading Frequencies File: ",
+                         "Processing frequencies file: ", "Frequencies File", 10, freqCols, 5, 0};
+
+// A time text as minutes; an unreadable one ends the load with the given words.
+float minutes(TableFile& tf, int slot, const char* words) {
+  Text<12> t;
+  t = tf.text(slot).raw().substr(0, 12);
+  float m = 0;
+  if (!TIME2MIN(t, m)) {
+    ADDERRORMESSAGE(std::string(words) + std::string(t.raw().substr(0, 8)) + "<");
+    LOADFATAL();
+  }
+  return m;
+}
+
+}  // namespace
+
+void LOADFREQUENCIES() {
+  NFREQ = 0;
+  TableFile tf(freqLayout);
+  if (!tf.openOptional(FREQFILEFOUND) || !tf.columns()) return;
+  HAS_EXACT_TIMES = tf.has(5);
+  while (tf.next()) {
+    ++NFREQ;
+    if (NFREQ > MAXFREQ) {
+      ADDERRORMESSAGE("***Error: Number of frequency records exceeds program dimensions" +
+                      fmt::I(MAXFREQ, 5));
+      LOADFATAL();
+    }
+    FreqRec& f = FREQ[NFREQ];
+    Text<100> id = tf.text(1);
+    f.FREQ_TRIPNO = FINDTRIPNO(id.view());
+    if (f.FREQ_TRIPNO == 0) {
+      ADDERRORMESSAGE("***Error: frequencies.txt file has trip_id not in trips.txt file: " +
+                      fmt::L(id.view(), 60));
+      LOADFATAL();
+    }
+    f.start_time = minutes(tf, 2, " Illegal start time in frequency time file:>");
+    f.end_time = minutes(tf, 3, " Illegal end time in frequency data file:>");
+    f.FREQ_HDWYMIN = tf.real(4) / 60.0f;
+    f.exact_times = HAS_EXACT_TIMES ? static_cast<i16>(tf.integer(5)) : i16{0};
+    f.FREQ_DELETED = 0;
+  }
+}
+
+}  // namespace vm

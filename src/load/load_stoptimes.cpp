@@ -1,0 +1,125 @@
+// The stop-times step: stop_times.txt, each row resolved to its trip and stop, with progress shown;
+// at its end the stop-time orders, trip groups and the feed listing are built.
+#include <cstring>
+
+#include "core/units.h"
+#include "load/load_steps.h"
+#include "load/load_table.h"
+#include "load/loader.h"
+#include "index/feedlisting.h"
+#include "index/keys.h"
+#include "index/stoptimes.h"
+#include "index/tripgroups.h"
+#include "index/times.h"
+#include "port/messages.h"
+
+namespace vm {
+namespace {
+
+const KnownColumn stopTimeCols[] = {
+    {"TRIP_ID", "***Error: No trip_id field in stop_times file"},
+    {"ARRIVAL_TIME", "***Error: arrival_time field in stop_times file"},
+    {"DEPARTURE_TIME", "***Error: No departure_time field in stop_times file"},
+    {"STOP_ID", "***Error: No stop_id field in stop_times file"},
+    {"STOP_SEQUENCE", "***Error: No stop_sequence field in stop_times file"},
+    {"PICKUP_TYPE", nullptr},
+    {"DROP_OFF_TYPE", nullptr},
+};
+const TableLayout stopTimeLayout{"stop_times.txt", nullptr, "Processing stop_times file: ", "stop_times",
+                             7, stopTimeCols, 7, 0};
+
+float toMinutes(Text<12>& t, const char* words) {
+  float m = 0;
+  if (!TIME2MIN(t, m)) {
+    ADDERRORMESSAGE(std::string(words) + std::string(t.raw().substr(0, 8)) + "<");
+    LOADFATAL();
+  }
+  return m;
+}
+
+// The end of the file: working sequences, the stop-time orders, the trip groups, the listing.
+void stopTimeChain(bool bar) {
+  FIXSTOPTMSEQ();
+  STATUS("Indexing Stop_times File: " + std::string(FULL_FILE_NAME.raw().substr(0, 70)));
+  if (bar) PORTS().progress->close();
+  STOPTMINDEX();
+  STATUS("Building Trip Groups...");
+  BUILDTRIPGROUPS();
+  STATUS("Preparing report...");
+  PRINTGTFS();
+  STATUS(" ");
+}
+
+}  // namespace
+
+void LOADSTOPTIMES() {
+  NSTOPTM = 0;
+  HAS_PICKUP_TYPE = HAS_DROP_OFF_TYPE = 1;
+  TableFile tf(stopTimeLayout);
+  tf.begin();
+  std::string path(TRIM(FULL_FILE_NAME.view()));
+  STATUS("Reading Stop_times File: " + path + std::string(1, '\0'));
+  OPENREQUIRED(tf, "trip_id,arrival_time,departure_time,stop_id,stop_sequence", "stop_times");
+  tf.processingLine();
+  bool bar = false;
+  if (tf.columns()) {
+    HAS_PICKUP_TYPE = tf.has(6);
+    HAS_DROP_OFF_TYPE = tf.has(7);
+    PORTS().progress->open(100);
+    bar = true;
+    int shown = -1;
+    MAXSTOPSEQUENCE = 0;
+    // Rows of one trip follow one another: its lookup is kept for the next row.
+    Text<100> lastTrip;
+    lastTrip.clear();
+    RECNO lastTripNo = 0;
+    while (tf.next()) {
+      ++NSTOPTM;
+      if (NSTOPTM % 10000 == 0) STATUS("Stop_time record: " + fmt::I(NSTOPTM, 10));
+      int pos = static_cast<int>(static_cast<float>(NSTOPTM) / 100000.0f * 100.0f) % 100;
+      if (pos != shown) PORTS().progress->set(shown = pos);
+      if (NSTOPTM > MAXSTOPTM) {
+        ADDERRORMESSAGE("***Error: Number of stop_time records exceeds program dimensions" +
+                        fmt::I(MAXSTOPTM, 10));
+        LOADFATAL();
+      }
+      StopTmRec& st = STOPTM[NSTOPTM];
+      Text<100> id = tf.text(1);
+      if (lastTripNo == 0 || std::memcmp(id.c, lastTrip.c, sizeof id.c) != 0) {
+        lastTripNo = FINDTRIPNO(id.view());
+        lastTrip = id.view();
+        if (lastTripNo == 0) {
+          ADDERRORMESSAGE("***Error: stop_times.txt file has trip_id not in trips.txt file: " +
+                          fmt::L(id.view(), 60));
+          LOADFATAL();
+        }
+      }
+      st.STOPTM_TRIPNO = lastTripNo;
+      id = tf.text(4);
+      st.STOPTM_STOPNO = FINDSTOPNO(id.view());
+      if (st.STOPTM_STOPNO == 0) {
+        ADDERRORMESSAGE("***Error: stop_times.txt file has stop_id not in stops.txt file: " +
+                        fmt::L(id.view(), 40));
+        LOADFATAL();
+      }
+      st.stop_sequence = tf.integer(5);
+      if (st.stop_sequence > MAXSTOPSEQUENCE) MAXSTOPSEQUENCE = st.stop_sequence;
+      st.pickup_type = HAS_PICKUP_TYPE ? LOWBYTE(tf.integer(6)) : i8{0};
+      st.drop_off_type = HAS_DROP_OFF_TYPE ? LOWBYTE(tf.integer(7)) : i8{0};
+      Text<12> a, d;
+      a = tf.text(2).raw().substr(0, 12);
+      d = tf.text(3).raw().substr(0, 12);
+      // A blank time takes the other one; with both blank the stop is untimed.
+      if (a.blank() && !d.blank()) a = d.raw();
+      else if (d.blank() && !a.blank()) d = a.raw();
+      st.STOPTM_TIMED = a.blank() ? 0 : 1;
+      st.arrival_time = toMinutes(a, " Illegal arrival time in stop_time file:>");
+      st.departure_time = toMinutes(d, " Illegal departure time in stop_time file:>");
+      st.STOPTM_DELETED = 0;
+    }
+  }
+  tf.close();
+  stopTimeChain(bar);
+}
+
+}  // namespace vm

@@ -1,0 +1,214 @@
+// The table-file pattern of the loader: opening, header matching, line reading and field access.
+#include "load/load_table.h"
+
+#include <algorithm>
+#include <map>
+
+#include "core/units.h"
+#include "load/loader.h"
+#include "port/messages.h"
+
+namespace vm {
+
+std::string SCANLN;
+Table<i16, 200> FIELD("FIELD");
+i16 HEADEROK;
+std::string CURRENTFILE;
+i16 IOK;
+
+namespace {
+
+constexpr int MAXHEADERCOLUMNS = 1000;
+
+// Values cut to their field's width: per file and column, how many and the first few rows.
+struct CutEntry {
+  std::int64_t count = 0;
+  std::size_t width = 0;
+  std::vector<std::string> first;
+};
+std::map<std::pair<std::string, std::string>, CutEntry> cuts;
+std::vector<std::pair<std::string, std::string>> cutOrder;
+
+// Normalised column names of the header: many columns, reused between tables.
+std::vector<std::string> headerNames;
+
+void resetTableState() {
+  SCANLN.clear();
+  FIELD.reset();
+  HEADEROK = 0;
+  CURRENTFILE.clear();
+  IOK = 0;
+  cuts.clear();
+  cutOrder.clear();
+}
+ResetHook hook(resetTableState);
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return r;
+}
+
+}  // namespace
+
+std::string ATLEAST(std::int64_t v, int w) {
+  std::string d = std::to_string(v);
+  return d.size() >= std::size_t(w) ? d : std::string(w - d.size(), ' ') + d;
+}
+
+std::string FEEDPATH(std::string_view name) { return JOINPATH(GTFSDIR.view(), name); }
+
+void STATUS(std::string_view text) {
+  MESSAGE = std::string(text);
+  WRITEMESSAGE();
+}
+
+TableFile::~TableFile() { close(); }
+
+void TableFile::begin() {
+  FULL_FILE_NAME = FEEDPATH(s_.file);
+  if (s_.status) STATUS(std::string(s_.status) + std::string(FULL_FILE_NAME.raw().substr(0, 70)));
+}
+
+bool TableFile::open() {
+  close();
+  row_ = 0;
+  return in_.open(NATIVEPATH(FULL_FILE_NAME.view()));
+}
+
+bool TableFile::createPlaceholder(std::initializer_list<std::string_view> lines) {
+  close();
+  if (!OPENUNIT(UNIT_READ, FULL_FILE_NAME.view(), "wb")) return false;
+  for (auto l : lines) WRITELINE(UNIT_READ, l);
+  CLOSEUNIT(UNIT_READ);
+  return open();
+}
+
+void TableFile::processingLine() {
+  if (s_.processing) WRITELINE(UNIT_REPORT, std::string(s_.processing) + FULL_FILE_NAME.str());
+}
+
+void TableFile::close() { in_.close(); }
+
+bool TableFile::header() {
+  std::string_view l;
+  if (!in_.next(l)) return false;
+  SCANLN.assign(l);
+  WRITELINE(UNIT_REPORT, "header:" + std::string(TRIM(SCANLN)) + "<");
+  return true;
+}
+
+// KnownColumn names matched in any order, by their normalised form. An exact match of a known name
+// wins over a longer name that only begins with it; among equal kinds the later column wins.
+// Every column of the header is examined, so no known column is taken for absent.
+void TableFile::match() {
+  line_.set(SCANLN);
+  // Every column is examined; a line of binary garbage is held to a header's plausible size.
+  int nfields_ = std::min(line_.count(), MAXHEADERCOLUMNS);
+  for (int j = 1; j <= 200; ++j) FIELD[j] = 0;
+  HEADEROK = 1;
+  headerNames.assign(nfields_, std::string());
+  for (int c = 1; c <= nfields_; ++c) {
+    std::string& name = headerNames[c - 1];
+    name = NOBLANK(UPPER(line_.textc(c).view()));
+    name.resize(TRIM(name).size());
+    WRITELINE(UNIT_REPORT, "field" + fmt::I(c, 2) + ":" + fmt::L(name, 200));
+  }
+  for (int j = 1; j <= s_.ncols; ++j) {
+    std::string_view known = s_.cols[j - 1].name;
+    int exact = 0, prefix = 0;
+    for (int c = 1; c <= nfields_; ++c) {
+      const std::string& name = headerNames[c - 1];
+      if (name == known) exact = c;
+      else if (!s_.cols[j - 1].exact && name.size() > known.size() &&
+               name.compare(0, known.size(), known) == 0)
+        prefix = c;
+    }
+    FIELD[j] = static_cast<i16>(exact ? exact : prefix);
+  }
+}
+
+bool TableFile::required() {
+  for (int j = 1; j <= s_.slots; ++j) {
+    WRITELINE(UNIT_REPORT, "fieldindex " + fmt::I(j, 5) + fmt::I(FIELD[j], 5));
+    if (j > s_.ncols || FIELD[j] != 0) continue;
+    const KnownColumn& col = s_.cols[j - 1];
+    if (!col.missing) continue;
+    MESSAGE = col.missing;
+    if (col.statusToo) WRITEMESSAGE();
+    ADDERRORMESSAGE(col.missing);
+    HEADEROK = 0;
+  }
+  return HEADEROK != 0;
+}
+
+bool TableFile::columns() {
+  if (!header()) return false;
+  match();
+  if (!required()) LOADFATAL();
+  return true;
+}
+
+bool TableFile::openOptional(i16& found) {
+  begin();
+  found = 0;
+  if (!open()) return false;
+  found = 1;
+  processingLine();
+  return true;
+}
+
+bool TableFile::next() {
+  std::string_view l;
+  while (in_.next(l)) {
+    std::string_view t = l;
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\r')) t.remove_suffix(1);
+    if (t.empty()) continue;
+    ++row_;
+    line_.set(l);
+    CURRENTFILE = s_.label;
+    return true;
+  }
+  return false;
+}
+
+Text<100> TableFile::text(int slot) { return line_.textc(FIELD[slot]); }
+i32 TableFile::integer(int slot) { return line_.integer(FIELD[slot], CURRENTFILE, IOK); }
+float TableFile::real(int slot) { return line_.real(FIELD[slot], CURRENTFILE, IOK); }
+double TableFile::real8(int slot) { return line_.real8(FIELD[slot], CURRENTFILE, IOK); }
+
+void TableFile::noteCut(int slot, std::size_t width) {
+  std::string col = slot <= s_.ncols ? lower(s_.cols[slot - 1].name) : std::to_string(slot);
+  auto key = std::make_pair(std::string(s_.file), col);
+  auto [it, added] = cuts.try_emplace(key);
+  if (added) cutOrder.push_back(key);
+  CutEntry& e = it->second;
+  e.width = width;
+  if (++e.count <= 5) {
+    std::string who = "record " + std::to_string(row_);
+    if (s_.idSlot) {
+      Text<100> id = text(s_.idSlot);
+      who += " (" + std::string(id.view().substr(0, 40)) + ")";
+    }
+    e.first.push_back(who);
+  }
+}
+
+bool ANYCUTVALUES() { return !cuts.empty(); }
+
+void REPORTCUTVALUES() {
+  if (cuts.empty()) return;
+  WRITELINE(UNIT_REPORT, " ");
+  WRITELINE(UNIT_REPORT, "Values longer than their field were shortened to the field's width:");
+  for (auto& key : cutOrder) {
+    const CutEntry& e = cuts[key];
+    std::string line = "  " + key.first + " " + key.second + " (" + std::to_string(e.width) +
+                       " characters): " + std::to_string(e.count) + " value" +
+                       (e.count == 1 ? "" : "s") + " shortened, first in ";
+    for (std::size_t i = 0; i < e.first.size(); ++i) line += (i ? ", " : "") + e.first[i];
+    WRITELINE(UNIT_REPORT, line);
+  }
+}
+
+}  // namespace vm

@@ -1,0 +1,86 @@
+// The transfers and park-and-ride steps: transfers.txt (both stops resolved) and pnr.txt.
+#include "load/load_steps.h"
+#include "load/load_table.h"
+#include "load/loader.h"
+#include "index/keys.h"
+
+namespace vm {
+namespace {
+
+const KnownColumn xferCols[] = {
+    {"FROM_STOP_ID", "***Error: No from_stop_id field in transfers file"},
+    {"TO_STOP_ID", "***Error: No to_stop_id field in transfers file"},
+    {"TRANSFER_TYPE", "***Error: No transfer_type field in transfers file", false, true},
+    {"MIN_TRANSFER_TIME", nullptr},
+};
+const TableLayout xferLayout{"transfers.txt", "Reading Transfers File: ", "Processing transfers file: ",
+                         "Transfers File", 4, xferCols, 4, 0};
+
+const KnownColumn pnrCols[] = {
+    {"PNRNAME", "***Error: No PNRName field in PNR file"},
+    {"LATITUDE", "***Error: No latitude field in PNR file"},
+    {"LONGITUDE", "***Error: No longitude field in PNR file"},
+    {"PNRTYPE", "***Error: No PNRtype field in PNR file"},
+    {"PNRCOST", nullptr},
+};
+const TableLayout pnrLayout{"pnr.txt", "Reading PNR File: ", "Processing pnr file: ", "PNR", 5, pnrCols, 5, 1};
+
+RECNO transferStop(TableFile& tf, int slot) {
+  Text<100> id = tf.text(slot);
+  RECNO s = FINDSTOPNO(id.view());
+  if (s == 0) {
+    ADDERRORMESSAGE("***Error: transfers.txt file has stop_id not in stops.txt file: " +
+                    fmt::L(id.view(), 40));
+    LOADFATAL();
+  }
+  return s;
+}
+
+}  // namespace
+
+void LOADTRANSFERS() {
+  NCODEDTRANSFER = 0;
+  TableFile tf(xferLayout);
+  if (!tf.openOptional(XFERFILEFOUND)) return;
+  HAS_MIN_TRANSFER_TIME = 1;
+  if (!tf.columns()) return;
+  HAS_MIN_TRANSFER_TIME = tf.has(4);
+  while (tf.next()) {
+    ++NCODEDTRANSFER;
+    if (NCODEDTRANSFER > MAXXFER) {
+      ADDERRORMESSAGE("***Error: Number of transfer records exceeds program dimensions" +
+                      fmt::I(MAXXFER, 5));
+      LOADFATAL();
+    }
+    XferRec& x = CODEDTRANSFER[NCODEDTRANSFER];
+    x.XFER_FROMSTOPNO = transferStop(tf, 1);
+    x.XFER_TOSTOPNO = transferStop(tf, 2);
+    x.transfer_type = LOWBYTE(tf.integer(3));
+    x.min_transfer_time = HAS_MIN_TRANSFER_TIME ? tf.real(4) : 0.0f;
+  }
+}
+
+void LOADPNR() {
+  NPNR = 0;
+  TableFile tf(pnrLayout);
+  if (!tf.openOptional(PNRFILEFOUND)) return;
+  HAS_PNRCOST = 1;
+  if (!tf.columns()) return;
+  HAS_PNRCOST = tf.has(5);
+  while (tf.next()) {
+    ++NPNR;
+    if (NPNR > MAXPNR) {
+      ADDERRORMESSAGE("***Error: Number of PNR records exceeds program dimensions" + fmt::I(MAXPNR, 5));
+      LOADFATAL();
+    }
+    PnrRec& p = PNR[NPNR];
+    tf.store(p.PNRname, 1);
+    p.latitude = tf.real8(2);
+    p.longitude = tf.real8(3);
+    p.PNRtype = LOWBYTE(tf.integer(4));
+    p.PNRcost = HAS_PNRCOST ? tf.real(5) : 0.0f;
+    p.PNR_DELETED = 0;
+  }
+}
+
+}  // namespace vm

@@ -1,0 +1,151 @@
+// The feed loader: the frame of a load, the report file's opening and header, and the fatal end.
+#include "load/loader.h"
+
+#include "core/units.h"
+#include "load/load_steps.h"
+#include "load/load_table.h"
+#include "load/restore.h"
+#include "feed/tables.h"
+#include "port/messages.h"
+
+namespace vm {
+
+std::int16_t GTFSLOADED;
+Text<400> REPORTFILENAME;
+std::int16_t NEWGTFSFILES;
+std::string CURRENTYEARTEXT;
+
+namespace {
+
+void resetLoader() {
+  GTFSLOADED = 0;
+  REPORTFILENAME.clear();
+  NEWGTFSFILES = 0;
+  CURRENTYEARTEXT.clear();
+}
+ResetHook hook(resetLoader);
+
+
+// Without a report file the error log can only go into the box itself.
+[[noreturn]] void fatalWithoutReport() {
+  std::string text;
+  for (i32 i = 1; i <= NERRMESS; ++i) text += std::string(TRIMBOTH(ERRMESS[i].view())) + "\n";
+  SHOWBOX(text, "Errors found in GTFS", MsgIcon::Error);
+  ENDRUN(1, "Errors found in GTFS");
+}
+
+// The feed folder ends in a separator; GTFSDIR is its drive and folder.
+void feedFolder() {
+  std::string_view name = TRIM(GTFSFILENAME.view());
+  std::size_t n = name.size();
+  if (n >= 1 && name.back() != '\\' && name.back() != '/') {
+    if (n >= GTFSFILENAME.size()) {
+      // The name fills its field: a separator cannot be added, and reading the folder above it
+      // would load another feed.
+      ADDERRORMESSAGE(" GTFS folder name is too long (" + std::to_string(n) +
+                      " characters): " + std::string(name.substr(0, 120)));
+      fatalWithoutReport();
+    }
+    GTFSFILENAME = std::string(name) + "\\";
+  }
+  if (GTFSFILENAME.blank()) {
+    ADDERRORMESSAGE(" No initial GTFS input file specified");
+    fatalWithoutReport();
+  }
+  std::string_view full = TRIMBOTH(GTFSFILENAME.view());
+  std::size_t sep = full.find_last_of("\\/");
+  GTFSDIR = TRIMBOTH(full.substr(0, sep + 1));
+}
+
+void openReport() {
+  FULL_FILE_NAME = FEEDPATH("report.prn");
+  REPORTFILENAME = FULL_FILE_NAME.view();
+  while (!OPENUNIT(UNIT_REPORT, FULL_FILE_NAME.view(), "wb")) {
+    LONGMESSAGE = "Unable to open output print File (" + FULL_FILE_NAME.str() +
+                  "). Usually this occurs because the print file is currently opened in another "
+                  "application. Do you want to close the other application and try again? Click "
+                  "Yes to try again or No to end this run of Velomark";
+    if (SHOWBOX(LONGMESSAGE, "Question", MsgIcon::Warning, MsgButtons::YesNo) != MsgAnswer::Yes)
+      ENDRUN(0);
+    SHOWBOX("Click OK when the other application is closed and you are ready for Velomark to try "
+            "to open the print",
+            "Click OK to continue", MsgIcon::Warning);
+  }
+}
+
+void reportHeader() {
+  LocalTime t = PORTS().shell->now();
+  CURRENTYEAR = static_cast<i16>(t.year);
+  CURRENTYEARTEXT = fmt::I(t.year, 4, 4);
+  WRITELINE(UNIT_REPORT, "VOVE Reva Log");
+  WRITELINE(UNIT_REPORT, "GTFS Name: " + std::string(TRIMBOTH(GTFSDIR.view())));
+  WRITELINE(UNIT_REPORT, "Date Processed:    " + fmt::I(t.month, 2, 2) + "/" + fmt::I(t.day, 2, 2) +
+                             "/" + fmt::I(t.year, 4, 4));
+  WRITELINE(UNIT_REPORT, "Time Processed:    " + fmt::I(t.hour, 2, 2) + ":" + fmt::I(t.minute, 2, 2) +
+                             ":" + fmt::I(t.second, 2, 2));
+}
+
+}  // namespace
+
+void LOADFATAL() {
+  if (!UNITOPEN(UNIT_REPORT)) fatalWithoutReport();
+  std::string rule(80, '=');
+  WRITELINE(UNIT_REPORT, " ");
+  WRITELINE(UNIT_REPORT, rule);
+  WRITELINE(UNIT_REPORT, "  Error log: " + fmt::I(NERRMESS, 6) + " errors detected in input GTFS");
+  WRITELINE(UNIT_REPORT, rule);
+  for (i32 i = 1; i <= NERRMESS; ++i)
+    WRITELINE(UNIT_REPORT, fmt::I(i, 6) + ": " + std::string(TRIMBOTH(ERRMESS[i].view())));
+  LONGMESSAGE = " Data errors found in input GTFS that must be manually corrected before proceeding. "
+                "Hit OK to open report file. Errors are found at bottom of report";
+  SHOWBOX(LONGMESSAGE, "Errors found in GTFS", MsgIcon::Error);
+  PORTS().shell->showInEditor(std::string(TRIMBOTH(REPORTFILENAME.view())));
+  ENDRUN(1, "Errors found in GTFS");
+}
+
+void ENDOFLOADCHECK() {
+  REPORTCUTVALUES();
+  if (NERRMESS > 0) LOADFATAL();
+  if (ANYCUTVALUES())
+    SHOWBOX("Some text values of the feed are longer than their fields and were shortened; the "
+            "report file lists them. Saving the feed will write the shortened values.",
+            "Warning", MsgIcon::Warning);
+}
+
+// One load per run: the report file is opened and headed, then the ten tables are read from the
+// feed's text files, each step building what the next one looks up.
+void READGTFS() {
+  GTFSLOADED = 1;
+  feedFolder();
+  openReport();
+  reportHeader();
+  NEWGTFSFILES = 0;
+
+  // A working copy left by a run that ended abnormally is offered here; when restored, its own
+  // chain runs and ends with ENDOFLOADCHECK instead of the text load below.
+  switch (RESTOREWORKINGCOPY()) {
+    case RestoreOutcome::Restored:
+      ENDOFLOADCHECK();
+      return;
+    case RestoreOutcome::Failed:
+      LOADFATAL();
+    case RestoreOutcome::TextLoad:
+      break;
+  }
+
+  LOADAGENCY();
+  LOADCALENDAR();
+  LOADCALENDARDATES();
+  DEFAULTCALENDAR();
+  OPERATINGDAYSTEP();
+  LOADROUTES();
+  LOADTRIPS();
+  LOADFREQUENCIES();
+  LOADSTOPS();
+  LOADTRANSFERS();
+  LOADPNR();
+  LOADSTOPTIMES();
+  ENDOFLOADCHECK();
+}
+
+}  // namespace vm

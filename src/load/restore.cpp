@@ -1,0 +1,252 @@
+// The working-copy restore: every file is checked against its layout before its records are
+// used, so a truncated file, a file of the other build or a damaged record is refused with a
+// clear load error instead of being read as garbage.
+#include "load/restore.h"
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "core/runtime.h"
+#include "core/units.h"
+#include "feed/errors.h"
+#include "load/load_table.h"
+#include "load/loader.h"
+#include "feed/tables.h"
+#include "index/keys.h"
+#include "index/listings.h"
+#include "index/services.h"
+#include "index/stoptimes.h"
+#include "index/tripgroups.h"
+#include "save/fileio.h"
+#include "save/wclayout.h"
+#include "port/messages.h"
+
+namespace vm {
+namespace {
+
+constexpr int STOPTIMES = 9;
+
+std::string restoredFrom;  // the folder of the working copy being restored
+bool haveSavedServices = false;
+ResetHook hook([] {
+  restoredFrom.clear();
+  haveSavedServices = false;
+});
+
+std::string missing(const std::string& path) {
+  return "GTFS binary backup file: " + path + " does not exist. Previous GTFS run NOT restored.";
+}
+// Two lines of the error list: the file, then what is wrong with it.
+std::string damaged(const std::string& path, const std::string& why) {
+  return "GTFS binary backup file: " + path + " is damaged. Previous GTFS run NOT restored.\n  It " + why + ".";
+}
+
+std::int32_t recordNumber(const std::vector<char>& image) { return static_cast<std::int32_t>(WCINT(image.data(), 4)); }
+bool trailerOk(const WcTable& t, const std::vector<char>& image) {
+  return WCINT(image.data() + 4 + t.body, 2) == WC_TRAILER;
+}
+
+// Opens table `index` of `folder` and reads its header into `hdr`, checking its count; "" or the error.
+std::string openTable(int index, const std::string& folder, fio::Reader& in, std::vector<char>& hdr,
+                      std::int64_t& count) {
+  const WcTable& t = WCTABLE(index);
+  std::string path = JOINPATH(folder, std::string(t.name) + ".bin");
+  if (!in.open(path)) return missing(path);
+  hdr.assign(t.headerSize(), 0);
+  if (in.read(hdr.data(), hdr.size()) != hdr.size()) return damaged(path, "ends inside its header");
+  count = WCINT(hdr.data(), t.header[0].n);
+  if (count < 0 || count > t.capacity)
+    return damaged(path, "holds the count " + std::to_string(count) + ", outside 0 to " + std::to_string(t.capacity) +
+                             "; it may have been written by the other build");
+  return {};
+}
+
+void storeHeader(const WcTable& t, const std::vector<char>& hdr) {
+  std::size_t at = 0;
+  for (auto& it : t.header) {
+    std::memcpy(it.p, hdr.data() + at, it.n);
+    at += it.n;
+  }
+}
+
+void afterRecord(int index, std::int32_t recno, std::int64_t k) {
+  if (index == 3) {
+    WRITELINE(UNIT_REPORT, "route" + fmt::I(recno, 10) + fmt::I(k, 10) + "  " + fmt::L(ROUTES[k].route_id.view(), 100));
+  } else if (index == 4) {
+    const TripRec& t = TRIPS[k];
+    WRITELINE(UNIT_REPORT, "trip" + fmt::I(recno, 10) + fmt::I(k, 10) + fmt::I(t.TRIP_ROUTENO, 10) + "  " +
+                               fmt::L(t.trip_id.view(), 100) + "  " + fmt::I(t.TRIP_DELETED, 2));
+  } else if (index == 8) {
+    float lat = static_cast<float>(STOP[k].stop_lat), lon = static_cast<float>(STOP[k].stop_lon);
+    if (lat < STOPLATMIN) STOPLATMIN = lat;
+    if (lat > STOPLATMAX) STOPLATMAX = lat;
+    if (lon < STOPLONMIN) STOPLONMIN = lon;
+    if (lon > STOPLONMAX) STOPLONMAX = lon;
+  }
+}
+
+// A counted file: the header, then exactly `count` records numbered 1 to count.
+std::string readCounted(int index, const std::string& folder) {
+  const WcTable& t = WCTABLE(index);
+  fio::Reader in;
+  std::vector<char> hdr;
+  std::int64_t count = 0;
+  if (auto e = openTable(index, folder, in, hdr, count); !e.empty()) return e;
+  const std::string& path = in.path();
+  std::int64_t want = static_cast<std::int64_t>(t.headerSize()) + count * static_cast<std::int64_t>(t.recordSize());
+  std::int64_t size = fio::FILESIZE(path);
+  if (size != want)
+    return damaged(path, "holds " + std::to_string(size) + " bytes where its count of " + std::to_string(count) +
+                             " records needs " + std::to_string(want) +
+                             "; it may be cut short or written by the other build");
+  storeHeader(t, hdr);
+  std::vector<char> image(t.recordSize());
+  for (std::int64_t k = 1; k <= count; ++k) {
+    if (in.read(image.data(), image.size()) != image.size()) return damaged(path, "cannot be read");
+    if (recordNumber(image) != k || !trailerOk(t, image))
+      return damaged(path, "has no valid record number or end mark in record " + std::to_string(k));
+    t.get(k, image.data() + 4);
+    afterRecord(index, recordNumber(image), k);
+  }
+  return {};
+}
+
+// stop_times.bin: the whole table, then single records appended since, each stored at its number.
+std::string readStopTimes(const std::string& folder) {
+  const WcTable& t = WCTABLE(STOPTIMES);
+  fio::Reader in;
+  std::vector<char> hdr;
+  std::int64_t count = 0;
+  if (auto e = openTable(STOPTIMES, folder, in, hdr, count); !e.empty()) return e;
+  const std::string& path = in.path();
+  storeHeader(t, hdr);
+  std::vector<char> image(t.recordSize());
+  std::int64_t read = 0;
+  RECNO zeros = 0, firstZero = 0;
+  for (;;) {
+    std::size_t got = in.read(image.data(), image.size());
+    if (in.failed()) return damaged(path, "cannot be read");
+    if (got < image.size()) {
+      // A record cut short at the end: the last append of a run that ended while writing it.
+      if (got > 0) WRITELINE(UNIT_REPORT, "Restore: an incomplete last record of stop_times.bin was ignored");
+      break;
+    }
+    std::int32_t n = recordNumber(image);
+    ++read;
+    if (!trailerOk(t, image) || n < 1 || n > t.capacity || (read <= count && n != read))
+      return damaged(path, "has no valid record number or end mark in record " + std::to_string(read));
+    t.get(n, image.data() + 4);
+    StopTmRec& r = STOPTM[n];
+    if (n > NSTOPTM) NSTOPTM = n;
+    r.stop_sequence = r.STOPTM_SEQ;
+    r.STOPTM_SEQ = r.STOPTM_LOADSEQ = 0;
+    if (r.stop_sequence > MAXSTOPSEQUENCE) MAXSTOPSEQUENCE = r.stop_sequence;
+    if (r.STOPTM_TRIPNO == 0 && zeros++ == 0) firstZero = n;
+  }
+  if (read < count)
+    return damaged(path, "holds " + std::to_string(read) + " of its " + std::to_string(count) + " records");
+  if (zeros > 0) {
+    LONGMESSAGE = "Reading a stoptm record with 0 trip no" + fmt::I(firstZero, 7);
+    if (zeros > 1) LONGMESSAGE += " (" + std::to_string(zeros) + " such records)";
+    SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
+  }
+  return {};
+}
+
+// The service table as it was: trips name their service by its number, and the calendars alone
+// may give another numbering (a service first named by a calendar record added after calendar
+// dates of other services). The service index then adds only services that are new.
+std::string readServices(const std::string& folder) {
+  if (!fio::EXISTS(JOINPATH(folder, std::string(WCTABLE(WC_SERVICES).name) + ".bin"))) return {};
+  if (auto e = readCounted(WC_SERVICES, folder); !e.empty()) return e;
+  haveSavedServices = true;
+  return {};
+}
+
+// Record numbers that records hold must name records of the restored tables.
+std::string checkReferences(const std::string& folder) {
+  auto bad = [&](int index, std::int64_t k, const char* what) {
+    return damaged(JOINPATH(folder, std::string(WCTABLE(index).name) + ".bin"),
+                   "names " + std::string(what) + " that does not exist in record " + std::to_string(k));
+  };
+  for (RECNO k = 1; k <= NTRIPS; ++k)
+    if (TRIPS[k].TRIP_ROUTENO < 1 || TRIPS[k].TRIP_ROUTENO > NROUTES) return bad(4, k, "a route");
+  for (RECNO k = 1; k <= NFREQ; ++k)
+    if (FREQ[k].FREQ_TRIPNO < 1 || FREQ[k].FREQ_TRIPNO > NTRIPS) return bad(5, k, "a trip");
+  for (std::int64_t k = 1; k <= NCODEDTRANSFER; ++k) {
+    const XferRec& x = CODEDTRANSFER[k];
+    if (x.XFER_FROMSTOPNO < 1 || x.XFER_FROMSTOPNO > NSTOP || x.XFER_TOSTOPNO < 1 || x.XFER_TOSTOPNO > NSTOP)
+      return bad(6, k, "a stop");
+  }
+  for (RECNO k = 1; k <= NSTOPTM; ++k) {
+    const StopTmRec& s = STOPTM[k];
+    if (s.STOPTM_TRIPNO < 0 || s.STOPTM_TRIPNO > NTRIPS) return bad(STOPTIMES, k, "a trip");
+    if (s.STOPTM_TRIPNO != 0 && (s.STOPTM_STOPNO < 1 || s.STOPTM_STOPNO > NSTOP)) return bad(STOPTIMES, k, "a stop");
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string READWORKINGCOPY(const std::string& folder) {
+  restoredFrom = folder;
+  haveSavedServices = false;
+  for (int index = 0; index < STOPTIMES; ++index)
+    if (auto e = readCounted(index, folder); !e.empty()) return e;
+  if (auto e = readStopTimes(folder); !e.empty()) return e;
+  if (auto e = readServices(folder); !e.empty()) return e;
+  return checkReferences(folder);
+}
+
+std::string KEEPTRIPSERVICES() {
+  std::string trips = JOINPATH(restoredFrom, "trips.bin");
+  for (RECNO k = 1; k <= NTRIPS; ++k) {
+    RECNO s = TRIPS[k].TRIP_SERVICENO;
+    if (s < 1 || s > NSERVICE || SERVICE[s].service_id.blank())
+      return damaged(trips, "names a service that does not exist in record " + std::to_string(k));
+  }
+  return {};
+}
+
+namespace {
+// Each line of an error text becomes one entry of the error list.
+RestoreOutcome failed(const std::string& error) {
+  std::size_t at = 0;
+  while (at <= error.size()) {
+    std::size_t end = error.find('\n', at);
+    if (end == std::string::npos) end = error.size();
+    ADDERRORMESSAGE(std::string_view(error).substr(at, end - at));
+    at = end + 1;
+  }
+  return RestoreOutcome::Failed;
+}
+}  // namespace
+
+RestoreOutcome RESTOREWORKINGCOPY() {
+  FULL_FILE_NAME = FEEDPATH("agency.bin");
+  if (!fio::EXISTS(FULL_FILE_NAME.view())) return RestoreOutcome::TextLoad;
+  if (SHOWBOX("Previous run of Velomark was unexpectedly ended. Do you want to restore the backup from the "
+              "previous run? Click Yes to restore the backup or No to re-read the GTFS text files as they "
+              "currently exist",
+              "Question", MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+    return RestoreOutcome::TextLoad;
+  std::string folder = std::string(TRIM(GTFSDIR.view()));
+  if (auto e = READWORKINGCOPY(folder); !e.empty()) return failed(e);
+  CHOOSEOPERATINGDAY();
+  if (!INDEXSERVICE()) return RestoreOutcome::Failed;
+  if (auto e = KEEPTRIPSERVICES(); !e.empty()) return failed(e);
+  UPDATESERVICE();
+  PRINTSERVICE(UNIT_REPORT, 1);
+  INDEXROUTE();
+  INDEXTRIP();
+  INDEXSTOP();
+  FIXSTOPTMSEQ();
+  STOPTMINDEX();
+  MESSAGE = "Building Trip Groups...";
+  WRITEMESSAGE();
+  BUILDTRIPGROUPS();
+  return RestoreOutcome::Restored;
+}
+
+}  // namespace vm

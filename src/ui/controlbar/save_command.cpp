@@ -1,0 +1,22 @@
+// The control bar's "Save" button: the map's click modes disarmed (but an armed PNR or transfer
+// edit), the feed saved in place, then the whole working copy rewritten whether or not the save
+// went through.
+#include "port/commands.h"
+#include "resource.h"
+#include "save/savegtfs.h"
+#include "save/workingcopy.h"
+#include "ui/mapwindow/clickmodes.h"
+
+namespace vm {
+namespace {
+
+void saveButton() {
+  PARTIALCLICKRESET();
+  SAVEMODE = 1;
+  SAVEGTFS();
+  SAVEGTFSBINARY(99, 0);
+}
+CommandHandler handler(IDC_SAVE, saveButton);
+
+}  // namespace
+}  // namespace vm
