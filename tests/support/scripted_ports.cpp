@@ -16,16 +16,32 @@ vm::MsgAnswer ScriptedMessageBox::show(const std::string& text, const std::strin
     answers.pop_front();
     return a;
   }
+  ADD_FAILURE() << "message box the test did not script: caption \"" << caption << "\", text \""
+                << text << "\"";
   return buttons == vm::MsgButtons::OK || buttons == vm::MsgButtons::OKCancel ? vm::MsgAnswer::OK
                                                                               : vm::MsgAnswer::Yes;
 }
 
-bool ScriptedShell::openFileDialog(const std::string&, const std::string&, const std::string&,
+void ScriptedMessageBox::expectAllAnswered() {
+  for (auto a : answers)
+    ADD_FAILURE() << "scripted message-box answer left unused: " << static_cast<int>(a);
+  answers.clear();
+}
+
+bool ScriptedShell::openFileDialog(const std::string& title, const std::string&, const std::string&,
                                    std::string& chosen) {
-  if (dialogAnswers.empty()) return false;
+  if (dialogAnswers.empty()) {
+    ADD_FAILURE() << "open-file dialog the test did not script: \"" << title << "\"";
+    return false;
+  }
   chosen = dialogAnswers.front();
   dialogAnswers.pop_front();
   return !chosen.empty();
+}
+
+void ScriptedShell::expectAllAnswered() {
+  for (auto& a : dialogAnswers) ADD_FAILURE() << "scripted open-file answer left unused: \"" << a << "\"";
+  dialogAnswers.clear();
 }
 
 void CoreTest::SetUp() {
@@ -34,6 +50,11 @@ void CoreTest::SetUp() {
   vm::PORTS() = vm::Ports{&msg, &bar, &progress, &shell, &mainwin};
 }
 void CoreTest::TearDown() {
+  // A failed ASSERT leaves the rest of the script unused: that is not a second failure.
+  if (!HasFatalFailure()) {
+    msg.expectAllAnswered();
+    shell.expectAllAnswered();
+  }
   vm::RESETPORTS();
   vm::RESETALL();
 }
