@@ -130,10 +130,13 @@ TEST_P(BadInputTest, EndsTheRunWithAClearError) {
   EXPECT_EQ(endCode, 1);
   auto e = errors();
   ASSERT_FALSE(e.empty());
-  if (!c.error.empty()) EXPECT_TRUE(hasError(c.error)) << "first error: " << e[0];
-  if (!c.prefix.empty())
+  if (!c.error.empty()) {
+    EXPECT_TRUE(hasError(c.error)) << "first error: " << e[0];
+  }
+  if (!c.prefix.empty()) {
     EXPECT_TRUE(std::any_of(e.begin(), e.end(), [&](auto& x) { return x.rfind(c.prefix, 0) == 0; }))
         << "first error: " << e[0];
+  }
   ASSERT_EQ(msg.shown.size(), 1u);
   EXPECT_EQ(msg.shown[0].caption, "Errors found in GTFS");
   EXPECT_EQ(msg.shown[0].icon, MsgIcon::Error);

@@ -241,7 +241,7 @@ TEST_F(SaveTest, TheSaveButtonDisarmsTheMapsClickModes) {
 
 TEST_F(SaveTest, AllSlotsTakenOrAQuestionDeclinedWritesNothing) {
   for (int n = 0; n <= 99; ++n) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "stops.T%02d", n);
     dir.write(name, "x");
   }

@@ -1,0 +1,46 @@
+// Every button of the control bar (template 100 of velomark.rc) has its command, but those whose
+// feature is not built yet: each feature that gets built takes its ids off that list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "port/commands.h"
+#include "resource.h"
+#include "support/rc_reader.h"
+
+using namespace vm;
+
+namespace {
+
+const std::set<int> NOT_YET_BUILT = {
+    IDC_ZOOMIN,          IDC_ZOOMOUT,         IDC_DRAG,          IDC_CHANGEVIEW,      IDC_POPOUT,
+    IDC_POPIN,           IDC_EDITSTOP,        IDC_ADDSTOP,       IDC_EDITROUTE,       IDC_ADDROUTE,
+    IDC_DELETETRIPS,     IDC_ADDTRIP,         IDC_DELETESTOPTIMES, IDC_ADDSTOPTIMES,  IDC_EDITTRIP,
+    IDC_FINDSTOP,        IDC_DELETEROUTE,     IDC_EDITSTOPTIMES, IDC_PTZOOM,          IDC_DEFINERESTRUCTURE,
+    IDC_APPLYRESTRUCTURE, IDC_OPSTATS,        IDC_EDITPNR,       IDC_ADDPNR,          IDC_FINDPNR,
+    IDC_ADDFREQ,         IDC_EDITFREQ,        IDC_DELETEFREQ,    IDC_ADDTRANSFER,     IDC_EDITTRANSFER,
+    IDC_FINDTRANSFER,    IDC_EDITAGENCY,      IDC_EDITCALENDAR,  IDC_EDITCALENDARDATE, IDC_SHOWSERVICEIDS,
+    IDC_ADDAGENCY,       IDC_ADDCALENDAR,     IDC_ADDCALENDARDATE,
+};
+
+TEST(ControlBarCommands, EveryButtonHasItsCommandOrIsNotBuiltYet) {
+  vmtest::Rc rc = vmtest::READRC(VELOMARK_RESOURCES "/velomark.rc", VELOMARK_RESOURCES "/resource.h");
+  EXPECT_EQ(rc.problems, std::vector<std::string>{});
+  ASSERT_EQ(rc.templates.count(IDD_CONTROLBAR), 1u);
+  const auto ids = COMMANDIDS();
+  std::set<int> buttons;
+  for (const auto& c : rc.templates[IDD_CONTROLBAR].controls) {
+    if (!c.isButton()) continue;
+    buttons.insert(c.id);
+    const bool has = std::count(ids.begin(), ids.end(), c.id) == 1;
+    if (NOT_YET_BUILT.count(c.id))
+      EXPECT_FALSE(has) << c.name << " (\"" << c.text << "\") has its command now: take it off NOT_YET_BUILT";
+    else
+      EXPECT_TRUE(has) << c.name << " (\"" << c.text << "\") has no command";
+  }
+  EXPECT_FALSE(buttons.empty());
+  for (int id : NOT_YET_BUILT) EXPECT_EQ(buttons.count(id), 1u) << id << " is not a button of the control bar";
+}
+
+}  // namespace
