@@ -47,9 +47,10 @@ void ScriptedShell::expectAllAnswered() {
 void CoreTest::SetUp() {
   vm::RESETALL();
   vm::RESETPORTS();
-  vm::PORTS() = vm::Ports{&msg, &bar, &progress, &shell, &mainwin};
+  vm::PORTS() = vm::Ports{&msg, &bar, &progress, &shell, &mainwin, &dialogs};
 }
 void CoreTest::TearDown() {
+  dialogs.verifyDone();
   // A failed ASSERT leaves the rest of the script unused: that is not a second failure.
   if (!HasFatalFailure()) {
     msg.expectAllAnswered();
