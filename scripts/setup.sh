@@ -11,11 +11,8 @@ PACKAGES=(
                                           # X extensions Wine draws with (only recommended)
   xvfb x11-apps imagemagick               # the virtual display and its screenshots
   util-linux                              # flock
-<<<<<<< HEAD
   bc mawk diffutils findutils coreutils   # what the end-to-end test scripts call
-=======
   clang libclang-rt-dev                   # the fuzz targets (libFuzzer and the sanitizer runtimes)
->>>>>>> main
 )
 
 missing=()

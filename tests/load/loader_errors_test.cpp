@@ -148,10 +148,9 @@ TEST_P(BadInputTest, EndsTheRunWithAClearError) {
   EXPECT_NE(report().find(" errors detected in input GTFS"), std::string::npos);
 }
 
-<<<<<<< HEAD
 INSTANTIATE_TEST_SUITE_P(Cases, BadInputTest, ::testing::ValuesIn(badCases()),
                          [](const auto& info) { return std::string(info.param.name); });
-=======
+
 // A trip of 1,500 stops loads whole, but its pattern holds 1,499: the report and a box say so.
 TEST_F(LoaderTest, ATripOneStopLongerThanItsPatternLoadsWithAWarning) {
   for (int n : {1499, 1500}) {
@@ -163,6 +162,7 @@ TEST_F(LoaderTest, ATripOneStopLongerThanItsPatternLoadsWithAWarning) {
     std::swap(dir.dir, fresh.dir);
     files = QuirkyFeed();
     files["stop_times.txt"] += rows(n - 2, [](int i) { return "T3,9:00:00,9:00:00,S2," + std::to_string(i + 2) + ",,,,"; });
+    if (n == 1500) msg.answers = {MsgAnswer::OK};
     ASSERT_TRUE(load());
     const std::string warning = "Warning: Trip T3 has 1500 stops; its trip pattern holds the first 1499, so the map and "
                                 "the trip groups leave out its last stop";
@@ -178,7 +178,6 @@ TEST_F(LoaderTest, ATripOneStopLongerThanItsPatternLoadsWithAWarning) {
     EXPECT_NE(report().find(warning), std::string::npos);
   }
 }
->>>>>>> main
 
 TEST_F(LoaderTest, ErrorLogEndsTheReport) {
   files["stops.txt"] = "stop_id,stop_name,stop_lat,stop_lon\nS1,a,x1,1\nS2,b,1,y2\nS3,c,1,1\n";

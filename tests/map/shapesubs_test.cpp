@@ -425,9 +425,9 @@ TEST_F(ShapeReaderTest, DamagedFilesAreRefusedOrSkipped) {
 // Records with points and no parts, or parts and no points, read as what they are.
 TEST_F(ShapeReaderTest, EmptyPartOrPointArrays) {
   ShapeWriter w;
-  w.records.push_back({3, {}, {{-74.0, 40.0}, {-73.9, 40.1}}});
-  w.records.push_back({3, {0}, {}});
-  w.records.push_back({5, {}, {}});
+  w.records.push_back({3, {}, {{-74.0, 40.0}, {-73.9, 40.1}}, {}, false});
+  w.records.push_back({3, {0}, {}, {}, false});
+  w.records.push_back({5, {}, {}, {}, false});
   w.writeDbf = false;
   w.write(base);
   open();
@@ -451,6 +451,7 @@ TEST_F(ShapeReaderTest, PointLimitNamesTheRecord) {
   vmtest::writeBytes(base + ".shp", shp);
   vmtest::writeBytes(base + ".shx", w.shx());
   open();
+  msg.answers = {MsgAnswer::OK};
   GETSHAPEREC(1, 1);
   EXPECT_EQ(SHAPEOK, 0);
   ASSERT_EQ(texts().size(), 1u);

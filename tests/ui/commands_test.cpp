@@ -7,7 +7,7 @@
 
 #include "port/commands.h"
 #include "resource.h"
-#include "support/rc_reader.h"
+#include "support/rc_templates.h"
 
 using namespace vm;
 
@@ -25,19 +25,18 @@ const std::set<int> NOT_YET_BUILT = {
 };
 
 TEST(ControlBarCommands, EveryButtonHasItsCommandOrIsNotBuiltYet) {
-  vmtest::Rc rc = vmtest::READRC(VELOMARK_RESOURCES "/velomark.rc", VELOMARK_RESOURCES "/resource.h");
-  EXPECT_EQ(rc.problems, std::vector<std::string>{});
-  ASSERT_EQ(rc.templates.count(IDD_CONTROLBAR), 1u);
+  const auto& rc = vmtest::RCTEMPLATES();
+  ASSERT_EQ(rc.count(IDD_CONTROLBAR), 1u);
   const auto ids = COMMANDIDS();
   std::set<int> buttons;
-  for (const auto& c : rc.templates[IDD_CONTROLBAR].controls) {
-    if (!c.isButton()) continue;
-    buttons.insert(c.id);
-    const bool has = std::count(ids.begin(), ids.end(), c.id) == 1;
-    if (NOT_YET_BUILT.count(c.id))
-      EXPECT_FALSE(has) << c.name << " (\"" << c.text << "\") has its command now: take it off NOT_YET_BUILT";
+  for (const auto& [id, c] : rc.at(IDD_CONTROLBAR).controls) {
+    if (c.kind != vmtest::ControlKind::PushButton) continue;
+    buttons.insert(id);
+    const bool has = std::count(ids.begin(), ids.end(), id) == 1;
+    if (NOT_YET_BUILT.count(id))
+      EXPECT_FALSE(has) << id << " (\"" << c.text << "\") has its command now: take it off NOT_YET_BUILT";
     else
-      EXPECT_TRUE(has) << c.name << " (\"" << c.text << "\") has no command";
+      EXPECT_TRUE(has) << id << " (\"" << c.text << "\") has no command";
   }
   EXPECT_FALSE(buttons.empty());
   for (int id : NOT_YET_BUILT) EXPECT_EQ(buttons.count(id), 1u) << id << " is not a button of the control bar";
