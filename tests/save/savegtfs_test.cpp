@@ -316,6 +316,7 @@ TEST_F(SaveTest, EachFailedRenamePutsBackTheFilesReplacedBeforeIt) {
     });
     msg.shown.clear();
     UNSAVEDEDITS = 1;
+    answerSave({MsgAnswer::OK});
     SAVEGTFS();
     EXPECT_EQ(snapshot(), before) << t;
     EXPECT_EQ(msg.shown.back().caption, "Error");
@@ -330,6 +331,7 @@ TEST_F(SaveTest, EachFailedRenamePutsBackTheFilesReplacedBeforeIt) {
     return (s == fio::Step::Rename && p.find("stop_times.txt") != std::string::npos) ||
            (s == fio::Step::Copy && p.find("routes.txt") != std::string::npos);
   });
+  answerSave({MsgAnswer::OK});
   SAVEGTFS();
   EXPECT_NE(msg.shown.back().text.find("could not be put back and are the new ones: " + dir.file("routes.txt") +
                                        "; their previous versions are the files with the extension .T10."),
