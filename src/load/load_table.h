@@ -72,15 +72,18 @@ class TableFile {
 
   // Fields of the current data line, by slot (an absent column reads as an empty field).
   Text<100> text(int slot);
+  // text(slot) before blank-padding, without copying an unquoted field; valid until the next
+  // field is read.
+  std::string_view view(int slot);
   i32 integer(int slot);
   float real(int slot);
   double real8(int slot);
   // The field's text stored into a narrower or equal field; a longer value is cut and noted.
   template <std::size_t N>
   void store(Text<N>& dst, int slot) {
-    Text<100> t = text(slot);
-    dst = t.view();
-    std::size_t len = t.view().size();
+    std::string_view v = TRIM(view(slot));
+    dst = v;
+    std::size_t len = v.size();
     if (len > N || (len == 100 && line_.text(FIELD[slot]).size() > N)) noteCut(slot, N);
   }
 
