@@ -23,7 +23,8 @@ foreach(cfg 64 32)
   target_include_directories(velomark_tests${cfg} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(velomark_tests${cfg} PRIVATE
     VELOMARK_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
-    VELOMARK_SAMPLES="${CMAKE_SOURCE_DIR}/samples")
+    VELOMARK_SAMPLES="${CMAKE_SOURCE_DIR}/samples"
+    VELOMARK_RESOURCES="${CMAKE_SOURCE_DIR}/resources")
   if(VELOMARK_SANITIZE)
     target_compile_options(vmcore${cfg} PRIVATE ${SAN_FLAGS})
     target_compile_options(velomark_tests${cfg} PRIVATE ${SAN_FLAGS})

@@ -49,15 +49,20 @@ struct QuietMain : MainWindowPort {
   void clientSize(int& w, int& h) override { w = 1004; h = 526; }
 };
 
+struct QuietDialog : DialogPort {
+  int run(int, DialogLogic&) override { return DLG_CANCEL; }
+};
+
 QuietMsg qmsg;
+QuietDialog qdialog;
 QuietBar qbar;
 QuietProgress qprogress;
 QuietShell qshell;
 QuietMain qmain;
-Ports ports{&qmsg, &qbar, &qprogress, &qshell, &qmain};
+Ports ports{&qmsg, &qbar, &qprogress, &qshell, &qmain, &qdialog};
 }  // namespace
 
 Ports& PORTS() { return ports; }
-void RESETPORTS() { ports = Ports{&qmsg, &qbar, &qprogress, &qshell, &qmain}; }
+void RESETPORTS() { ports = Ports{&qmsg, &qbar, &qprogress, &qshell, &qmain, &qdialog}; }
 
 }  // namespace vm

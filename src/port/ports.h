@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "port/dialog.h"
 #include "resource.h"
 
 namespace vm {
@@ -71,6 +72,7 @@ struct Ports {
   ProgressPort* progress;
   ShellPort* shell;
   MainWindowPort* main;
+  DialogPort* dialog;
 };
 Ports& PORTS();
 void RESETPORTS();  // back to the quiet defaults

@@ -31,9 +31,10 @@ bool ScriptedShell::openFileDialog(const std::string&, const std::string&, const
 void CoreTest::SetUp() {
   vm::RESETALL();
   vm::RESETPORTS();
-  vm::PORTS() = vm::Ports{&msg, &bar, &progress, &shell, &mainwin};
+  vm::PORTS() = vm::Ports{&msg, &bar, &progress, &shell, &mainwin, &dialogs};
 }
 void CoreTest::TearDown() {
+  dialogs.verifyDone();
   vm::RESETPORTS();
   vm::RESETALL();
 }

@@ -9,6 +9,7 @@
 
 #include "core/runtime.h"
 #include "port/ports.h"
+#include "support/scripted_dialogs.h"
 
 namespace vmtest {
 
@@ -74,6 +75,7 @@ class CoreTest : public ::testing::Test {
   RecordingProgress progress;
   ScriptedShell shell;
   RecordingMainWindow mainwin;
+  ScriptedDialogs dialogs;
   void SetUp() override;
   void TearDown() override;
 };

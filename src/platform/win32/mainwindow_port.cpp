@@ -62,7 +62,7 @@ vm::MainWindowPort& MAINWINDOWPORT() {
 
 void INSTALLPORTS() {
   vm::PORTS() = vm::Ports{&MESSAGEBOXPORT(), &CONTROLBARPORT(), &PROGRESSPORT(), &SHELLPORT(),
-                          &MAINWINDOWPORT()};
+                          &MAINWINDOWPORT(), &DIALOGPORT()};
 }
 
 }  // namespace vmwin

@@ -34,6 +34,7 @@ vm::ControlBarPort& CONTROLBARPORT();
 vm::ProgressPort& PROGRESSPORT();
 vm::ShellPort& SHELLPORT();
 vm::MainWindowPort& MAINWINDOWPORT();
+vm::DialogPort& DIALOGPORT();
 void INSTALLPORTS();
 
 // Lays the progress bar (when one is open) along the bottom of a client area of this size.
