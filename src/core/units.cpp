@@ -34,11 +34,18 @@ void WRITELINE(int unit, std::string_view line) {
   std::fflush(f);
 }
 
-void CLOSEUNIT(int unit) {
+bool UNITFAILED(int unit) {
+  std::FILE* f = UNITFILE(unit);
+  return f && std::ferror(f);
+}
+
+bool CLOSEUNIT(int unit) {
   auto it = units.find(unit);
-  if (it == units.end()) return;
-  std::fclose(it->second);
+  if (it == units.end()) return true;
+  bool ok = !std::ferror(it->second);
+  ok = std::fclose(it->second) == 0 && ok;
   units.erase(it);
+  return ok;
 }
 
 void CLOSEALLUNITS() {

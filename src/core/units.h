@@ -20,7 +20,10 @@ std::FILE* UNITFILE(int unit);  // nullptr when closed
 // Writes one text line (CRLF ended, as the Windows build writes text files) and flushes it, so a
 // viewer sees the line at once. Writing to a closed unit does nothing.
 void WRITELINE(int unit, std::string_view line);
-void CLOSEUNIT(int unit);
+// Whether a write to the open unit has failed since it was opened.
+bool UNITFAILED(int unit);
+// Closes the unit; false when it was open and a write or the close failed.
+bool CLOSEUNIT(int unit);
 void CLOSEALLUNITS();
 
 }  // namespace vm
