@@ -106,6 +106,8 @@ TEST_F(LosslessTest, TheLoadKeepsWhatTheTablesCannotHold) {
   EXPECT_EQ(SIDEVALUES[SIDE_TRIPS].cut(3, 6).size(), 110u);
   EXPECT_EQ(TRIPS[3].trip_headsign.view(), SIDEVALUES[SIDE_TRIPS].cut(3, 6).substr(0, 100));
   EXPECT_EQ(STOPTM[1].stop_sequence, 10);
+  EXPECT_EQ(SIDEVALUES[SIDE_STOPS].cut(2, 4), "41.88001234");  // more decimals than a save writes
+  EXPECT_EQ(SIDEVALUES[SIDE_STOPS].cut(1, 4), "");
   // The Warning box says that the cut values are kept.
   ASSERT_FALSE(msg.shown.empty());
   EXPECT_EQ(msg.shown.back().caption, "Warning");
@@ -196,6 +198,7 @@ TEST_F(LosslessTest, EditsAreWrittenAsEdited) {
   ++NROUTES;
   ROUTES[NROUTES] = ROUTES[1];
   ROUTES[NROUTES].route_id = "R9";
+  STOP[2].stop_lat = 41.5;  // a moved stop: six decimals
   save();
   Rows st = values(saved("stop_times"));
   ASSERT_EQ(st.size(), 9u);
@@ -213,6 +216,9 @@ TEST_F(LosslessTest, EditsAreWrittenAsEdited) {
   EXPECT_EQ(routes[2]["route_id"], "R9");
   EXPECT_EQ(routes[2]["network_id"], "");
   EXPECT_EQ(routes[2]["route_sort_order"], "");
+  Rows stops = values(saved("stops"));
+  EXPECT_EQ(stops[1]["stop_lat"], "41.500000");
+  EXPECT_EQ(stops[1]["stop_lon"], "-87.6300055");
 }
 
 TEST(SideTableTest, StoredFormHoldsCellsAndCuts) {
