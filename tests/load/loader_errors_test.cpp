@@ -273,6 +273,7 @@ TEST_F(LoaderTest, FailedReadsAndWritesAreReportedNotIgnored) {
     GTFSFILENAME = folder;
     msg.shown.clear();
     msg.answers = {MsgAnswer::Yes};
+    if (c.noAgency) msg.answers.push_back(MsgAnswer::OK);  // a new feed, then the error box
     bool ended = false;
     try {
       READGTFS();
