@@ -346,12 +346,14 @@ TEST_F(SaveTest, EachFailedRenamePutsBackTheFilesReplacedBeforeIt) {
     fio::SETFAULTHOOK([&](fio::Step s, const std::string& p) {
       return s == fio::Step::Rename && p.size() >= target.size() && p.compare(p.size() - target.size(), target.size(), target) == 0;
     });
+    msg.answers = {MsgAnswer::Yes, MsgAnswer::OK};  // save the restructured feed; the failure
     SAVEGTFS();
     EXPECT_EQ(outFiles(), outBefore) << t;  // the old files, and no copies or temporary files left
     EXPECT_NE(msg.shown.back().text.find("**NOT** saved. The feed's files are as they were before the save."),
               std::string::npos);
   }
   fio::SETFAULTHOOK(nullptr);
+  msg.answers = {MsgAnswer::Yes};
   SAVEGTFS();
   EXPECT_NE(out.read("routes.txt"), "older routes");
   EXPECT_EQ(outFiles().find(".tmp"), std::string::npos);
