@@ -126,7 +126,7 @@ std::string boxText(HWND box) {
 // ---- Filling a modal dialog by control id (record editors) ----
 
 // A buffer inside the process that owns a window, for messages whose pointers do not cross
-// processes (date pickers, list-box texts).
+// processes (date pickers).
 struct RemoteBuffer {
   HANDLE process = nullptr;
   void* at = nullptr;
@@ -141,7 +141,6 @@ struct RemoteBuffer {
     if (process) CloseHandle(process);
   }
   bool put(const void* data, std::size_t n) { return at && WriteProcessMemory(process, at, data, n, nullptr); }
-  bool get(void* data, std::size_t n) { return at && ReadProcessMemory(process, at, data, n, nullptr); }
 };
 
 int dialogCommand(const std::string& cmd, int argc, char** argv) {
@@ -185,11 +184,12 @@ int dialogCommand(const std::string& cmd, int argc, char** argv) {
     LRESULT n = SendMessageA(c, LB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < n; ++i) {
       LRESULT len = SendMessageA(c, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
-      std::vector<char> text(static_cast<std::size_t>(len) + 1, '\0');
-      RemoteBuffer buf(c, text.size());
-      if (!buf.at) return fail("cannot reach the dialog's process");
-      SendMessageA(c, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf.at));
-      buf.get(text.data(), text.size() - 1);
+      // The system marshals a list box's item text into the caller's buffer; read as wide
+      // characters, which cross processes unchanged.
+      std::vector<wchar_t> wide(static_cast<std::size_t>(len < 0 ? 0 : len) + 1, L'\0');
+      SendMessageW(c, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide.data()));
+      std::vector<char> text(wide.size() * 2 + 1, '\0');
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, text.data(), static_cast<int>(text.size()), nullptr, nullptr);
       std::printf("%s\n", text.data());
     }
     return 0;
