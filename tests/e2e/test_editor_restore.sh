@@ -4,14 +4,12 @@
 source "$(dirname "$0")/lib.sh"
 e2e_start
 
-mtime() { stat -c %.9Y "$1" 2>/dev/null || echo 0; }
-
 feed=$(e2e_feed)
 e2e_launch "$(e2e_winpath "$feed")"
 e2e_drive wait-window Angle 60 >/dev/null
 e2e_wait_file "$feed/stop_times.bin" 60
 sleep 1
-before=$(mtime "$feed/agency.bin")
+before=$(e2e_mtime "$feed/agency.bin")
 
 e2e_drive click 234
 e2e_drive dlg-select "Manage Agency Records" 1155 0
@@ -19,10 +17,10 @@ e2e_drive dlg-press "Manage Agency Records" 1156
 e2e_drive dlg-set "Edit Agency" 1139 555-0177
 e2e_drive dlg-press "Edit Agency" 1164
 for i in $(seq 300); do
-  [ "$(mtime "$feed/agency.bin")" != "$before" ] && break
+  [ "$(e2e_mtime "$feed/agency.bin")" != "$before" ] && break
   sleep 0.1
 done
-e2e_expect "the edit rewrote the agency working copy" test "$(mtime "$feed/agency.bin")" != "$before"
+e2e_expect "the edit rewrote the agency working copy" test "$(e2e_mtime "$feed/agency.bin")" != "$before"
 
 # The run ends abruptly: every process of this test's private Wine prefix is killed.
 wineserver -k
@@ -37,11 +35,7 @@ e2e_drive wait-window Angle 60 >/dev/null
 e2e_drive click 1003
 e2e_drive msgbox Question Yes 60 >/dev/null
 e2e_drive msgbox Question Yes 60 >/dev/null
-e2e_wait_file "$feed/agency.T00" 60
-for i in $(seq 300); do
-  grep -q ",555-0177," "$feed/agency.txt" 2>/dev/null && break
-  sleep 0.1
-done
+e2e_wait_saved "$feed" T00
 e2e_expect "the restored edit is saved" grep -q ",555-0177," "$feed/agency.txt"
 e2e_close
 e2e_finish

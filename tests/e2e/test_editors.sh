@@ -5,30 +5,17 @@
 source "$(dirname "$0")/lib.sh"
 e2e_start
 
-mtime() { stat -c %.9Y "$1" 2>/dev/null || echo 0; }
-newer() { [ "$(echo "$(mtime "$1") > $(mtime "$2")" | bc)" = 1 ]; }
-
 feed=$(e2e_feed)
 e2e_launch "$(e2e_winpath "$feed")"
 e2e_drive wait-window Angle 60 >/dev/null
 e2e_wait_file "$feed/stop_times.bin" 60
 
-# The control bar's Save, both questions answered Yes; waits until the files of backup slot $1
-# are in place and the new text files written after them.
+# The control bar's Save, both questions answered Yes, into backup slot $1.
 save() {
-  local slot="$1" i
   e2e_drive click 1003
   e2e_drive msgbox Question Yes 60 >/dev/null
   e2e_drive msgbox Question Yes 60 >/dev/null
-  for i in $(seq 600); do
-    if [ -e "$feed/stop_times.$slot" ] && newer "$feed/stop_times.txt" "$feed/stop_times.$slot" &&
-      newer "$feed/stop_times.bin" "$feed/stop_times.txt" && ! ls "$feed"/*.tmp >/dev/null 2>&1; then
-      return 0
-    fi
-    sleep 0.1
-  done
-  e2e_log "the save into $slot did not complete"
-  return 1
+  e2e_wait_saved "$feed" "$1"
 }
 
 # Edit Freq.: the second frequency record gets a headway of 720 seconds.

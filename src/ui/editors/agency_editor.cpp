@@ -45,12 +45,7 @@ void ADDEDITAGENCY() {
     return std::nullopt;
   };
 
-  Editor e;
-  e.templateId = IDD_AGENCY;
-  e.okButton = IDC_AGENCY_OK;
-  e.caption = "Information";
-  e.icon = MsgIcon::Warning;
-  e.tableCode = 0;
+  Editor e{IDD_AGENCY, IDC_AGENCY_OK, "Information", MsgIcon::Warning, 0};
   e.fields = {id,
               agencyText(IDC_AGENCY_NAME, AGENCYNAME),
               agencyText(IDC_AGENCY_URL, AGENCYURL),

@@ -70,12 +70,7 @@ void ADDEDITCALENDAR() {
            ") for this service_id.  Please correct the dates and try again";
   };
 
-  Editor e;
-  e.templateId = IDD_CALENDAR;
-  e.okButton = IDC_CAL_OK;
-  e.caption = "Information";
-  e.icon = MsgIcon::Warning;
-  e.tableCode = 1;
+  Editor e{IDD_CALENDAR, IDC_CAL_OK, "Information", MsgIcon::Warning, 1};
   e.fields = {id,
               dayField(IDC_CAL_SUNDAY, &CalendarRec::sunday),
               dayField(IDC_CAL_MONDAY, &CalendarRec::monday),

@@ -44,12 +44,7 @@ void ADDEDITCALENDARDATE() {
            ") must either be 1 or 2.  Please correct the exception type and try again";
   };
 
-  Editor e;
-  e.templateId = IDD_CALENDARDATE;
-  e.okButton = IDC_CALDATE_OK;
-  e.caption = "Information";
-  e.icon = MsgIcon::Warning;
-  e.tableCode = 2;
+  Editor e{IDD_CALENDARDATE, IDC_CALDATE_OK, "Information", MsgIcon::Warning, 2};
   e.fields = {id, date, type,
               FLAGFIELD(IDC_CALDATE_DELETE, [](RECNO i) -> std::int8_t& { return CALENDAR_DATES[i].CALENDARDATE_DELETED; })};
   e.setCount = [](RECNO i) { NCALENDAR_DATES = static_cast<std::int32_t>(i); };

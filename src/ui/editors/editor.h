@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/runtime.h"
@@ -75,11 +76,13 @@ Field TEXTFIELD(int control, std::function<TextRef(RECNO)> ref);
 Field FLAGFIELD(int control, std::function<std::int8_t&(RECNO)> ref);
 
 struct Editor {
-  int templateId = 0;
-  int okButton = 0;
-  std::string caption;         // of the rejection boxes
-  MsgIcon icon = MsgIcon::Error;
-  std::int32_t tableCode = 0;  // of the working copy
+  Editor(int tmpl, int ok, std::string cap, MsgIcon ic, std::int32_t code)
+      : templateId(tmpl), okButton(ok), caption(std::move(cap)), icon(ic), tableCode(code) {}
+  int templateId;
+  int okButton;
+  std::string caption;     // of the rejection boxes
+  MsgIcon icon;
+  std::int32_t tableCode;  // of the working copy
   std::vector<Field> fields;   // in the order of the checks
   bool reportAll = false;      // every failed check gets its box, then closingMessage
   std::string closingMessage;

@@ -58,12 +58,7 @@ void ADDEDITFREQ() {
   exact.get = [](RECNO i) { return static_cast<double>(FREQ[i].exact_times); };
   exact.set = [](RECNO i, double v) { FREQ[i].exact_times = static_cast<std::int16_t>(v); };
 
-  Editor e;
-  e.templateId = IDD_FREQ;
-  e.okButton = IDC_FREQ_OK;
-  e.caption = "Error";
-  e.icon = MsgIcon::Error;
-  e.tableCode = 5;
+  Editor e{IDD_FREQ, IDC_FREQ_OK, "Error", MsgIcon::Error, 5};
   e.reportAll = true;
   e.closingMessage = "Errors found in edited frequency record. Correct errors and try again. ";
   e.fields = {timeField(IDC_FREQ_STARTHOUR, IDC_FREQ_STARTMIN, IDC_FREQ_STARTSEC, &FreqRec::start_time, "Starting"),

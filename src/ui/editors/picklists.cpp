@@ -153,45 +153,38 @@ void BUILDFREQPICKLIST() {
 
 namespace {
 
+// Opens the chosen entry of a pick list in its editor (action code 2); nothing chosen leaves the
+// record index 0.
+template <class Index>
+void editPicked(void (*build)(), const PickList& list, int templateId, int listId, int selectId, const char* empty,
+                Index& index, std::int16_t& action, void (*editor)()) {
+  PARTIALCLICKRESET();
+  build();
+  index = static_cast<Index>(pick(list, templateId, listId, selectId, empty));
+  if (index < 1) return;
+  action = ACTIONEDIT;
+  editor();
+}
+
 void editAgency() {
-  PARTIALCLICKRESET();
-  BUILDAGENCYPICKLIST();
-  IAGENCY = static_cast<std::int16_t>(pick(AGENCYPICKLIST, IDD_AGENCYPICK, IDC_AGENCYPICK_LIST,
-                                           IDC_AGENCYPICK_SELECT, "No existing agency records "));
-  if (IAGENCY < 1) return;
-  AGENCYACTION = ACTIONEDIT;
-  ADDEDITAGENCY();
+  editPicked(BUILDAGENCYPICKLIST, AGENCYPICKLIST, IDD_AGENCYPICK, IDC_AGENCYPICK_LIST, IDC_AGENCYPICK_SELECT,
+             "No existing agency records ", IAGENCY, AGENCYACTION, ADDEDITAGENCY);
 }
-
 void editCalendar() {
-  PARTIALCLICKRESET();
-  BUILDCALENDARPICKLIST();
-  ICALENDAR = static_cast<std::int16_t>(pick(CALENDARPICKLIST, IDD_CALENDARPICK, IDC_CALENDARPICK_LIST,
-                                             IDC_CALENDARPICK_SELECT, "No existing calendar records "));
-  if (ICALENDAR < 1) return;
-  CALENDARACTION = ACTIONEDIT;
-  ADDEDITCALENDAR();
+  editPicked(BUILDCALENDARPICKLIST, CALENDARPICKLIST, IDD_CALENDARPICK, IDC_CALENDARPICK_LIST,
+             IDC_CALENDARPICK_SELECT, "No existing calendar records ", ICALENDAR, CALENDARACTION, ADDEDITCALENDAR);
 }
-
 void editCalendarDate() {
-  PARTIALCLICKRESET();
-  BUILDCALENDARDATEPICKLIST();
-  ICALENDAR_DATES = static_cast<std::int32_t>(pick(CALENDARDATEPICKLIST, IDD_CALENDARDATEPICK, IDC_CALENDARDATEPICK_LIST,
-                                                   IDC_CALENDARDATEPICK_SELECT, "No existing calendar date records "));
-  if (ICALENDAR_DATES < 1) return;
-  CALENDARDATEACTION = ACTIONEDIT;
-  ADDEDITCALENDARDATE();
+  editPicked(BUILDCALENDARDATEPICKLIST, CALENDARDATEPICKLIST, IDD_CALENDARDATEPICK, IDC_CALENDARDATEPICK_LIST,
+             IDC_CALENDARDATEPICK_SELECT, "No existing calendar date records ", ICALENDAR_DATES, CALENDARDATEACTION,
+             ADDEDITCALENDARDATE);
 }
-
 void editFreq() {
-  PARTIALCLICKRESET();
-  BUILDFREQPICKLIST();
-  IFREQ = pick(FREQPICKLIST, IDD_FREQPICK, IDC_FREQPICK_LIST, IDC_FREQPICK_SELECT,
-               "No existing frequency records for the selected route, trip group, and trip");
-  if (IFREQ < 1) return;
-  FREQACTION = ACTIONEDIT;
-  ITRIP2 = FREQ[IFREQ].FREQ_TRIPNO;
-  ADDEDITFREQ();
+  editPicked(BUILDFREQPICKLIST, FREQPICKLIST, IDD_FREQPICK, IDC_FREQPICK_LIST, IDC_FREQPICK_SELECT,
+             "No existing frequency records for the selected route, trip group, and trip", IFREQ, FREQACTION, [] {
+               ITRIP2 = FREQ[IFREQ].FREQ_TRIPNO;  // the editor shows the record's trip and route
+               ADDEDITFREQ();
+             });
 }
 
 CommandHandler editAgencyButton(IDC_EDITAGENCY, editAgency);

@@ -104,12 +104,7 @@ void ADDEDITROUTE() {
     return std::string("Route_type must be between 0 and 7. Returning to the route dialogue for correction. ");
   };
 
-  Editor e;
-  e.templateId = IDD_ROUTE;
-  e.okButton = IDC_ROUTE_OK;
-  e.caption = "Error";
-  e.icon = MsgIcon::Error;
-  e.tableCode = 3;
+  Editor e{IDD_ROUTE, IDC_ROUTE_OK, "Error", MsgIcon::Error, 3};
   e.fields = {id,
               routeText(IDC_ROUTE_SHORTNAME, &RouteRec::route_short_name),
               routeText(IDC_ROUTE_LONGNAME, &RouteRec::route_long_name),
