@@ -2,6 +2,8 @@
 #include "load/load_table.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "core/units.h"
@@ -226,6 +228,14 @@ std::string_view TableFile::view(int slot) { return line_.textv(FIELD[slot]); }
 i32 TableFile::integer(int slot) { return line_.integer(FIELD[slot], CURRENTFILE, IOK); }
 float TableFile::real(int slot) { return line_.real(FIELD[slot], CURRENTFILE, IOK); }
 double TableFile::real8(int slot) { return line_.real8(FIELD[slot], CURRENTFILE, IOK); }
+
+double TableFile::coordinate(int slot) {
+  double v = real8(slot);
+  char six[64];
+  std::snprintf(six, sizeof six, "%.6f", v);
+  if (side_ && std::strtod(six, nullptr) != v) side_->addCut(row_, slot, line_.text(FIELD[slot]));
+  return v;
+}
 
 // A value cut to its field's width: its full text is kept for the save, and the report lists it.
 void TableFile::noteCut(int slot, std::size_t width, std::string_view full) {
