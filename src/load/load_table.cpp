@@ -156,13 +156,14 @@ void TableFile::match() {
     }
     FIELD[j] = static_cast<i16>(exact ? exact : prefix);
   }
-  // The columns that no known column takes are kept with their header names, in their order.
+  // The columns that no known column takes are kept with their header names, in their order; a
+  // second column of a known name is not (a save writes that name once, from the column read).
   extra_.clear();
   std::vector<std::string> names;
   side_ = sideTable(s_.file);
   for (int c = 1; c <= nfields_ && side_; ++c) {
     bool known = false;
-    for (int j = 1; j <= s_.ncols && !known; ++j) known = FIELD[j] == c;
+    for (int j = 1; j <= s_.ncols && !known; ++j) known = FIELD[j] == c || headerNames[c - 1] == s_.cols[j - 1].name;
     if (known || headerNames[c - 1].empty()) continue;
     extra_.push_back(c);
     names.emplace_back(line_.text(c));

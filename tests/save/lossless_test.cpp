@@ -222,6 +222,20 @@ TEST_F(LosslessTest, EditsAreWrittenAsEdited) {
   EXPECT_EQ(stops[1]["stop_lon"], "-87.6300055");
 }
 
+TEST_F(LosslessTest, ASecondColumnOfAKnownNameIsNotKept) {
+  // The later stop_code column is the one read; the earlier one would be read instead if a save
+  // wrote it after the known columns.
+  dir.write("stops.txt", "stop_code,stop_id,stop_code,stop_name,stop_lat,stop_lon,level_id\r\n"
+                         "old1,S1,101,One,41.1,-87.1,L1\r\nold2,S2,102,Two,41.2,-87.2,L2\r\n"
+                         "old3,S3,103,Three,41.3,-87.3,L3\r\n");
+  load();
+  EXPECT_EQ(SIDEVALUES[SIDE_STOPS].columns(), std::vector<std::string>{"level_id"});
+  save();
+  Rows stops = values(saved("stops"));
+  EXPECT_EQ(stops[0]["stop_code"], "101");
+  EXPECT_EQ(stops[0]["level_id"], "L1");
+}
+
 TEST(SideTableTest, StoredFormHoldsCellsAndCuts) {
   SideTable t;
   t.setColumns({"a", "b"});
