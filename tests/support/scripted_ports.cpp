@@ -16,6 +16,7 @@ vm::MsgAnswer ScriptedMessageBox::show(const std::string& text, const std::strin
     answers.pop_front();
     return a;
   }
+  if (okBoxesAnswerThemselves && buttons == vm::MsgButtons::OK) return vm::MsgAnswer::OK;
   ADD_FAILURE() << "message box the test did not script: caption \"" << caption << "\", text \""
                 << text << "\"";
   return buttons == vm::MsgButtons::OK || buttons == vm::MsgButtons::OKCancel ? vm::MsgAnswer::OK

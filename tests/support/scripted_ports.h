@@ -25,6 +25,9 @@ struct Box {
 struct ScriptedMessageBox : vm::MessageBoxPort {
   std::deque<vm::MsgAnswer> answers;
   std::vector<Box> shown;
+  // A test that checks the text of every box itself may let plain OK boxes (no question) answer
+  // themselves when nothing is scripted; a question still has to be scripted.
+  bool okBoxesAnswerThemselves = false;
   vm::MsgAnswer show(const std::string& text, const std::string& caption, vm::MsgIcon icon,
                      vm::MsgButtons buttons) override;
   void expectAllAnswered();  // fails the test for each answer left over, then forgets them
