@@ -348,6 +348,44 @@ bool LineReader::next(std::string_view& line) {
   }
 }
 
+bool MOREDATALINES(std::string_view path, std::int64_t limit) {
+  std::FILE* f = OPENFILE(path, "rb");
+  if (!f) return false;
+  // A data line takes two bytes at least (a character and its line end; the last one may lack
+  // the end), and the first line one.
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    long size = std::ftell(f);
+    if (size >= 0 && static_cast<std::int64_t>(size) < 2 * limit + 2) {
+      std::fclose(f);
+      return false;
+    }
+  }
+  std::rewind(f);
+  std::vector<char> buf(std::size_t{1} << 20);
+  std::int64_t line = 0, count = 0;  // lines ended so far, data lines among them
+  bool seen = false;                 // the current line holds something besides blanks and CRs
+  for (std::size_t got; count <= limit && (got = std::fread(buf.data(), 1, buf.size(), f)) > 0;) {
+    const char* p = buf.data();
+    const char* e = p + got;
+    while (p < e) {
+      if (!seen) {
+        const char c = *p++;
+        if (c == '\n') ++line;
+        else if (c != ' ' && c != '\r') seen = true;
+        continue;
+      }
+      const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
+      if (!nl) break;
+      if (line++ > 0) ++count;
+      seen = false;
+      p = nl + 1;
+    }
+  }
+  if (seen && line > 0) ++count;  // a last line without its line end
+  std::fclose(f);
+  return count > limit;
+}
+
 // Text helpers
 
 std::string UPPER(std::string_view text) {
