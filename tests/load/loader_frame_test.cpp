@@ -324,6 +324,7 @@ TEST_F(LoaderTest, StopTimesOverCapacityAreRefusedBeforeTheRowsAreRead) {
     for (std::int64_t i = 1; i <= c.rows; ++i) st += "x\n";
     st += "  \r\n\n";
     files["stop_times.txt"] = st;
+    msg.answers = {MsgAnswer::OK};
     ASSERT_FALSE(load()) << c.rows;
     ASSERT_EQ(errors().size(), 1u) << c.rows;
     EXPECT_EQ(TRIM(errors()[0]), TRIM(c.error)) << c.rows;
