@@ -225,6 +225,7 @@ TEST_F(PopInTest, ReviewErrorsChangeNothing) {
     dir.write("popout.csv", file);
     msg.shown.clear();
     shell.editorShown.clear();
+    msg.answers = {MsgAnswer::OK};
     popIn();
     ASSERT_EQ(msg.shown.size(), 1u);
     EXPECT_EQ(msg.shown[0].caption, "ERROR");
@@ -245,6 +246,7 @@ TEST_F(PopInTest, ReviewErrorsChangeNothing) {
 
 TEST_F(PopInTest, FatalConditions) {
   feed();
+  msg.answers = {MsgAnswer::Yes};  // show the frequencies
   const std::string good = popOut();
   struct Case {
     const char* from;  // nullptr: the whole file is `to`
@@ -265,6 +267,8 @@ TEST_F(PopInTest, FatalConditions) {
     if (c.from) replace(file, c.from, c.to);
     dir.write("popout.csv", file);
     msg.shown.clear();
+    msg.answers = {MsgAnswer::OK};
+    if (std::string(c.to) == "\"Stops\"") msg.answers.push_back(MsgAnswer::OK);  // the heading row's warning first
     popIn();
     ASSERT_FALSE(msg.shown.empty());
     EXPECT_EQ(msg.shown.back().text, c.message);
@@ -273,6 +277,7 @@ TEST_F(PopInTest, FatalConditions) {
   }
   EXPECT_EQ(msg.shown.front().caption, "TEMPORARY");  // the heading row's own warning first
   std::filesystem::remove(dir.file("popout.csv"));
+  msg.answers = {MsgAnswer::OK};
   popIn();
   EXPECT_EQ(msg.shown.back().text, "Error: Could not open Pop Out file for reading: " + dir.path() +
                                        "/popout.csv Make sure that the file&directory exists and the file is not "
