@@ -28,7 +28,7 @@ for t in "${TARGETS[@]}"; do
   echo "=== fuzz_$t: ${SECONDS_EACH}s"
   ASAN_OPTIONS=detect_leaks=0 "$bin" -max_total_time="$SECONDS_EACH" -print_final_stats=1 \
     -rss_limit_mb=2048 -artifact_prefix="$findings/" "$work" "$seeds" 2>&1 |
-    grep -E '^#[0-9]+ +(INITED|DONE)|^stat::(number_of_executed_units|average_exec_per_sec)|ERROR|runtime error|SUMMARY|Test unit written'
+    grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^stat::(number_of_executed_units|average_exec_per_sec)|==ERROR|runtime error|SUMMARY|Test unit written|run-time error'
   [ "${PIPESTATUS[0]}" -eq 0 ] || failed=1
   if [ "${KEEP:-0}" = 1 ]; then
     ASAN_OPTIONS=detect_leaks=0 "$bin" -merge=1 "$seeds" "$work" 2>&1 | grep -E 'MERGE-OUTER: [0-9]+ new files'
