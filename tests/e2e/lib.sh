@@ -123,9 +123,11 @@ e2e_wait_exit() {
   E2E_EXIT_CODE=$rc
 }
 
-# Asks the main window to close and waits for the program to end (exit code in E2E_EXIT_CODE).
+# Asks the main window to close, answers Yes to "OK to close Velomark?" and waits for the program
+# to end (exit code in E2E_EXIT_CODE).
 e2e_close() {
   e2e_drive close
+  e2e_drive msgbox "Closing Velomark" Yes 30 >/dev/null
   e2e_wait_exit "${1:-30}"
 }
 

@@ -6,6 +6,7 @@
 #include <windowsx.h>
 
 #include "resource.h"
+#include "ui/mapwindow/closeexit.h"
 #include "ui/mapwindow/mapview.h"
 #include "ui/mapwindow/mouse.h"
 #include "ui/mapwindow/paint.h"
@@ -65,6 +66,10 @@ LRESULT dispatch(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT:
       paint(hwnd);
       return 0;
+    case WM_CLOSE:
+      // A confirmed close ends the run inside MAPCLOSE; otherwise the window stays.
+      if (!vm::MAPCLOSE()) return 0;
+      break;
     case WM_ENTERSIZEMOVE:
       vm::MAPENTERSIZEMOVE();
       break;

@@ -18,6 +18,16 @@
 //   close                                  ask the main window to close (WM_CLOSE, posted)
 //   close-window <class> <seconds>         wait for a top-level window of that class (for example
 //                                          "Notepad") and ask it to close
+//   --- map window (mouse on the map) ---
+//   client                                 the main window's client size: width height
+//   mouse-drag <x1> <y1> <x2> <y2>         press the left button at (x1, y1) of the main window's
+//                                          client area, move to (x2, y2) in steps and release there
+//   mouse-click <x> <y>                    press and release the left button at (x, y)
+//   dlg-get <caption> <id> <seconds>       the text of a control of the dialog with that caption
+//   dlg-set <caption> <id> <text>          set the text of an edit control of that dialog
+//   dlg-select <caption> <id> <index>      select item <index> (from 0) of a list box of that dialog
+//   dlg-enabled <caption> <id>             1 when the control is enabled, else 0
+//   dlg-press <caption> <id>               press a button of that dialog (posted)
 #include <windows.h>
 
 #include <fcntl.h>
@@ -164,6 +174,30 @@ int run(int argc, char** argv) {
     return 0;
   }
 
+  // --- map window: controls of a modal dialog found by its caption ---
+  if (cmd.rfind("dlg-", 0) == 0) {
+    HWND dlg = waitTop("#32770", arg(2), cmd == "dlg-get" ? std::atof(arg(4).c_str()) : 10);
+    if (!dlg) return fail("no dialog \"" + arg(2) + "\"");
+    const int id = std::atoi(arg(3).c_str());
+    HWND c = GetDlgItem(dlg, id);
+    if (!c) return fail("dialog has no control " + arg(3));
+    if (cmd == "dlg-get") {
+      std::printf("%s\n", textOf(c).c_str());
+    } else if (cmd == "dlg-set") {
+      std::string text = arg(4);
+      SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    } else if (cmd == "dlg-select") {
+      SendMessageA(c, LB_SETCURSEL, static_cast<WPARAM>(std::atoi(arg(4).c_str())), 0);
+    } else if (cmd == "dlg-enabled") {
+      std::printf("%d\n", IsWindowEnabled(c) ? 1 : 0);
+    } else if (cmd == "dlg-press") {
+      press(dlg, id);
+    } else {
+      return fail("unknown command " + cmd);
+    }
+    return 0;
+  }
+
   HWND main = mainWindow();
   if (!main) return fail("no main window");
   HWND bar = controlBar(main);
@@ -179,6 +213,29 @@ int run(int argc, char** argv) {
   }
   if (cmd == "close") {
     PostMessageA(main, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  // --- map window: mouse on the map (client pixels) ---
+  if (cmd == "client") {
+    RECT r{};
+    GetClientRect(main, &r);
+    std::printf("%ld %ld\n", r.right - r.left, r.bottom - r.top);
+    return 0;
+  }
+  if (cmd == "mouse-drag" || cmd == "mouse-click") {
+    const bool drag = cmd == "mouse-drag";
+    const int x1 = std::atoi(arg(2).c_str()), y1 = std::atoi(arg(3).c_str());
+    const int x2 = drag ? std::atoi(arg(4).c_str()) : x1, y2 = drag ? std::atoi(arg(5).c_str()) : y1;
+    PostMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x1, y1));
+    Sleep(100);
+    if (drag) {
+      for (int k = 1; k <= 5; ++k) {
+        PostMessageA(main, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1 + (x2 - x1) * k / 5, y1 + (y2 - y1) * k / 5));
+        Sleep(100);
+      }
+    }
+    PostMessageA(main, WM_LBUTTONUP, 0, MAKELPARAM(x2, y2));
+    Sleep(100);
     return 0;
   }
   if (!bar) return fail("no control bar");
