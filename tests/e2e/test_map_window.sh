@@ -46,9 +46,10 @@ e2e_log "scale of the first view: $s0"
 
 # ZoomIn with a box a quarter of the map's size: four times the scale. ZoomOut with such a box:
 # back to a quarter of it. (The modes are armed by the control bar's buttons.)
+before=$(e2e_drive status)
 e2e_drive click 201
 sleep 1
-if [[ "$(e2e_drive status)" == GTFS* ]]; then
+if [[ "$(e2e_drive status)" == "$before" ]]; then
   e2e_log "SKIP zoom steps: the control bar does not arm the ZoomIn mode yet"
 else
   qw=$(((cw) / 8)); qh=$(((ch - 185) / 8))
