@@ -20,12 +20,6 @@ namespace {
 constexpr unsigned kLabelFlags = TEXT_SINGLELINE | TEXT_NOCLIP;
 constexpr Rgb kRed{255, 0, 0};
 
-std::int32_t trunc32(float v) {
-  if (!(v > -1.0e9f)) return -1000000000;
-  if (v > 1.0e9f) return 1000000000;
-  return static_cast<std::int32_t>(v);
-}
-
 // The red "X" of a deleted park-and-ride or transfer, at (x, y).
 void deletedMark(Canvas& dc, std::int32_t x, std::int32_t y) {
   dc.setTextColor(kRed);
@@ -38,19 +32,17 @@ bool stopKnown(RECNO s) { return s >= 1 && s <= NSTOP; }
 
 void DRAWHIGHLIGHTS(Canvas& dc) {
   const MapProjection p = VIEWPROJECTION();
-  if (FINDSTOPNO > 0 && FINDSTOPNO <= NSTOP) {
+  // The found stop gets a circle, the found park-and-ride a square.
+  for (int kind = 0; kind < 2; ++kind) {
+    const bool stop = kind == 0;
+    const std::int32_t n = stop ? FINDSTOPNO : FINDPNRNO;
+    if (n < 1 || n > (stop ? NSTOP : NPNR)) continue;
     USE(dc, HIGHLIGHTPEN);
     USE(dc, HIGHLIGHTBRUSH);
-    const StopRec& s = STOP[FINDSTOPNO];
-    const std::int32_t x = p.x(static_cast<float>(s.stop_lon)), y = p.y(static_cast<float>(s.stop_lat));
-    if (INSIDEMARGIN(CLIENTRECT, x, y, 6)) dc.ellipse(x - 6, y - 6, x + 6, y + 6);
-  }
-  if (FINDPNRNO > 0 && FINDPNRNO <= NPNR) {
-    USE(dc, HIGHLIGHTPEN);
-    USE(dc, HIGHLIGHTBRUSH);
-    const PnrRec& s = PNR[FINDPNRNO];
-    const std::int32_t x = p.x(static_cast<float>(s.longitude)), y = p.y(static_cast<float>(s.latitude));
-    if (INSIDEMARGIN(CLIENTRECT, x, y, 3)) dc.rectangle(x - 9, y - 9, x + 9, y + 9);
+    const double lon = stop ? STOP[n].stop_lon : PNR[n].longitude, lat = stop ? STOP[n].stop_lat : PNR[n].latitude;
+    const std::int32_t x = p.x(static_cast<float>(lon)), y = p.y(static_cast<float>(lat));
+    if (stop && INSIDEMARGIN(CLIENTRECT, x, y, 6)) dc.ellipse(x - 6, y - 6, x + 6, y + 6);
+    if (!stop && INSIDEMARGIN(CLIENTRECT, x, y, 3)) dc.rectangle(x - 9, y - 9, x + 9, y + 9);
   }
 }
 
@@ -113,12 +105,12 @@ void DRAWTRANSFERS(Canvas& dc) {
     const float distxy = std::sqrt(static_cast<float>((tx - fx) * (tx - fx) + (ty - fy) * (ty - fy)));
     // No arrowhead on a line under one pixel: it would have no direction.
     if (static_cast<std::int32_t>(i) == ICODEDTRANSFER_MARK && XFERPICKSTATE == 2 && distxy >= 1.0f) {
-      const std::int32_t bx = trunc32(static_cast<float>(tx) + static_cast<float>(fx - tx) * 20.0f / distxy);
-      const std::int32_t by = trunc32(static_cast<float>(ty) + static_cast<float>(fy - ty) * 20.0f / distxy);
+      const std::int32_t bx = TRUNCPX(static_cast<float>(tx) + static_cast<float>(fx - tx) * 20.0f / distxy);
+      const std::int32_t by = TRUNCPX(static_cast<float>(ty) + static_cast<float>(fy - ty) * 20.0f / distxy);
       dc.moveTo(tx, ty);
-      dc.lineTo(trunc32(bx - 0.4f * (by - ty)), trunc32(by + 0.4f * (bx - tx)));
+      dc.lineTo(TRUNCPX(bx - 0.4f * (by - ty)), TRUNCPX(by + 0.4f * (bx - tx)));
       dc.moveTo(tx, ty);
-      dc.lineTo(trunc32(bx + 0.4f * (by - ty)), trunc32(by - 0.4f * (bx - tx)));
+      dc.lineTo(TRUNCPX(bx + 0.4f * (by - ty)), TRUNCPX(by - 0.4f * (bx - tx)));
     }
     USE(dc, XFERCENTERPEN);
     dc.moveTo(fx, fy);
@@ -133,7 +125,7 @@ void DRAWTRANSFERS(Canvas& dc) {
     } else if (fy == ty) {
       angle = 0;
     } else {
-      angle = trunc32(std::atan(static_cast<float>(fy - ty) / static_cast<float>(fx - tx)) * 180.0f / 3.1415927f * -10.0f);
+      angle = TRUNCPX(std::atan(static_cast<float>(fy - ty) / static_cast<float>(fx - tx)) * 180.0f / 3.1415927f * -10.0f);
       if (angle > 900) angle = -900;
     }
     LABELANGLE = static_cast<std::int16_t>(angle);
@@ -141,29 +133,10 @@ void DRAWTRANSFERS(Canvas& dc) {
     const float off = left ? -23.0f : 5.0f;
     const float a = static_cast<float>(angle) / 1800.0f * 3.1415927f;
     const float b = static_cast<float>(angle - 900) / 1800.0f * 3.1415927f;
-    const std::int32_t cxL = trunc32(L * std::cos(a)), syL = trunc32(L * std::sin(a));
-    const std::int32_t cxO = trunc32(off * std::cos(b)), syO = trunc32(off * std::sin(b));
-    const std::int32_t x0 = trunc32(static_cast<float>(std::min(fx, tx)) + 0.2f * static_cast<float>(std::abs(fx - tx)) +
-                                    static_cast<float>(cxO - cxL / 2));
-    const std::int32_t x1 = x0 + cxL;
-    std::int32_t y0, y1, rl = x0, rt, rr = x1, rb;
-    if (angle <= 0) {
-      y0 = trunc32(static_cast<float>(std::min(fy, ty)) + 0.2f * static_cast<float>(std::abs(fy - ty)) +
-                   static_cast<float>(-syO + syL / 2));
-      y1 = y0 - syL;
-      rt = y0;
-      rb = y1;
-    } else {
-      y0 = trunc32(static_cast<float>(std::max(fy, ty)) - 0.2f * static_cast<float>(std::abs(fy - ty)) +
-                   static_cast<float>(syO - syL / 2));
-      y1 = y0 + syL;
-      rt = y1;
-      rb = y0;
-    }
-    LABELLEFT = x0;
-    LABELY1 = y0;
-    LABELRIGHT = x1;
-    LABELY2 = y1;
+    const std::int32_t cxL = TRUNCPX(L * std::cos(a)), syL = TRUNCPX(L * std::sin(a));
+    const std::int32_t cxO = TRUNCPX(off * std::cos(b)), syO = TRUNCPX(off * std::sin(b));
+    const LabelRect rect = LABELLINE(fx, fy, tx, ty, angle, cxL, syL, cxO, syO);
+    const std::int32_t x0 = LABELLEFT, x1 = LABELRIGHT, y0 = LABELY1, y1 = LABELY2;
     if (!REPLACELABELFONT(dc, -14, angle))
       WRITELINE(UNIT_REPORT, "Transfer Font Creation Error" + fmt::I(angle, 10) + fmt::I(-14, 10));
     dc.setTextColor({70, 70, 70});
@@ -175,7 +148,7 @@ void DRAWTRANSFERS(Canvas& dc) {
       place = LABELOFFMAP != 1 && distxy > 150.0f;
     }
     if (place) {
-      if (STRICTLYINSIDE(r, rl, rt, rr, rb)) dc.drawText(rl, rt, rr, rb, label, kLabelFlags);
+      if (STRICTLYINSIDE(r, rect.l, rect.t, rect.r, rect.b)) dc.drawText(rect.l, rect.t, rect.r, rect.b, label, kLabelFlags);
       OVERLAPANALYSIS(2, 1, r);
     }
     if (t.XFER_DELETED == 1) deletedMark(dc, fx, fy);

@@ -24,11 +24,6 @@ ResetHook hook([] { NDRAWNAME2 = 0; });
 constexpr Rgb kDark{1, 1, 1};  // the colour value 0x01010101, drawn as black
 constexpr float kPi = 3.1415927f;
 
-std::int32_t trunc32(float v) {
-  if (!(v > -1.0e9f)) return -1000000000;
-  if (v > 1.0e9f) return 1000000000;
-  return static_cast<std::int32_t>(v);
-}
 std::int32_t half(std::int32_t v) { return v / 2; }
 
 // A whole number read from a fixed field with blanks ignored; a field that is not one reads as 0
@@ -80,7 +75,7 @@ struct Placement {
   std::int32_t x, y;
   float sx, sy;
   CanvasPoint at(int kx, int ky) const {
-    return {x + trunc32(sx * static_cast<float>(kx)), y + trunc32(sy * static_cast<float>(ky))};
+    return {x + TRUNCPX(sx * static_cast<float>(kx)), y + TRUNCPX(sy * static_cast<float>(ky))};
   }
 };
 
@@ -207,34 +202,15 @@ void DRAWSTREETNAMES(Canvas& dc) {
     else if (c.Y1 == c.Y2)
       angle = 0;
     else
-      angle = trunc32(std::atan(static_cast<float>(c.Y1 - c.Y2) / static_cast<float>(c.X1 - c.X2)) * 180.0f / kPi * -10.0f);
+      angle = TRUNCPX(std::atan(static_cast<float>(c.Y1 - c.Y2) / static_cast<float>(c.X1 - c.X2)) * 180.0f / kPi * -10.0f);
     LABELANGLE = static_cast<std::int16_t>(angle);
     const float a = static_cast<float>(angle) / 1800.0f * kPi;
     std::int32_t L = 20;
     while (L > 0 && c.name[L - 1] == ' ') --L;
-    const std::int32_t dxL = trunc32(L * std::cos(a)), dyL = trunc32(L * std::sin(a));
-    const std::int32_t px = trunc32(std::cos(a - kPi / 2)), py = trunc32(std::sin(a - kPi / 2));
-    const std::int32_t lx1 = trunc32(static_cast<float>(std::min(c.X1, c.X2)) + 0.2f * static_cast<float>(std::abs(c.X1 - c.X2)) +
-                                     static_cast<float>(px - half(dxL)));
-    const std::int32_t lx2 = lx1 + dxL;
-    std::int32_t ly1, ly2, rt, rb;
-    if (angle <= 0) {
-      ly1 = trunc32(static_cast<float>(std::min(c.Y1, c.Y2)) + 0.2f * static_cast<float>(std::abs(c.Y1 - c.Y2)) +
-                    static_cast<float>(-py + half(dyL)));
-      ly2 = ly1 - dyL;
-      rt = ly1;
-      rb = ly2;
-    } else {
-      ly1 = trunc32(static_cast<float>(std::max(c.Y1, c.Y2)) - 0.2f * static_cast<float>(std::abs(c.Y1 - c.Y2)) +
-                    static_cast<float>(py - half(dyL)));
-      ly2 = ly1 + dyL;
-      rt = ly2;
-      rb = ly1;
-    }
-    LABELLEFT = lx1;
-    LABELY1 = ly1;
-    LABELRIGHT = lx2;
-    LABELY2 = ly2;
+    const std::int32_t dxL = TRUNCPX(L * std::cos(a)), dyL = TRUNCPX(L * std::sin(a));
+    const std::int32_t px = TRUNCPX(std::cos(a - kPi / 2)), py = TRUNCPX(std::sin(a - kPi / 2));
+    const LabelRect rect = LABELLINE(c.X1, c.Y1, c.X2, c.Y2, angle, dxL, dyL, px, py);
+    const std::int32_t lx1 = LABELLEFT, lx2 = LABELRIGHT, ly1 = LABELY1, ly2 = LABELY2, rt = rect.t, rb = rect.b;
     std::int32_t height = -11;
     if (ishield >= 1) {
       dc.setTextColor({255, 255, 255});

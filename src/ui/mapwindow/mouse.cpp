@@ -72,6 +72,17 @@ void disarmWhileMoving(std::int16_t& mode) {
   }
 }
 
+// Moves an extent so that the place ax, ay miles from the centre goes to bx, by miles from it.
+void shiftExtent(float e[4], const View& v, float ax, float ay, float bx, float by) {
+  const float clon = v.centre[0], clat = v.centre[1];
+  const float dlat = static_cast<float>(DISTTOLAT(clat, clon, ay) - DISTTOLAT(clat, clon, by));
+  const float dlon = static_cast<float>(DISTTOLONG(clat, clon, ax) - DISTTOLONG(clat, clon, bx));
+  e[2] += dlat;
+  e[3] += dlat;
+  e[0] += dlon;
+  e[1] += dlon;
+}
+
 std::string pair(double a, double b) { return "(" + fmt::F(a, 10, 0) + ", " + fmt::F(b, 10, 0) + ") "; }
 
 void reportCentre(const char* what) {
@@ -174,13 +185,7 @@ void ZOOMOUT() {
   // Shift the view away from the box by the box centre's distance from the map centre.
   const float bx = static_cast<float>(((x0 + x1) * 0.5 - cx) / M);
   const float by = static_cast<float>(-((y0 + y1) * 0.5 - cy) / M);
-  const float clon = v.centre[0], clat = v.centre[1], zero = 0;
-  const float dlat = static_cast<float>(DISTTOLAT(clat, clon, zero) - DISTTOLAT(clat, clon, by));
-  const float dlon = static_cast<float>(DISTTOLONG(clat, clon, zero) - DISTTOLONG(clat, clon, bx));
-  e[2] += dlat;
-  e[3] += dlat;
-  e[0] += dlon;
-  e[1] += dlon;
+  shiftExtent(e, v, 0.0f, 0.0f, bx, by);
   v = viewOf(e);
   double across = M, down = M;
   if (x1 - x0 >= 1 && MAPSIZEXY[0] >= 1) across = M * (x1 - x0) / MAPSIZEXY[0];
@@ -210,13 +215,7 @@ void DRAGVIEW() {
   const float ax = static_cast<float>((DOWNPOINT.x - cx) / M), bx = static_cast<float>((UPPOINT.x - cx) / M);
   const float ay = static_cast<float>(-(DOWNPOINT.y - CONTROLBARHEIGHT - cy) / M);
   const float by = static_cast<float>(-(UPPOINT.y - CONTROLBARHEIGHT - cy) / M);
-  const float clon = v.centre[0], clat = v.centre[1];
-  const float dlat = static_cast<float>(DISTTOLAT(clat, clon, ay) - DISTTOLAT(clat, clon, by));
-  const float dlon = static_cast<float>(DISTTOLONG(clat, clon, ax) - DISTTOLONG(clat, clon, bx));
-  e[2] += dlat;
-  e[3] += dlat;
-  e[0] += dlon;
-  e[1] += dlon;
+  shiftExtent(e, v, ax, ay, bx, by);
   if (!commit(viewOf(e))) return;
   disarmWhileMoving(DRAGMODE);
 }

@@ -2,7 +2,9 @@
 // order of the drawing phases, and the scale bar.
 #include "ui/mapwindow/paint.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/runtime.h"
 #include "core/config.h"
@@ -20,6 +22,27 @@
 namespace vm {
 
 void USE(Canvas& dc, int drawObject) { dc.select(MAPOBJ[drawObject]); }
+
+std::int32_t TRUNCPX(float v) {
+  if (!(v > -1.0e9f)) return -1000000000;
+  if (v > 1.0e9f) return 1000000000;
+  return static_cast<std::int32_t>(v);
+}
+
+LabelRect LABELLINE(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::int32_t angle,
+                    std::int32_t dx, std::int32_t dy, std::int32_t ox, std::int32_t oy) {
+  const auto fifth = [](std::int32_t a, std::int32_t b) { return 0.2f * static_cast<float>(std::abs(a - b)); };
+  LABELLEFT = TRUNCPX(static_cast<float>(std::min(ax, bx)) + fifth(ax, bx) + static_cast<float>(ox - dx / 2));
+  LABELRIGHT = LABELLEFT + dx;
+  if (angle <= 0) {
+    LABELY1 = TRUNCPX(static_cast<float>(std::min(ay, by)) + fifth(ay, by) + static_cast<float>(-oy + dy / 2));
+    LABELY2 = LABELY1 - dy;
+    return {LABELLEFT, LABELY1, LABELRIGHT, LABELY2};
+  }
+  LABELY1 = TRUNCPX(static_cast<float>(std::max(ay, by)) - fifth(ay, by) + static_cast<float>(oy - dy / 2));
+  LABELY2 = LABELY1 + dy;
+  return {LABELLEFT, LABELY2, LABELRIGHT, LABELY1};
+}
 
 bool REPLACELABELFONT(Canvas& dc, std::int32_t height, std::int32_t angle) {
   FontSpec f = LABELFONTTEMPLATE;
@@ -94,13 +117,6 @@ void paintRubber(Canvas& dc, bool line) {
   drawn = shown ? 1 : 0;
 }
 
-// Truncation of a pixel value that saturates far off the map.
-std::int32_t px(float v) {
-  if (!(v > -1.0e9f)) return -1000000000;
-  if (v > 1.0e9f) return 1000000000;
-  return static_cast<std::int32_t>(v);
-}
-
 void scaleLabel(Canvas& dc, std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b,
                 const std::string& text) {
   dc.setBkMode(BK_TRANSPARENT);
@@ -149,8 +165,8 @@ void DRAWSCALEBAR(Canvas& dc) {
   const std::int32_t nseg = n > 1000 ? n / 1000 : n > 100 ? n / 100 : n > 10 ? n / 10 : n;
   const float miles = static_cast<float>(n) / 10.0f;
   for (std::int32_t i = 1; i <= nseg; ++i) {
-    const std::int32_t xa = px(static_cast<float>(x0) + static_cast<float>(i - 1) / nseg * miles * MILES2XY);
-    const std::int32_t xb = px(static_cast<float>(x0) + static_cast<float>(i) / nseg * miles * MILES2XY);
+    const std::int32_t xa = TRUNCPX(static_cast<float>(x0) + static_cast<float>(i - 1) / nseg * miles * MILES2XY);
+    const std::int32_t xb = TRUNCPX(static_cast<float>(x0) + static_cast<float>(i) / nseg * miles * MILES2XY);
     USE(dc, SCALEBARPEN);
     USE(dc, i % 2 == 0 ? SCALEBARWHITEBRUSH : SCALEBARGREYBRUSH);
     dc.rectangle(xa, y0, xb + 5, y1);

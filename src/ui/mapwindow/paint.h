@@ -41,6 +41,19 @@ std::string TRIPTIMELABEL(std::int32_t trip, std::int32_t s, std::int32_t visit)
 struct StopRec;
 std::string STOPLABELTEXT(const StopRec& s);
 
+// A pixel value truncated toward zero; far-off values are held within +-1e9.
+std::int32_t TRUNCPX(float v);
+
+// The line of a label along the segment (ax, ay)-(bx, by) at its angle (tenths of a degree): it
+// starts a fifth of the way along from the left end, moved by (ox, oy) across the line and back
+// by half its run (dx, dy). Sets LABELLEFT, LABELY1, LABELRIGHT, LABELY2 and gives the text
+// rectangle (left, top, right, bottom) whose top left corner is where the text starts.
+struct LabelRect {
+  std::int32_t l, t, r, b;
+};
+LabelRect LABELLINE(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::int32_t angle,
+                    std::int32_t dx, std::int32_t dy, std::int32_t ox, std::int32_t oy);
+
 // Street-label phase state.
 extern std::int32_t NDRAWNAME2;
 
