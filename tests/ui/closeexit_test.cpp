@@ -71,6 +71,7 @@ TEST_F(CloseTest, WorkingCopyBecomesBkbAndFailedCopiesKeepTheirBin) {
   dir.write("routes.bkb", "old");  // a table without a .bin: its old .bkb goes
   dir.write("stop_times.bin", "X");
   dir.write("services.bin", "V");
+  dir.write("sidevalues.bin", "W");
   fio::SETFAULTHOOK([&](fio::Step s, const std::string& path) {
     return s == fio::Step::Copy && path.find("stop_times") != std::string::npos;
   });
@@ -79,6 +80,7 @@ TEST_F(CloseTest, WorkingCopyBecomesBkbAndFailedCopiesKeepTheirBin) {
   EXPECT_EQ(dir.read("stops.bkb"), "S");
   EXPECT_EQ(dir.read("trips.bkb"), "T");
   EXPECT_EQ(dir.read("services.bkb"), "V");
+  EXPECT_EQ(dir.read("sidevalues.bkb"), "W");
   EXPECT_FALSE(fio::EXISTS(dir.file("stops.bin")));
   EXPECT_FALSE(fio::EXISTS(dir.file("trips.bin")));
   EXPECT_FALSE(fio::EXISTS(dir.file("routes.bkb")));

@@ -2,6 +2,7 @@
 #include "ui/mapwindow/closeexit.h"
 
 #include <string>
+#include <vector>
 
 #include "core/runtime.h"
 #include "core/units.h"
@@ -10,6 +11,7 @@
 #include "port/messages.h"
 #include "save/fileio.h"
 #include "save/savegtfs.h"
+#include "save/sidefile.h"
 #include "save/wclayout.h"
 
 namespace vm {
@@ -37,11 +39,14 @@ bool CONFIRMCLOSE() {
 
 void ROTATEWORKINGCOPY() {
   const std::string folder(TRIMBOTH(GTFSFILENAME.raw()));
-  // Every file of the working copy: the ten tables and the service list.
-  for (int k = 0; k <= WC_SERVICES; ++k) {
-    const char* t = WCTABLE(k).name;
-    const std::string bin = JOINPATH(folder, std::string(t) + ".bin");
-    const std::string bkb = JOINPATH(folder, std::string(t) + ".bkb");
+  // Every file of the working copy: the ten tables, the service list and the side values.
+  std::vector<std::string> names;
+  for (int k = 0; k <= WC_SERVICES; ++k) names.push_back(WCTABLE(k).name);
+  std::string side = WC_SIDEFILE;
+  names.push_back(side.substr(0, side.size() - 4));
+  for (const std::string& t : names) {
+    const std::string bin = JOINPATH(folder, t + ".bin");
+    const std::string bkb = JOINPATH(folder, t + ".bkb");
     fio::REMOVEFILE(bkb);
     if (!fio::EXISTS(bin)) continue;
     // The working copy is the only copy of the session: it goes only once the copy is made.
