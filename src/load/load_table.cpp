@@ -2,6 +2,8 @@
 #include "load/load_table.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "core/units.h"
@@ -91,8 +93,22 @@ bool TableFile::createPlaceholder(std::initializer_list<std::string_view> lines)
   close();
   if (!OPENUNIT(UNIT_READ, FULL_FILE_NAME.view(), "wb")) return false;
   for (auto l : lines) WRITELINE(UNIT_READ, l);
-  CLOSEUNIT(UNIT_READ);
+  if (!CLOSEUNIT(UNIT_READ)) PLACEHOLDERFAILED();
   return open();
+}
+
+void PLACEHOLDERFAILED() {
+  ADDERRORMESSAGE("Error: Could not write GTFS file: " + std::string(TRIM(FULL_FILE_NAME.view())) +
+                  ". Make sure that the disk is not full.");
+  LOADFATAL();
+}
+
+// A read that fails is reported with the file's name; the table is not taken as complete.
+void TableFile::readFailed() {
+  ADDERRORMESSAGE("Error: Could not read GTFS file: " + std::string(TRIM(FULL_FILE_NAME.view())) +
+                  (row_ > 0 ? " after its data line " + std::to_string(row_) : std::string()) +
+                  ". The file may be damaged or on a drive that is no longer available.");
+  LOADFATAL();
 }
 
 void TableFile::processingLine() {
@@ -103,7 +119,10 @@ void TableFile::close() { in_.close(); }
 
 bool TableFile::header() {
   std::string_view l;
-  if (!in_.next(l)) return false;
+  if (!in_.next(l)) {
+    if (in_.failed()) readFailed();
+    return false;
+  }
   SCANLN.assign(l);
   WRITELINE(UNIT_REPORT, "header:" + std::string(TRIM(SCANLN)) + "<");
   return true;
@@ -137,13 +156,14 @@ void TableFile::match() {
     }
     FIELD[j] = static_cast<i16>(exact ? exact : prefix);
   }
-  // The columns that no known column takes are kept with their header names, in their order.
+  // The columns that no known column takes are kept with their header names, in their order; a
+  // second column of a known name is not (a save writes that name once, from the column read).
   extra_.clear();
   std::vector<std::string> names;
   side_ = sideTable(s_.file);
   for (int c = 1; c <= nfields_ && side_; ++c) {
     bool known = false;
-    for (int j = 1; j <= s_.ncols && !known; ++j) known = FIELD[j] == c;
+    for (int j = 1; j <= s_.ncols && !known; ++j) known = FIELD[j] == c || headerNames[c - 1] == s_.cols[j - 1].name;
     if (known || headerNames[c - 1].empty()) continue;
     extra_.push_back(c);
     names.emplace_back(line_.text(c));
@@ -193,6 +213,7 @@ bool TableFile::next() {
     if (!extra_.empty()) keepExtraCells();
     return true;
   }
+  if (in_.failed()) readFailed();
   return false;
 }
 
@@ -208,6 +229,14 @@ std::string_view TableFile::view(int slot) { return line_.textv(FIELD[slot]); }
 i32 TableFile::integer(int slot) { return line_.integer(FIELD[slot], CURRENTFILE, IOK); }
 float TableFile::real(int slot) { return line_.real(FIELD[slot], CURRENTFILE, IOK); }
 double TableFile::real8(int slot) { return line_.real8(FIELD[slot], CURRENTFILE, IOK); }
+
+double TableFile::coordinate(int slot) {
+  double v = real8(slot);
+  char six[64];
+  std::snprintf(six, sizeof six, "%.6f", v);
+  if (side_ && std::strtod(six, nullptr) != v) side_->addCut(row_, slot, line_.text(FIELD[slot]));
+  return v;
+}
 
 // A value cut to its field's width: its full text is kept for the save, and the report lists it.
 void TableFile::noteCut(int slot, std::size_t width, std::string_view full) {

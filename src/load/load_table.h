@@ -79,6 +79,8 @@ class TableFile {
   i32 integer(int slot);
   float real(int slot);
   double real8(int slot);
+  // A coordinate; one that six decimals do not give back (the saver writes six) keeps its text.
+  double coordinate(int slot);
   // The field's text stored into a narrower or equal field; a longer value is cut and noted.
   // A value longer than the field keeps its first N characters, and its full text is kept.
   template <std::size_t N>
@@ -96,6 +98,7 @@ class TableFile {
 
  private:
   void noteCut(int slot, std::size_t width, std::string_view full);
+  [[noreturn]] void readFailed();
   void keepExtraCells();
 
   const TableLayout& s_;
@@ -110,6 +113,9 @@ class TableFile {
 // Opens a required table file; a new feed gets a placeholder holding its header line, any other
 // folder without the file ends the load with "Error: GTFS <what> file: ... does not exist".
 void OPENREQUIRED(TableFile& tf, std::string_view placeholder, std::string_view what);
+
+// A placeholder file whose writing failed: the error names it and the load ends.
+[[noreturn]] void PLACEHOLDERFAILED();
 
 // The values cut to their field's width during the load, listed in the report at its end.
 void REPORTCUTVALUES();
