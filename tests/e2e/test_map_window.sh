@@ -33,7 +33,7 @@ e2e_expect_eq "a drag without a mode leaves the map" "$(pixels after-plain-drag 
 view_scale() {
   e2e_drive click 205
   local v
-  v=$(e2e_drive dlg-get "Change View Parameters" 1173 30)
+  v=$(e2e_drive dlg-text "Change View Parameters" 1173)
   e2e_drive dlg-press "Change View Parameters" 1172
   sleep 1
   printf '%s\n' "$v" | tr -d ' '
@@ -71,7 +71,7 @@ fi
 
 # Change View to twice the scale, then "<< Back" to the view before.
 e2e_drive click 205
-e2e_drive dlg-get "Change View Parameters" 1173 30 >/dev/null
+e2e_drive dlg-text "Change View Parameters" 1173 >/dev/null
 e2e_expect_eq "<< Back is enabled once a view is recorded" "$(e2e_drive dlg-enabled "Change View Parameters" 1176)" "$([ -n "${s1:-}" ] && echo 1 || echo 0)"
 e2e_drive dlg-set "Change View Parameters" 1173 "$(echo "$s0 * 2" | bc -l | cut -c1-12)"
 e2e_drive dlg-press "Change View Parameters" 1171
@@ -80,7 +80,7 @@ e2e_screenshot change-view
 s3=$(view_scale)
 e2e_expect "Change View sets twice the scale ($s0 -> $s3)" near "$s3" "$(echo "$s0 * 2" | bc -l)" 0.01
 e2e_drive click 205
-e2e_drive dlg-get "Change View Parameters" 1173 30 >/dev/null
+e2e_drive dlg-text "Change View Parameters" 1173 >/dev/null
 e2e_expect_eq "<< Back is enabled" "$(e2e_drive dlg-enabled "Change View Parameters" 1176)" "1"
 e2e_drive dlg-press "Change View Parameters" 1176
 sleep 2

@@ -23,12 +23,19 @@
 //   mouse-drag <x1> <y1> <x2> <y2>         press the left button at (x1, y1) of the main window's
 //                                          client area, move to (x2, y2) in steps and release there
 //   mouse-click <x> <y>                    press and release the left button at (x, y)
-//   dlg-get <caption> <id> <seconds>       the text of a control of the dialog with that caption
-//   dlg-set <caption> <id> <text>          set the text of an edit control of that dialog
-//   dlg-select <caption> <id> <index>      select item <index> (from 0) of a list box of that dialog
 //   dlg-enabled <caption> <id>             1 when the control is enabled, else 0
-//   dlg-press <caption> <id>               press a button of that dialog (posted)
+//
+// Filling a modal dialog by control id (each waits up to 30 s for the dialog with that caption):
+//   dlg-set <caption> <id> <text>          set the text of an edit or combo box
+//   dlg-check <caption> <id> <0|1>         set a check box
+//   dlg-date <caption> <id> <y> <m> <d>    set a date picker
+//   dlg-select <caption> <id> <index>      select a list or combo item (0-based), as a click does
+//   dlg-text <caption> <id>                the text of a control
+//   dlg-items <caption> <id>               the items of a list box, one per line
+//   dlg-press <caption> <id>               press a button (posted)
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -122,6 +129,91 @@ std::string boxText(HWND box) {
   return all;
 }
 
+// ---- Filling a modal dialog by control id (record editors) ----
+
+// A buffer inside the process that owns a window, for messages whose pointers do not cross
+// processes (date pickers).
+struct RemoteBuffer {
+  HANDLE process = nullptr;
+  void* at = nullptr;
+  RemoteBuffer(HWND w, std::size_t size) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (process) at = VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  }
+  ~RemoteBuffer() {
+    if (at) VirtualFreeEx(process, at, 0, MEM_RELEASE);
+    if (process) CloseHandle(process);
+  }
+  bool put(const void* data, std::size_t n) { return at && WriteProcessMemory(process, at, data, n, nullptr); }
+};
+
+int dialogCommand(const std::string& cmd, int argc, char** argv) {
+  auto arg = [&](int i) -> std::string { return i < argc ? argv[i] : ""; };
+  HWND dlg = waitTop("#32770", arg(2), 30);
+  if (!dlg) return fail("no dialog \"" + arg(2) + "\"");
+  int id = std::atoi(arg(3).c_str());
+  HWND c = GetDlgItem(dlg, id);
+  if (!c) return fail("dialog \"" + arg(2) + "\" has no control " + arg(3));
+  if (cmd == "dlg-set") {
+    std::string text = arg(4);
+    SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    return 0;
+  }
+  if (cmd == "dlg-check") {
+    SendMessageA(c, BM_SETCHECK, std::atoi(arg(4).c_str()) ? BST_CHECKED : BST_UNCHECKED, 0);
+    return 0;
+  }
+  if (cmd == "dlg-date") {
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(std::atoi(arg(4).c_str()));
+    st.wMonth = static_cast<WORD>(std::atoi(arg(5).c_str()));
+    st.wDay = static_cast<WORD>(std::atoi(arg(6).c_str()));
+    RemoteBuffer buf(c, sizeof st);
+    if (!buf.put(&st, sizeof st)) return fail("cannot reach the dialog's process");
+    if (!SendMessageA(c, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(buf.at))) return fail("date refused");
+    return 0;
+  }
+  if (cmd == "dlg-select") {
+    bool combo = classOf(c) == "ComboBox";
+    WPARAM k = static_cast<WPARAM>(std::atoi(arg(4).c_str()));
+    SendMessageA(c, combo ? CB_SETCURSEL : LB_SETCURSEL, k, 0);
+    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, combo ? CBN_SELCHANGE : LBN_SELCHANGE), reinterpret_cast<LPARAM>(c));
+    return 0;
+  }
+  if (cmd == "dlg-text") {
+    std::printf("%s\n", textOf(c).c_str());
+    return 0;
+  }
+  if (cmd == "dlg-items") {
+    LRESULT n = SendMessageA(c, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      LRESULT len = SendMessageA(c, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+      // The system marshals a list box's item text into the caller's buffer; read as wide
+      // characters, which cross processes unchanged.
+      std::vector<wchar_t> wide(static_cast<std::size_t>(len < 0 ? 0 : len) + 1, L'\0');
+      SendMessageW(c, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide.data()));
+      std::vector<char> text(wide.size() * 2 + 1, '\0');
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, text.data(), static_cast<int>(text.size()), nullptr, nullptr);
+      std::printf("%s\n", text.data());
+    }
+    return 0;
+  }
+  if (cmd == "dlg-press") {
+    press(dlg, id);
+    return 0;
+  }
+  // Map window: whether a button (such as "<< Back") can be pressed.
+  if (cmd == "dlg-enabled") {
+    std::printf("%d\n", IsWindowEnabled(c) ? 1 : 0);
+    return 0;
+  }
+  return fail("unknown command " + cmd);
+}
+
+// ---- end of dialog filling ----
+
 int run(int argc, char** argv) {
   if (argc < 2) return fail("no command");
   std::string cmd = argv[1];
@@ -133,6 +225,7 @@ int run(int argc, char** argv) {
     std::printf("%p\n", static_cast<void*>(w));
     return 0;
   }
+  if (cmd.rfind("dlg-", 0) == 0) return dialogCommand(cmd, argc, argv);
   if (cmd == "dialog-wait") {
     HWND w = waitTop("#32770", arg(2), std::atof(arg(3).c_str()));
     if (!w) return fail("no dialog \"" + arg(2) + "\"");
@@ -171,30 +264,6 @@ int run(int argc, char** argv) {
     std::string path = arg(3);
     SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
     press(dlg, IDOK);
-    return 0;
-  }
-
-  // --- map window: controls of a modal dialog found by its caption ---
-  if (cmd.rfind("dlg-", 0) == 0) {
-    HWND dlg = waitTop("#32770", arg(2), cmd == "dlg-get" ? std::atof(arg(4).c_str()) : 10);
-    if (!dlg) return fail("no dialog \"" + arg(2) + "\"");
-    const int id = std::atoi(arg(3).c_str());
-    HWND c = GetDlgItem(dlg, id);
-    if (!c) return fail("dialog has no control " + arg(3));
-    if (cmd == "dlg-get") {
-      std::printf("%s\n", textOf(c).c_str());
-    } else if (cmd == "dlg-set") {
-      std::string text = arg(4);
-      SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    } else if (cmd == "dlg-select") {
-      SendMessageA(c, LB_SETCURSEL, static_cast<WPARAM>(std::atoi(arg(4).c_str())), 0);
-    } else if (cmd == "dlg-enabled") {
-      std::printf("%d\n", IsWindowEnabled(c) ? 1 : 0);
-    } else if (cmd == "dlg-press") {
-      press(dlg, id);
-    } else {
-      return fail("unknown command " + cmd);
-    }
     return 0;
   }
 
