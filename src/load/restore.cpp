@@ -136,6 +136,11 @@ std::string readStopTimes(const std::string& folder) {
     ++read;
     if (!trailerOk(t, image) || n < 1 || n > t.capacity || (read <= count && n != read))
       return damaged(path, "has no valid record number or end mark in record " + std::to_string(read));
+    // An appended record replaces a record or adds the next one; a number beyond that would
+    // make a table of empty records up to it.
+    if (n > NSTOPTM + 1)
+      return damaged(path, "has record " + std::to_string(read) + " numbered " + std::to_string(n) +
+                               ", which is more than one past the " + std::to_string(NSTOPTM) + " records before it");
     t.get(n, image.data() + 4);
     StopTmRec& r = STOPTM[n];
     if (n > NSTOPTM) NSTOPTM = n;
