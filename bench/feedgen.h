@@ -21,6 +21,7 @@ struct FeedShape {
   int stops = 18000;
   std::int64_t stopTimes = 2500000;  // at least this many
   std::uint64_t seed = 20261212;
+  bool extraStopTimeColumn = false;  // stop_times.txt also carries a timepoint column
 };
 
 class FeedGen {
@@ -123,7 +124,8 @@ class FeedGen {
     Out trips(path("trips.txt"));
     trips << "route_id,service_id,trip_id,trip_headsign,direction_id,block_id,shape_id\n";
     Out times(path("stop_times.txt"));
-    times << "trip_id,arrival_time,departure_time,stop_id,stop_sequence,pickup_type,drop_off_type\n";
+    times << "trip_id,arrival_time,departure_time,stop_id,stop_sequence,pickup_type,drop_off_type"
+          << (shape_.extraStopTimeColumn ? ",timepoint\n" : "\n");
     Out freq(path("frequencies.txt"));
     freq << "trip_id,start_time,end_time,headway_secs,exact_times\n";
     std::int64_t n = 0;
@@ -144,7 +146,8 @@ class FeedGen {
           std::string h = hms(timeAt(t, i));
           times << h << "," << h << ",";
         }
-        times << stopId(st[i]) << "," << std::to_string(sequenceAt(t, i)) << ",0,0\n";
+        times << stopId(st[i]) << "," << std::to_string(sequenceAt(t, i)) << ",0,0";
+        times << (!shape_.extraStopTimeColumn ? "\n" : untimed(t, i) ? ",0\n" : ",1\n");
         ++n;
       }
     });

@@ -46,15 +46,22 @@ struct TimingBar : ControlBarPort {
 // load_bench            generates the large feed into a temporary folder, loads it, removes it
 // load_bench DIR        generates it into DIR and keeps it
 // load_bench --feed DIR loads the feed already in DIR (its report.prn is rewritten)
+// --extra-column first: the generated stop_times.txt also has a timepoint column
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
+  vmbench::FeedShape shape;
+  if (argc >= 2 && std::string(argv[1]) == "--extra-column") {
+    shape.extraStopTimeColumn = true;
+    --argc;
+    ++argv;
+  }
   bool own = argc < 2;
   bool existing = argc >= 3 && std::string(argv[1]) == "--feed";
   std::string dir = own        ? (fs::temp_directory_path() / ("velomark-bench-" + std::to_string(::getpid()))).string()
                     : existing ? argv[2]
                                : argv[1];
   if (!existing) {
-    vmbench::FeedGen gen;
+    vmbench::FeedGen gen(shape);
     double t0 = now();
     std::int64_t written = gen.writeGtfs(dir);
     std::printf("generated %lld stop times into %s in %.2f s\n", static_cast<long long>(written), dir.c_str(), now() - t0);

@@ -11,6 +11,7 @@ PACKAGES=(
                                           # X extensions Wine draws with (only recommended)
   xvfb x11-apps imagemagick               # the virtual display and its screenshots
   util-linux                              # flock
+  clang libclang-rt-dev                   # the fuzz targets (libFuzzer and the sanitizer runtimes)
 )
 
 missing=()

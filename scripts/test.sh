@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds every target and runs every test: the native suites of both build
-# configurations, both Windows builds, and the end-to-end tests of Velomark.exe under Wine.
+# configurations, both Windows builds, the end-to-end tests of Velomark.exe under Wine, and a short
+# run of every fuzz target.
 # Exits non-zero when anything fails.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -41,6 +42,12 @@ step "native tests (b64 and b32)" ctest_step native
 step "win64 build (Velomark.exe)" bash -c "cmake --preset win64 >/dev/null && cmake --build --preset win64 -j$JOBS"
 step "win32 build (Velomark32.exe)" bash -c "cmake --preset win32 >/dev/null && cmake --build --preset win32 -j$JOBS"
 step "end-to-end tests under Wine" ctest_step win64
+# Every fuzz target for 30 seconds on its corpus, where clang's libFuzzer is installed.
+if command -v clang++ >/dev/null && [ -n "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null | grep /)" ]; then
+  step "fuzz targets (30 s each)" env JOBS="$JOBS" bash scripts/fuzz.sh 30
+else
+  summary+=("skipped fuzz targets (clang with libFuzzer is not installed)")
+fi
 
 echo
 echo "=== summary"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/memfiles.h"
+
 namespace vm {
 
 void ENDRUN(int code, const std::string& why) { throw RunEnd(why, code); }
@@ -77,6 +79,7 @@ std::string NATIVEPATH(std::string_view path) {
 }
 
 std::FILE* OPENFILE(std::string_view path, const char* mode) {
+  if (mem::INMEMORY(path)) return mem::OPEN(path, mode);
   return std::fopen(NATIVEPATH(path).c_str(), mode);
 }
 

@@ -135,7 +135,7 @@ std::string X(int n);                             // n blanks
 std::string JOINPATH(std::string_view folder, std::string_view name);
 // The path as the host's file functions take it ('\' becomes '/' off Windows).
 std::string NATIVEPATH(std::string_view path);
-// fopen on a core path.
+// fopen on a core path (a path in a memory folder opens its file in memory: core/memfiles.h).
 std::FILE* OPENFILE(std::string_view path, const char* mode);
 
 }  // namespace vm

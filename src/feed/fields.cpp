@@ -230,6 +230,11 @@ bool CsvLine::empty(int fieldno) const {
   return r.a == r.b;
 }
 
+std::size_t CsvLine::size(int fieldno) const {
+  Range r = range(fieldno);
+  return r.b - r.a;
+}
+
 std::string_view CsvLine::text(int fieldno) {
   Range r = range(fieldno);
   extractText(line_.substr(r.a, r.b - r.a), NOLIMIT, buf_);

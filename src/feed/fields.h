@@ -39,6 +39,7 @@ class CsvLine {
   void set(std::string_view line);
   int count() const { return static_cast<int>(fields_.size()); }  // fields located
   bool empty(int fieldno) const;                                   // empty or absent
+  std::size_t size(int fieldno) const;  // bytes of the field in the line, quotes included
   // Field text with the dialect's quote rules, of any length, trailing blanks removed; valid
   // until the next text() or set().
   std::string_view text(int fieldno);

@@ -150,7 +150,8 @@ void LOADTRIPS() {
         LOADFATAL();
       }
       tf.store(t.trip_id, 3);
-      t.direction_id = HAS_DIRECTION_ID ? LOWBYTE(tf.integer(4)) : i8{-1};
+      // No direction (-1) also for an empty cell, so that a save writes it empty again.
+      t.direction_id = HAS_DIRECTION_ID && !tf.text(4).blank() ? LOWBYTE(tf.integer(4)) : i8{-1};
       if (HAS_BLOCK_ID) tf.store(t.block_id, 5);
       else t.block_id = "";
       if (HAS_TRIP_HEADSIGN) tf.store(t.trip_headsign, 6);

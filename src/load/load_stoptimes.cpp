@@ -1,6 +1,8 @@
 // The stop-times step: stop_times.txt, each row resolved to its trip and stop, with progress shown;
 // at its end the stop-time orders, trip groups and the feed listing are built.
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/units.h"
 #include "load/load_steps.h"
@@ -35,6 +37,39 @@ float toMinutes(Text<12>& t, const char* words) {
     LOADFATAL();
   }
   return m;
+}
+
+// A trip pattern holds 1,499 stops and the save writes at most 1,500 stop times of a trip. A
+// longer trip could never be saved, so it ends the load with every such trip listed; a trip of
+// exactly 1,500 stops loads whole, and the report and a box say that its pattern (the map, the
+// trip groups) leaves out its last stop.
+void checkTripLengths() {
+  std::vector<std::int32_t> stops(static_cast<std::size_t>(NTRIPS) + 1, 0);
+  for (RECNO k = 1; k <= NSTOPTM; ++k) {
+    const StopTmRec& st = STOPTM[k];
+    if (st.STOPTM_DELETED != 1 && st.STOPTM_TRIPNO >= 1 && st.STOPTM_TRIPNO <= NTRIPS) ++stops[st.STOPTM_TRIPNO];
+  }
+  bool tooLong = false;
+  std::int64_t cut = 0;
+  for (RECNO t = 1; t <= NTRIPS; ++t) {
+    const std::string id(TRIPS[t].trip_id.view());
+    if (stops[t] > MAXPATTERN) {
+      ADDERRORMESSAGE("***Error: Trip " + id + " has " + std::to_string(stops[t]) + " stops, more than the " +
+                      std::to_string(MAXPATTERN) + " a trip can hold");
+      tooLong = true;
+    } else if (stops[t] == MAXPATTERN) {
+      WRITELINE(UNIT_REPORT, "Warning: Trip " + id + " has " + std::to_string(stops[t]) +
+                                 " stops; its trip pattern holds the first " + std::to_string(MAXPATTERN - 1) +
+                                 ", so the map and the trip groups leave out its last stop");
+      ++cut;
+    }
+  }
+  if (tooLong) LOADFATAL();
+  if (cut > 0)
+    SHOWBOX(std::to_string(cut) + (cut == 1 ? " trip has " : " trips have ") + std::to_string(MAXPATTERN) +
+                " stops, one more than a trip pattern holds: the map and the trip groups leave out the last "
+                "stop. The report file lists " + (cut == 1 ? "it." : "them."),
+            "Warning", MsgIcon::Warning);
 }
 
 // The end of the file: working sequences, the stop-time orders, the trip groups, the listing.
@@ -119,6 +154,7 @@ void LOADSTOPTIMES() {
     }
   }
   tf.close();
+  checkTripLengths();
   stopTimeChain(bar);
 }
 

@@ -43,6 +43,16 @@ void resetTableState() {
 }
 ResetHook hook(resetTableState);
 
+// The side values of a table file, by its name.
+SideTable* sideTable(std::string_view file) {
+  static const char* const files[NSIDETABLES] = {"agency.txt", "calendar.txt", "calendar_dates.txt",
+                                                 "routes.txt", "trips.txt", "frequencies.txt",
+                                                 "transfers.txt", "pnr.txt", "stops.txt", "stop_times.txt"};
+  for (int t = 0; t < NSIDETABLES; ++t)
+    if (file == files[t]) return &SIDEVALUES[t];
+  return nullptr;
+}
+
 std::string lower(std::string_view s) {
   std::string r(s);
   for (char& c : r)
@@ -127,6 +137,18 @@ void TableFile::match() {
     }
     FIELD[j] = static_cast<i16>(exact ? exact : prefix);
   }
+  // The columns that no known column takes are kept with their header names, in their order.
+  extra_.clear();
+  std::vector<std::string> names;
+  side_ = sideTable(s_.file);
+  for (int c = 1; c <= nfields_ && side_; ++c) {
+    bool known = false;
+    for (int j = 1; j <= s_.ncols && !known; ++j) known = FIELD[j] == c;
+    if (known || headerNames[c - 1].empty()) continue;
+    extra_.push_back(c);
+    names.emplace_back(line_.text(c));
+  }
+  if (side_) side_->setColumns(std::move(names));
 }
 
 bool TableFile::required() {
@@ -168,17 +190,27 @@ bool TableFile::next() {
     ++row_;
     line_.set(l);
     CURRENTFILE = s_.label;
+    if (!extra_.empty()) keepExtraCells();
     return true;
   }
   return false;
 }
+
+void TableFile::keepExtraCells() {
+  cells_.resize(extra_.size());
+  for (std::size_t i = 0; i < extra_.size(); ++i) cells_[i].assign(line_.text(extra_[i]));
+  side_->addRecord(cells_);
+}
+
 
 Text<100> TableFile::text(int slot) { return line_.textc(FIELD[slot]); }
 i32 TableFile::integer(int slot) { return line_.integer(FIELD[slot], CURRENTFILE, IOK); }
 float TableFile::real(int slot) { return line_.real(FIELD[slot], CURRENTFILE, IOK); }
 double TableFile::real8(int slot) { return line_.real8(FIELD[slot], CURRENTFILE, IOK); }
 
-void TableFile::noteCut(int slot, std::size_t width) {
+// A value cut to its field's width: its full text is kept for the save, and the report lists it.
+void TableFile::noteCut(int slot, std::size_t width, std::string_view full) {
+  if (side_) side_->addCut(row_, slot, full);
   std::string col = slot <= s_.ncols ? lower(s_.cols[slot - 1].name) : std::to_string(slot);
   auto key = std::make_pair(std::string(s_.file), col);
   auto [it, added] = cuts.try_emplace(key);

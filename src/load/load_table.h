@@ -9,6 +9,7 @@
 
 #include "core/runtime.h"
 #include "feed/fields.h"
+#include "feed/sidevalues.h"
 #include "feed/tables.h"
 
 namespace vm {
@@ -76,23 +77,31 @@ class TableFile {
   float real(int slot);
   double real8(int slot);
   // The field's text stored into a narrower or equal field; a longer value is cut and noted.
+  // A value longer than the field keeps its first N characters, and its full text is kept.
   template <std::size_t N>
   void store(Text<N>& dst, int slot) {
-    Text<100> t = text(slot);
-    dst = t.view();
-    std::size_t len = t.view().size();
-    if (len > N || (len == 100 && line_.text(FIELD[slot]).size() > N)) noteCut(slot, N);
+    if (line_.size(FIELD[slot]) <= N) {
+      dst = text(slot).view();
+      return;
+    }
+    std::string_view full = line_.text(FIELD[slot]);
+    dst = full;
+    if (full.size() > N) noteCut(slot, N, full);
   }
 
   const TableLayout& layout() const { return s_; }
 
  private:
-  void noteCut(int slot, std::size_t width);
+  void noteCut(int slot, std::size_t width, std::string_view full);
+  void keepExtraCells();
 
   const TableLayout& s_;
   LineReader in_;
   CsvLine line_;
   std::int64_t row_ = 0;
+  SideTable* side_ = nullptr;     // the table's side values, when it is one of the ten
+  std::vector<int> extra_;        // the header's columns that no known column takes
+  std::vector<std::string> cells_;
 };
 
 // Opens a required table file; a new feed gets a placeholder holding its header line, any other

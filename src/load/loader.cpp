@@ -6,6 +6,7 @@
 #include "load/load_table.h"
 #include "load/restore.h"
 #include "feed/tables.h"
+#include "save/sidefile.h"
 #include "port/messages.h"
 
 namespace vm {
@@ -108,7 +109,8 @@ void ENDOFLOADCHECK() {
   if (NERRMESS > 0) LOADFATAL();
   if (ANYCUTVALUES())
     SHOWBOX("Some text values of the feed are longer than their fields and were shortened; the "
-            "report file lists them. Saving the feed will write the shortened values.",
+            "report file lists them. Their full values are kept: saving the feed writes them in full "
+            "unless they are edited.",
             "Warning", MsgIcon::Warning);
 }
 
@@ -126,6 +128,7 @@ void READGTFS() {
   switch (RESTOREWORKINGCOPY()) {
     case RestoreOutcome::Restored:
       ENDOFLOADCHECK();
+      SIDEFILEPENDING = 1;
       return;
     case RestoreOutcome::Failed:
       LOADFATAL();
@@ -146,6 +149,7 @@ void READGTFS() {
   LOADPNR();
   LOADSTOPTIMES();
   ENDOFLOADCHECK();
+  SIDEFILEPENDING = 1;  // the side values go into the working copy with its first whole write
 }
 
 }  // namespace vm

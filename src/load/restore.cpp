@@ -19,6 +19,7 @@
 #include "index/stoptimes.h"
 #include "index/tripgroups.h"
 #include "save/fileio.h"
+#include "save/sidefile.h"
 #include "save/wclayout.h"
 #include "port/messages.h"
 
@@ -29,9 +30,20 @@ constexpr int STOPTIMES = 9;
 
 std::string restoredFrom;  // the folder of the working copy being restored
 bool haveSavedServices = false;
+// The stop_sequence read from the feed and the load sequence of each restored stop time: the
+// working sequences order the restored trips, then these are put back, so that a save still
+// knows which trips keep the stop_sequence values of their file.
+struct LoadedSequence {
+  std::int32_t value;
+  std::int16_t loadSeq;
+};
+std::vector<LoadedSequence> loadedSequences;
+bool sideFileFound = false;
 ResetHook hook([] {
+  sideFileFound = false;
   restoredFrom.clear();
   haveSavedServices = false;
+  std::vector<LoadedSequence>().swap(loadedSequences);
 });
 
 std::string missing(const std::string& path) {
@@ -121,6 +133,7 @@ std::string readStopTimes(const std::string& folder) {
   if (auto e = openTable(STOPTIMES, folder, in, hdr, count); !e.empty()) return e;
   const std::string& path = in.path();
   storeHeader(t, hdr);
+  loadedSequences.assign(static_cast<std::size_t>(count) + 1, LoadedSequence{0, 0});
   std::vector<char> image(t.recordSize());
   std::int64_t read = 0;
   RECNO zeros = 0, firstZero = 0;
@@ -136,9 +149,16 @@ std::string readStopTimes(const std::string& folder) {
     ++read;
     if (!trailerOk(t, image) || n < 1 || n > t.capacity || (read <= count && n != read))
       return damaged(path, "has no valid record number or end mark in record " + std::to_string(read));
+    // An appended record replaces a record or adds the next one; a number beyond that would
+    // make a table of empty records up to it.
+    if (n > NSTOPTM + 1)
+      return damaged(path, "has record " + std::to_string(read) + " numbered " + std::to_string(n) +
+                               ", which is more than one past the " + std::to_string(NSTOPTM) + " records before it");
     t.get(n, image.data() + 4);
     StopTmRec& r = STOPTM[n];
     if (n > NSTOPTM) NSTOPTM = n;
+    if (loadedSequences.size() <= static_cast<std::size_t>(n)) loadedSequences.resize(static_cast<std::size_t>(n) + 1);
+    loadedSequences[static_cast<std::size_t>(n)] = {r.stop_sequence, r.STOPTM_LOADSEQ};
     r.stop_sequence = r.STOPTM_SEQ;
     r.STOPTM_SEQ = r.STOPTM_LOADSEQ = 0;
     if (r.stop_sequence > MAXSTOPSEQUENCE) MAXSTOPSEQUENCE = r.stop_sequence;
@@ -192,11 +212,14 @@ std::string checkReferences(const std::string& folder) {
 std::string READWORKINGCOPY(const std::string& folder) {
   restoredFrom = folder;
   haveSavedServices = false;
+  loadedSequences.clear();
   for (int index = 0; index < STOPTIMES; ++index)
     if (auto e = readCounted(index, folder); !e.empty()) return e;
   if (auto e = readStopTimes(folder); !e.empty()) return e;
   if (auto e = readServices(folder); !e.empty()) return e;
-  return checkReferences(folder);
+  if (auto e = checkReferences(folder); !e.empty()) return e;
+  if (auto e = READSIDEFILE(folder, sideFileFound); !e.empty()) return damaged(JOINPATH(folder, WC_SIDEFILE), e);
+  return {};
 }
 
 std::string KEEPTRIPSERVICES() {
@@ -233,6 +256,9 @@ RestoreOutcome RESTOREWORKINGCOPY() {
     return RestoreOutcome::TextLoad;
   std::string folder = std::string(TRIM(GTFSDIR.view()));
   if (auto e = READWORKINGCOPY(folder); !e.empty()) return failed(e);
+  if (!sideFileFound)
+    WRITELINE(UNIT_REPORT, "Restore: the working copy holds no " + std::string(WC_SIDEFILE) +
+                               "; columns the tables do not hold and the full text of shortened values are not restored");
   CHOOSEOPERATINGDAY();
   if (!INDEXSERVICE()) return RestoreOutcome::Failed;
   if (auto e = KEEPTRIPSERVICES(); !e.empty()) return failed(e);
@@ -243,6 +269,11 @@ RestoreOutcome RESTOREWORKINGCOPY() {
   INDEXSTOP();
   FIXSTOPTMSEQ();
   STOPTMINDEX();
+  for (RECNO k = 1; k <= NSTOPTM && static_cast<std::size_t>(k) < loadedSequences.size(); ++k) {
+    STOPTM[k].stop_sequence = loadedSequences[static_cast<std::size_t>(k)].value;
+    STOPTM[k].STOPTM_LOADSEQ = loadedSequences[static_cast<std::size_t>(k)].loadSeq;
+  }
+  std::vector<LoadedSequence>().swap(loadedSequences);
   MESSAGE = "Building Trip Groups...";
   WRITEMESSAGE();
   BUILDTRIPGROUPS();

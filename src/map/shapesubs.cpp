@@ -21,11 +21,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "core/runtime.h"
 #include "core/units.h"
 #include "port/messages.h"
+#include "save/fileio.h"
 
 static_assert(std::endian::native == std::endian::little, "the reader decodes little-endian values in place");
 
@@ -133,8 +133,10 @@ void reportRecord(int slot, std::int32_t record, const std::string& why) {
   report("Error reading: " + baseName(slot) + EXTENSION[0] + ", record " + std::to_string(record) +
          ". " + why);
 }
-void reportLimit(const char* what, int slot, std::int64_t n, std::int64_t limit) {
-  report(std::string(what) + fmt::I(slot, 3) + fmt::I(n, 15) + fmt::I(limit, 15));
+// "Its number of <what> (n) exceeds the limit of <limit>." after the file (and record) named.
+std::string exceeds(const char* what, std::int64_t n, std::int64_t limit) {
+  return std::string("Its number of ") + what + " (" + std::to_string(n) + ") exceeds the limit of " +
+         std::to_string(limit) + ".";
 }
 
 bool slotValid(int slot) { return slot >= 1 && slot <= MAXSHAPESLOT; }
@@ -183,8 +185,7 @@ ResetHook hook(resetReader);
 bool openDbf(int slot) {
   ShapeSlot& sl = SHAPESLOT[slot];
   const std::string path = baseName(slot) + EXTENSION[2];
-  std::error_code ec;
-  if (!std::filesystem::exists(NATIVEPATH(path), ec)) return true;
+  if (!fio::EXISTS(path)) return true;
   sl.unit[2] = ISHAPEUNIT1 + slot + 19;
   if (!OPENUNIT(sl.unit[2], path, "rb")) {
     sl.unit[2] = 0;
@@ -212,7 +213,7 @@ bool openDbf(int slot) {
   std::int32_t nfield = 0;
   for (std::int64_t off = 32; off + 32 <= hdrlen && hdr[off] != '\x0D'; off += 32) ++nfield;
   if (nfield > MAXSHAPEFIELDS) {
-    reportLimit("No. of shape fields exeeds limit: ", slot, nfield, MAXSHAPEFIELDS);
+    reportFile(slot, 2, exceeds("fields", nfield, MAXSHAPEFIELDS));
     return false;
   }
   std::int32_t c = 1;
@@ -316,11 +317,18 @@ void SHAPEOPEN(const std::int32_t& slot) {
     sl.type[k] = le32(h + 32);
     sl.size[k] = be32(h + 24);
   }
-  sl.nrec = (sl.size[1] - 50) / 4;
+  // The index holds 8 bytes per record after its 100-byte header; its length in words may be
+  // any 4-byte value, so the count is worked out in 8 bytes and checked before it is kept.
+  const std::int64_t nrec = (static_cast<std::int64_t>(sl.size[1]) - 50) / 4;
   if (sl.type[0] != sl.type[1]) report("Shapetype mismatch: " + fmt::I(sl.type[0], 15) + fmt::I(sl.type[1], 15));
-  if (sl.nrec > MAXSHAPERECORDS) reportLimit("No. of shape records exeeds limit: ", slot, sl.nrec, MAXSHAPERECORDS);
+  if (nrec > MAXSHAPERECORDS) reportFile(slot, 1, exceeds("records", nrec, MAXSHAPERECORDS));
   if (SHAPEOK == 0) return fail();
-  if (sl.nrec < 0 || sl.fileBytes[1] < 100 + 8 * static_cast<std::int64_t>(sl.nrec)) {
+  if (nrec < 0) {
+    reportFile(slot, 1, "Its header gives a length shorter than the header.");
+    return fail();
+  }
+  sl.nrec = static_cast<std::int32_t>(nrec);
+  if (sl.fileBytes[1] < 100 + 8 * nrec) {
     reportFile(slot, 1, "The index is shorter than its header says.");
     return fail();
   }
@@ -333,7 +341,7 @@ void SHAPEOPEN(const std::int32_t& slot) {
   sl.offset.resize(sl.nrec);
   sl.length.resize(sl.nrec);
   for (std::int32_t r = 0; r < sl.nrec; ++r) {
-    sl.offset[r] = be32(idx.data() + 8 * r) + 1;
+    sl.offset[r] = static_cast<std::int64_t>(be32(idx.data() + 8 * r)) + 1;
     sl.length[r] = be32(idx.data() + 8 * r + 4);
   }
   if (!openDbf(slot)) return fail();
@@ -352,7 +360,7 @@ void GETSHAPEREC(const std::int32_t& slot, const std::int32_t& record) {
     return;
   }
   // Offsets are in 16-bit words from the start of the file.
-  const std::int64_t at = 2 * (static_cast<std::int64_t>(sl.offset[record - 1]) - 1) + 8;
+  const std::int64_t at = 2 * (sl.offset[record - 1] - 1) + 8;
   const std::int64_t room = std::min<std::int64_t>(2 * static_cast<std::int64_t>(sl.length[record - 1]),
                                                    sl.fileBytes[0] - at);
   char head[44];
@@ -387,11 +395,11 @@ void GETSHAPEREC(const std::int32_t& slot, const std::int32_t& record) {
   std::memcpy(SHAPERECBOX, head + 4, 32);
   const std::int32_t nparts = le32(head + 36), npoints = le32(head + 40);
   if (nparts > MAXSHAPEPARTS) {
-    reportLimit("No. of shape parts exceeds limit: ", slot, nparts, MAXSHAPEPARTS);
+    reportRecord(slot, record, exceeds("parts", nparts, MAXSHAPEPARTS));
     return;
   }
   if (npoints > MAXSHAPEPOLYPOINTS) {
-    reportLimit("No. of shape polygon points exceeds limit: ", slot, npoints, MAXSHAPEPOLYPOINTS);
+    reportRecord(slot, record, exceeds("points", npoints, MAXSHAPEPOLYPOINTS));
     return;
   }
   if (nparts < 0 || npoints < 0) {
@@ -412,9 +420,12 @@ void GETSHAPEREC(const std::int32_t& slot, const std::int32_t& record) {
       reportRecord(slot, record, "The record lies outside the file.");
       return;
     }
-    std::memcpy(SHAPERECPARTINDEX.data(), body.data(), 4 * static_cast<std::size_t>(nparts));
-    std::memcpy(SHAPERECPOINTS.data(), body.data() + 4 * static_cast<std::size_t>(nparts),
-                16 * static_cast<std::size_t>(npoints));
+    // A record may have points and no parts, or parts and no points: an empty array has no
+    // storage to copy into.
+    if (nparts > 0) std::memcpy(SHAPERECPARTINDEX.data(), body.data(), 4 * static_cast<std::size_t>(nparts));
+    if (npoints > 0)
+      std::memcpy(SHAPERECPOINTS.data(), body.data() + 4 * static_cast<std::size_t>(nparts),
+                  16 * static_cast<std::size_t>(npoints));
   }
   // Parts start at the first point and follow one another in order.
   for (std::int32_t p = 0; p < nparts; ++p) {

@@ -33,7 +33,7 @@ struct ShapeSlot {
   std::int32_t type[2] = {0, 0};       // SHAPETYPE of .shp and .shx
   std::int32_t size[2] = {0, 0};       // SHAPESIZE: file length in 16-bit words, from each header
   std::int32_t nrec = 0;               // SHAPENREC
-  std::vector<std::int32_t> offset;    // SHAPEINDEX(1, r): record header offset in words, plus 1
+  std::vector<std::int64_t> offset;    // SHAPEINDEX(1, r): record header offset in words, plus 1
   std::vector<std::int32_t> length;    // SHAPEINDEX(2, r): content length in words
   bool dbfFound = false;               // false when the shapefile has no attribute table
   std::string dbfHeader;               // SHAPEDBFHEADER: the first 32 bytes of the .dbf

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/memfiles.h"
 #include "core/runtime.h"
 
 namespace vm::fio {
@@ -19,11 +20,16 @@ constexpr std::size_t BUFSIZE = std::size_t{1} << 20;
 void SETFAULTHOOK(FaultHook h) { hook = std::move(h); }
 
 bool EXISTS(std::string_view path) {
+  if (mem::INMEMORY(path)) return mem::GET(path) != nullptr;
   std::error_code ec;
   return std::filesystem::is_regular_file(fsPath(path), ec);
 }
 
 std::int64_t FILESIZE(std::string_view path) {
+  if (mem::INMEMORY(path)) {
+    const std::string* b = mem::GET(path);
+    return b ? static_cast<std::int64_t>(b->size()) : -1;
+  }
   std::error_code ec;
   auto n = std::filesystem::file_size(fsPath(path), ec);
   return ec ? -1 : static_cast<std::int64_t>(n);
@@ -31,6 +37,10 @@ std::int64_t FILESIZE(std::string_view path) {
 
 bool COPYFILE(std::string_view from, std::string_view to) {
   if (fails(Step::Copy, std::string(to))) return false;
+  if (mem::INMEMORY(from) || mem::INMEMORY(to)) {
+    const std::string* b = mem::GET(from);
+    return b && mem::PUT(to, std::string(*b));
+  }
   std::error_code ec;
   std::filesystem::copy_file(fsPath(from), fsPath(to),
                              std::filesystem::copy_options::overwrite_existing, ec);
@@ -39,6 +49,12 @@ bool COPYFILE(std::string_view from, std::string_view to) {
 
 bool REPLACEFILE(std::string_view from, std::string_view to) {
   if (fails(Step::Rename, std::string(to))) return false;
+  if (mem::INMEMORY(from) || mem::INMEMORY(to)) {
+    const std::string* b = mem::GET(from);
+    if (!b || !mem::PUT(to, std::string(*b))) return false;
+    mem::ERASE(from);
+    return true;
+  }
   std::error_code ec;
   std::filesystem::rename(fsPath(from), fsPath(to), ec);
   return !ec;
@@ -46,6 +62,10 @@ bool REPLACEFILE(std::string_view from, std::string_view to) {
 
 bool REMOVEFILE(std::string_view path) {
   if (fails(Step::Remove, std::string(path))) return false;
+  if (mem::INMEMORY(path)) {
+    mem::ERASE(path);
+    return true;
+  }
   std::error_code ec;
   std::filesystem::remove(fsPath(path), ec);
   return !ec && !EXISTS(path);

@@ -74,6 +74,7 @@ bool copyBackupSet(const std::string& folder, const std::string& ext) {
 struct Pending {
   std::string temp, target;
   bool keep;
+  bool existed = false;  // the output folder had the file before the save
 };
 
 void discard(const std::vector<Pending>& files) {
@@ -109,19 +110,38 @@ bool writeTemporaries(bool restructured, std::vector<Pending>& files) {
   return true;
 }
 
-// Puts the written files in place of the old ones; an empty table's file is removed.
-bool commit(const std::vector<Pending>& files) {
+// Puts the old file of an output file back: its copy in the backup set just written, or, when the
+// folder had no such file, none at all. False when that fails.
+bool putBack(const Pending& f, const std::string& ext) {
+  std::string backup = f.target.substr(0, f.target.size() - 4) + ext;  // "stops.txt" -> "stops.T03"
+  return f.existed ? fio::COPYFILE(backup, f.target) : fio::REMOVEFILE(f.target);
+}
+
+// Puts the written files in place of the old ones (an empty table's file is removed), all or
+// nothing: when one cannot be replaced, the ones replaced before it are put back from the backup
+// set just written (extension `ext`; a restructured save has none and keeps what it replaced).
+bool commit(std::vector<Pending>& files, const std::string& ext) {
+  for (auto& f : files) f.existed = fio::EXISTS(f.target);
   for (std::size_t i = 0; i < files.size(); ++i) {
     const Pending& f = files[i];
     bool ok = f.keep ? fio::REPLACEFILE(f.temp, f.target)
                      : fio::REMOVEFILE(f.temp) && fio::REMOVEFILE(f.target);
-    if (!ok) {
-      LONGMESSAGE = "Error: Could not replace GTFS file: " + f.target +
-                    " GTFS file **NOT** saved. Make sure that the file is not open in another program.";
-      error(LONGMESSAGE);
-      discard(std::vector<Pending>(files.begin() + static_cast<std::ptrdiff_t>(i), files.end()));
-      return false;
-    }
+    if (ok) continue;
+    discard(std::vector<Pending>(files.begin() + static_cast<std::ptrdiff_t>(i), files.end()));
+    std::string notBack;
+    for (std::size_t j = 0; j < i && !ext.empty(); ++j)
+      if (!putBack(files[j], ext)) notBack += (notBack.empty() ? "" : ", ") + files[j].target;
+    LONGMESSAGE = "Error: Could not replace GTFS file: " + f.target + " GTFS file **NOT** saved. ";
+    if (ext.empty() && i > 0)
+      LONGMESSAGE += "The files before it in the output folder are already replaced. ";
+    else if (notBack.empty())
+      LONGMESSAGE += "The feed's files are as they were before the save. ";
+    else
+      LONGMESSAGE += "These files could not be put back and are the new ones: " + notBack +
+                     "; their previous versions are the files with the extension " + ext + ". ";
+    LONGMESSAGE += "Make sure that the file is not open in another program.";
+    error(LONGMESSAGE);
+    return false;
   }
   return true;
 }
@@ -191,7 +211,7 @@ void SAVEGTFS() {
   PORTS().progress->open(100);
   std::vector<Pending> files;
   bool done = (restructured || copyBackupSet(feed, ext)) && writeTemporaries(restructured, files) &&
-              commit(files);
+              commit(files, ext);
   PORTS().progress->close();
   // A restructured save writes another folder: the feed's own edits are still unsaved.
   if (done && !restructured) UNSAVEDEDITS = 0;

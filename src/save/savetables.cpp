@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "feed/sidevalues.h"
 #include "feed/tables.h"
 #include "index/dates.h"
 #include "save/savegtfs.h"
@@ -41,6 +43,25 @@ void raise(Flag& flag, bool has) {
   if (has) flag = 1;
 }
 
+// A text field as OPTIONQUOTE writes it, or the value it was cut from at the load while the field
+// still holds the cut text. `slot` is the field's column among the known columns of its file.
+template <std::size_t N>
+std::string loaded(SideTableNo t, std::int64_t k, int slot, Text<N>& field) {
+  std::string q = OPTIONQUOTE(field);
+  std::string_view full = FULLVALUE(t, k, slot, field.view(), N);
+  return full.size() > N ? QUOTEFIELD(full) : q;
+}
+
+// The extra columns of a table: their names after the known ones, and each record's cells (blank
+// for a record added since the load).
+void extraNames(Row& h, SideTableNo t) {
+  for (auto& name : SIDEVALUES[t].columns()) h << QUOTEFIELD(name);
+}
+void extraCells(Row& r, SideTableNo t, std::int64_t k) {
+  const SideTable& side = SIDEVALUES[t];
+  for (std::size_t c = 0; c < side.columns().size(); ++c) r << QUOTEFIELD(side.cell(k, c));
+}
+
 // ---- agency.txt, calendar.txt, calendar_dates.txt
 
 bool writeAgency(fio::Writer& out, bool) {
@@ -59,18 +80,22 @@ bool writeAgency(fio::Writer& out, bool) {
   if (HAS_AGENCY_PHONE == 1) h << "agency_phone";
   if (HAS_AGENCY_FARE_URL == 1) h << "agency_fare_url";
   if (HAS_AGENCY_EMAIL == 1) h << "agency_email";
+  extraNames(h, SIDE_AGENCY);
   out.line(h.s);
   // Agency fields keep their leading blanks as stored; they are quoted like every other field.
-  auto field = [](const Text<100>& t) { return QUOTEFIELD(t.view()); };
   for (i16 k = 1; k <= NAGENCY; ++k) {
     if (AGENCY_DELETED[k] != 0) continue;
+    auto field = [k](const Text<100>& t, int slot) {
+      return QUOTEFIELD(FULLVALUE(SIDE_AGENCY, k, slot, t.view(), 100));
+    };
     Row r;
-    if (HAS_AGENCY_ID == 1) r << field(AGENCYID[k]);
-    r << field(AGENCYNAME[k]) << field(AGENCYURL[k]) << field(AGENCYTIMEZONE[k]);
-    if (HAS_AGENCY_LANG == 1) r << field(AGENCYLANG[k]);
-    if (HAS_AGENCY_PHONE == 1) r << field(AGENCYPHONE[k]);
-    if (HAS_AGENCY_FARE_URL == 1) r << field(AGENCYFAREURL[k]);
-    if (HAS_AGENCY_EMAIL == 1) r << field(AGENCYEMAIL[k]);
+    if (HAS_AGENCY_ID == 1) r << field(AGENCYID[k], 1);
+    r << field(AGENCYNAME[k], 2) << field(AGENCYURL[k], 3) << field(AGENCYTIMEZONE[k], 4);
+    if (HAS_AGENCY_LANG == 1) r << field(AGENCYLANG[k], 5);
+    if (HAS_AGENCY_PHONE == 1) r << field(AGENCYPHONE[k], 6);
+    if (HAS_AGENCY_FARE_URL == 1) r << field(AGENCYFAREURL[k], 7);
+    if (HAS_AGENCY_EMAIL == 1) r << field(AGENCYEMAIL[k], 8);
+    extraCells(r, SIDE_AGENCY, k);
     out.line(r.s);
   }
   return true;
@@ -78,14 +103,18 @@ bool writeAgency(fio::Writer& out, bool) {
 
 bool writeCalendar(fio::Writer& out, bool) {
   if (NCALENDAR < 1) return false;
-  out.line("service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date");
+  Row h;
+  h << "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date";
+  extraNames(h, SIDE_CALENDAR);
+  out.line(h.s);
   for (i16 k = 1; k <= NCALENDAR; ++k) {
     CalendarRec& c = CALENDAR[k];
     if (c.CALENDAR_DELETED != 0) continue;
     Row r;
-    r << OPTIONQUOTE(c.service_id);
+    r << loaded(SIDE_CALENDAR, k, 1, c.service_id);
     for (int day : {1, 2, 3, 4, 5, 6, 0}) r << num(c.runsOn(day));
     r << DATETEXT(c.start_date) << DATETEXT(c.end_date);
+    extraCells(r, SIDE_CALENDAR, k);
     out.line(r.s);
   }
   return true;
@@ -93,12 +122,16 @@ bool writeCalendar(fio::Writer& out, bool) {
 
 bool writeCalendarDates(fio::Writer& out, bool) {
   if (NCALENDAR_DATES < 1) return false;
-  out.line("service_id,date,exception_type");
+  Row h;
+  h << "service_id,date,exception_type";
+  extraNames(h, SIDE_CALENDAR_DATES);
+  out.line(h.s);
   for (i32 k = 1; k <= NCALENDAR_DATES; ++k) {
     CalendarDateRec& c = CALENDAR_DATES[k];
     if (c.CALENDARDATE_DELETED != 0) continue;
     Row r;
-    r << OPTIONQUOTE(c.service_id) << DATETEXT(c.date) << num(c.exception_type);
+    r << loaded(SIDE_CALENDAR_DATES, k, 1, c.service_id) << DATETEXT(c.date) << num(c.exception_type);
+    extraCells(r, SIDE_CALENDAR_DATES, k);
     out.line(r.s);
   }
   return true;
@@ -125,20 +158,23 @@ bool writeRoutes(fio::Writer& out, bool restructured) {
   if (HAS_ROUTE_URL == 1) h << "route_url";
   if (HAS_ROUTE_COLOR == 1) h << "route_color";
   if (HAS_ROUTE_TEXT_COLOR == 1) h << "route_text_color";
+  extraNames(h, SIDE_ROUTES);
   out.line(h.s);
   for (RECNO k = 1; k <= NROUTES; ++k) {
     RouteRec& rt = ROUTES[k];
     if (rt.ROUTE_DELETED == 1 || (restructured && rt.ROUTE_KEEP != 1)) continue;
+    auto field = [k](auto& f, int slot) { return loaded(SIDE_ROUTES, k, slot, f); };
     Row r;
-    r << OPTIONQUOTE(restructured ? rt.ROUTE_NEWID : rt.route_id);
-    if (HAS_ROUTE_AGENCY_ID == 1) r << OPTIONQUOTE(rt.agency_id);
-    r << OPTIONQUOTE(restructured ? rt.ROUTE_NEWSHORTNAME : rt.route_short_name);
-    r << OPTIONQUOTE(restructured ? rt.ROUTE_NEWLONGNAME : rt.route_long_name);
-    if (HAS_ROUTE_DESC == 1) r << OPTIONQUOTE(rt.route_desc);
+    r << (restructured ? OPTIONQUOTE(rt.ROUTE_NEWID) : field(rt.route_id, 1));
+    if (HAS_ROUTE_AGENCY_ID == 1) r << field(rt.agency_id, 6);
+    r << (restructured ? OPTIONQUOTE(rt.ROUTE_NEWSHORTNAME) : field(rt.route_short_name, 2));
+    r << (restructured ? OPTIONQUOTE(rt.ROUTE_NEWLONGNAME) : field(rt.route_long_name, 3));
+    if (HAS_ROUTE_DESC == 1) r << field(rt.route_desc, 4);
     r << num(restructured ? rt.ROUTE_NEWTYPE : rt.route_type);
-    if (HAS_ROUTE_URL == 1) r << OPTIONQUOTE(rt.route_url);
-    if (HAS_ROUTE_COLOR == 1) r << OPTIONQUOTE(rt.route_color);
-    if (HAS_ROUTE_TEXT_COLOR == 1) r << OPTIONQUOTE(rt.route_text_color);
+    if (HAS_ROUTE_URL == 1) r << field(rt.route_url, 7);
+    if (HAS_ROUTE_COLOR == 1) r << field(rt.route_color, 8);
+    if (HAS_ROUTE_TEXT_COLOR == 1) r << field(rt.route_text_color, 9);
+    extraCells(r, SIDE_ROUTES, k);
     out.line(r.s);
   }
   return true;
@@ -165,6 +201,23 @@ bool tripWritten(const TripRec& t, bool restructured, std::string& problem) {
   return problem.empty();
 }
 
+// The full service_id of each service whose id was cut at the load ("" for the others): the
+// calendar records and dates hold the full text, the service table the cut one.
+std::vector<std::string> serviceIds() {
+  std::vector<std::string> full(static_cast<std::size_t>(NSERVICE) + 1);
+  auto take = [&](SideTableNo t, std::int64_t k, Text<50>& id) {
+    std::string_view f = FULLVALUE(t, k, 1, id.view(), 50);
+    if (f.size() <= 50) return;
+    for (RECNO s = 1; s <= NSERVICE; ++s)
+      if (SERVICE[s].service_id == id && full[static_cast<std::size_t>(s)].empty()) full[static_cast<std::size_t>(s)] = f;
+  };
+  if (!SIDEVALUES[SIDE_CALENDAR].empty())
+    for (i16 k = 1; k <= NCALENDAR; ++k) take(SIDE_CALENDAR, k, CALENDAR[k].service_id);
+  if (!SIDEVALUES[SIDE_CALENDAR_DATES].empty())
+    for (i32 k = 1; k <= NCALENDAR_DATES; ++k) take(SIDE_CALENDAR_DATES, k, CALENDAR_DATES[k].service_id);
+  return full;
+}
+
 bool writeTrips(fio::Writer& out, bool restructured) {
   for (RECNO k = 1; k <= NTRIPS; ++k) {
     const TripRec& t = TRIPS[k];
@@ -186,22 +239,29 @@ bool writeTrips(fio::Writer& out, bool restructured) {
   if (HAS_SHAPE_ID == 1) h << "shape_id";
   if (HAS_WHEELCHAIR_ACCESSIBLE == 1) h << "wheelchair_accessible";
   if (HAS_BIKES_ALLOWED == 1) h << "bikes_allowed";
+  extraNames(h, SIDE_TRIPS);
   out.line(h.s);
+  std::vector<std::string> services = serviceIds();
   for (RECNO k = 1, n = NTRIPS; k <= n; ++k) {
     TripRec& t = TRIPS[k];
     std::string problem;
     if (!tripWritten(t, restructured, problem)) continue;  // problems were refused before writing
     RouteRec& rt = ROUTES[t.TRIP_ROUTENO];
+    auto field = [k](auto& f, int slot) { return loaded(SIDE_TRIPS, k, slot, f); };
     Row r;
-    r << OPTIONQUOTE(restructured ? rt.ROUTE_NEWID : rt.route_id);
-    r << OPTIONQUOTE(SERVICE[t.TRIP_SERVICENO].service_id) << OPTIONQUOTE(t.trip_id);
-    if (HAS_TRIP_HEADSIGN == 1) r << OPTIONQUOTE(t.trip_headsign);
-    if (HAS_TRIP_SHORT_NAME == 1) r << OPTIONQUOTE(t.trip_short_name);
-    if (HAS_DIRECTION_ID == 1) r << num(t.direction_id > 0 ? t.direction_id : 0);
-    if (HAS_BLOCK_ID == 1) r << OPTIONQUOTE(t.block_id);
-    if (HAS_SHAPE_ID == 1) r << OPTIONQUOTE(t.shape_id);
+    r << (restructured ? OPTIONQUOTE(rt.ROUTE_NEWID) : loaded(SIDE_ROUTES, t.TRIP_ROUTENO, 1, rt.route_id));
+    std::string& service = services[static_cast<std::size_t>(t.TRIP_SERVICENO)];
+    r << (service.empty() ? OPTIONQUOTE(SERVICE[t.TRIP_SERVICENO].service_id) : QUOTEFIELD(service));
+    r << field(t.trip_id, 3);
+    if (HAS_TRIP_HEADSIGN == 1) r << field(t.trip_headsign, 6);
+    if (HAS_TRIP_SHORT_NAME == 1) r << field(t.trip_short_name, 7);
+    // A trip without a direction gets an empty cell, not direction 0.
+    if (HAS_DIRECTION_ID == 1) r << (t.direction_id == -1 ? std::string() : num(t.direction_id));
+    if (HAS_BLOCK_ID == 1) r << field(t.block_id, 5);
+    if (HAS_SHAPE_ID == 1) r << field(t.shape_id, 8);
     if (HAS_WHEELCHAIR_ACCESSIBLE == 1) r << num(t.wheelchair_accessible);
     if (HAS_BIKES_ALLOWED == 1) r << num(t.bikes_allowed);
+    extraCells(r, SIDE_TRIPS, k);
     out.line(r.s);
   }
   return true;
@@ -223,16 +283,20 @@ bool writeFrequencies(fio::Writer& out, bool restructured) {
   for (RECNO k = 1; k <= NFREQ; ++k) live += FREQ[k].FREQ_DELETED == 0;
   if (live < 1) return false;
   for (RECNO k = 1; k <= NFREQ && HAS_EXACT_TIMES != 1; ++k) raise(HAS_EXACT_TIMES, FREQ[k].exact_times > 0);
-  out.line(HAS_EXACT_TIMES == 1 ? "trip_id,start_time,end_time,headway_secs,exact_times"
-                                : "trip_id,start_time,end_time,headway_secs");
+  Row h;
+  h << (HAS_EXACT_TIMES == 1 ? "trip_id,start_time,end_time,headway_secs,exact_times"
+                             : "trip_id,start_time,end_time,headway_secs");
+  extraNames(h, SIDE_FREQUENCIES);
+  out.line(h.s);
   for (RECNO k = 1; k <= NFREQ; ++k) {
     const FreqRec& f = FREQ[k];
     if (!freqWritten(f, restructured)) continue;
     Row r;
     // The headway is held in minutes; rounding to the second gives back the loaded headway_secs.
-    r << OPTIONQUOTE(TRIPS[f.FREQ_TRIPNO].trip_id) << TIMETEXT(f.start_time) << TIMETEXT(f.end_time)
-      << num(std::llround(static_cast<double>(f.FREQ_HDWYMIN) * 60.0));
+    r << loaded(SIDE_TRIPS, f.FREQ_TRIPNO, 3, TRIPS[f.FREQ_TRIPNO].trip_id) << TIMETEXT(f.start_time)
+      << TIMETEXT(f.end_time) << num(std::llround(static_cast<double>(f.FREQ_HDWYMIN) * 60.0));
     if (HAS_EXACT_TIMES == 1) r << num(f.exact_times);
+    extraCells(r, SIDE_FREQUENCIES, k);
     out.line(r.s);
   }
   return true;
@@ -249,8 +313,11 @@ bool writeTransfers(fio::Writer& out, bool restructured) {
   // without min_transfer_time is saved without it.
   for (i32 k = 1; k <= NCODEDTRANSFER && HAS_MIN_TRANSFER_TIME != 1; ++k)
     raise(HAS_MIN_TRANSFER_TIME, CODEDTRANSFER[k].min_transfer_time > 0);
-  out.line(HAS_MIN_TRANSFER_TIME == 1 ? "from_stop_id,to_stop_id,transfer_type,min_transfer_time"
-                                      : "from_stop_id,to_stop_id,transfer_type");
+  Row h;
+  h << (HAS_MIN_TRANSFER_TIME == 1 ? "from_stop_id,to_stop_id,transfer_type,min_transfer_time"
+                                   : "from_stop_id,to_stop_id,transfer_type");
+  extraNames(h, SIDE_TRANSFERS);
+  out.line(h.s);
   for (i32 k = 1; k <= NCODEDTRANSFER; ++k) {
     const XferRec& x = CODEDTRANSFER[k];
     if (x.XFER_DELETED == 1 || !stopNamed(x.XFER_FROMSTOPNO) || !stopNamed(x.XFER_TOSTOPNO)) continue;
@@ -258,9 +325,11 @@ bool writeTransfers(fio::Writer& out, bool restructured) {
     StopRec& to = STOP[x.XFER_TOSTOPNO];
     if (restructured && (from.STOP_KEEP != 1 || to.STOP_KEEP != 1)) continue;
     Row r;
-    r << OPTIONQUOTE(restructured ? from.STOP_NEWID : from.stop_id)
-      << OPTIONQUOTE(restructured ? to.STOP_NEWID : to.stop_id) << num(x.transfer_type);
+    r << (restructured ? OPTIONQUOTE(from.STOP_NEWID) : loaded(SIDE_STOPS, x.XFER_FROMSTOPNO, 1, from.stop_id))
+      << (restructured ? OPTIONQUOTE(to.STOP_NEWID) : loaded(SIDE_STOPS, x.XFER_TOSTOPNO, 1, to.stop_id))
+      << num(x.transfer_type);
     if (HAS_MIN_TRANSFER_TIME == 1) r << num(static_cast<std::int64_t>(x.min_transfer_time));
+    extraCells(r, SIDE_TRANSFERS, k);
     out.line(r.s);
   }
   return true;
@@ -269,13 +338,17 @@ bool writeTransfers(fio::Writer& out, bool restructured) {
 bool writePnr(fio::Writer& out, bool) {
   if (NPNR < 1) return false;
   for (i32 k = 1; k <= NPNR && HAS_PNRCOST != 1; ++k) raise(HAS_PNRCOST, PNR[k].PNRcost > 0);
-  out.line(HAS_PNRCOST == 1 ? "PNRname,latitude,longitude,PNRtype,PNRcost" : "PNRname,latitude,longitude,PNRtype");
+  Row h;
+  h << (HAS_PNRCOST == 1 ? "PNRname,latitude,longitude,PNRtype,PNRcost" : "PNRname,latitude,longitude,PNRtype");
+  extraNames(h, SIDE_PNR);
+  out.line(h.s);
   for (i32 k = 1; k <= NPNR; ++k) {
     PnrRec& p = PNR[k];
     if (p.PNR_DELETED == 1) continue;
     Row r;
-    r << OPTIONQUOTE(p.PNRname) << real(p.latitude, 6) << real(p.longitude, 6) << num(p.PNRtype);
+    r << loaded(SIDE_PNR, k, 1, p.PNRname) << real(p.latitude, 6) << real(p.longitude, 6) << num(p.PNRtype);
     if (HAS_PNRCOST == 1) r << real(p.PNRcost, 2);
+    extraCells(r, SIDE_PNR, k);
     out.line(r.s);
   }
   return true;
@@ -307,24 +380,28 @@ bool writeStops(fio::Writer& out, bool restructured) {
   if (HAS_PARENT_STATION == 1) h << "parent_station";
   if (HAS_STOP_TIMEZONE == 1) h << "stop_timezone";
   if (HAS_WHEELCHAIR_BOARDING == 1) h << "wheelchair_boarding";
+  extraNames(h, SIDE_STOPS);
   out.line(h.s);
   for (RECNO k = 1, n = NSTOP; k <= n; ++k) {
     StopRec& s = STOP[k];
     if (restructured && s.STOP_KEEP != 1) continue;
     std::string_view name = (restructured ? s.STOP_NEWNAME : s.stop_name).view();
     while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    if (!restructured) name = FULLVALUE(SIDE_STOPS, k, 2, name, s.stop_name.size());
+    auto field = [k](auto& f, int slot) { return loaded(SIDE_STOPS, k, slot, f); };
     Row r;
-    r << OPTIONQUOTE(restructured ? s.STOP_NEWID : s.stop_id);
-    if (HAS_STOP_CODE == 1) r << OPTIONQUOTE(s.stop_code);
+    r << (restructured ? OPTIONQUOTE(s.STOP_NEWID) : field(s.stop_id, 1));
+    if (HAS_STOP_CODE == 1) r << field(s.stop_code, 6);
     r << QUOTEFIELD(name, true);  // the stop name is always quoted and never changed
-    if (HAS_STOP_DESC == 1) r << OPTIONQUOTE(s.stop_desc);
+    if (HAS_STOP_DESC == 1) r << field(s.stop_desc, 3);
     r << real(s.stop_lat, 6) << real(s.stop_lon, 6);
-    if (HAS_ZONE_ID == 1) r << OPTIONQUOTE(s.zone_id);
-    if (HAS_STOP_URL == 1) r << OPTIONQUOTE(s.stop_url);
+    if (HAS_ZONE_ID == 1) r << field(s.zone_id, 7);
+    if (HAS_STOP_URL == 1) r << field(s.stop_url, 8);
     if (HAS_LOCATION_TYPE == 1) r << num(s.location_type);
-    if (HAS_PARENT_STATION == 1) r << OPTIONQUOTE(s.parent_station);
-    if (HAS_STOP_TIMEZONE == 1) r << OPTIONQUOTE(s.stop_timezone);
+    if (HAS_PARENT_STATION == 1) r << field(s.parent_station, 10);
+    if (HAS_STOP_TIMEZONE == 1) r << field(s.stop_timezone, 11);
     if (HAS_WHEELCHAIR_BOARDING == 1) r << num(s.wheelchair_boarding);
+    extraCells(r, SIDE_STOPS, k);
     out.line(r.s);
   }
   return true;
@@ -343,30 +420,65 @@ bool tripTakesPart(RECNO k, bool writing, bool restructured) {
 const char* const STOPTIME_ERROR =
     "Error: Internal inconsistency during save. Illegal trip_no in stop_times file.  Please contact Kelvane for assistance";
 
+// Whether the load renumbered every trip's stop times (a stop_sequence outside 0 to 19,999), so
+// that load sequences are ranks, not the values read.
+bool loadRenumbered() {
+  for (RECNO k = 1; k <= NSTOPTM; ++k) {
+    std::int32_t v = STOPTM[k].stop_sequence;
+    if (v < 0 || v >= 20000) return true;
+  }
+  return false;
+}
+
+// A trip keeps the stop_sequence values read from the file while they still rise along its live
+// stop times in working order and each stop time still has the load sequence the load gave it: an
+// editor that adds or moves stop times first sets the trip's load sequences to its working
+// sequences, and a stop time it adds has no value read. Any other trip is written 1 to n.
+bool keepsLoadedSequence(const std::vector<RECNO>& locs, bool renumbered) {
+  std::int64_t last = -1;
+  for (RECNO loc : locs) {
+    const StopTmRec& st = STOPTM[loc];
+    if (st.stop_sequence <= last) return false;
+    if (!renumbered && st.STOPTM_LOADSEQ != st.stop_sequence) return false;
+    last = st.stop_sequence;
+  }
+  return true;
+}
+
 bool writeStopTimes(fio::Writer& out, bool restructured) {
   Row h;
   h << "trip_id" << "arrival_time" << "departure_time" << "stop_id" << "stop_sequence";
   if (HAS_PICKUP_TYPE == 1) h << "pickup_type";
   if (HAS_DROP_OFF_TYPE == 1) h << "drop_off_type";
+  extraNames(h, SIDE_STOPTIMES);
   out.line(h.s);
   if (NSTOPTM < 1) return true;
   ProgressCounter progress(NSTOPTM);
+  bool renumbered = loadRenumbered();
+  std::vector<RECNO> locs;
   for (RECNO k = 1, n = NTRIPS; k <= n; ++k) {
     if (!tripTakesPart(k, true, restructured)) continue;
+    locs.clear();
     WALKSTOPTIMES(k, [&](RECNO loc) {
       progress.step();
+      if (STOPTM[loc].STOPTM_DELETED != 1) locs.push_back(loc);
+    });
+    bool keep = keepsLoadedSequence(locs, renumbered);
+    std::string tripId = loaded(SIDE_TRIPS, k, 3, TRIPS[k].trip_id);
+    for (RECNO loc : locs) {
       StopTmRec& st = STOPTM[loc];
-      if (st.STOPTM_DELETED == 1) return;
       StopRec& s = STOP[st.STOPTM_STOPNO];
       Row r;
-      r << OPTIONQUOTE(TRIPS[st.STOPTM_TRIPNO].trip_id);
+      r << tripId;
       r << (st.STOPTM_TIMED == 1 ? TIMETEXT(st.arrival_time) : std::string());
       r << (st.STOPTM_TIMED == 1 ? TIMETEXT(st.departure_time) : std::string());
-      r << OPTIONQUOTE(restructured ? s.STOP_NEWID : s.stop_id) << num(st.STOPTM_SEQ);
+      r << (restructured ? OPTIONQUOTE(s.STOP_NEWID) : loaded(SIDE_STOPS, st.STOPTM_STOPNO, 1, s.stop_id));
+      r << num(keep ? st.stop_sequence : st.STOPTM_SEQ);
       if (HAS_PICKUP_TYPE == 1) r << num(st.pickup_type);
       if (HAS_DROP_OFF_TYPE == 1) r << num(st.drop_off_type);
+      extraCells(r, SIDE_STOPTIMES, loc);
       out.line(r.s);
-    });
+    }
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include "core/runtime.h"
 #include "save/fileio.h"
 #include "save/savegtfs.h"
+#include "save/sidefile.h"
 #include "save/wclayout.h"
 #include "port/messages.h"
 
@@ -33,7 +34,7 @@ void resetAppend() {
 }
 ResetHook hook(resetAppend);
 
-std::string fileName(int index) { return std::string(WCTABLE(index).name) + ".bin"; }
+std::string fileName(int index) { return index < 0 ? WC_SIDEFILE : std::string(WCTABLE(index).name) + ".bin"; }
 std::string filePath(int index) { return JOINPATH(OUTPUTDIR, fileName(index)); }
 
 void errorBox(const std::string& text) {
@@ -126,7 +127,12 @@ void SAVEGTFSBINARY(std::int32_t tableCode, std::int64_t recordNo) {
   if ((all || tableCode == 1 || tableCode == 2 || tableCode == 4) && !writeTable(WC_SERVICES)) return;
   if (tableCode == CODE_STOPTIMES || all) {
     closeAppend();
-    writeTable(CODE_STOPTIMES);
+    if (!writeTable(CODE_STOPTIMES)) return;
+  }
+  // The side values do not change after the load: they are written once, by the first whole write.
+  if (all && SIDEFILEPENDING) {
+    if (WRITESIDEFILE(OUTPUTDIR)) SIDEFILEPENDING = 0;
+    else writeFailed(filePath(-1));
   }
   switch (tableCode) {
     case 10:

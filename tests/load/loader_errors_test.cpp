@@ -111,6 +111,9 @@ std::vector<BadCase> badCases() {
       {"TooManyFrequencies",
        [](Files& f) { f["frequencies.txt"] = "trip_id,start_time,end_time,headway_secs\n" + rows(5001, [](int) { return "T1,6:00:00,7:00:00,600"; }); },
        "***Error: Number of frequency records exceeds program dimensions 5000", ""},
+      {"TripLongerThanASaveWrites",
+       [](Files& f) { f["stop_times.txt"] += rows(1499, [](int i) { return "T3,9:00:00,9:00:00,S2," + std::to_string(i + 2) + ",,,,"; }); },
+       "***Error: Trip T3 has 1501 stops, more than the 1500 a trip can hold", ""},
       {"TooManyParkAndRideLots",
        [](Files& f) { f["pnr.txt"] = "PNRname,latitude,longitude,PNRtype\n" + rows(1001, [](int i) { return "Lot" + std::to_string(i) + ",41,-87,1"; }); },
        "***Error: Number of PNR records exceeds program dimensions 1000", ""},
@@ -143,6 +146,33 @@ TEST_F(LoaderTest, BadInputEndsTheRunWithAClearError) {
     ASSERT_EQ(shell.editorShown.size(), 1u);
     EXPECT_EQ(shell.editorShown[0], REPORTFILENAME.str());
     EXPECT_NE(report().find(" errors detected in input GTFS"), std::string::npos);
+  }
+}
+
+// A trip of 1,500 stops loads whole, but its pattern holds 1,499: the report and a box say so.
+TEST_F(LoaderTest, ATripOneStopLongerThanItsPatternLoadsWithAWarning) {
+  for (int n : {1499, 1500}) {
+    SCOPED_TRACE(n);
+    TearDown();
+    msg = ScriptedMessageBox{};
+    SetUp();
+    TempDir fresh;
+    std::swap(dir.dir, fresh.dir);
+    files = QuirkyFeed();
+    files["stop_times.txt"] += rows(n - 2, [](int i) { return "T3,9:00:00,9:00:00,S2," + std::to_string(i + 2) + ",,,,"; });
+    ASSERT_TRUE(load());
+    const std::string warning = "Warning: Trip T3 has 1500 stops; its trip pattern holds the first 1499, so the map and "
+                                "the trip groups leave out its last stop";
+    if (n == 1499) {
+      EXPECT_TRUE(msg.shown.empty());
+      EXPECT_EQ(report().find(warning), std::string::npos);
+      continue;
+    }
+    ASSERT_EQ(msg.shown.size(), 1u);
+    EXPECT_EQ(msg.shown[0].caption, "Warning");
+    EXPECT_EQ(msg.shown[0].text, "1 trip has 1500 stops, one more than a trip pattern holds: the map and the trip "
+                                 "groups leave out the last stop. The report file lists it.");
+    EXPECT_NE(report().find(warning), std::string::npos);
   }
 }
 

@@ -273,9 +273,11 @@ namespace vmtest {
 namespace {
 
 TEST_F(LoaderTest, StopTimesShowTheirProgress) {
+  // Twenty trips of 1,000 stop times each.
   std::string st = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+  for (int t = 4; t <= 20; ++t) files["trips.txt"] += "T" + std::to_string(t) + ",R1,WK,0,\n";
   for (int i = 1; i <= 20000; ++i) {
-    st += "T1,8:00:00,8:00:00,S1," + std::to_string(i) + "\n";
+    st += "T" + std::to_string((i - 1) / 1000 + 1) + ",8:00:00,8:00:00,S1," + std::to_string(i) + "\n";
     if (i % 5000 == 0) st += "\n";  // blank lines neither count nor move the bar
   }
   files["stop_times.txt"] = st;

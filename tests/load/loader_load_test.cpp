@@ -55,13 +55,14 @@ TEST_F(LoaderTest, QuirkyFeedLoadsCompletely) {
   EXPECT_EQ(HAS_ROUTE_URL, 0);
   EXPECT_TRUE(ROUTES[1].route_desc.blank());
 
-  // trips.txt: references resolved, a blank direction reads 0.
+  // trips.txt: references resolved, a blank direction reads as no direction.
   ASSERT_EQ(NTRIPS, 3);
   EXPECT_EQ(TRIPS[1].TRIP_ROUTENO, 1);
   EXPECT_EQ(TRIPS[3].TRIP_ROUTENO, 2);
   EXPECT_EQ(TRIPS[1].TRIP_SERVICENO, 1);
   EXPECT_EQ(TRIPS[3].TRIP_SERVICENO, 2);
-  EXPECT_EQ(TRIPS[2].direction_id, 0);
+  EXPECT_EQ(TRIPS[1].direction_id, 0);
+  EXPECT_EQ(TRIPS[2].direction_id, -1);
   EXPECT_EQ(TRIPS[3].direction_id, 1);
   EXPECT_EQ(TRIPS[1].shape_id.str(), "S1");
   EXPECT_EQ(HAS_DIRECTION_ID, 1);

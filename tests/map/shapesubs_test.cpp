@@ -232,7 +232,7 @@ TEST_F(ShapeReaderTest, TypeMismatchAndLimits) {
     open();
     if (n > MAXSHAPERECORDS) {
       ASSERT_EQ(texts().size(), 1u);
-      EXPECT_EQ(texts()[0], "No. of shape records exeeds limit:   1" + fmt::I(1000001, 15) + fmt::I(1000000, 15));
+      EXPECT_EQ(texts()[0], "Error reading: " + base + ".shx. Its number of records (1000001) exceeds the limit of 1000000.");
     } else {
       EXPECT_EQ(SHAPEOK, 1) << (texts().empty() ? "" : texts()[0]);
       EXPECT_EQ(SHAPENREC(1), 1000000);
@@ -252,7 +252,7 @@ TEST_F(ShapeReaderTest, FieldLimit) {
       EXPECT_EQ(SHAPEDBFNFIELD(1), 1000);
     } else {
       ASSERT_EQ(texts().size(), 1u);
-      EXPECT_EQ(texts()[0], "No. of shape fields exeeds limit:   1" + fmt::I(1001, 15) + fmt::I(1000, 15));
+      EXPECT_EQ(texts()[0], "Error reading: " + base + ".dbf. Its number of fields (1001) exceeds the limit of 1000.");
     }
   }
 }
@@ -273,7 +273,7 @@ TEST_F(ShapeReaderTest, PartLimitRefusesOneRecordOnly) {
   GETSHAPEREC(1, 2);
   EXPECT_EQ(SHAPEOK, 0);
   ASSERT_EQ(texts().size(), 1u);
-  EXPECT_EQ(texts()[0], "No. of shape parts exceeds limit:   1" + fmt::I(100001, 15) + fmt::I(100000, 15));
+  EXPECT_EQ(texts()[0], "Error reading: " + base + ".shp, record 2. Its number of parts (100001) exceeds the limit of 100000.");
   GETSHAPEREC(1, 3);
   EXPECT_EQ(SHAPEOK, 1);
   EXPECT_EQ(SHAPERECNPOINTS, 2);
@@ -349,6 +349,16 @@ TEST_F(ShapeReaderTest, DamagedFilesAreRefusedOrSkipped) {
     x = shx;
     x[100] = static_cast<char>(0xFF);  // negative offset
     cases.push_back({"negative offset", shp, x, dbf, false});
+    x = shx;
+    x.replace(100, 4, "\x7F\xFF\xFF\xFF");  // the largest offset: its word count plus 1 does not fit 4 bytes
+    cases.push_back({"largest offset", shp, x, dbf, false});
+    // The index's own length in words: the smallest and the largest 4-byte values.
+    x = shx;
+    x.replace(24, 4, std::string("\x80\0\0\0", 4));
+    cases.push_back({"index length the smallest integer", shp, x, dbf, true});
+    x = shx;
+    x.replace(24, 4, "\x7F\xFF\xFF\xFF");
+    cases.push_back({"index length the largest integer", shp, x, dbf, true});
   }
   {
     ShapeWriter other = streets();
@@ -401,6 +411,41 @@ TEST_F(ShapeReaderTest, DamagedFilesAreRefusedOrSkipped) {
   }
   GETSHAPEREC(1, 99);
   EXPECT_EQ(SHAPEOK, 0);
+}
+
+// Records with points and no parts, or parts and no points, read as what they are.
+TEST_F(ShapeReaderTest, EmptyPartOrPointArrays) {
+  ShapeWriter w;
+  w.records.push_back({3, {}, {{-74.0, 40.0}, {-73.9, 40.1}}});
+  w.records.push_back({3, {0}, {}});
+  w.records.push_back({5, {}, {}});
+  w.writeDbf = false;
+  w.write(base);
+  open();
+  ASSERT_EQ(SHAPEOK, 1);
+  const std::int32_t want[3][2] = {{0, 2}, {1, 0}, {0, 0}};
+  for (std::int32_t r = 1; r <= 3; ++r) {
+    GETSHAPEREC(1, r);
+    EXPECT_EQ(SHAPEOK, 1) << r;
+    EXPECT_EQ(SHAPERECNPARTS, want[r - 1][0]) << r;
+    EXPECT_EQ(SHAPERECNPOINTS, want[r - 1][1]) << r;
+  }
+  EXPECT_TRUE(msg.shown.empty());
+}
+
+TEST_F(ShapeReaderTest, PointLimitNamesTheRecord) {
+  ShapeWriter w;
+  w.add({{{0, 0}, {1, 1}}});
+  std::string shp = w.shp();
+  const std::int32_t n = MAXSHAPEPOLYPOINTS + 1;
+  for (int k = 0; k < 4; ++k) shp[108 + 40 + k] = static_cast<char>((n >> (8 * k)) & 0xFF);
+  vmtest::writeBytes(base + ".shp", shp);
+  vmtest::writeBytes(base + ".shx", w.shx());
+  open();
+  GETSHAPEREC(1, 1);
+  EXPECT_EQ(SHAPEOK, 0);
+  ASSERT_EQ(texts().size(), 1u);
+  EXPECT_EQ(texts()[0], "Error reading: " + base + ".shp, record 1. Its number of points (1000001) exceeds the limit of 1000000.");
 }
 
 TEST_F(ShapeReaderTest, ByteOrder) {

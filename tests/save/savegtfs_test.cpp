@@ -287,6 +287,40 @@ TEST_F(SaveTest, AFailureAtAnyStepLosesNothing) {
   EXPECT_EQ(snapshot(), before);
 }
 
+TEST_F(SaveTest, EachFailedRenamePutsBackTheFilesReplacedBeforeIt) {
+  // pnr.txt is new with this save and stops.txt is an old file without a backup of its own yet.
+  for (auto* t : TEN)
+    if (std::string(t) != "pnr") dir.write(std::string(t) + ".txt", std::string("old ") + t);
+  std::string before = snapshot();
+  for (auto* t : TEN) {
+    std::string target = std::string("/") + t + ".txt";
+    fio::SETFAULTHOOK([&](fio::Step s, const std::string& p) {
+      return s == fio::Step::Rename && p.size() >= target.size() && p.compare(p.size() - target.size(), target.size(), target) == 0;
+    });
+    msg.shown.clear();
+    UNSAVEDEDITS = 1;
+    SAVEGTFS();
+    EXPECT_EQ(snapshot(), before) << t;
+    EXPECT_EQ(msg.shown.back().caption, "Error");
+    EXPECT_EQ(msg.shown.back().text, "Error: Could not replace GTFS file: " + dir.file(std::string(t) + ".txt") +
+                                         " GTFS file **NOT** saved. The feed's files are as they were before the "
+                                         "save. Make sure that the file is not open in another program.");
+    EXPECT_EQ(UNSAVEDEDITS, 1);
+    EXPECT_TRUE(noTemporaries()) << t;
+  }
+  // When a replaced file cannot be put back either, the box names it and its backup.
+  fio::SETFAULTHOOK([&](fio::Step s, const std::string& p) {
+    return (s == fio::Step::Rename && p.find("stop_times.txt") != std::string::npos) ||
+           (s == fio::Step::Copy && p.find("routes.txt") != std::string::npos);
+  });
+  SAVEGTFS();
+  EXPECT_NE(msg.shown.back().text.find("could not be put back and are the new ones: " + dir.file("routes.txt") +
+                                       "; their previous versions are the files with the extension .T10."),
+            std::string::npos)
+      << msg.shown.back().text;
+  EXPECT_EQ(UNSAVEDEDITS, 1);
+}
+
 TEST_F(SaveTest, AMissingOutputFolderIsNamedAndNothingIsWritten) {
   GTFSFILENAME = dir.path() + "/absent/";
   SAVEGTFS();

@@ -227,6 +227,8 @@ TEST_F(WorkingCopyTest, DamagedWorkingCopiesAreRefused) {
   vmtest::FILLSMALLFEED();
   SAVEGTFSBINARY(99, 0);
   std::int64_t st = 8 + W, rec = 26 + 2 * W;
+  const std::string appendedTooFar =
+      "has record 9 numbered " + std::to_string(MAXSTOPTM) + ", which is more than one past the 8 records before it";
   struct Case {
     const char* file;
     std::function<void(std::string&)> damage;
@@ -244,6 +246,16 @@ TEST_F(WorkingCopyTest, DamagedWorkingCopiesAreRefused) {
        "has no valid record number"},
       {"stop_times.bin", [&](std::string& b) { std::int32_t n = -5; std::memcpy(&b[static_cast<std::size_t>(st)], &n, 4); },
        "has no valid record number"},
+      // An appended record numbered beyond the records before it plus one (here the last the
+      // table holds: restoring it would make a table of empty records up to it).
+      {"stop_times.bin",
+       [&](std::string& b) {
+         std::string last = b.substr(b.size() - static_cast<std::size_t>(rec));
+         std::int32_t n = static_cast<std::int32_t>(MAXSTOPTM);
+         std::memcpy(last.data(), &n, 4);
+         b += last;
+       },
+       appendedTooFar.c_str()},
       {"frequencies.bin", [&](std::string& b) { RECNO t = 77; std::memcpy(&b[static_cast<std::size_t>(4 + W + 4)], &t, sizeof t); },
        "names a trip that does not exist"},
   };

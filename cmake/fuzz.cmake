@@ -1,0 +1,21 @@
+# Fuzz targets: one per reader, built with clang's libFuzzer, address and undefined-behaviour
+# sanitizers, stopping at the first finding. Run them with scripts/fuzz.sh.
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "The fuzz targets need clang (the fuzz preset sets it)")
+endif()
+
+# Records are packed to their working-copy layout, so unaligned field access is by design (x86).
+set(FUZZ_SAN -fsanitize=address,undefined -fno-sanitize=alignment -fno-sanitize-recover=all
+  -fno-omit-frame-pointer)
+
+velomark_core(vmcorefuzz)
+target_compile_options(vmcorefuzz PRIVATE -fsanitize=fuzzer-no-link ${FUZZ_SAN})
+
+foreach(t loader restore shapes)
+  add_executable(fuzz_${t} ${CMAKE_SOURCE_DIR}/fuzz/fuzz_${t}.cpp ${CMAKE_SOURCE_DIR}/fuzz/fuzz_support.cpp
+    $<TARGET_OBJECTS:vmcorefuzz>)
+  target_link_libraries(fuzz_${t} PRIVATE vmcorefuzz)
+  target_compile_definitions(fuzz_${t} PRIVATE VELOMARK_SAMPLES="${CMAKE_SOURCE_DIR}/samples")
+  target_compile_options(fuzz_${t} PRIVATE -fsanitize=fuzzer ${FUZZ_SAN})
+  target_link_options(fuzz_${t} PRIVATE -fsanitize=fuzzer ${FUZZ_SAN})
+endforeach()

@@ -1,0 +1,37 @@
+// Fuzz target: the feed loader with all its indexing, on the sample feed with one table file
+// replaced by the input (its first byte chooses the table, the rest is the file).
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz_support.h"
+#include "feed/tables.h"
+#include "load/loader.h"
+
+namespace {
+const char* const TABLES[] = {"agency.txt", "calendar.txt", "calendar_dates.txt", "routes.txt",
+                              "trips.txt", "frequencies.txt", "stops.txt", "transfers.txt",
+                              "pnr.txt", "stop_times.txt"};
+constexpr std::size_t NTABLES = sizeof TABLES / sizeof TABLES[0];
+std::map<std::string, std::string> sample;
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  sample = vmfuzz::SampleFeed();
+  std::map<std::string, std::string> seeds;
+  for (std::size_t k = 0; k < NTABLES; ++k) {
+    auto it = sample.find(TABLES[k]);
+    if (it != sample.end()) seeds["sample-" + it->first] = std::string(1, static_cast<char>(k)) + it->second;
+  }
+  vmfuzz::WriteSeeds(seeds);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  auto files = sample;
+  files[TABLES[data[0] % NTABLES]].assign(reinterpret_cast<const char*>(data) + 1, size - 1);
+  vmfuzz::Begin(files);
+  vm::GTFSFILENAME = vmfuzz::FOLDER;
+  vmfuzz::Run([] { vm::READGTFS(); });
+  return 0;
+}

@@ -1,0 +1,53 @@
+// Fuzz target: the working-copy restore with all its indexing. The working copy is the one the
+// program writes for the sample feed; the input replaces one of its files (the first byte chooses
+// the file, the rest is the file; a first byte past the files keeps the copy as written).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/memfiles.h"
+#include "fuzz_support.h"
+#include "feed/tables.h"
+#include "load/loader.h"
+#include "save/wclayout.h"
+#include "save/workingcopy.h"
+
+namespace {
+constexpr int NFILES = vm::WC_SERVICES + 1;
+std::map<std::string, std::string> feed;  // the text files and the working copy
+std::string binName(int k) { return std::string(vm::WCTABLE(k).name) + ".bin"; }
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  auto text = vmfuzz::SampleFeed();
+  vmfuzz::Begin(text);
+  vm::GTFSFILENAME = vmfuzz::FOLDER;
+  vmfuzz::Run([] {
+    vm::READGTFS();
+    vm::SAVEGTFSBINARY(99, 0);
+  });
+  feed = text;
+  std::map<std::string, std::string> seeds;
+  for (int k = 0; k < NFILES; ++k) {
+    const std::string* b = vm::mem::GET(vmfuzz::FOLDER + binName(k));
+    if (!b) {
+      std::fprintf(stderr, "the sample feed's working copy has no %s\n", binName(k).c_str());
+      std::abort();
+    }
+    feed[binName(k)] = *b;
+    seeds["sample-" + binName(k)] = std::string(1, static_cast<char>(k)) + *b;
+  }
+  vmfuzz::WriteSeeds(seeds);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  auto files = feed;
+  if (data[0] < NFILES) files[binName(data[0])].assign(reinterpret_cast<const char*>(data) + 1, size - 1);
+  vmfuzz::Begin(files);
+  vm::GTFSFILENAME = vmfuzz::FOLDER;
+  vmfuzz::Run([] { vm::READGTFS(); });
+  return 0;
+}

@@ -1,0 +1,121 @@
+// Side values of the tables: extra columns and the full text of cut values, per record.
+//
+// A record's values lie one after another in the table's text: its extra cells separated by a
+// line feed (a value read from a line never holds one), then, when the end mark of the record has
+// its top bit set, a line feed and its cut values, each a slot byte (slot + 32) followed by the
+// text, separated by line feeds.
+#include "feed/sidevalues.h"
+
+#include "core/runtime.h"
+
+namespace vm {
+
+SideTable SIDEVALUES[NSIDETABLES];
+
+namespace {
+constexpr std::uint64_t CUTS = std::uint64_t{1} << 63;
+constexpr char SEP = '\n';
+ResetHook hook([] {
+  for (auto& t : SIDEVALUES) t.clear();
+});
+}  // namespace
+
+void SideTable::clear() {
+  names_.clear();
+  names_.shrink_to_fit();
+  std::string().swap(text_);
+  std::vector<std::uint64_t>().swap(at_);
+}
+
+void SideTable::setColumns(std::vector<std::string> names) {
+  clear();
+  names_ = std::move(names);
+}
+
+void SideTable::addRecord(const std::vector<std::string>& cells) {
+  if (names_.empty()) return;
+  if (at_.empty()) at_.push_back(0);
+  for (std::size_t c = 0; c < names_.size(); ++c) {
+    if (c > 0) text_ += SEP;
+    if (c < cells.size()) text_ += cells[c];
+  }
+  at_.push_back(text_.size());
+}
+
+void SideTable::addCut(std::int64_t k, int slot, std::string_view full) {
+  if (k < 1 || slot < 1 || slot > 200) return;
+  if (at_.empty()) at_.push_back(0);
+  // A table without extra columns gets empty records up to k; one with them has added k already.
+  while (records() < k) at_.push_back(text_.size());
+  if (records() != k) return;
+  std::uint64_t& end = at_.back();
+  // The first cut of a record follows its cells after a separator (none when there are no cells).
+  if ((end & CUTS) || !names_.empty()) text_ += SEP;
+  text_ += static_cast<char>(slot + 32);
+  text_.append(full.data(), full.size());
+  end = text_.size() | CUTS;
+}
+
+std::string_view SideTable::blob(std::int64_t k, bool& hasCuts) const {
+  hasCuts = false;
+  if (k < 1 || k > records()) return {};
+  std::uint64_t from = at_[static_cast<std::size_t>(k - 1)] & ~CUTS;
+  std::uint64_t to = at_[static_cast<std::size_t>(k)];
+  hasCuts = (to & CUTS) != 0;
+  to &= ~CUTS;
+  return std::string_view(text_).substr(from, to - from);
+}
+
+std::string_view SideTable::cell(std::int64_t k, std::size_t c) const {
+  bool cuts;
+  std::string_view b = blob(k, cuts);
+  if (c >= names_.size() || b.empty()) return {};
+  for (std::size_t i = 0; i < c; ++i) {
+    std::size_t sep = b.find(SEP);
+    if (sep == std::string_view::npos) return {};
+    b.remove_prefix(sep + 1);
+  }
+  return b.substr(0, b.find(SEP));
+}
+
+std::string_view SideTable::cut(std::int64_t k, int slot) const {
+  bool cuts;
+  std::string_view b = blob(k, cuts);
+  if (!cuts) return {};
+  // Past the cells: one separator after each of them.
+  for (std::size_t i = 0; i < names_.size(); ++i) b.remove_prefix(b.find(SEP) + 1);
+  while (!b.empty()) {
+    std::size_t sep = b.find(SEP);
+    std::string_view entry = b.substr(0, sep);
+    if (!entry.empty() && static_cast<unsigned char>(entry[0]) == slot + 32) return entry.substr(1);
+    if (sep == std::string_view::npos) break;
+    b.remove_prefix(sep + 1);
+  }
+  return {};
+}
+
+bool SideTable::assign(std::vector<std::string> names, std::vector<std::uint64_t> ends, std::string text) {
+  clear();
+  bool ok = ends.empty() ? text.empty() : ends[0] == 0 && (ends.back() & ~CUTS) == text.size();
+  for (std::size_t k = 1; ok && k < ends.size(); ++k) ok = (ends[k - 1] & ~CUTS) <= (ends[k] & ~CUTS);
+  if (!ok) return false;
+  names_ = std::move(names);
+  at_ = std::move(ends);
+  text_ = std::move(text);
+  return true;
+}
+
+bool ANYSIDEVALUES() {
+  for (auto& t : SIDEVALUES)
+    if (!t.empty()) return true;
+  return false;
+}
+
+std::string_view FULLVALUE(SideTableNo t, std::int64_t k, int slot, std::string_view field, std::size_t width) {
+  std::string_view full = SIDEVALUES[t].cut(k, slot);
+  if (full.empty()) return field;
+  std::string_view head = TRIM(full.substr(0, width));
+  return TRIM(field) == head ? full : field;
+}
+
+}  // namespace vm

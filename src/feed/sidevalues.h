@@ -1,0 +1,65 @@
+// Side values: what the fixed fields of the tables cannot hold, kept from the load so that a save
+// without edits loses nothing: the cells of the columns a table does not know (with their header
+// names) and the full text of every value that had to be cut to its field's width.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vm {
+
+// The tables in the order of the working-copy table codes.
+enum SideTableNo {
+  SIDE_AGENCY, SIDE_CALENDAR, SIDE_CALENDAR_DATES, SIDE_ROUTES, SIDE_TRIPS, SIDE_FREQUENCIES,
+  SIDE_TRANSFERS, SIDE_PNR, SIDE_STOPS, SIDE_STOPTIMES, NSIDETABLES
+};
+
+// The side values of one table, by record number. Records 1 to records() were loaded; a record
+// added later has none (its extra cells are blank). Memory: the text of the values, one separator
+// byte between values, and 8 bytes per loaded record, and nothing for a table that has no side
+// values at all.
+class SideTable {
+ public:
+  // The load: the extra columns' header names, then every record in order, with its cells.
+  void setColumns(std::vector<std::string> names);
+  // Record records()+1: its extra cells (as many as the columns; missing ones are blank).
+  void addRecord(const std::vector<std::string>& cells);
+  // The full text of a value of record k cut to the width of the field in `slot` (1 to 200).
+  // k is the record being loaded: the last one added, or a later one when the table has no extra
+  // columns.
+  void addCut(std::int64_t k, int slot, std::string_view full);
+
+  const std::vector<std::string>& columns() const { return names_; }
+  std::int64_t records() const { return at_.empty() ? 0 : static_cast<std::int64_t>(at_.size()) - 1; }
+  bool empty() const { return names_.empty() && at_.empty(); }
+  // Cell c (0-based) of record k; "" for a record without side values.
+  std::string_view cell(std::int64_t k, std::size_t c) const;
+  // The full text of record k's value in `slot`, "" when none was cut.
+  std::string_view cut(std::int64_t k, int slot) const;
+  std::size_t bytesHeld() const { return text_.capacity() + at_.capacity() * sizeof(std::uint64_t); }
+
+  // The stored form, for the working copy: the names, the end of each record's values in the
+  // text (top bit: the record holds cut values), the text. assign() takes a stored form read
+  // back and answers false (leaving the table empty) when it does not hold together.
+  const std::vector<std::uint64_t>& ends() const { return at_; }
+  const std::string& text() const { return text_; }
+  bool assign(std::vector<std::string> names, std::vector<std::uint64_t> ends, std::string text);
+  void clear();
+
+ private:
+  std::string_view blob(std::int64_t k, bool& hasCuts) const;
+
+  std::vector<std::string> names_;
+  std::string text_;               // the records' values, one after another
+  std::vector<std::uint64_t> at_;  // at_[k] = end of record k in text_ (top bit: it holds cuts)
+};
+
+extern SideTable SIDEVALUES[NSIDETABLES];
+bool ANYSIDEVALUES();  // any table has extra columns or cut values
+
+// A value as it was loaded, when the field still holds the text it was cut to: the full text;
+// otherwise the field's value.
+std::string_view FULLVALUE(SideTableNo t, std::int64_t k, int slot, std::string_view field, std::size_t width);
+
+}  // namespace vm

@@ -1,0 +1,135 @@
+// The side values' file sidevalues.bin. The same in both builds, little-endian, without gaps:
+//
+//  1. the mark "VMSIDE01" (8 bytes);
+//  2. for each of the ten tables, in the order of the working-copy table codes:
+//     a. the number of extra columns (u32), then each column's name: its length (u32) and bytes;
+//     b. the number of record ends (u64: 0, or the loaded records + 1), then each end (u64: the
+//        end of the record's values in the text, top bit set when it holds cut values);
+//     c. the length of the text (u64), then the text;
+//  3. the mark "VMSIDEND" (8 bytes), the last bytes of the file.
+//
+// The reader checks every length against what is left of the file before it allocates, the ends
+// against the text, and the record counts against the restored tables.
+#include "save/sidefile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/runtime.h"
+#include "feed/sidevalues.h"
+#include "feed/tables.h"
+#include "save/fileio.h"
+
+namespace vm {
+
+std::int16_t SIDEFILEPENDING;
+
+namespace {
+ResetHook hook([] { SIDEFILEPENDING = 0; });
+
+constexpr char HEAD[8] = {'V', 'M', 'S', 'I', 'D', 'E', '0', '1'};
+constexpr char TAIL[8] = {'V', 'M', 'S', 'I', 'D', 'E', 'N', 'D'};
+
+// The record count of each table, in the order of the side tables.
+std::int64_t tableCount(int t) {
+  switch (t) {
+    case SIDE_AGENCY: return NAGENCY;
+    case SIDE_CALENDAR: return NCALENDAR;
+    case SIDE_CALENDAR_DATES: return NCALENDAR_DATES;
+    case SIDE_ROUTES: return NROUTES;
+    case SIDE_TRIPS: return NTRIPS;
+    case SIDE_FREQUENCIES: return NFREQ;
+    case SIDE_TRANSFERS: return NCODEDTRANSFER;
+    case SIDE_PNR: return NPNR;
+    case SIDE_STOPS: return NSTOP;
+    default: return NSTOPTM;
+  }
+}
+
+// Reads exactly n bytes, never more than the file has left.
+struct In {
+  fio::Reader r;
+  std::int64_t left = 0;
+  bool ok = true;
+  bool bytes(void* p, std::uint64_t n) {
+    if (!ok || n > static_cast<std::uint64_t>(left) || r.read(p, n) != n) return ok = false;
+    left -= static_cast<std::int64_t>(n);
+    return true;
+  }
+  template <class T>
+  bool get(T& v) { return bytes(&v, sizeof v); }
+};
+
+}  // namespace
+
+bool WRITESIDEFILE(const std::string& folder) {
+  std::string path = JOINPATH(folder, WC_SIDEFILE), temp = path + ".tmp";
+  fio::Writer out;
+  // Large arrays go out in pieces, so that the write buffer never holds a copy of them.
+  auto chunked = [&out](const void* data, std::size_t n) {
+    const char* p = static_cast<const char*>(data);
+    for (std::size_t at = 0; at < n; at += std::size_t{1} << 20)
+      out.write(p + at, std::min(n - at, std::size_t{1} << 20));
+  };
+  if (!out.open(temp)) return false;
+  out.write(HEAD, sizeof HEAD);
+  for (const SideTable& t : SIDEVALUES) {
+    out.put(static_cast<std::uint32_t>(t.columns().size()));
+    for (auto& name : t.columns()) {
+      out.put(static_cast<std::uint32_t>(name.size()));
+      out.write(name.data(), name.size());
+    }
+    out.put(static_cast<std::uint64_t>(t.ends().size()));
+    chunked(t.ends().data(), t.ends().size() * sizeof(std::uint64_t));
+    out.put(static_cast<std::uint64_t>(t.text().size()));
+    chunked(t.text().data(), t.text().size());
+  }
+  out.write(TAIL, sizeof TAIL);
+  if (out.close() && fio::REPLACEFILE(temp, path)) return true;
+  fio::REMOVEFILE(temp);
+  return false;
+}
+
+std::string READSIDEFILE(const std::string& folder, bool& found) {
+  std::string path = JOINPATH(folder, WC_SIDEFILE);
+  found = fio::EXISTS(path);
+  if (!found) return {};
+  In in;
+  in.left = fio::FILESIZE(path);
+  if (!in.r.open(path)) return "cannot be opened";
+  char mark[8];
+  if (!in.bytes(mark, 8) || std::memcmp(mark, HEAD, 8) != 0) return "does not begin with its mark";
+  std::vector<SideTable> read(NSIDETABLES);
+  for (int t = 0; t < NSIDETABLES; ++t) {
+    std::uint32_t ncols = 0;
+    std::vector<std::string> names;
+    if (!in.get(ncols)) break;
+    for (std::uint32_t c = 0; c < ncols && in.ok; ++c) {
+      std::uint32_t len = 0;
+      if (!in.get(len) || len > static_cast<std::uint64_t>(in.left)) in.ok = false;
+      else {
+        std::string name(len, '\0');
+        in.bytes(name.data(), len);
+        names.push_back(std::move(name));
+      }
+    }
+    std::uint64_t nends = 0, ntext = 0;
+    if (!in.get(nends) || nends > static_cast<std::uint64_t>(in.left) / 8) return "is cut short";
+    std::vector<std::uint64_t> ends(nends);
+    if (!in.bytes(ends.data(), nends * 8) || !in.get(ntext) || ntext > static_cast<std::uint64_t>(in.left))
+      return "is cut short";
+    std::string text(ntext, '\0');
+    if (!in.bytes(text.data(), ntext)) return "is cut short";
+    if (!read[t].assign(std::move(names), std::move(ends), std::move(text)))
+      return "holds values that do not fit together in table " + std::to_string(t);
+    if (read[t].records() > tableCount(t))
+      return "holds values of " + std::to_string(read[t].records()) + " records where table " + std::to_string(t) +
+             " has " + std::to_string(tableCount(t));
+  }
+  if (!in.ok || !in.bytes(mark, 8) || std::memcmp(mark, TAIL, 8) != 0 || in.left != 0) return "is cut short";
+  for (int t = 0; t < NSIDETABLES; ++t) std::swap(SIDEVALUES[t], read[t]);
+  return {};
+}
+
+}  // namespace vm

@@ -1,0 +1,247 @@
+// A save without edits loses nothing: columns the tables do not hold, values longer than their
+// fields, the file's stop_sequence values and trips without a direction come back as they were
+// read, also after a crash and a restore; an edited trip is numbered 1 to n.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "feed/errors.h"
+#include "feed/fields.h"
+#include "feed/sidevalues.h"
+#include "feed/tables.h"
+#include "index/stoptimes.h"
+#include "index/tripgroups.h"
+#include "load/loader.h"
+#include "save/savegtfs.h"
+#include "save/sidefile.h"
+#include "save/workingcopy.h"
+#include "support/scripted_ports.h"
+
+using namespace vm;
+
+namespace {
+
+const char* const TEN[] = {"agency", "calendar", "calendar_dates", "routes", "trips",
+                           "frequencies", "transfers", "pnr", "stops", "stop_times"};
+
+// A table file as values: each row a map from column name to value, in file order.
+using Rows = std::vector<std::map<std::string, std::string>>;
+Rows values(const std::string& text) {
+  Rows rows;
+  std::istringstream in(text);
+  std::string line;
+  std::vector<std::string> names;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    CsvLine csv(line);
+    if (names.empty()) {
+      for (int c = 1; c <= csv.count(); ++c) names.emplace_back(csv.text(c));
+      continue;
+    }
+    std::map<std::string, std::string> row;
+    for (std::size_t c = 0; c < names.size(); ++c) row[names[c]] = csv.text(static_cast<int>(c) + 1);
+    rows.push_back(row);
+  }
+  return rows;
+}
+std::string show(const Rows& rows) {
+  std::string s;
+  for (auto& row : rows) {
+    for (auto& [k, v] : row) s += k + "=" + v + "|";
+    s += "\n";
+  }
+  return s;
+}
+
+class LosslessTest : public vmtest::CoreTest {
+ protected:
+  vmtest::TempDir dir;
+  std::map<std::string, std::string> input;
+  void SetUp() override {
+    CoreTest::SetUp();
+    std::filesystem::copy(VELOMARK_FIXTURES "/lossless", dir.path());
+    readInput();
+  }
+  void readInput() {
+    for (auto* t : TEN) input[t] = dir.read(std::string(t) + ".txt");
+  }
+  void load(MsgAnswer restore = MsgAnswer::No) {
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    msg.answers = {restore};
+    msg.shown.clear();
+    try {
+      READGTFS();
+    } catch (const RunEnd&) {
+      FAIL() << "the load ended: " << (NERRMESS > 0 ? ERRMESS[1].str() : std::string());
+    }
+  }
+  void save() {
+    SAVEMODE = 1;
+    UNSAVEDEDITS = 1;
+    msg.answers = {};
+    SAVEGTFS();
+    ASSERT_EQ(UNSAVEDEDITS, 0);
+  }
+  std::string saved(const char* t) { return dir.read(std::string(t) + ".txt"); }
+  void expectInputValues() {
+    for (auto* t : TEN) EXPECT_EQ(show(values(saved(t))), show(values(input[t]))) << t;
+  }
+};
+
+TEST_F(LosslessTest, TheLoadKeepsWhatTheTablesCannotHold) {
+  load();
+  EXPECT_EQ(SIDEVALUES[SIDE_STOPTIMES].columns(), (std::vector<std::string>{"timepoint", "shape_dist_traveled"}));
+  EXPECT_EQ(SIDEVALUES[SIDE_STOPTIMES].records(), 8);
+  EXPECT_EQ(SIDEVALUES[SIDE_STOPTIMES].cell(3, 1), "3.25");
+  EXPECT_EQ(SIDEVALUES[SIDE_TRIPS].cell(2, 0), "b,c");
+  EXPECT_EQ(SIDEVALUES[SIDE_ROUTES].cut(1, 4).size(), 300u);
+  EXPECT_EQ(ROUTES[1].route_desc.view(), TRIM(SIDEVALUES[SIDE_ROUTES].cut(1, 4).substr(0, 80)));
+  EXPECT_EQ(TRIPS[2].direction_id, -1);  // an empty cell: no direction
+  EXPECT_EQ(SIDEVALUES[SIDE_TRIPS].cut(3, 6).size(), 110u);
+  EXPECT_EQ(TRIPS[3].trip_headsign.view(), SIDEVALUES[SIDE_TRIPS].cut(3, 6).substr(0, 100));
+  EXPECT_EQ(STOPTM[1].stop_sequence, 10);
+  // The Warning box says that the cut values are kept.
+  ASSERT_FALSE(msg.shown.empty());
+  EXPECT_EQ(msg.shown.back().caption, "Warning");
+  EXPECT_NE(msg.shown.back().text.find("full values are kept"), std::string::npos);
+}
+
+TEST_F(LosslessTest, ASaveWithoutEditsWritesEveryValueAsRead) {
+  load();
+  save();
+  expectInputValues();
+  // The extra columns follow the known ones in their original order.
+  EXPECT_EQ(saved("stop_times").substr(0, saved("stop_times").find('\r')),
+            "trip_id,arrival_time,departure_time,stop_id,stop_sequence,pickup_type,drop_off_type,timepoint,"
+            "shape_dist_traveled");
+  // A second load and save writes the same files.
+  std::map<std::string, std::string> first;
+  for (auto* t : TEN) first[t] = saved(t);
+  load();
+  save();
+  for (auto* t : TEN) EXPECT_EQ(saved(t), first[t]) << t;
+}
+
+TEST_F(LosslessTest, TripsWithoutADirectionColumnGetNone) {
+  std::string trips = input["trips"];
+  for (auto [from, to] : {std::pair<const char*, const char*>{",direction_id", ""},
+                          {"\",0,SH1", "\",SH1"}, {"Uptown,,SH1", "Uptown,SH1"}, {",1,,\r", ",,\r"}}) {
+    std::size_t at = trips.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    trips.replace(at, std::strlen(from), to);
+  }
+  dir.write("trips.txt", trips);
+  readInput();
+  load();
+  EXPECT_EQ(TRIPS[3].direction_id, -1);
+  save();
+  expectInputValues();
+  EXPECT_EQ(saved("trips").find("direction_id"), std::string::npos);
+}
+
+TEST_F(LosslessTest, ACrashAndRestoreLoseNothing) {
+  load();
+  SAVEGTFSBINARY(99, 0);  // as the first paint does
+  EXPECT_EQ(SIDEFILEPENDING, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.file(WC_SIDEFILE)));
+  SAVEGTFSBINARY(99, 0);  // a later whole write leaves the side file as it is
+  // The run ends abruptly; the next one restores the working copy and saves it.
+  load(MsgAnswer::Yes);
+  EXPECT_EQ(msg.shown[0].caption, "Question");
+  EXPECT_EQ(STOPTM[2].stop_sequence, 20);
+  save();
+  expectInputValues();
+  // A second crash after the restore keeps them too.
+  SAVEGTFSBINARY(99, 0);
+  load(MsgAnswer::Yes);
+  save();
+  expectInputValues();
+}
+
+TEST_F(LosslessTest, ADamagedSideFileStopsTheRestore) {
+  load();
+  SAVEGTFSBINARY(99, 0);
+  std::string side = dir.read(WC_SIDEFILE);
+  for (std::size_t cut : {side.size() - 1, std::size_t{12}, std::size_t{3}}) {
+    dir.write(WC_SIDEFILE, side.substr(0, cut));
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    msg.answers = {MsgAnswer::Yes};
+    EXPECT_THROW(READGTFS(), RunEnd);
+    ASSERT_GE(NERRMESS, 1);
+    EXPECT_NE(ERRMESS[1].str().find("sidevalues.bin is damaged"), std::string::npos) << cut;
+  }
+}
+
+TEST_F(LosslessTest, EditsAreWrittenAsEdited) {
+  load();
+  // Trip T1 (loaded 10, 20, 30) gets a stop time at its second place: the editor first sets the
+  // trip's load sequences to its working sequences, then places the new one between them.
+  for (RECNO k = 1; k <= 3; ++k) STOPTM[k].STOPTM_LOADSEQ = STOPTM[k].STOPTM_SEQ;
+  StopTmRec added = STOPTM[2];
+  added.stop_sequence = 0;
+  added.STOPTM_LOADSEQ = 2;
+  for (RECNO k = 2; k <= 3; ++k) ++STOPTM[k].STOPTM_LOADSEQ;
+  STOPTM[++NSTOPTM] = added;
+  STOPTMINDEX();
+  BUILDTRIPGROUPS();
+  // A value cut at the load and edited since is written as edited; a new route has blank extra cells.
+  ROUTES[1].route_desc = "Express service";
+  ++NROUTES;
+  ROUTES[NROUTES] = ROUTES[1];
+  ROUTES[NROUTES].route_id = "R9";
+  save();
+  Rows st = values(saved("stop_times"));
+  ASSERT_EQ(st.size(), 9u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(st[static_cast<std::size_t>(i)]["trip_id"], "T1");
+    EXPECT_EQ(st[static_cast<std::size_t>(i)]["stop_sequence"], std::to_string(i + 1));
+  }
+  EXPECT_EQ(st[1]["timepoint"], "");        // the added stop time has no extra cells
+  EXPECT_EQ(st[2]["timepoint"], "0");       // the others keep theirs
+  EXPECT_EQ(st[4]["stop_sequence"], "0");   // T2 is untouched: 0, 1, 2
+  Rows routes = values(saved("routes"));
+  ASSERT_EQ(routes.size(), 3u);
+  EXPECT_EQ(routes[0]["route_desc"], "Express service");
+  EXPECT_EQ(routes[0]["network_id"], "core");
+  EXPECT_EQ(routes[2]["route_id"], "R9");
+  EXPECT_EQ(routes[2]["network_id"], "");
+  EXPECT_EQ(routes[2]["route_sort_order"], "");
+}
+
+TEST(SideTableTest, StoredFormHoldsCellsAndCuts) {
+  SideTable t;
+  t.setColumns({"a", "b"});
+  t.addRecord({"x", ""});
+  t.addCut(1, 10, std::string(120, 'q'));  // slot 10 is the separator's byte value less 32
+  t.addCut(1, 3, "full three");
+  t.addRecord({"", "y,z"});
+  EXPECT_EQ(t.cell(1, 0), "x");
+  EXPECT_EQ(t.cell(1, 1), "");
+  EXPECT_EQ(t.cut(1, 10), std::string(120, 'q'));
+  EXPECT_EQ(t.cut(1, 3), "full three");
+  EXPECT_EQ(t.cut(1, 4), "");
+  EXPECT_EQ(t.cell(2, 1), "y,z");
+  EXPECT_EQ(t.cut(2, 3), "");
+  EXPECT_EQ(t.cell(3, 0), "");  // a record added later has none
+  // Without extra columns, cuts alone.
+  SideTable u;
+  u.setColumns({});
+  u.addCut(3, 1, "long id");
+  EXPECT_EQ(u.records(), 3);
+  EXPECT_EQ(u.cut(3, 1), "long id");
+  EXPECT_EQ(u.cut(2, 1), "");
+  // A stored form read back must hold together.
+  SideTable v;
+  EXPECT_TRUE(v.assign(t.columns(), t.ends(), t.text()));
+  EXPECT_EQ(v.cut(1, 3), "full three");
+  EXPECT_FALSE(v.assign({"a"}, {0, 5}, "abc"));
+  EXPECT_FALSE(v.assign({"a"}, {0, 3, 2}, "abc"));
+  EXPECT_TRUE(v.empty());
+}
+
+}  // namespace
