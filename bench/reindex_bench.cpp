@@ -1,27 +1,46 @@
 // Benchmark: one re-index after a stop-time edit (STOPTMINDEX + BUILDTRIPGROUPS) on a large feed
-// filled straight into the tables.
+// filled straight into the tables, or on a feed folder loaded with READGTFS.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "benchutil.h"
 #include "feedgen.h"
+#include "core/units.h"
 #include "feed/tables.h"
+#include "load/loader.h"
 #include "index/stoptimes.h"
 #include "index/tripgroups.h"
 
 using namespace vm;
 using vmbench::now;
 
-int main() {
+// reindex_bench            fills the tables with the large generated feed
+// reindex_bench --feed DIR loads the feed already in DIR (its report.prn is rewritten) and
+//                          re-indexes it after each edit
+int main(int argc, char** argv) {
+  bool existing = argc >= 3 && std::string(argv[1]) == "--feed";
   RESETALL();
-  vmbench::FeedGen gen;
   double t0 = now();
-  gen.fillTables();
+  if (existing) {
+    GTFSFILENAME = std::string(argv[2]) + "/";
+    try {
+      READGTFS();
+    } catch (const RunEnd& e) {
+      std::printf("the load ended the run: %s\n", e.what());
+      return 1;
+    }
+    CLOSEALLUNITS();
+  } else {
+    vmbench::FeedGen gen;
+    gen.fillTables();
+  }
   double t1 = now();
-  std::printf("feed: %lld routes, %lld trips, %lld stops, %lld stop times (filled in %.2f s)\n",
+  std::printf("feed: %lld routes, %lld trips, %lld stops, %lld stop times (%s in %.2f s)\n",
               static_cast<long long>(NROUTES), static_cast<long long>(NTRIPS), static_cast<long long>(NSTOP),
-              static_cast<long long>(NSTOPTM), t1 - t0);
+              static_cast<long long>(NSTOPTM), existing ? "loaded" : "filled", t1 - t0);
+  if (NTRIPS == 0) return 1;
   vmbench::resetPeak();
   double base = vmbench::peakMiB();
   t0 = now();
@@ -39,6 +58,15 @@ int main() {
   for (int k = 0; k < 6; ++k) {
     RECNO trip = 1 + (k * 7919) % NTRIPS;
     RECNO first = FINDSTOPTM(trip, 1), third = FINDSTOPTM(trip, 3);
+    for (RECNO tries = 0; (first == 0 || third == 0) && tries < NTRIPS; ++tries) {  // a trip of three stops or more
+      trip = trip % NTRIPS + 1;
+      first = FINDSTOPTM(trip, 1);
+      third = FINDSTOPTM(trip, 3);
+    }
+    if (first == 0 || third == 0) {
+      std::printf("no trip has three stop times\n");
+      return 1;
+    }
     if (k % 2 == 0) {
       STOPTM[third].STOPTM_DELETED = 1;
     } else {

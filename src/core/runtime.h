@@ -4,11 +4,14 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/config.h"
@@ -36,7 +39,7 @@ struct Text {
 
   Text& operator=(std::string_view s) {
     std::size_t n = s.size() < N ? s.size() : N;
-    std::memcpy(c, s.data(), n);
+    if (n > 0) std::memcpy(c, s.data(), n);  // an empty view may have no data at all
     std::memset(c + n, ' ', N - n);
     return *this;
   }
@@ -65,8 +68,11 @@ std::string_view TRIM(std::string_view s);
 std::string_view TRIMBOTH(std::string_view s);
 
 // A global, fixed-capacity, 1-based table with range-checked access. Storage follows the feed:
-// it is allocated in zero-filled chunks on first touch, so a 6,000,000-record capacity costs
-// nothing until records are used, and references to records stay valid (chunks never move).
+// it is allocated in chunks on first touch, so a 6,000,000-record capacity costs nothing until
+// records are used, and references to records stay valid (chunks never move). A chunk reads as
+// zero bytes; it comes from calloc, which takes fresh pages from the system already zero, so the
+// memory of a record is written once, when the record is, and a chunk's untouched pages cost
+// nothing.
 template <class T, std::int64_t CAP>
 class Table {
   static constexpr std::size_t PER = std::bit_floor(
@@ -82,7 +88,7 @@ class Table {
     if (i < 1 || i > CAP) outOfRange(i);
     std::size_t k = static_cast<std::size_t>(i - 1);
     auto& ch = chunks_[k / PER];
-    if (!ch) ch = allocChunk();
+    if (!ch) ch.reset(allocChunk());
     return ch[k % PER];
   }
   const T& operator[](std::int64_t i) const { return const_cast<Table&>(*this)[i]; }
@@ -109,10 +115,18 @@ class Table {
     RUNERROR("Index " + std::to_string(i) + " is outside table " + name_ + " (1 to " +
              std::to_string(CAP) + ")");
   }
-  static std::unique_ptr<T[]> allocChunk() { return std::unique_ptr<T[]>(new T[PER]()); }
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+  struct Free {
+    void operator()(T* p) const { std::free(p); }
+  };
+  static T* allocChunk() {
+    void* p = std::calloc(PER, sizeof(T));
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
 
   const char* name_;
-  std::unique_ptr<T[]> chunks_[NCHUNK];
+  std::unique_ptr<T[], Free> chunks_[NCHUNK];
 };
 
 // Start-state hooks: each subsystem registers one function that puts its globals back to their

@@ -8,6 +8,7 @@
 namespace vm {
 namespace {
 std::map<int, std::FILE*> units;
+int batches = 0;  // UnitBatch objects alive
 ResetHook hook(CLOSEALLUNITS);
 }  // namespace
 
@@ -31,7 +32,16 @@ void WRITELINE(int unit, std::string_view line) {
   if (!f) return;
   std::fwrite(line.data(), 1, line.size(), f);
   std::fputs("\r\n", f);
-  std::fflush(f);
+  if (batches == 0) std::fflush(f);
+}
+
+void FLUSHUNITS() {
+  for (auto& [u, f] : units) std::fflush(f);
+}
+
+UnitBatch::UnitBatch() { ++batches; }
+UnitBatch::~UnitBatch() {
+  if (--batches == 0) FLUSHUNITS();
 }
 
 void CLOSEUNIT(int unit) {

@@ -18,8 +18,19 @@ bool OPENUNIT(int unit, std::string_view path, const char* mode);
 bool UNITOPEN(int unit);
 std::FILE* UNITFILE(int unit);  // nullptr when closed
 // Writes one text line (CRLF ended, as the Windows build writes text files) and flushes it, so a
-// viewer sees the line at once. Writing to a closed unit does nothing.
+// viewer sees the line at once, unless a UnitBatch is open. Writing to a closed unit does nothing.
 void WRITELINE(int unit, std::string_view line);
+// Writes out what every open unit holds in its buffer.
+void FLUSHUNITS();
+// While one lives, WRITELINE leaves lines in the units' buffers; the last one to end flushes them
+// (also when the run ends through an exception). Long work that writes many lines opens one.
+class UnitBatch {
+ public:
+  UnitBatch();
+  ~UnitBatch();
+  UnitBatch(const UnitBatch&) = delete;
+  UnitBatch& operator=(const UnitBatch&) = delete;
+};
 void CLOSEUNIT(int unit);
 void CLOSEALLUNITS();
 

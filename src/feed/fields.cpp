@@ -43,20 +43,32 @@ template <class Visit>
 void scanFields(std::string_view line, Visit&& visit) {
   const std::size_t n = contentEnd(line);
   std::size_t start = contentStart(line);
+  if (start >= n) return;
+  const char* p = line.data();
   bool quoted = false;
   int count = 0;
-  for (std::size_t k = start; k < n; ++k) {
-    const char c = line[k];
-    if (c == '"') quoted = !quoted;
-    const bool last = k + 1 == n;
-    if (!(c == ',' && !quoted) && !last) continue;
-    const std::size_t end = c == ',' ? k : k + 1;
+  auto field = [&](std::size_t end) {
     std::size_t a = start, b = end;
-    if (a >= b || allBlank(line.substr(a, b - a))) a = b = end;
-    if (!visit(++count, a, b)) return;
+    if (a >= b || (p[a] == ' ' && allBlank(line.substr(a, b - a)))) a = b = end;
+    return visit(++count, a, b);
+  };
+  for (std::size_t k = start;;) {
+    // Up to a comma outside quotes before the last character; only commas and quotes matter.
+    for (; k + 1 < n; ++k) {
+      const char c = p[k];
+      if (c == '"') quoted = !quoted;
+      else if (c == ',' && !quoted) break;
+    }
+    if (k + 1 >= n) {  // the last character ends the last field (a comma there is not part of it)
+      if (p[k] == ',') field(k);
+      else field(k + 1);
+      return;
+    }
+    if (!field(k)) return;
+    // The next field starts at its first non-blank character (the line's last one is not blank).
     start = k + 1;
-    if (!last)
-      while (start < n && line[start] == ' ') ++start;
+    while (p[start] == ' ') ++start;
+    k = start;
   }
 }
 
@@ -93,11 +105,23 @@ void extractText(std::string_view field, std::size_t limit, std::string& out) {
   while (!out.empty() && out.back() == ' ') out.pop_back();
 }
 
+// extractText's result for a limit of 100: a field without quote characters is only trimmed, so
+// its text is a view of the line itself; only a quoted field is copied (into buf).
+std::string_view text100(std::string_view field, std::string& buf) {
+  if (field.find('"') == std::string_view::npos) {
+    field = skipLeadingBlanks(field);
+    if (field.size() > 100) field = field.substr(0, 100);
+    while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+    return field;
+  }
+  extractText(field, 100, buf);
+  return buf;
+}
+
 Text<100> toText100(std::string_view field) {
   static std::string buf;  // the readers are not re-entrant; the buffer is reused across calls
-  extractText(field, 100, buf);
   Text<100> t;
-  t = buf;
+  t = text100(field, buf);
   return t;
 }
 
@@ -171,12 +195,18 @@ bool compactReal(std::string_view s, std::string& out) {
 template <class T>
 T readNumber(Kind kind, std::string_view field, std::string_view currentfile, std::int16_t& iok) {
   if (field.empty()) return 0;
-  static std::string work, compact;
-  work.assign(skipLeadingBlanks(field));
-  if (!work.empty() && work[0] == '"') work[0] = ' ';
-  if (allBlank(work)) return 0;
-  std::size_t last = work.find_last_not_of(' ');
-  if (work[last] == '"') work[last] = ' ';
+  static std::string workbuf, compact;
+  std::string_view work = skipLeadingBlanks(field);
+  if (work.empty()) return 0;
+  // Without quote characters the field is its own working copy.
+  if (work.find('"') != std::string_view::npos) {
+    workbuf.assign(work);
+    if (workbuf[0] == '"') workbuf[0] = ' ';
+    if (allBlank(workbuf)) return 0;
+    std::size_t last = workbuf.find_last_not_of(' ');
+    if (workbuf[last] == '"') workbuf[last] = ' ';
+    work = workbuf;
+  }
   if (allBlank(work)) return 0;
   if (kind == Kind::Int) {
     std::int32_t v = 0;
@@ -239,6 +269,11 @@ std::string_view CsvLine::text(int fieldno) {
   Range r = range(fieldno);
   extractText(line_.substr(r.a, r.b - r.a), NOLIMIT, buf_);
   return buf_;
+}
+
+std::string_view CsvLine::textv(int fieldno) {
+  Range r = range(fieldno);
+  return text100(line_.substr(r.a, r.b - r.a), buf_);
 }
 
 Text<100> CsvLine::textc(int fieldno) const {

@@ -44,6 +44,9 @@ class CsvLine {
   // until the next text() or set().
   std::string_view text(int fieldno);
   Text<100> textc(int fieldno) const;  // as READFIELDC
+  // READFIELDC's text before blank-padding (cut after 100 characters, trailing blanks removed),
+  // a view of the line itself unless the field is quoted; valid until the next text() or set().
+  std::string_view textv(int fieldno);
   std::int32_t integer(int fieldno, std::string_view currentfile, std::int16_t& iok) const;
   float real(int fieldno, std::string_view currentfile, std::int16_t& iok) const;
   double real8(int fieldno, std::string_view currentfile, std::int16_t& iok) const;

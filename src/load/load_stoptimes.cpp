@@ -105,8 +105,7 @@ void LOADSTOPTIMES() {
     int shown = -1;
     MAXSTOPSEQUENCE = 0;
     // Rows of one trip follow one another: its lookup is kept for the next row.
-    Text<100> lastTrip;
-    lastTrip.clear();
+    std::string lastTrip;
     RECNO lastTripNo = 0;
     while (tf.next()) {
       ++NSTOPTM;
@@ -119,22 +118,22 @@ void LOADSTOPTIMES() {
         LOADFATAL();
       }
       StopTmRec& st = STOPTM[NSTOPTM];
-      Text<100> id = tf.text(1);
-      if (lastTripNo == 0 || std::memcmp(id.c, lastTrip.c, sizeof id.c) != 0) {
-        lastTripNo = FINDTRIPNO(id.view());
-        lastTrip = id.view();
+      std::string_view id = tf.view(1);
+      if (lastTripNo == 0 || id != lastTrip) {
+        lastTripNo = FINDTRIPNO(TRIM(id));
+        lastTrip.assign(id);
         if (lastTripNo == 0) {
           ADDERRORMESSAGE("***Error: stop_times.txt file has trip_id not in trips.txt file: " +
-                          fmt::L(id.view(), 60));
+                          fmt::L(TRIM(id), 60));
           LOADFATAL();
         }
       }
       st.STOPTM_TRIPNO = lastTripNo;
-      id = tf.text(4);
-      st.STOPTM_STOPNO = FINDSTOPNO(id.view());
+      id = TRIM(tf.view(4));
+      st.STOPTM_STOPNO = FINDSTOPNO(id);
       if (st.STOPTM_STOPNO == 0) {
         ADDERRORMESSAGE("***Error: stop_times.txt file has stop_id not in stops.txt file: " +
-                        fmt::L(id.view(), 40));
+                        fmt::L(id, 40));
         LOADFATAL();
       }
       st.stop_sequence = tf.integer(5);
@@ -142,8 +141,8 @@ void LOADSTOPTIMES() {
       st.pickup_type = HAS_PICKUP_TYPE ? LOWBYTE(tf.integer(6)) : i8{0};
       st.drop_off_type = HAS_DROP_OFF_TYPE ? LOWBYTE(tf.integer(7)) : i8{0};
       Text<12> a, d;
-      a = tf.text(2).raw().substr(0, 12);
-      d = tf.text(3).raw().substr(0, 12);
+      a = tf.view(2).substr(0, 12);
+      d = tf.view(3).substr(0, 12);
       // A blank time takes the other one; with both blank the stop is untimed.
       if (a.blank() && !d.blank()) a = d.raw();
       else if (d.blank() && !a.blank()) d = a.raw();

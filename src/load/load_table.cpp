@@ -204,6 +204,7 @@ void TableFile::keepExtraCells() {
 
 
 Text<100> TableFile::text(int slot) { return line_.textc(FIELD[slot]); }
+std::string_view TableFile::view(int slot) { return line_.textv(FIELD[slot]); }
 i32 TableFile::integer(int slot) { return line_.integer(FIELD[slot], CURRENTFILE, IOK); }
 float TableFile::real(int slot) { return line_.real(FIELD[slot], CURRENTFILE, IOK); }
 double TableFile::real8(int slot) { return line_.real8(FIELD[slot], CURRENTFILE, IOK); }

@@ -73,6 +73,9 @@ class TableFile {
 
   // Fields of the current data line, by slot (an absent column reads as an empty field).
   Text<100> text(int slot);
+  // text(slot) before blank-padding, without copying an unquoted field; valid until the next
+  // field is read.
+  std::string_view view(int slot);
   i32 integer(int slot);
   float real(int slot);
   double real8(int slot);
@@ -81,7 +84,7 @@ class TableFile {
   template <std::size_t N>
   void store(Text<N>& dst, int slot) {
     if (line_.size(FIELD[slot]) <= N) {
-      dst = text(slot).view();
+      dst = TRIM(view(slot));
       return;
     }
     std::string_view full = line_.text(FIELD[slot]);

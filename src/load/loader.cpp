@@ -100,6 +100,7 @@ void LOADFATAL() {
   LONGMESSAGE = " Data errors found in input GTFS that must be manually corrected before proceeding. "
                 "Hit OK to open report file. Errors are found at bottom of report";
   SHOWBOX(LONGMESSAGE, "Errors found in GTFS", MsgIcon::Error);
+  FLUSHUNITS();
   PORTS().shell->showInEditor(std::string(TRIMBOTH(REPORTFILENAME.view())));
   ENDRUN(1, "Errors found in GTFS");
 }
@@ -117,6 +118,7 @@ void ENDOFLOADCHECK() {
 // One load per run: the report file is opened and headed, then the ten tables are read from the
 // feed's text files, each step building what the next one looks up.
 void READGTFS() {
+  UnitBatch batch;  // the report's lines are written out at the end of the load, not one by one
   GTFSLOADED = 1;
   feedFolder();
   openReport();
