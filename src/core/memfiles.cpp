@@ -3,6 +3,7 @@
 #include "core/memfiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -17,10 +18,12 @@ namespace {
 using Bytes = std::shared_ptr<std::string>;
 std::vector<std::string> folders;       // normalised, each ending in '/'
 std::map<std::string, Bytes> files;     // by normalised path
+std::map<std::string, std::size_t> faults;  // where reads and writes of a file fail
 
 void unmountAll() {
   folders.clear();
   files.clear();
+  faults.clear();
 }
 ResetHook hook(unmountAll);
 
@@ -40,13 +43,18 @@ struct Cookie {
   Bytes data;
   std::size_t pos = 0;
   bool append = false;
+  std::size_t failAt = static_cast<std::size_t>(-1);
 };
 
 ssize_t readFn(void* c, char* buf, size_t n) {
   auto* k = static_cast<Cookie*>(c);
   const std::string& d = *k->data;
+  if (k->pos >= k->failAt && k->pos < d.size()) {
+    errno = EIO;
+    return -1;
+  }
   if (k->pos >= d.size()) return 0;
-  std::size_t got = std::min(n, d.size() - k->pos);
+  std::size_t got = std::min({n, d.size() - k->pos, k->failAt - k->pos});
   std::memcpy(buf, d.data() + k->pos, got);
   k->pos += got;
   return static_cast<ssize_t>(got);
@@ -56,6 +64,10 @@ ssize_t writeFn(void* c, const char* buf, size_t n) {
   auto* k = static_cast<Cookie*>(c);
   std::string& d = *k->data;
   if (k->append) k->pos = d.size();
+  if (k->pos + n > k->failAt) {
+    errno = EIO;
+    return -1;
+  }
   if (d.size() < k->pos + n) d.resize(k->pos + n, '\0');
   std::memcpy(d.data() + k->pos, buf, n);
   k->pos += n;
@@ -112,6 +124,8 @@ bool PUT(std::string_view path, std::string_view bytes) {
 
 void ERASE(std::string_view path) { files.erase(normal(path)); }
 
+void FAILAT(std::string_view path, std::size_t offset) { faults[normal(path)] = offset; }
+
 const std::string* GET(std::string_view path) {
   if (folders.empty()) return nullptr;
   auto it = files.find(normal(path));
@@ -137,6 +151,7 @@ std::FILE* OPEN(std::string_view path, const char* mode) {
     data = b;
   }
   auto* k = new Cookie{data, 0, mode[0] == 'a'};
+  if (auto f = faults.find(p); f != faults.end()) k->failAt = f->second;
   cookie_io_functions_t io{};
   if (mode[0] == 'r' || plus) io.read = readFn;
   if (mode[0] != 'r' || plus) io.write = writeFn;

@@ -25,6 +25,10 @@ void ERASE(std::string_view path);
 // The bytes of a memory file, nullptr when there is none.
 const std::string* GET(std::string_view path);
 
+// Makes reads and writes of the memory file at `offset` and beyond fail (as a disk error would),
+// from its next open on; RESETALL ends it.
+void FAILAT(std::string_view path, std::size_t offset);
+
 // Whether the path lies in a memory folder.
 bool INMEMORY(std::string_view path);
 // For a path in a memory folder: a stream on the file with fopen's mode ("r" fails on a file that

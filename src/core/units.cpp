@@ -44,11 +44,18 @@ UnitBatch::~UnitBatch() {
   if (--batches == 0) FLUSHUNITS();
 }
 
-void CLOSEUNIT(int unit) {
+bool UNITFAILED(int unit) {
+  std::FILE* f = UNITFILE(unit);
+  return f && (std::fflush(f) != 0 || std::ferror(f));
+}
+
+bool CLOSEUNIT(int unit) {
   auto it = units.find(unit);
-  if (it == units.end()) return;
-  std::fclose(it->second);
+  if (it == units.end()) return true;
+  bool ok = !std::ferror(it->second);
+  ok = std::fclose(it->second) == 0 && ok;
   units.erase(it);
+  return ok;
 }
 
 void CLOSEALLUNITS() {

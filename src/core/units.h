@@ -31,7 +31,10 @@ class UnitBatch {
   UnitBatch(const UnitBatch&) = delete;
   UnitBatch& operator=(const UnitBatch&) = delete;
 };
-void CLOSEUNIT(int unit);
+// Whether a write to the open unit has failed since it was opened (its buffer is written out first).
+bool UNITFAILED(int unit);
+// Closes the unit; false when it was open and a write or the close failed.
+bool CLOSEUNIT(int unit);
 void CLOSEALLUNITS();
 
 }  // namespace vm

@@ -305,6 +305,7 @@ bool LineReader::open(std::string_view path) {
   if (buf_.size() < (std::size_t{1} << 20)) buf_.resize(std::size_t{1} << 20);
   begin_ = end_ = 0;
   eof_ = false;
+  failed_ = false;
   consumed_ = 0;
   return true;
 }
@@ -344,6 +345,11 @@ bool LineReader::next(std::string_view& line) {
     scanFrom = end_;
     std::size_t got = std::fread(buf_.data() + end_, 1, buf_.size() - end_, f_);
     end_ += got;
+    if (got == 0 && std::ferror(f_)) {
+      // A failed read is not the end of the file: the partial line before it is not returned.
+      failed_ = true;
+      return false;
+    }
     if (got == 0) eof_ = true;
   }
 }

@@ -70,9 +70,11 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
   ~LineReader() { close(); }
   bool open(std::string_view path);   // false when the file cannot be opened
-  bool next(std::string_view& line);  // false at the end of the file; the view lasts until the next call
+  // false at the end of the file or when a read fails; the view lasts until the next call
+  bool next(std::string_view& line);
   void close();
   bool isOpen() const { return f_ != nullptr; }
+  bool failed() const { return failed_; }  // a read failed (next() then gave false)
   std::uint64_t bytesRead() const { return consumed_; }  // bytes of the lines returned so far
 
  private:
@@ -80,6 +82,7 @@ class LineReader {
   std::vector<char> buf_;
   std::size_t begin_ = 0, end_ = 0;
   bool eof_ = false;
+  bool failed_ = false;
   std::uint64_t consumed_ = 0;
 };
 

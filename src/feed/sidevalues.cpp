@@ -7,13 +7,15 @@
 #include "feed/sidevalues.h"
 
 #include "core/runtime.h"
+#include "feed/errors.h"
 
 namespace vm {
 
 SideTable SIDEVALUES[NSIDETABLES];
 
 namespace {
-constexpr std::uint64_t CUTS = std::uint64_t{1} << 63;
+constexpr std::uint32_t CUTS = std::uint32_t{1} << 31;
+constexpr std::size_t LIMIT = CUTS - 1;  // text bytes a table can hold
 constexpr char SEP = '\n';
 ResetHook hook([] {
   for (auto& t : SIDEVALUES) t.clear();
@@ -24,7 +26,17 @@ void SideTable::clear() {
   names_.clear();
   names_.shrink_to_fit();
   std::string().swap(text_);
-  std::vector<std::uint64_t>().swap(at_);
+  std::vector<std::uint32_t>().swap(at_);
+  full_ = false;
+}
+
+// Whether `more` bytes still fit; the first time they do not, the load gets an error.
+bool SideTable::fits(std::size_t more) {
+  if (!full_ && text_.size() + more <= LIMIT) return true;
+  if (!full_)
+    ADDERRORMESSAGE("***Error: The values of columns that Velomark does not hold exceed 2 GB in one table file");
+  full_ = true;
+  return false;
 }
 
 void SideTable::setColumns(std::vector<std::string> names) {
@@ -34,33 +46,36 @@ void SideTable::setColumns(std::vector<std::string> names) {
 
 void SideTable::addRecord(const std::vector<std::string>& cells) {
   if (names_.empty()) return;
+  std::size_t more = names_.size();
+  for (auto& c : cells) more += c.size();
+  if (!fits(more)) return;
   if (at_.empty()) at_.push_back(0);
   for (std::size_t c = 0; c < names_.size(); ++c) {
     if (c > 0) text_ += SEP;
     if (c < cells.size()) text_ += cells[c];
   }
-  at_.push_back(text_.size());
+  at_.push_back(static_cast<std::uint32_t>(text_.size()));
 }
 
 void SideTable::addCut(std::int64_t k, int slot, std::string_view full) {
-  if (k < 1 || slot < 1 || slot > 200) return;
+  if (k < 1 || slot < 1 || slot > 200 || !fits(full.size() + 2)) return;
   if (at_.empty()) at_.push_back(0);
   // A table without extra columns gets empty records up to k; one with them has added k already.
-  while (records() < k) at_.push_back(text_.size());
+  while (records() < k) at_.push_back(static_cast<std::uint32_t>(text_.size()));
   if (records() != k) return;
-  std::uint64_t& end = at_.back();
+  std::uint32_t& end = at_.back();
   // The first cut of a record follows its cells after a separator (none when there are no cells).
   if ((end & CUTS) || !names_.empty()) text_ += SEP;
   text_ += static_cast<char>(slot + 32);
   text_.append(full.data(), full.size());
-  end = text_.size() | CUTS;
+  end = static_cast<std::uint32_t>(text_.size()) | CUTS;
 }
 
 std::string_view SideTable::blob(std::int64_t k, bool& hasCuts) const {
   hasCuts = false;
   if (k < 1 || k > records()) return {};
-  std::uint64_t from = at_[static_cast<std::size_t>(k - 1)] & ~CUTS;
-  std::uint64_t to = at_[static_cast<std::size_t>(k)];
+  std::uint32_t from = at_[static_cast<std::size_t>(k - 1)] & ~CUTS;
+  std::uint32_t to = at_[static_cast<std::size_t>(k)];
   hasCuts = (to & CUTS) != 0;
   to &= ~CUTS;
   return std::string_view(text_).substr(from, to - from);
@@ -94,7 +109,7 @@ std::string_view SideTable::cut(std::int64_t k, int slot) const {
   return {};
 }
 
-bool SideTable::assign(std::vector<std::string> names, std::vector<std::uint64_t> ends, std::string text) {
+bool SideTable::assign(std::vector<std::string> names, std::vector<std::uint32_t> ends, std::string text) {
   clear();
   bool ok = ends.empty() ? text.empty() : ends[0] == 0 && (ends.back() & ~CUTS) == text.size();
   for (std::size_t k = 1; ok && k < ends.size(); ++k) ok = (ends[k - 1] & ~CUTS) <= (ends[k] & ~CUTS);

@@ -17,8 +17,8 @@ enum SideTableNo {
 
 // The side values of one table, by record number. Records 1 to records() were loaded; a record
 // added later has none (its extra cells are blank). Memory: the text of the values, one separator
-// byte between values, and 8 bytes per loaded record, and nothing for a table that has no side
-// values at all.
+// byte between values, and 4 bytes per loaded record, and nothing for a table that has no side
+// values at all. A table's side values hold at most 2 GiB of text; more is a load error.
 class SideTable {
  public:
   // The load: the extra columns' header names, then every record in order, with its cells.
@@ -37,22 +37,24 @@ class SideTable {
   std::string_view cell(std::int64_t k, std::size_t c) const;
   // The full text of record k's value in `slot`, "" when none was cut.
   std::string_view cut(std::int64_t k, int slot) const;
-  std::size_t bytesHeld() const { return text_.capacity() + at_.capacity() * sizeof(std::uint64_t); }
+  std::size_t bytesHeld() const { return text_.capacity() + at_.capacity() * sizeof(std::uint32_t); }
 
   // The stored form, for the working copy: the names, the end of each record's values in the
   // text (top bit: the record holds cut values), the text. assign() takes a stored form read
   // back and answers false (leaving the table empty) when it does not hold together.
-  const std::vector<std::uint64_t>& ends() const { return at_; }
+  const std::vector<std::uint32_t>& ends() const { return at_; }
   const std::string& text() const { return text_; }
-  bool assign(std::vector<std::string> names, std::vector<std::uint64_t> ends, std::string text);
+  bool assign(std::vector<std::string> names, std::vector<std::uint32_t> ends, std::string text);
   void clear();
 
  private:
   std::string_view blob(std::int64_t k, bool& hasCuts) const;
+  bool fits(std::size_t more);
 
   std::vector<std::string> names_;
   std::string text_;               // the records' values, one after another
-  std::vector<std::uint64_t> at_;  // at_[k] = end of record k in text_ (top bit: it holds cuts)
+  std::vector<std::uint32_t> at_;  // at_[k] = end of record k in text_ (top bit: it holds cuts)
+  bool full_ = false;              // the text reached its limit: nothing more is kept
 };
 
 extern SideTable SIDEVALUES[NSIDETABLES];

@@ -152,7 +152,7 @@ void DEFAULTCALENDAR() {
             "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date");
   for (const Service& s : services)
     WRITELINE(UNIT_READ, std::string(s.id) + "," + s.flags + "," + y + "0101," + y + "1231");
-  CLOSEUNIT(UNIT_READ);
+  if (!CLOSEUNIT(UNIT_READ)) PLACEHOLDERFAILED();
   for (const Service& s : services) {
     CalendarRec& c = CALENDAR[++NCALENDAR];
     c.service_id = s.id;

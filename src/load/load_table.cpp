@@ -91,8 +91,22 @@ bool TableFile::createPlaceholder(std::initializer_list<std::string_view> lines)
   close();
   if (!OPENUNIT(UNIT_READ, FULL_FILE_NAME.view(), "wb")) return false;
   for (auto l : lines) WRITELINE(UNIT_READ, l);
-  CLOSEUNIT(UNIT_READ);
+  if (!CLOSEUNIT(UNIT_READ)) PLACEHOLDERFAILED();
   return open();
+}
+
+void PLACEHOLDERFAILED() {
+  ADDERRORMESSAGE("Error: Could not write GTFS file: " + std::string(TRIM(FULL_FILE_NAME.view())) +
+                  ". Make sure that the disk is not full.");
+  LOADFATAL();
+}
+
+// A read that fails is reported with the file's name; the table is not taken as complete.
+void TableFile::readFailed() {
+  ADDERRORMESSAGE("Error: Could not read GTFS file: " + std::string(TRIM(FULL_FILE_NAME.view())) +
+                  (row_ > 0 ? " after its data line " + std::to_string(row_) : std::string()) +
+                  ". The file may be damaged or on a drive that is no longer available.");
+  LOADFATAL();
 }
 
 void TableFile::processingLine() {
@@ -103,7 +117,10 @@ void TableFile::close() { in_.close(); }
 
 bool TableFile::header() {
   std::string_view l;
-  if (!in_.next(l)) return false;
+  if (!in_.next(l)) {
+    if (in_.failed()) readFailed();
+    return false;
+  }
   SCANLN.assign(l);
   WRITELINE(UNIT_REPORT, "header:" + std::string(TRIM(SCANLN)) + "<");
   return true;
@@ -193,6 +210,7 @@ bool TableFile::next() {
     if (!extra_.empty()) keepExtraCells();
     return true;
   }
+  if (in_.failed()) readFailed();
   return false;
 }
 

@@ -96,6 +96,7 @@ class TableFile {
 
  private:
   void noteCut(int slot, std::size_t width, std::string_view full);
+  [[noreturn]] void readFailed();
   void keepExtraCells();
 
   const TableLayout& s_;
@@ -110,6 +111,9 @@ class TableFile {
 // Opens a required table file; a new feed gets a placeholder holding its header line, any other
 // folder without the file ends the load with "Error: GTFS <what> file: ... does not exist".
 void OPENREQUIRED(TableFile& tf, std::string_view placeholder, std::string_view what);
+
+// A placeholder file whose writing failed: the error names it and the load ends.
+[[noreturn]] void PLACEHOLDERFAILED();
 
 // The values cut to their field's width during the load, listed in the report at its end.
 void REPORTCUTVALUES();

@@ -89,7 +89,7 @@ void reportHeader() {
 }  // namespace
 
 void LOADFATAL() {
-  if (!UNITOPEN(UNIT_REPORT)) fatalWithoutReport();
+  if (!UNITOPEN(UNIT_REPORT) || UNITFAILED(UNIT_REPORT)) fatalWithoutReport();
   std::string rule(80, '=');
   WRITELINE(UNIT_REPORT, " ");
   WRITELINE(UNIT_REPORT, rule);
@@ -97,6 +97,8 @@ void LOADFATAL() {
   WRITELINE(UNIT_REPORT, rule);
   for (i32 i = 1; i <= NERRMESS; ++i)
     WRITELINE(UNIT_REPORT, fmt::I(i, 6) + ": " + std::string(TRIMBOTH(ERRMESS[i].view())));
+  // A report that cannot be written cannot show the errors: the box lists them instead.
+  if (UNITFAILED(UNIT_REPORT)) fatalWithoutReport();
   LONGMESSAGE = " Data errors found in input GTFS that must be manually corrected before proceeding. "
                 "Hit OK to open report file. Errors are found at bottom of report";
   SHOWBOX(LONGMESSAGE, "Errors found in GTFS", MsgIcon::Error);
@@ -108,6 +110,10 @@ void LOADFATAL() {
 void ENDOFLOADCHECK() {
   REPORTCUTVALUES();
   if (NERRMESS > 0) LOADFATAL();
+  if (UNITFAILED(UNIT_REPORT))
+    SHOWBOX("Error: Could not write the report file: " + std::string(TRIMBOTH(REPORTFILENAME.view())) +
+                ". The report is incomplete. Make sure that the disk is not full.",
+            "Error", MsgIcon::Error);
   if (ANYCUTVALUES())
     SHOWBOX("Some text values of the feed are longer than their fields and were shortened; the "
             "report file lists them. Their full values are kept: saving the feed writes them in full "

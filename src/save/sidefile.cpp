@@ -3,7 +3,7 @@
 //  1. the mark "VMSIDE01" (8 bytes);
 //  2. for each of the ten tables, in the order of the working-copy table codes:
 //     a. the number of extra columns (u32), then each column's name: its length (u32) and bytes;
-//     b. the number of record ends (u64: 0, or the loaded records + 1), then each end (u64: the
+//     b. the number of record ends (u64: 0, or the loaded records + 1), then each end (u32: the
 //        end of the record's values in the text, top bit set when it holds cut values);
 //     c. the length of the text (u64), then the text;
 //  3. the mark "VMSIDEND" (8 bytes), the last bytes of the file.
@@ -81,7 +81,7 @@ bool WRITESIDEFILE(const std::string& folder) {
       out.write(name.data(), name.size());
     }
     out.put(static_cast<std::uint64_t>(t.ends().size()));
-    chunked(t.ends().data(), t.ends().size() * sizeof(std::uint64_t));
+    chunked(t.ends().data(), t.ends().size() * sizeof(std::uint32_t));
     out.put(static_cast<std::uint64_t>(t.text().size()));
     chunked(t.text().data(), t.text().size());
   }
@@ -115,9 +115,9 @@ std::string READSIDEFILE(const std::string& folder, bool& found) {
       }
     }
     std::uint64_t nends = 0, ntext = 0;
-    if (!in.get(nends) || nends > static_cast<std::uint64_t>(in.left) / 8) return "is cut short";
-    std::vector<std::uint64_t> ends(nends);
-    if (!in.bytes(ends.data(), nends * 8) || !in.get(ntext) || ntext > static_cast<std::uint64_t>(in.left))
+    if (!in.get(nends) || nends > static_cast<std::uint64_t>(in.left) / 4) return "is cut short";
+    std::vector<std::uint32_t> ends(nends);
+    if (!in.bytes(ends.data(), nends * 4) || !in.get(ntext) || ntext > static_cast<std::uint64_t>(in.left))
       return "is cut short";
     std::string text(ntext, '\0');
     if (!in.bytes(text.data(), ntext)) return "is cut short";

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "core/memfiles.h"
 #include "loader_support.h"
 
 using namespace vm;
@@ -229,6 +230,57 @@ TEST_F(LoaderTest, MissingFileMessageNamesThePath) {
   files.erase("trips.txt");
   ASSERT_FALSE(load());
   EXPECT_TRUE(hasError("Error: GTFS trips file: " + dir.path() + "\\trips.txt does not exist"));
+}
+
+// Input and output failures of the disk (here a memory folder that fails at a byte offset): a
+// read that fails ends the load naming the file, a placeholder that cannot be written ends it
+// too, and a report that cannot be written is reported.
+TEST_F(LoaderTest, FailedReadsAndWritesAreReportedNotIgnored) {
+  if (!mem::SUPPORTED()) GTEST_SKIP();
+  const std::string folder = "/velomark-memory-loader/feed/";
+  auto nth = [](const std::string& s, int n) {  // the offset after the n-th line end
+    std::size_t at = 0;
+    for (int i = 0; i < n; ++i) at = s.find('\n', at) + 1;
+    return at;
+  };
+  struct Case {
+    std::string file;
+    std::size_t at;
+    bool noAgency;
+    std::string error;  // the first entry of the error list; "" when the load completes
+  } cases[] = {
+      {"stop_times.txt", nth(files["stop_times.txt"], 3) + 4, false,
+       "Error: Could not read GTFS file: " + folder + "stop_times.txt after its data line 2. The file may be "
+       "damaged or on a drive that is no longer available."},
+      {"routes.txt", 0, false, "Error: Could not read GTFS file: " + folder + "routes.txt. The file may be damaged or on a drive that is no longer available."},
+      {"agency.txt", 20, true, "Error: Could not write GTFS file: " + folder + "agency.txt. Make sure that the disk is not full."},
+      {"report.prn", 40, false, ""},
+  };
+  for (auto& c : cases) {
+    RESETALL();
+    mem::MOUNT(folder);
+    for (auto& [name, content] : files)
+      if (!(c.noAgency && name == "agency.txt")) mem::PUT(folder + name, content);
+    mem::FAILAT(folder + c.file, c.at);
+    GTFSFILENAME = folder;
+    msg.shown.clear();
+    msg.answers = {MsgAnswer::Yes};
+    bool ended = false;
+    try {
+      READGTFS();
+    } catch (const RunEnd&) {
+      ended = true;
+    }
+    EXPECT_EQ(ended, !c.error.empty()) << c.file;
+    if (c.error.empty()) {
+      ASSERT_FALSE(msg.shown.empty());
+      EXPECT_EQ(msg.shown.back().text, "Error: Could not write the report file: " + folder +
+                                           "report.prn. The report is incomplete. Make sure that the disk is not full.");
+    } else {
+      ASSERT_GE(NERRMESS, 1) << c.file;
+      EXPECT_EQ(TRIM(ERRMESS[1].view()), c.error.substr(0, 200));
+    }
+  }
 }
 
 }  // namespace
