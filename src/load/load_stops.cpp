@@ -66,8 +66,8 @@ void LOADSTOPS() {
       StopRec& s = STOP[NSTOP];
       tf.store(s.stop_id, 1);
       tf.store(s.stop_name, 2);
-      s.stop_lat = tf.real8(4);
-      s.stop_lon = tf.real8(5);
+      s.stop_lat = tf.coordinate(4);
+      s.stop_lon = tf.coordinate(5);
       WIDENSTOPEXTENT(s.stop_lat, s.stop_lon);
       optional(tf, 3, HAS_STOP_DESC, s.stop_desc);
       optional(tf, 6, HAS_STOP_CODE, s.stop_code);

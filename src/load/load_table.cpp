@@ -2,6 +2,8 @@
 #include "load/load_table.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "core/units.h"
@@ -154,13 +156,14 @@ void TableFile::match() {
     }
     FIELD[j] = static_cast<i16>(exact ? exact : prefix);
   }
-  // The columns that no known column takes are kept with their header names, in their order.
+  // The columns that no known column takes are kept with their header names, in their order; a
+  // second column of a known name is not (a save writes that name once, from the column read).
   extra_.clear();
   std::vector<std::string> names;
   side_ = sideTable(s_.file);
   for (int c = 1; c <= nfields_ && side_; ++c) {
     bool known = false;
-    for (int j = 1; j <= s_.ncols && !known; ++j) known = FIELD[j] == c;
+    for (int j = 1; j <= s_.ncols && !known; ++j) known = FIELD[j] == c || headerNames[c - 1] == s_.cols[j - 1].name;
     if (known || headerNames[c - 1].empty()) continue;
     extra_.push_back(c);
     names.emplace_back(line_.text(c));
@@ -226,6 +229,14 @@ std::string_view TableFile::view(int slot) { return line_.textv(FIELD[slot]); }
 i32 TableFile::integer(int slot) { return line_.integer(FIELD[slot], CURRENTFILE, IOK); }
 float TableFile::real(int slot) { return line_.real(FIELD[slot], CURRENTFILE, IOK); }
 double TableFile::real8(int slot) { return line_.real8(FIELD[slot], CURRENTFILE, IOK); }
+
+double TableFile::coordinate(int slot) {
+  double v = real8(slot);
+  char six[64];
+  std::snprintf(six, sizeof six, "%.6f", v);
+  if (side_ && std::strtod(six, nullptr) != v) side_->addCut(row_, slot, line_.text(FIELD[slot]));
+  return v;
+}
 
 // A value cut to its field's width: its full text is kept for the save, and the report lists it.
 void TableFile::noteCut(int slot, std::size_t width, std::string_view full) {

@@ -79,6 +79,8 @@ class TableFile {
   i32 integer(int slot);
   float real(int slot);
   double real8(int slot);
+  // A coordinate; one that six decimals do not give back (the saver writes six) keeps its text.
+  double coordinate(int slot);
   // The field's text stored into a narrower or equal field; a longer value is cut and noted.
   // A value longer than the field keeps its first N characters, and its full text is kept.
   template <std::size_t N>

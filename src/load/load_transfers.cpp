@@ -75,8 +75,8 @@ void LOADPNR() {
     }
     PnrRec& p = PNR[NPNR];
     tf.store(p.PNRname, 1);
-    p.latitude = tf.real8(2);
-    p.longitude = tf.real8(3);
+    p.latitude = tf.coordinate(2);
+    p.longitude = tf.coordinate(3);
     p.PNRtype = LOWBYTE(tf.integer(4));
     p.PNRcost = HAS_PNRCOST ? tf.real(5) : 0.0f;
     p.PNR_DELETED = 0;

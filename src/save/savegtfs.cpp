@@ -110,18 +110,38 @@ bool writeTemporaries(bool restructured, std::vector<Pending>& files) {
   return true;
 }
 
-// Puts the old file of an output file back: its copy in the backup set just written, or, when the
-// folder had no such file, none at all. False when that fails.
+// Where the old version of an output file is kept while the files are replaced: its copy in the
+// backup set just written (extension `ext`), or, for a restructured save, a copy made for the
+// replacement beside it.
+std::string oldCopy(const Pending& f, const std::string& ext) {
+  return ext.empty() ? f.target + ".old.tmp" : f.target.substr(0, f.target.size() - 4) + ext;  // stops.T03
+}
+
+// Puts the old version of an output file back, or removes the file when the folder had none.
 bool putBack(const Pending& f, const std::string& ext) {
-  std::string backup = f.target.substr(0, f.target.size() - 4) + ext;  // "stops.txt" -> "stops.T03"
-  return f.existed ? fio::COPYFILE(backup, f.target) : fio::REMOVEFILE(f.target);
+  return f.existed ? fio::COPYFILE(oldCopy(f, ext), f.target) : fio::REMOVEFILE(f.target);
 }
 
 // Puts the written files in place of the old ones (an empty table's file is removed), all or
-// nothing: when one cannot be replaced, the ones replaced before it are put back from the backup
-// set just written (extension `ext`; a restructured save has none and keeps what it replaced).
+// nothing: when one cannot be replaced, the ones replaced before it are put back from their old
+// versions. A restructured save has no backup set: the old files of its folder are copied first
+// and the copies removed afterwards.
 bool commit(std::vector<Pending>& files, const std::string& ext) {
   for (auto& f : files) f.existed = fio::EXISTS(f.target);
+  auto dropCopies = [&] {
+    for (auto& f : files)
+      if (ext.empty() && f.existed) fio::REMOVEFILE(oldCopy(f, ext));
+  };
+  for (auto& f : files) {
+    if (!ext.empty() || !f.existed || fio::COPYFILE(f.target, oldCopy(f, ext))) continue;
+    LONGMESSAGE = "Error: Could not copy " + f.target + " to " + oldCopy(f, ext) +
+                  " GTFS file **NOT** saved. Make sure that the disk is not full and the file is not open in "
+                  "another program.";
+    error(LONGMESSAGE);
+    discard(files);
+    dropCopies();
+    return false;
+  }
   for (std::size_t i = 0; i < files.size(); ++i) {
     const Pending& f = files[i];
     bool ok = f.keep ? fio::REPLACEFILE(f.temp, f.target)
@@ -129,20 +149,22 @@ bool commit(std::vector<Pending>& files, const std::string& ext) {
     if (ok) continue;
     discard(std::vector<Pending>(files.begin() + static_cast<std::ptrdiff_t>(i), files.end()));
     std::string notBack;
-    for (std::size_t j = 0; j < i && !ext.empty(); ++j)
+    for (std::size_t j = 0; j < i; ++j)
       if (!putBack(files[j], ext)) notBack += (notBack.empty() ? "" : ", ") + files[j].target;
     LONGMESSAGE = "Error: Could not replace GTFS file: " + f.target + " GTFS file **NOT** saved. ";
-    if (ext.empty() && i > 0)
-      LONGMESSAGE += "The files before it in the output folder are already replaced. ";
-    else if (notBack.empty())
+    if (notBack.empty()) {
       LONGMESSAGE += "The feed's files are as they were before the save. ";
-    else
+      dropCopies();
+    } else {
       LONGMESSAGE += "These files could not be put back and are the new ones: " + notBack +
-                     "; their previous versions are the files with the extension " + ext + ". ";
+                     "; their previous versions are the files with the extension " +
+                     (ext.empty() ? std::string(".old.tmp") : ext) + ". ";
+    }
     LONGMESSAGE += "Make sure that the file is not open in another program.";
     error(LONGMESSAGE);
     return false;
   }
+  dropCopies();
   return true;
 }
 

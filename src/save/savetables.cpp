@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "feed/fields.h"
 #include "feed/sidevalues.h"
 #include "feed/tables.h"
 #include "index/dates.h"
@@ -50,6 +51,15 @@ std::string loaded(SideTableNo t, std::int64_t k, int slot, Text<N>& field) {
   std::string q = OPTIONQUOTE(field);
   std::string_view full = FULLVALUE(t, k, slot, field.view(), N);
   return full.size() > N ? QUOTEFIELD(full) : q;
+}
+
+// A coordinate with six decimals, or as the file gave it while it still holds the value read (a
+// feed's eight-decimal coordinates are not rounded by a save without edits).
+std::string coord(SideTableNo t, std::int64_t k, int slot, double v) {
+  std::string_view text = SIDEVALUES[t].cut(k, slot);
+  std::int16_t iok = 1;
+  if (!text.empty() && READFIELDD(1, text, "", iok) == v && iok == 1) return std::string(text);
+  return real(v, 6);
 }
 
 // The extra columns of a table: their names after the known ones, and each record's cells (blank
@@ -346,7 +356,7 @@ bool writePnr(fio::Writer& out, bool) {
     PnrRec& p = PNR[k];
     if (p.PNR_DELETED == 1) continue;
     Row r;
-    r << loaded(SIDE_PNR, k, 1, p.PNRname) << real(p.latitude, 6) << real(p.longitude, 6) << num(p.PNRtype);
+    r << loaded(SIDE_PNR, k, 1, p.PNRname) << coord(SIDE_PNR, k, 2, p.latitude) << coord(SIDE_PNR, k, 3, p.longitude) << num(p.PNRtype);
     if (HAS_PNRCOST == 1) r << real(p.PNRcost, 2);
     extraCells(r, SIDE_PNR, k);
     out.line(r.s);
@@ -394,7 +404,7 @@ bool writeStops(fio::Writer& out, bool restructured) {
     if (HAS_STOP_CODE == 1) r << field(s.stop_code, 6);
     r << QUOTEFIELD(name, true);  // the stop name is always quoted and never changed
     if (HAS_STOP_DESC == 1) r << field(s.stop_desc, 3);
-    r << real(s.stop_lat, 6) << real(s.stop_lon, 6);
+    r << coord(SIDE_STOPS, k, 4, s.stop_lat) << coord(SIDE_STOPS, k, 5, s.stop_lon);
     if (HAS_ZONE_ID == 1) r << field(s.zone_id, 7);
     if (HAS_STOP_URL == 1) r << field(s.stop_url, 8);
     if (HAS_LOCATION_TYPE == 1) r << num(s.location_type);

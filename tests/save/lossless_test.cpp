@@ -103,7 +103,10 @@ TEST_F(LosslessTest, TheLoadKeepsWhatTheTablesCannotHold) {
   EXPECT_EQ(TRIPS[2].direction_id, -1);  // an empty cell: no direction
   EXPECT_EQ(SIDEVALUES[SIDE_TRIPS].cut(3, 6).size(), 110u);
   EXPECT_EQ(TRIPS[3].trip_headsign.view(), SIDEVALUES[SIDE_TRIPS].cut(3, 6).substr(0, 100));
+  EXPECT_EQ(SIDEVALUES[SIDE_CALENDAR].cut(2, 1).size(), 60u);  // a service_id longer than 50
   EXPECT_EQ(STOPTM[1].stop_sequence, 10);
+  EXPECT_EQ(SIDEVALUES[SIDE_STOPS].cut(2, 4), "41.88001234");  // more decimals than a save writes
+  EXPECT_EQ(SIDEVALUES[SIDE_STOPS].cut(1, 4), "");
   // The Warning box says that the cut values are kept.
   ASSERT_FALSE(msg.shown.empty());
   EXPECT_EQ(msg.shown.back().caption, "Warning");
@@ -129,7 +132,8 @@ TEST_F(LosslessTest, ASaveWithoutEditsWritesEveryValueAsRead) {
 TEST_F(LosslessTest, TripsWithoutADirectionColumnGetNone) {
   std::string trips = input["trips"];
   for (auto [from, to] : {std::pair<const char*, const char*>{",direction_id", ""},
-                          {"\",0,SH1", "\",SH1"}, {"Uptown,,SH1", "Uptown,SH1"}, {",1,,\r", ",,\r"}}) {
+                          {"\",0,SH1", "\",SH1"}, {"Uptown,,SH1", "Uptown,SH1"}, {",1,,\r", ",,\r"},
+                          {"Weekend,1,SH1", "Weekend,SH1"}}) {
     std::size_t at = trips.find(from);
     ASSERT_NE(at, std::string::npos) << from;
     trips.replace(at, std::strlen(from), to);
@@ -138,6 +142,7 @@ TEST_F(LosslessTest, TripsWithoutADirectionColumnGetNone) {
   readInput();
   load();
   EXPECT_EQ(TRIPS[3].direction_id, -1);
+  EXPECT_EQ(TRIPS[4].shape_id.str(), "SH1");
   save();
   expectInputValues();
   EXPECT_EQ(saved("trips").find("direction_id"), std::string::npos);
@@ -194,6 +199,7 @@ TEST_F(LosslessTest, EditsAreWrittenAsEdited) {
   ++NROUTES;
   ROUTES[NROUTES] = ROUTES[1];
   ROUTES[NROUTES].route_id = "R9";
+  STOP[2].stop_lat = 41.5;  // a moved stop: six decimals
   save();
   Rows st = values(saved("stop_times"));
   ASSERT_EQ(st.size(), 9u);
@@ -211,6 +217,23 @@ TEST_F(LosslessTest, EditsAreWrittenAsEdited) {
   EXPECT_EQ(routes[2]["route_id"], "R9");
   EXPECT_EQ(routes[2]["network_id"], "");
   EXPECT_EQ(routes[2]["route_sort_order"], "");
+  Rows stops = values(saved("stops"));
+  EXPECT_EQ(stops[1]["stop_lat"], "41.500000");
+  EXPECT_EQ(stops[1]["stop_lon"], "-87.6300055");
+}
+
+TEST_F(LosslessTest, ASecondColumnOfAKnownNameIsNotKept) {
+  // The later stop_code column is the one read; the earlier one would be read instead if a save
+  // wrote it after the known columns.
+  dir.write("stops.txt", "stop_code,stop_id,stop_code,stop_name,stop_lat,stop_lon,level_id\r\n"
+                         "old1,S1,101,One,41.1,-87.1,L1\r\nold2,S2,102,Two,41.2,-87.2,L2\r\n"
+                         "old3,S3,103,Three,41.3,-87.3,L3\r\n");
+  load();
+  EXPECT_EQ(SIDEVALUES[SIDE_STOPS].columns(), std::vector<std::string>{"level_id"});
+  save();
+  Rows stops = values(saved("stops"));
+  EXPECT_EQ(stops[0]["stop_code"], "101");
+  EXPECT_EQ(stops[0]["level_id"], "L1");
 }
 
 TEST(SideTableTest, StoredFormHoldsCellsAndCuts) {

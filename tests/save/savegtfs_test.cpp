@@ -308,6 +308,37 @@ TEST_F(SaveTest, EachFailedRenamePutsBackTheFilesReplacedBeforeIt) {
     EXPECT_EQ(UNSAVEDEDITS, 1);
     EXPECT_TRUE(noTemporaries()) << t;
   }
+  // A restructured save into a folder that holds files: the same, from copies it makes first.
+  vmtest::TempDir out;
+  for (auto* t : TEN)
+    if (std::string(t) != "pnr") out.write(std::string(t) + ".txt", std::string("older ") + t);
+  auto outFiles = [&] {
+    std::string all;
+    for (auto& e : std::filesystem::directory_iterator(out.path()))
+      all += e.path().filename().string() + ":" + out.read(e.path().filename().string()) + "\n";
+    return all;
+  };
+  std::string outBefore = outFiles();
+  RESTRUCTDIR = out.path() + "/";
+  SAVEMODE = 2;
+  for (RECNO k = 1; k <= NROUTES; ++k) ROUTES[k].ROUTE_KEEP = 1, ROUTES[k].ROUTE_NEWID = ROUTES[k].route_id.str();
+  for (RECNO k = 1; k <= NSTOP; ++k) STOP[k].STOP_KEEP = 1, STOP[k].STOP_NEWID = STOP[k].stop_id.str();
+  for (auto* t : TEN) {
+    std::string target = std::string("/") + t + ".txt";
+    fio::SETFAULTHOOK([&](fio::Step s, const std::string& p) {
+      return s == fio::Step::Rename && p.size() >= target.size() && p.compare(p.size() - target.size(), target.size(), target) == 0;
+    });
+    SAVEGTFS();
+    EXPECT_EQ(outFiles(), outBefore) << t;  // the old files, and no copies or temporary files left
+    EXPECT_NE(msg.shown.back().text.find("**NOT** saved. The feed's files are as they were before the save."),
+              std::string::npos);
+  }
+  fio::SETFAULTHOOK(nullptr);
+  SAVEGTFS();
+  EXPECT_NE(out.read("routes.txt"), "older routes");
+  EXPECT_EQ(outFiles().find(".tmp"), std::string::npos);
+  SAVEMODE = 1;
+
   // When a replaced file cannot be put back either, the box names it and its backup.
   fio::SETFAULTHOOK([&](fio::Step s, const std::string& p) {
     return (s == fio::Step::Rename && p.find("stop_times.txt") != std::string::npos) ||
