@@ -140,6 +140,25 @@ e2e_wait_file() {
   return 1
 }
 
+# The modification time of a file in seconds (0 when missing); whether $1 is newer than $2.
+e2e_mtime() { stat -c %.9Y "$1" 2>/dev/null || echo 0; }
+e2e_newer() { [ "$(echo "$(e2e_mtime "$1") > $(e2e_mtime "$2")" | bc)" = 1 ]; }
+
+# Waits until the save of feed folder $1 into backup slot $2 (T00, T01 ...) is complete: the new
+# text files are in place and the working copy has been rewritten after them.
+e2e_wait_saved() {
+  local feed="$1" slot="$2" i
+  for i in $(seq 600); do
+    if [ -e "$feed/stop_times.$slot" ] && e2e_newer "$feed/stop_times.txt" "$feed/stop_times.$slot" &&
+      e2e_newer "$feed/stop_times.bin" "$feed/stop_times.txt" && ! ls "$feed"/*.tmp >/dev/null 2>&1; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  e2e_log "the save into $slot did not complete"
+  return 1
+}
+
 # Saves a PNG of the main window as $E2E_OUT/<name>.png.
 e2e_screenshot() {
   local name="$1" l t r b

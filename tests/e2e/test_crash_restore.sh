@@ -7,23 +7,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_start
 
 TABLES="agency calendar calendar_dates routes trips frequencies transfers pnr stops stop_times"
-mtime() { stat -c %.9Y "$1" 2>/dev/null || echo 0; }
-newer() { [ "$(echo "$(mtime "$1") > $(mtime "$2")" | bc)" = 1 ]; }
-
-# Waits until the save into backup slot $1 is complete: the new text files are in place and the
-# working copy has been rewritten after them.
-wait_saved() {
-  local feed="$1" slot="$2" i
-  for i in $(seq 600); do
-    if [ -e "$feed/stop_times.$slot" ] && newer "$feed/stop_times.txt" "$feed/stop_times.$slot" &&
-      newer "$feed/stop_times.bin" "$feed/stop_times.txt" && ! ls "$feed"/*.tmp >/dev/null 2>&1; then
-      return 0
-    fi
-    sleep 0.1
-  done
-  e2e_log "the save into $slot did not complete"
-  return 1
-}
 
 # The control bar's Save: both questions answered Yes.
 save() {
@@ -32,7 +15,7 @@ save() {
   q2=$(e2e_drive msgbox Question Yes 60)
   e2e_log "save: $q1 / $q2"
   e2e_expect "the backup slot $2 is offered" grep -q "extension: .$2?" <<<"$q2"
-  wait_saved "$1" "$2"
+  e2e_wait_saved "$1" "$2"
 }
 
 # The run ends abruptly: every process of this test's private Wine prefix is killed.

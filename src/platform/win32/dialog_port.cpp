@@ -84,6 +84,8 @@ struct Win32View : vm::DialogView {
     st.wYear = static_cast<WORD>(d.year);
     st.wMonth = static_cast<WORD>(d.month);
     st.wDay = static_cast<WORD>(d.day);
+    // Every date picker of the dialogs shows its date as month/day/year.
+    SendDlgItemMessageA(dlg, id, DTM_SETFORMATA, 0, reinterpret_cast<LPARAM>("M'/'dd'/'yyyy"));
     SendDlgItemMessageA(dlg, id, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
   }
   void close(int button) override { EndDialog(dlg, button); }

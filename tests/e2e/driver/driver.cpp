@@ -18,7 +18,18 @@
 //   close                                  ask the main window to close (WM_CLOSE, posted)
 //   close-window <class> <seconds>         wait for a top-level window of that class (for example
 //                                          "Notepad") and ask it to close
+//
+// Filling a modal dialog by control id (each waits up to 30 s for the dialog with that caption):
+//   dlg-set <caption> <id> <text>          set the text of an edit or combo box
+//   dlg-check <caption> <id> <0|1>         set a check box
+//   dlg-date <caption> <id> <y> <m> <d>    set a date picker
+//   dlg-select <caption> <id> <index>      select a list or combo item (0-based), as a click does
+//   dlg-text <caption> <id>                the text of a control
+//   dlg-items <caption> <id>               the items of a list box, one per line
+//   dlg-press <caption> <id>               press a button (posted)
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -112,6 +123,86 @@ std::string boxText(HWND box) {
   return all;
 }
 
+// ---- Filling a modal dialog by control id (record editors) ----
+
+// A buffer inside the process that owns a window, for messages whose pointers do not cross
+// processes (date pickers).
+struct RemoteBuffer {
+  HANDLE process = nullptr;
+  void* at = nullptr;
+  RemoteBuffer(HWND w, std::size_t size) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (process) at = VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  }
+  ~RemoteBuffer() {
+    if (at) VirtualFreeEx(process, at, 0, MEM_RELEASE);
+    if (process) CloseHandle(process);
+  }
+  bool put(const void* data, std::size_t n) { return at && WriteProcessMemory(process, at, data, n, nullptr); }
+};
+
+int dialogCommand(const std::string& cmd, int argc, char** argv) {
+  auto arg = [&](int i) -> std::string { return i < argc ? argv[i] : ""; };
+  HWND dlg = waitTop("#32770", arg(2), 30);
+  if (!dlg) return fail("no dialog \"" + arg(2) + "\"");
+  int id = std::atoi(arg(3).c_str());
+  HWND c = GetDlgItem(dlg, id);
+  if (!c) return fail("dialog \"" + arg(2) + "\" has no control " + arg(3));
+  if (cmd == "dlg-set") {
+    std::string text = arg(4);
+    SendMessageA(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    return 0;
+  }
+  if (cmd == "dlg-check") {
+    SendMessageA(c, BM_SETCHECK, std::atoi(arg(4).c_str()) ? BST_CHECKED : BST_UNCHECKED, 0);
+    return 0;
+  }
+  if (cmd == "dlg-date") {
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(std::atoi(arg(4).c_str()));
+    st.wMonth = static_cast<WORD>(std::atoi(arg(5).c_str()));
+    st.wDay = static_cast<WORD>(std::atoi(arg(6).c_str()));
+    RemoteBuffer buf(c, sizeof st);
+    if (!buf.put(&st, sizeof st)) return fail("cannot reach the dialog's process");
+    if (!SendMessageA(c, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(buf.at))) return fail("date refused");
+    return 0;
+  }
+  if (cmd == "dlg-select") {
+    bool combo = classOf(c) == "ComboBox";
+    WPARAM k = static_cast<WPARAM>(std::atoi(arg(4).c_str()));
+    SendMessageA(c, combo ? CB_SETCURSEL : LB_SETCURSEL, k, 0);
+    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, combo ? CBN_SELCHANGE : LBN_SELCHANGE), reinterpret_cast<LPARAM>(c));
+    return 0;
+  }
+  if (cmd == "dlg-text") {
+    std::printf("%s\n", textOf(c).c_str());
+    return 0;
+  }
+  if (cmd == "dlg-items") {
+    LRESULT n = SendMessageA(c, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      LRESULT len = SendMessageA(c, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+      // The system marshals a list box's item text into the caller's buffer; read as wide
+      // characters, which cross processes unchanged.
+      std::vector<wchar_t> wide(static_cast<std::size_t>(len < 0 ? 0 : len) + 1, L'\0');
+      SendMessageW(c, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide.data()));
+      std::vector<char> text(wide.size() * 2 + 1, '\0');
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), -1, text.data(), static_cast<int>(text.size()), nullptr, nullptr);
+      std::printf("%s\n", text.data());
+    }
+    return 0;
+  }
+  if (cmd == "dlg-press") {
+    press(dlg, id);
+    return 0;
+  }
+  return fail("unknown command " + cmd);
+}
+
+// ---- end of dialog filling ----
+
 int run(int argc, char** argv) {
   if (argc < 2) return fail("no command");
   std::string cmd = argv[1];
@@ -123,6 +214,7 @@ int run(int argc, char** argv) {
     std::printf("%p\n", static_cast<void*>(w));
     return 0;
   }
+  if (cmd.rfind("dlg-", 0) == 0) return dialogCommand(cmd, argc, argv);
   if (cmd == "dialog-wait") {
     HWND w = waitTop("#32770", arg(2), std::atof(arg(3).c_str()));
     if (!w) return fail("no dialog \"" + arg(2) + "\"");

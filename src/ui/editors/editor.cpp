@@ -1,0 +1,246 @@
+// The record editor engine: fill, check and store by field description.
+#include "ui/editors/editor.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "index/dates.h"
+#include "port/messages.h"
+#include "save/savegtfs.h"
+#include "save/workingcopy.h"
+#include "ui/editors/editors.h"
+
+namespace vm {
+
+const std::string& Entry::operator[](int control) const {
+  static const std::string none;
+  auto it = text.find(control);
+  return it == text.end() ? none : it->second;
+}
+
+std::string TextRef::str() const { return std::string(TRIM(std::string_view(c, n))); }
+
+void TextRef::assign(std::string_view s) const {
+  std::size_t k = s.size() < n ? s.size() : n;
+  std::memcpy(c, s.data(), k);
+  std::memset(c + k, ' ', n - k);
+}
+
+std::optional<std::int64_t> WHOLENUMBER(std::string_view text, std::size_t n) {
+  std::string_view t = TRIMBOTH(text.substr(0, n));
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+  if (t.empty()) return 0;
+  if (t.front() == '+') t.remove_prefix(1);
+  std::int64_t v = 0;
+  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (t.empty() || ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
+  return v;
+}
+
+Field TEXTFIELD(int control, std::function<TextRef(RECNO)> ref) {
+  Field f{FieldKind::Text, control};
+  f.text = std::move(ref);
+  return f;
+}
+
+Field FLAGFIELD(int control, std::function<std::int8_t&(RECNO)> ref) {
+  Field f{FieldKind::Flag, control};
+  f.get = [ref](RECNO i) { return static_cast<double>(ref(i)); };
+  f.set = [ref](RECNO i, double v) { ref(i) = static_cast<std::int8_t>(v); };
+  return f;
+}
+
+namespace {
+
+std::string twoDigits(std::int64_t v) {
+  char b[24];
+  std::snprintf(b, sizeof b, "%02lld", static_cast<long long>(v));
+  return b;
+}
+
+// The time's whole seconds, rounded, so that an unchanged entry stores the same minutes again.
+std::int64_t wholeSeconds(double minutes) { return std::llround(minutes * 60.0); }
+
+struct EditorLogic : DialogLogic {
+  const Editor& e;
+  Entry entry;
+  EditorLogic(const Editor& ed, bool adding, RECNO index) : e(ed) {
+    entry.adding = adding;
+    entry.index = index;
+  }
+
+  void fillField(DialogView& v, const Field& f) {
+    RECNO i = entry.index;
+    switch (f.kind) {
+      case FieldKind::Text: {
+        std::string s = f.text(i).str();
+        v.setText(f.control, f.shown ? f.shown(s) : s);
+        break;
+      }
+      case FieldKind::Number: {
+        auto n = static_cast<std::int64_t>(f.get(i));
+        v.setText(f.control, f.showWidth ? fmt::I(n, f.showWidth) : std::to_string(n));
+        break;
+      }
+      case FieldKind::Flag:
+        v.setChecked(f.control, f.get(i) == 1);
+        break;
+      case FieldKind::Date: {
+        std::int16_t y, m, d, hh, mm, ss;
+        UNPACKTIMEQQ8(static_cast<std::int64_t>(f.get(i)), y, m, d, hh, mm, ss);
+        v.setDate(f.control, {y, m, d});
+        break;
+      }
+      case FieldKind::Time: {
+        std::int64_t s = wholeSeconds(f.get(i));
+        v.setText(f.control, twoDigits(s / 3600));
+        v.setText(f.minuteControl, twoDigits(s / 60 % 60));
+        v.setText(f.secondControl, twoDigits(s % 60));
+        break;
+      }
+      case FieldKind::Seconds: {
+        std::int64_t s = wholeSeconds(f.get(i));
+        v.setText(f.control, f.showWidth ? fmt::I(s, f.showWidth) : std::to_string(s));
+        break;
+      }
+    }
+    if (f.key && !entry.adding) v.setEnabled(f.control, false);
+  }
+
+  void init(DialogView& v) override {
+    for (const Field& f : e.fields) fillField(v, f);
+    if (e.fill) e.fill(v, entry);
+  }
+
+  void changed(DialogView& v, int id, int event) override {
+    if (e.changed) e.changed(v, id, event);
+  }
+
+  void snapshot(DialogView& v) {
+    for (const Field& f : e.fields) {
+      switch (f.kind) {
+        case FieldKind::Flag:
+          entry.checked[f.control] = v.checked(f.control);
+          break;
+        case FieldKind::Date:
+          entry.date[f.control] = v.date(f.control);
+          break;
+        case FieldKind::Time:
+          entry.text[f.minuteControl] = v.text(f.minuteControl);
+          entry.text[f.secondControl] = v.text(f.secondControl);
+          entry.text[f.control] = v.text(f.control);
+          break;
+        default:
+          entry.text[f.control] = v.text(f.control);
+      }
+    }
+  }
+
+  std::optional<std::string> checkField(const Field& f) {
+    const std::string& t = entry[f.control];
+    auto whole = [](const std::string& s) { return WHOLENUMBER(s, s.size()); };
+    switch (f.kind) {
+      case FieldKind::Number: {
+        auto n = WHOLENUMBER(t, static_cast<std::size_t>(f.readWidth));
+        if (!n) return f.rangeMessage(INT64_MIN);
+        bool kept = f.keepStored && !entry.adding && *n == static_cast<std::int64_t>(f.get(entry.index));
+        if ((*n < f.lo || *n > f.hi) && !kept) return f.rangeMessage(*n);
+        break;
+      }
+      case FieldKind::Time: {
+        auto h = whole(t), m = whole(entry[f.minuteControl]), s = whole(entry[f.secondControl]);
+        if (!h || !m || !s || *h < f.lo || *h > f.hi || *m < 0 || *m > 59 || *s < 0 || *s > 59)
+          return f.rangeMessage(0);
+        break;
+      }
+      case FieldKind::Seconds: {
+        auto s = whole(t);
+        if (!s || *s < f.lo || *s > f.hi) return f.rangeMessage(s.value_or(INT64_MIN));
+        break;
+      }
+      default:
+        break;
+    }
+    if (f.check) return f.check(entry);
+    return std::nullopt;
+  }
+
+  bool closing(DialogView& v, int button) override {
+    if (button != e.okButton) return true;
+    snapshot(v);
+    bool failed = false;
+    for (const Field& f : e.fields) {
+      if (f.key && !entry.adding) continue;  // the identifier cannot change when editing
+      auto m = checkField(f);
+      if (!m) continue;
+      failed = true;
+      MESSAGE = m->substr(0, 150);
+      SHOWBOX(MESSAGE, e.caption, e.icon);
+      if (!e.reportAll) break;
+    }
+    if (failed && e.reportAll) {
+      MESSAGE = e.closingMessage;
+      SHOWBOX(MESSAGE, e.caption, e.icon);
+    }
+    return !failed;
+  }
+
+  void store() {
+    RECNO i = entry.index;
+    auto whole = [&](int control) { return WHOLENUMBER(entry[control], entry[control].size()).value_or(0); };
+    for (const Field& f : e.fields) {
+      if (f.key && !entry.adding) continue;
+      switch (f.kind) {
+        case FieldKind::Text: {
+          const std::string& typed = entry[f.control];
+          TextRef r = f.text(i);
+          r.assign(f.stored ? f.stored(typed) : typed);
+          if (f.present && !TRIMBOTH(std::string_view(r.c, r.n)).empty()) f.present();
+          break;
+        }
+        case FieldKind::Number:
+          f.set(i, static_cast<double>(WHOLENUMBER(entry[f.control], static_cast<std::size_t>(f.readWidth)).value_or(0)));
+          break;
+        case FieldKind::Flag:
+          f.set(i, entry.checked[f.control] ? 1 : 0);
+          break;
+        case FieldKind::Date: {
+          DialogDate d = entry.date[f.control];
+          f.set(i, static_cast<double>(PACKDATE(d.year, d.month, d.day)));
+          break;
+        }
+        case FieldKind::Time: {
+          float minutes = static_cast<float>(whole(f.control) * 60 + whole(f.minuteControl)) +
+                          static_cast<float>(whole(f.secondControl)) / 60.0f;
+          f.set(i, minutes);
+          break;
+        }
+        case FieldKind::Seconds:
+          f.set(i, static_cast<float>(whole(f.control)) / 60.0f);
+          break;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+bool RUNEDITOR(const Editor& e, std::int16_t action, RECNO index) {
+  EditorLogic logic(e, action == ACTIONADD, index);
+  PORTS().main->enable(false);
+  int button = PORTS().dialog->run(e.templateId, logic);
+  PORTS().main->enable(true);
+  PORTS().main->bringToTop();
+  if (button != e.okButton) return false;
+  logic.store();
+  if (logic.entry.adding && e.setCount) e.setCount(index);
+  UNSAVEDEDITS = 1;
+  SAVEGTFSBINARY(e.tableCode, 0);
+  return true;
+}
+
+}  // namespace vm

@@ -1,0 +1,41 @@
+// The record editors of routes, agencies, calendar records, calendar dates and frequencies, with
+// their hand-over globals: the caller sets the action code (1 add, 2 edit) and the record index.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "core/config.h"
+#include "ui/mapwindow/currentrecords.h"
+
+namespace vm {
+
+// Action codes of the editor hand-over.
+inline constexpr std::int16_t ACTIONADD = 1, ACTIONEDIT = 2;
+
+extern std::int16_t ROUTEACTION, AGENCYACTION, CALENDARACTION, CALENDARDATEACTION, FREQACTION;
+extern std::int16_t IAGENCY, ICALENDAR;
+extern std::int32_t ICALENDAR_DATES;
+extern RECNO IFREQ, ITRIP2;  // the frequency record and its trip
+
+void ADDEDITROUTE();         // IROUTE; when adding also selects the new route in the Route selector
+void ADDEDITAGENCY();        // IAGENCY
+void ADDEDITCALENDAR();      // ICALENDAR
+void ADDEDITCALENDARDATE();  // ICALENDAR_DATES
+void ADDEDITFREQ();          // IFREQ, ITRIP2
+
+// The control bar's selection: the selected route, trip group and trip (0 = none).
+RECNO SELECTEDROUTE();
+RECNO SELECTEDTRIPGROUP();
+RECNO SELECTEDTRIP();
+
+// After a change of which services run on the operating day: the active trips, the trip groups
+// and the selectors are rebuilt, keeping the selected route, and the selected trip where it
+// still runs; the map is redrawn.
+void REBUILDACTIVITY();
+// Selects route r in the Route selector (its trip groups listed); false when it is not listed.
+bool SELECTROUTE(RECNO r);
+
+// The Information box of the editors and launchers: exclamation icon.
+void INFORMATIONBOX(const std::string& text);
+
+}  // namespace vm

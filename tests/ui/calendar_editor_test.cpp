@@ -1,0 +1,218 @@
+// The calendar and calendar-date editors, their Add buttons and pick lists, and the activity of
+// the operating day after a store.
+#include <string>
+#include <vector>
+
+#include "index/dates.h"
+#include "index/keys.h"
+#include "resource.h"
+#include "ui/editors/picklists.h"
+#include "ui/editor_fixture.h"
+
+using namespace vm;
+using vmtest::DialogScript;
+
+namespace {
+
+class CalendarEditorTest : public vmtest::EditorTest {
+ protected:
+  RECNO calendarOf(const std::string& sid) {
+    for (RECNO c = 1; c <= NCALENDAR; ++c)
+      if (CALENDAR[c].service_id == sid) return c;
+    return 0;
+  }
+  // Opens calendar record c through the pick list.
+  void editCalendar(RECNO c, DialogScript editor) {
+    dialogs.script.push_back(DialogScript(IDD_CALENDARPICK).select(IDC_CALENDARPICK_LIST, static_cast<int>(c - 1)).click(IDC_CALENDARPICK_SELECT));
+    dialogs.script.push_back(editor);
+    press(IDC_EDITCALENDAR);
+  }
+  bool runsToday(const std::string& sid) { return SERVICE[FINDSERVICENO(sid)].SERVICE_ACTIVE == 1; }
+  int weekday() {
+    std::int16_t y, m, d, h, mi, s;
+    UNPACKTIMEQQ8(OPERATINGDAY, y, m, d, h, mi, s);
+    return DOW(y, m, d);
+  }
+};
+
+const std::string kBlankId = "Service_id cannot be left blank. Please try again with a non-blank service_id";
+
+TEST_F(CalendarEditorTest, AddChecksTheIdThenTheDatesAndStoresANewService) {
+  dialogs.script.push_back(DialogScript(IDD_CALENDAR)
+                               .click(IDC_CAL_OK)  // blank service_id
+                               .type(IDC_CAL_SERVICEID, "SAT ")
+                               .click(IDC_CAL_OK)  // taken
+                               .type(IDC_CAL_SERVICEID, "HOLI")
+                               .date(IDC_CAL_START, {2026, 12, 25})
+                               .date(IDC_CAL_END, {2026, 12, 24})
+                               .click(IDC_CAL_OK)  // reversed
+                               .date(IDC_CAL_END, {2026, 12, 25})
+                               .check(IDC_CAL_FRIDAY, true)
+                               .click(IDC_CAL_OK));
+  std::string calendarBin = bin("calendar");
+  std::int16_t before = NCALENDAR;
+  press(IDC_ADDCALENDAR);
+  const auto& shown = lastRun().shown;
+  EXPECT_EQ(shown.at(IDC_CAL_START).date.year, CURRENTYEAR);
+  EXPECT_EQ(shown.at(IDC_CAL_START).date.month, 1);
+  EXPECT_EQ(shown.at(IDC_CAL_END).date.month, 12);
+  EXPECT_EQ(shown.at(IDC_CAL_END).date.day, 31);
+  EXPECT_FALSE(shown.at(IDC_CAL_MONDAY).checked);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{
+                         kBlankId,
+                         "This service_id duplicates another service_id in the calendar file.  Please select another service_id",
+                         "The starting date (12/25/2026) is after the ending date (12/24/2026) for this service_id.  "
+                         "Please correct the dates and try again"}));
+  ASSERT_EQ(NCALENDAR, before + 1);
+  const CalendarRec& r = CALENDAR[NCALENDAR];
+  EXPECT_EQ(r.service_id.view(), "HOLI");
+  EXPECT_EQ(r.start_date, PACKDATE(2026, 12, 25));
+  EXPECT_EQ(r.end_date, r.start_date);  // equal dates are accepted
+  EXPECT_EQ(r.friday, 1);
+  EXPECT_EQ(r.monday, 0);
+  EXPECT_GE(FINDSERVICENO("HOLI"), 1);  // a new service
+  EXPECT_EQ(UNSAVEDEDITS, 1);
+  EXPECT_NE(bin("calendar"), calendarBin);
+  // The pick list marks a service that no trip runs on, and a deleted record.
+  CALENDAR[NCALENDAR].CALENDAR_DELETED = 1;
+  BUILDCALENDARPICKLIST();
+  EXPECT_EQ(std::string(TRIM(CALENDARPICKLIST.label.back())),
+            fmt::I(NCALENDAR, 6, 6) + ": Calendar: HOLI--From:20261225 to:20261225--Days of week:_____F_"
+                                      "<marked for deletion><no trips use this service id>");
+  EXPECT_EQ(std::string(TRIM(CALENDARPICKLIST.label[0])),
+            "000001: Calendar: WKDY--From:20260105 to:20271231--Days of week:_MTWTF_");
+}
+
+TEST_F(CalendarEditorTest, AnEditThatStopsAServiceTodayRebuildsTheTripGroupsAndSelectors) {
+  selectTrip("R1-WKDY-0740-N");
+  RECNO trip = FINDTRIPNO("R1-WKDY-0740-N"), route = FINDROUTENO("R1");
+  ASSERT_TRUE(runsToday("WKDY"));
+  ASSERT_EQ(TRIPS[trip].TRIP_ACTIVE, 1);
+  RECNO c = calendarOf("WKDY");
+  // A change that keeps the service running keeps the whole selection.
+  editCalendar(c, DialogScript(IDD_CALENDAR).date(IDC_CAL_END, {2028, 6, 30}).click(IDC_CAL_OK));
+  EXPECT_EQ(SELECTEDTRIP(), trip);
+  EXPECT_EQ(SELECTEDROUTE(), route);
+  EXPECT_EQ(bar.selected[IDC_TRIPCOMBO], TRIPSELPOS - 1);
+  EXPECT_EQ(CALENDAR[c].end_date, PACKDATE(2028, 6, 30));
+  // Unchecking today's weekday stops the service: its trips leave the trip groups at once.
+  int controls[] = {IDC_CAL_SUNDAY, IDC_CAL_MONDAY, IDC_CAL_TUESDAY, IDC_CAL_WEDNESDAY,
+                    IDC_CAL_THURSDAY, IDC_CAL_FRIDAY, IDC_CAL_SATURDAY};
+  editCalendar(c, DialogScript(IDD_CALENDAR).check(controls[weekday()], false).click(IDC_CAL_OK));
+  EXPECT_FALSE(runsToday("WKDY"));
+  EXPECT_EQ(TRIPS[trip].TRIP_ACTIVE, 0);
+  EXPECT_EQ(TRIPS[trip].TRIP_GROUP, 0);
+  EXPECT_EQ(SELECTEDROUTE(), route);  // the route stays selected
+  EXPECT_EQ(SELECTEDTRIP(), 0);
+  EXPECT_EQ(TGRPSELPOS, 0);
+  EXPECT_TRUE(bar.combos[IDC_TRIPCOMBO].empty());
+  EXPECT_GT(mainwin.invalidates, 0);
+}
+
+TEST_F(CalendarEditorTest, TheLastLiveRecordOfAServiceInUseCannotBeDeleted) {
+  // SAT has no calendar dates; WKDY also has live calendar dates.
+  editCalendar(calendarOf("SAT"), DialogScript(IDD_CALENDAR).click(IDC_CAL_CANCEL));
+  EXPECT_FALSE(lastRun().shown.at(IDC_CAL_DELETE).enabled);
+  EXPECT_FALSE(lastRun().shown.at(IDC_CAL_SERVICEID).enabled);
+  editCalendar(calendarOf("WKDY"), DialogScript(IDD_CALENDAR).check(IDC_CAL_DELETE, true).click(IDC_CAL_OK));
+  EXPECT_TRUE(lastRun().shown.at(IDC_CAL_DELETE).enabled);
+  EXPECT_EQ(CALENDAR[calendarOf("WKDY")].CALENDAR_DELETED, 1);
+  // Once deleted, it can always be restored.
+  editCalendar(calendarOf("WKDY"), DialogScript(IDD_CALENDAR).check(IDC_CAL_DELETE, false).click(IDC_CAL_OK));
+  EXPECT_EQ(CALENDAR[calendarOf("WKDY")].CALENDAR_DELETED, 0);
+}
+
+TEST_F(CalendarEditorTest, CalendarDateChecksAndStoresBothDatesEqual) {
+  struct Case {
+    std::string type;
+    std::string message;  // "" = stored
+  } cases[] = {
+      {"", "The exception type (  0) must either be 1 or 2.  Please correct the exception type and try again"},
+      {"3", "The exception type (  3) must either be 1 or 2.  Please correct the exception type and try again"},
+      {"x", "The exception type (***) must either be 1 or 2.  Please correct the exception type and try again"},
+      {" 2", ""},
+      {"1", ""},
+  };
+  for (const Case& c : cases) {
+    DialogScript s(IDD_CALENDARDATE);
+    s.type(IDC_CALDATE_SERVICEID, "SAT").type(IDC_CALDATE_TYPE, c.type).date(IDC_CALDATE_DATE, {2026, 11, 27}).click(IDC_CALDATE_OK);
+    if (!c.message.empty()) s.click(IDC_CALDATE_CANCEL);
+    dialogs.script.push_back(s);
+    std::int32_t before = NCALENDAR_DATES;
+    press(IDC_ADDCALENDARDATE);
+    EXPECT_EQ(lastRun().shown.at(IDC_CALDATE_TYPE).text, "         0");
+    EXPECT_EQ(lastRun().shown.at(IDC_CALDATE_DATE).date.month, 12);
+    if (!c.message.empty()) {
+      EXPECT_EQ(boxes(), std::vector<std::string>{c.message}) << c.type;
+      EXPECT_EQ(NCALENDAR_DATES, before);
+      continue;
+    }
+    EXPECT_TRUE(boxes().empty()) << c.type;
+    ASSERT_EQ(NCALENDAR_DATES, before + 1);
+    const CalendarDateRec& r = CALENDAR_DATES[NCALENDAR_DATES];
+    EXPECT_EQ(r.service_id.view(), "SAT");
+    EXPECT_EQ(r.date, PACKDATE(2026, 11, 27));
+    EXPECT_EQ(r.CALENDARDATE_END, r.date);
+    EXPECT_EQ(r.exception_type, std::stoi(c.type));
+  }
+  // A blank service_id is refused before the exception type.
+  dialogs.script.push_back(DialogScript(IDD_CALENDARDATE).click(IDC_CALDATE_OK).click(IDC_CALDATE_CANCEL));
+  press(IDC_ADDCALENDARDATE);
+  EXPECT_EQ(boxes(), std::vector<std::string>{kBlankId});
+  EXPECT_EQ(msg.shown.size(), 0u);
+}
+
+TEST_F(CalendarEditorTest, ACalendarDateThatRemovesTodayStopsTheServiceAtOnce) {
+  selectTrip("R2-WKDY-0630-E");
+  RECNO trip = FINDTRIPNO("R2-WKDY-0630-E");
+  std::int16_t y, m, d, h, mi, s;
+  UNPACKTIMEQQ8(OPERATINGDAY, y, m, d, h, mi, s);
+  dialogs.script.push_back(DialogScript(IDD_CALENDARDATE)
+                               .type(IDC_CALDATE_SERVICEID, "WKDY")
+                               .type(IDC_CALDATE_TYPE, "2")
+                               .date(IDC_CALDATE_DATE, {y, m, d})
+                               .click(IDC_CALDATE_OK));
+  std::string bin0 = bin("calendar_dates");
+  press(IDC_ADDCALENDARDATE);
+  EXPECT_FALSE(runsToday("WKDY"));
+  EXPECT_EQ(TRIPS[trip].TRIP_ACTIVE, 0);
+  EXPECT_EQ(SELECTEDTRIP(), 0);
+  EXPECT_EQ(SELECTEDROUTE(), FINDROUTENO("R2"));
+  EXPECT_NE(bin("calendar_dates"), bin0);
+  EXPECT_EQ(UNSAVEDEDITS, 1);
+  // Edited to add the service instead, the trip runs again and can be selected.
+  BUILDCALENDARDATEPICKLIST();
+  EXPECT_EQ(std::string(TRIM(CALENDARDATEPICKLIST.label[0])),
+            "000001: Service_ID: WKDY--From:20260907 to:20260907--Exception Type: 2");
+  dialogs.script.push_back(DialogScript(IDD_CALENDARDATEPICK)
+                               .select(IDC_CALENDARDATEPICK_LIST, NCALENDAR_DATES - 1)
+                               .click(IDC_CALENDARDATEPICK_SELECT));
+  dialogs.script.push_back(DialogScript(IDD_CALENDARDATE).type(IDC_CALDATE_TYPE, "1").click(IDC_CALDATE_OK));
+  press(IDC_EDITCALENDARDATE);
+  EXPECT_FALSE(lastRun().shown.at(IDC_CALDATE_SERVICEID).enabled);
+  EXPECT_EQ(lastRun().shown.at(IDC_CALDATE_TYPE).text, "         2");
+  EXPECT_TRUE(runsToday("WKDY"));
+  EXPECT_EQ(TRIPS[trip].TRIP_ACTIVE, 1);
+}
+
+TEST_F(CalendarEditorTest, PickListsListDeletedRecordsAndSayWhenEmpty) {
+  for (RECNO c = 1; c <= NCALENDAR; ++c) CALENDAR[c].CALENDAR_DELETED = 1;
+  BUILDCALENDARPICKLIST();
+  ASSERT_EQ(CALENDARPICKLIST.label.size(), static_cast<std::size_t>(NCALENDAR));
+  for (const std::string& l : CALENDARPICKLIST.label)
+    EXPECT_NE(l.find("<marked for deletion>"), std::string::npos) << l;
+  NCALENDAR = 0;
+  NCALENDAR_DATES = 0;
+  press(IDC_EDITCALENDAR);
+  press(IDC_EDITCALENDARDATE);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"No existing calendar records ", "No existing calendar date records "}));
+  ASSERT_EQ(msg.shown.size(), 0u);
+  NCALENDAR = 5000;
+  press(IDC_ADDCALENDAR);
+  ASSERT_EQ(msg.shown.size(), 1u);
+  EXPECT_EQ(msg.shown[0].caption, "Information");
+  EXPECT_EQ(msg.shown[0].icon, MsgIcon::Warning);
+  EXPECT_EQ(msg.shown[0].text, "Number of calendar records already at program limits. Contact Kelvane for assistance. ");
+}
+
+}  // namespace

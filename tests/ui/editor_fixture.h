@@ -1,0 +1,67 @@
+// The record editors' tests: a copy of the sample feed loaded, the Route selector filled, and
+// helpers to press a control-bar button and to read a table's working copy.
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "feed/errors.h"
+#include "feed/tables.h"
+#include "index/keys.h"
+#include "index/sellists.h"
+#include "index/tripgroups.h"
+#include "load/loader.h"
+#include "port/commands.h"
+#include "save/savegtfs.h"
+#include "support/scripted_ports.h"
+#include "ui/editors/editors.h"
+
+namespace vmtest {
+
+class EditorTest : public CoreTest {
+ protected:
+  TempDir dir;
+  void SetUp() override {
+    CoreTest::SetUp();
+    std::filesystem::copy(VELOMARK_SAMPLES, dir.path(), std::filesystem::copy_options::recursive);
+    vm::GTFSFILENAME = dir.path();
+    vm::READGTFS();
+    ASSERT_EQ(vm::NERRMESS, 0);
+    vm::LOADROUTEOPTIONS();
+    msg.shown.clear();
+  }
+  // Presses a control-bar button.
+  void press(int id) { ASSERT_TRUE(vm::RUNCOMMAND(id)) << "no handler for " << id; }
+  std::string bin(const std::string& table) { return dir.read(table + ".bin"); }
+  // The message-box texts shown so far, and forgets them.
+  std::vector<std::string> boxes() {
+    std::vector<std::string> t;
+    for (const Box& b : msg.shown) t.push_back(b.text);
+    msg.shown.clear();
+    return t;
+  }
+  // Selects the route with this id in the Route selector, as the user would.
+  void selectRoute(const std::string& id) {
+    ASSERT_TRUE(vm::SELECTROUTE(vm::FINDROUTENO(id))) << id;
+    vm::LOADTGRPOPTIONS();
+  }
+  // Selects the trip with this id, with its route and trip group, as the user would.
+  void selectTrip(const std::string& id) {
+    vm::RECNO t = vm::FINDTRIPNO(id);
+    ASSERT_GE(t, 1) << id;
+    ASSERT_TRUE(vm::SELECTROUTE(vm::TRIPS[t].TRIP_ROUTENO)) << id;
+    vm::LOADTGRPOPTIONS();
+    for (std::int32_t k = 1; k <= vm::NTGRPSEL; ++k)
+      if (vm::TGRPSELLISTNO[k] == vm::TRIPS[t].TRIP_GROUP) vm::TGRPSELPOS = k;
+    ASSERT_GE(vm::TGRPSELPOS, 1) << id;
+    vm::SELGROUPTRIPNO = vm::TRIPGROUPTRIPNO[vm::TRIPS[t].TRIP_GROUP];
+    vm::LOADTRIPOPTIONS();
+    for (std::int32_t j = 1; j <= vm::NTRIPSEL; ++j)
+      if (vm::TRIPSELLISTNO[j] == t) vm::TRIPSELPOS = j;
+    ASSERT_GE(vm::TRIPSELPOS, 1) << id;
+  }
+  const DialogRun& lastRun() { return dialogs.runs.back(); }
+};
+
+}  // namespace vmtest
