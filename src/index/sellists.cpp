@@ -24,7 +24,6 @@ Table<SelEntry, MAXTRIPS> TRIPSELLIST("TRIPSELLIST");
 Table<std::int32_t, MAXTRIPS> TRIPSELLISTNO("TRIPSELLISTNO");
 std::int32_t NTRIPSEL;
 std::int32_t ROUTESELPOS, SELROUTENO, TGRPSELPOS, TRIPSELPOS, SELGROUPTRIPNO;
-RECNO ITRIP, istop;
 
 namespace {
 
@@ -76,7 +75,6 @@ void resetLists() {
   NROUTESEL = NTGRPSEL = NTRIPSEL = 0;
   routeList.written = groupList.written = tripList.written = 0;
   ROUTESELPOS = SELROUTENO = TGRPSELPOS = TRIPSELPOS = SELGROUPTRIPNO = 0;
-  ITRIP = istop = 0;
 }
 ResetHook hook(resetLists);
 

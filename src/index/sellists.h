@@ -28,11 +28,6 @@ extern std::int32_t NTRIPSEL;
 // the trip whose stop pattern stands for the selected trip group.
 extern std::int32_t ROUTESELPOS, SELROUTENO, TGRPSELPOS, TRIPSELPOS, SELGROUPTRIPNO;
 
-// The current records of the selection and of the map's editors: the trip (also the one standing
-// for the selected trip group) and the first stop of that group's pattern; ISTOP2, its last stop,
-// lives with the working copy, which carries it.
-extern RECNO ITRIP, istop;
-
 // The lists only; the control bar shows them in its combo boxes (LOADROUTEOPTIONS and its
 // siblings). Each reset of the trip-group selection also clears SELGROUPTRIPNO.
 // Route list: the placeholder and the live routes; resets the route and trip-group selection.

@@ -20,6 +20,7 @@
 #include "save/wclayout.h"
 #include "ui/controlbar/controlbar.h"
 #include "ui/mapwindow/clickmodes.h"
+#include "ui/mapwindow/currentrecords.h"
 
 using namespace vm;
 

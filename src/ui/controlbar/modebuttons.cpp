@@ -9,6 +9,7 @@
 #include "resource.h"
 #include "ui/controlbar/controlbar.h"
 #include "ui/mapwindow/clickmodes.h"
+#include "ui/mapwindow/currentrecords.h"
 
 namespace vm {
 namespace {

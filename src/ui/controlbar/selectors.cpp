@@ -16,6 +16,7 @@
 #include "save/wclayout.h"
 #include "ui/controlbar/controlbar.h"
 #include "ui/mapwindow/clickmodes.h"
+#include "ui/mapwindow/currentrecords.h"
 
 namespace vm {
 namespace {
