@@ -195,6 +195,20 @@ TEST_F(CalendarEditorTest, ACalendarDateThatRemovesTodayStopsTheServiceAtOnce) {
   EXPECT_EQ(TRIPS[trip].TRIP_ACTIVE, 1);
 }
 
+TEST_F(CalendarEditorTest, TheOnlyCalendarDateOfAServiceInUseCannotBeDeleted) {
+  // FAIR runs only by its one calendar date (record 3); SUN also has a calendar record.
+  for (int k : {2, 3}) {
+    dialogs.script.push_back(DialogScript(IDD_CALENDARDATEPICK).select(IDC_CALENDARDATEPICK_LIST, k - 1).click(IDC_CALENDARDATEPICK_SELECT));
+    dialogs.script.push_back(DialogScript(IDD_CALENDARDATE).click(IDC_CALDATE_CANCEL));
+    press(IDC_EDITCALENDARDATE);
+    EXPECT_EQ(lastRun().shown.at(IDC_CALDATE_DELETE).enabled, k == 2) << k;
+  }
+  CALENDAR_DATES[3].CALENDARDATE_DELETED = 1;
+  BUILDCALENDARDATEPICKLIST();
+  EXPECT_EQ(std::string(TRIM(CALENDARDATEPICKLIST.label[2])),
+            "000003: Service_ID: FAIR--From:20260822 to:20260822--Exception Type: 1<marked for deletion>");
+}
+
 TEST_F(CalendarEditorTest, PickListsListDeletedRecordsAndSayWhenEmpty) {
   for (RECNO c = 1; c <= NCALENDAR; ++c) CALENDAR[c].CALENDAR_DELETED = 1;
   BUILDCALENDARPICKLIST();
