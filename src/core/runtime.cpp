@@ -11,6 +11,12 @@ namespace vm {
 void ENDRUN(int code, const std::string& why) { throw RunEnd(why, code); }
 void RUNERROR(const std::string& why) { throw RunError(why); }
 
+void FILLTEXT(char* to, std::size_t n, std::string_view s) {
+  std::size_t k = s.size() < n ? s.size() : n;
+  if (k > 0) std::memmove(to, s.data(), k);  // an empty view may have no data at all
+  std::memset(to + k, ' ', n - k);
+}
+
 std::string_view TRIM(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
   return s;

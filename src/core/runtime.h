@@ -33,14 +33,17 @@ struct RunError : RunEnd {
 [[noreturn]] void RUNERROR(const std::string& why);               // a run-time error
 
 // Fixed-length, blank-padded text field. Zero bytes until assigned; a longer value is cut to N.
+// Puts s, cut to n bytes or blank-padded to n, into to (s may lie within to). Out of line: the
+// library's copy and fill of short, varying lengths beat the inline expansion that a known
+// bound invites.
+void FILLTEXT(char* to, std::size_t n, std::string_view s);
+
 template <std::size_t N>
 struct Text {
   char c[N];
 
   Text& operator=(std::string_view s) {
-    std::size_t n = s.size() < N ? s.size() : N;
-    if (n > 0) std::memcpy(c, s.data(), n);  // an empty view may have no data at all
-    std::memset(c + n, ' ', N - n);
+    FILLTEXT(c, N, s);
     return *this;
   }
   static constexpr std::size_t size() { return N; }

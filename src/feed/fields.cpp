@@ -1,6 +1,7 @@
 // Field readers for the comma-separated feed tables, a whole-line file reader, and text helpers.
 #include "feed/fields.h"
 
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -35,6 +36,23 @@ bool allBlank(std::string_view s) {
   return true;
 }
 
+// The first position from k on, below `end`, that holds a comma or a quote (or `end`): whole
+// words are tested at once while eight characters remain.
+std::size_t skipPlain(const char* p, std::size_t k, std::size_t end) {
+  constexpr std::uint64_t ONES = 0x0101010101010101ull, HIGHS = 0x8080808080808080ull;
+  for (; k + 8 <= end; k += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + k, 8);
+    const std::uint64_t c = w ^ (ONES * ','), q = w ^ (ONES * '"');
+    const std::uint64_t hit = ((c - ONES) & ~c & HIGHS) | ((q - ONES) & ~q & HIGHS);
+    if (hit) {
+      if constexpr (std::endian::native == std::endian::little) return k + static_cast<std::size_t>(std::countr_zero(hit)) / 8;
+      break;  // the byte loop finds it
+    }
+  }
+  return k;
+}
+
 // Walks the fields of a line: visit(number, a, b) gets field `number` as the range [a, b) (empty
 // when it holds nothing but blanks) and returns false to stop. The quote state flips at every
 // quote character and is never reset; a field ends at a comma outside quotes or at the last
@@ -54,6 +72,8 @@ void scanFields(std::string_view line, Visit&& visit) {
   };
   for (std::size_t k = start;;) {
     // Up to a comma outside quotes before the last character; only commas and quotes matter.
+    // Outside quotes, eight characters at a time are passed over while they hold neither.
+    if (!quoted) k = skipPlain(p, k, n - 1);
     for (; k + 1 < n; ++k) {
       const char c = p[k];
       if (c == '"') quoted = !quoted;
@@ -352,6 +372,44 @@ bool LineReader::next(std::string_view& line) {
     }
     if (got == 0) eof_ = true;
   }
+}
+
+bool MOREDATALINES(std::string_view path, std::int64_t limit) {
+  std::FILE* f = OPENFILE(path, "rb");
+  if (!f) return false;
+  // A data line takes two bytes at least (a character and its line end; the last one may lack
+  // the end), and the first line one.
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    long size = std::ftell(f);
+    if (size >= 0 && static_cast<std::int64_t>(size) < 2 * limit + 2) {
+      std::fclose(f);
+      return false;
+    }
+  }
+  std::rewind(f);
+  std::vector<char> buf(std::size_t{1} << 20);
+  std::int64_t line = 0, count = 0;  // lines ended so far, data lines among them
+  bool seen = false;                 // the current line holds something besides blanks and CRs
+  for (std::size_t got; count <= limit && (got = std::fread(buf.data(), 1, buf.size(), f)) > 0;) {
+    const char* p = buf.data();
+    const char* e = p + got;
+    while (p < e) {
+      if (!seen) {
+        const char c = *p++;
+        if (c == '\n') ++line;
+        else if (c != ' ' && c != '\r') seen = true;
+        continue;
+      }
+      const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
+      if (!nl) break;
+      if (line++ > 0) ++count;
+      seen = false;
+      p = nl + 1;
+    }
+  }
+  if (seen && line > 0) ++count;  // a last line without its line end
+  std::fclose(f);
+  return count > limit;
 }
 
 // Text helpers

@@ -86,6 +86,12 @@ class LineReader {
   std::uint64_t consumed_ = 0;
 };
 
+// Whether a table file holds more than `limit` data lines: lines after the first that hold
+// something besides blanks and CRs (the lines a table step reads as records). A file too small to
+// hold that many is not read; a count stops as soon as it passes the limit. False when the file
+// cannot be opened.
+bool MOREDATALINES(std::string_view path, std::int64_t limit);
+
 // Upper-case copy (a to z only; other bytes, multi-byte characters included, stay).
 std::string UPPER(std::string_view text);
 // Copy without the blanks and NUL bytes that stand before the last non-blank character, blank-padded

@@ -183,10 +183,18 @@ void STOPTMINDEX() {
   const std::size_t ntrips = g.start.size() - 2;
   bar.at(1, n / 2);
 
+  // The trip order's keys are made in place of the sort keys, position for position, so the
+  // sort keys live in the trip order's column (entry i + 1 holds sort key i) and cost no memory
+  // of their own. The columns hold the whole table from here on (pointers indexed from 1), with
+  // room for the stop times that editing adds.
+  stopKey.reserve(n);
+  STOPTMSTOPLOC.reserve(n);
+  listKey.reserve(n);
+  STOPTMLISTLOC.reserve(n);
+  u64* key = n > 0 ? listKey.data(n) : nullptr;
+
   // Pass 1: each trip's stop times in load-sequence order, the deleted ones after the live ones
   // in record order.
-  static std::vector<u64> key;
-  fit(key, g.rec.size());
   for (std::size_t i = 0; i < g.rec.size(); ++i) {
     u32 r = g.rec[i];
     const StopTmRec& st = STOPTM[r];
@@ -194,7 +202,7 @@ void STOPTMINDEX() {
     u64 ls = del ? 0 : u64(std::int32_t(st.STOPTM_LOADSEQ) + 32768);
     key[i] = (del << (RECBITS + 17)) | (ls << RECBITS) | r;
   }
-  for (std::size_t t = 1; t <= ntrips; ++t) sortSegment(key.data() + g.start[t], key.data() + g.start[t + 1]);
+  for (std::size_t t = 1; t <= ntrips; ++t) sortSegment(key + g.start[t], key + g.start[t + 1]);
   bar.at(1, n);
 
   // Pass 2: working sequences 1 to n for the live stop times and 20,001 up for the deleted ones
@@ -266,12 +274,6 @@ void STOPTMINDEX() {
 
   // By-stop order: the live stop times by trip, stop and record, the record order giving the
   // visit numbers; the positions after them hold a key above every real key.
-  // The columns hold the whole table from here on (pointers indexed from 1), with room for the
-  // stop times that editing adds.
-  stopKey.reserve(n);
-  STOPTMSTOPLOC.reserve(n);
-  listKey.reserve(n);
-  STOPTMLISTLOC.reserve(n);
   u64* byStop = n > 0 ? stopKey.data(n) - 1 : nullptr;
   std::int32_t* byStopLoc = n > 0 ? STOPTMSTOPLOC.data(n) - 1 : nullptr;
   u64* list = n > 0 ? listKey.data(n) - 1 : nullptr;
@@ -304,7 +306,8 @@ void STOPTMINDEX() {
   bar.at(5, 0);
 
   // Pass 5: the final trip order, trip and working sequence; stop times of trips outside the
-  // table get a key above every real key and no record, so no search reaches them.
+  // table get a key above every real key and no record, so no search reaches them. Entry p is
+  // sort key p - 1, read before it is replaced.
   p = 0;
   for (std::size_t t = 1; t <= ntrips; ++t) {
     for (u32 i = g.start[t]; i < g.start[t + 1]; ++i) {

@@ -100,6 +100,11 @@ void LOADSTOPTIMES() {
   if (tf.columns()) {
     HAS_PICKUP_TYPE = tf.has(6);
     HAS_DROP_OFF_TYPE = tf.has(7);
+    // A feed beyond the capacity is refused before its rows are read: counting lines is cheap.
+    if (MOREDATALINES(TRIM(FULL_FILE_NAME.view()), MAXSTOPTM)) {
+      ADDERRORMESSAGE("***Error: Number of stop_time records exceeds program dimensions" + fmt::I(MAXSTOPTM, 10));
+      LOADFATAL();
+    }
     PORTS().progress->open(100);
     bar = true;
     int shown = -1;
@@ -147,8 +152,10 @@ void LOADSTOPTIMES() {
       if (a.blank() && !d.blank()) a = d.raw();
       else if (d.blank() && !a.blank()) d = a.raw();
       st.STOPTM_TIMED = a.blank() ? 0 : 1;
+      // Equal texts give equal minutes: most rows convert one time.
+      const bool same = std::memcmp(a.c, d.c, sizeof a.c) == 0;
       st.arrival_time = toMinutes(a, " Illegal arrival time in stop_time file:>");
-      st.departure_time = toMinutes(d, " Illegal departure time in stop_time file:>");
+      st.departure_time = same ? st.arrival_time : toMinutes(d, " Illegal departure time in stop_time file:>");
       st.STOPTM_DELETED = 0;
     }
   }
