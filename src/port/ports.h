@@ -24,6 +24,7 @@ struct ControlBarPort {
   virtual ~ControlBarPort() = default;
   virtual void setStatus(const std::string& text) = 0;
   virtual void setOperatingDay(int year, int month, int day) = 0;  // shown as M/dd/yyyy
+  virtual DialogDate operatingDay() = 0;                            // the date the picker shows
   virtual void comboReset(int id) = 0;
   virtual void comboAdd(int id, const std::string& text) = 0;
   virtual void comboSelect(int id, int index0) = 0;  // 0-based, -1 = none

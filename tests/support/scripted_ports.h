@@ -40,6 +40,7 @@ struct RecordingControlBar : vm::ControlBarPort {
   std::map<int, int> selected;
   void setStatus(const std::string& text) override { statuses.push_back(text); }
   void setOperatingDay(int y, int m, int d) override { dayYear = y; dayMonth = m; dayDay = d; }
+  vm::DialogDate operatingDay() override { return {dayYear, dayMonth, dayDay}; }
   void comboReset(int id) override { combos[id].clear(); selected[id] = -1; }
   void comboAdd(int id, const std::string& text) override { combos[id].push_back(text); }
   void comboSelect(int id, int index0) override { selected[id] = index0; }

@@ -10,6 +10,7 @@
 #include "index/tripgroups.h"
 #include "port/commands.h"
 #include "resource.h"
+#include "ui/controlbar/controlbar.h"
 
 namespace vmtest {
 

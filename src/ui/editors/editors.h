@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/config.h"
+#include "ui/controlbar/controlbar.h"
 #include "ui/mapwindow/currentrecords.h"
 
 namespace vm {
@@ -34,7 +35,7 @@ float TRIPSTART(RECNO t);
 // The control bar's selection: the selected route, trip group and trip (0 = none).
 RECNO SELECTEDROUTE();
 RECNO SELECTEDTRIPGROUP();
-RECNO SELECTEDTRIP();
+// SELECTEDTRIP() and the selectors' LOAD...OPTIONS come with the control bar.
 
 // After a change of which services run on the operating day: the active trips, the trip groups
 // and the selectors are rebuilt, keeping the selected route, and the selected trip where it
