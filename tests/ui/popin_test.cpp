@@ -11,6 +11,7 @@
 #include "index/keys.h"
 #include "load/loader.h"
 #include "save/savegtfs.h"
+#include "ui/editor_fixture.h"
 #include "ui/popout_fixture.h"
 
 using namespace vm;
@@ -301,6 +302,48 @@ TEST(PopInTime, TimeCells) {
       EXPECT_EQ(m, c.minutes) << c.text;
     }
   }
+}
+
+
+// The sample feed: every trip group of every route popped out and straight back in leaves the
+// tables as they were, and a save afterwards writes the same files.
+class PopInSampleTest : public vmtest::EditorTest {
+ protected:
+  std::string saved() {
+    SAVEMODE = 1;
+    msg.answers = {};
+    SAVEGTFS();
+    std::string all;
+    for (const char* t : {"trips", "stop_times", "frequencies"}) all += dir.read(std::string(t) + ".txt");
+    return all;
+  }
+};
+
+TEST_F(PopInSampleTest, EveryTripGroupRoundTripsUnchanged) {
+  const std::string files = saved();
+  const Snapshot before = Snapshot::take();
+  int groups = 0;
+  for (std::int32_t r = 2; r <= NROUTESEL; ++r) {
+    ROUTESELPOS = r;
+    SELROUTENO = ROUTESELLISTNO[r];
+    LOADTGRPOPTIONS();
+    const std::int32_t n = NTGRPSEL;
+    for (std::int32_t g = 1; g <= n; ++g) {
+      ROUTESELPOS = r;
+      SELROUTENO = ROUTESELLISTNO[r];
+      LOADTGRPOPTIONS();
+      TGRPSELPOS = g;
+      msg.answers = {MsgAnswer::Yes};
+      msg.shown.clear();
+      press(IDC_POPOUT);
+      press(IDC_POPIN);
+      for (const vmtest::Box& b : msg.shown) EXPECT_EQ(b.caption, "Question") << b.text;
+      ++groups;
+    }
+  }
+  EXPECT_GT(groups, 1);
+  Snapshot::take().expectSame(before);
+  EXPECT_EQ(saved(), files);
 }
 
 }  // namespace
