@@ -28,6 +28,8 @@ struct ScriptedMessageBox : vm::MessageBoxPort {
   // A test that checks the text of every box itself may let plain OK boxes (no question) answer
   // themselves when nothing is scripted; a question still has to be scripted.
   bool okBoxesAnswerThemselves = false;
+  bool strict = true;  // false only in the suites listed in scripted_ports.cpp
+  static vm::MsgAnswer defaultAnswer(vm::MsgButtons buttons);
   vm::MsgAnswer show(const std::string& text, const std::string& caption, vm::MsgIcon icon,
                      vm::MsgButtons buttons) override;
   void expectAllAnswered();  // fails the test for each answer left over, then forgets them

@@ -10,6 +10,7 @@
 #include "feed/tables.h"
 #include "index/keys.h"
 #include "index/sellists.h"
+#include "ui/controlbar/controlbar.h"
 #include "index/tripgroups.h"
 #include "load/loader.h"
 #include "port/commands.h"

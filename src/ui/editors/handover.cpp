@@ -1,6 +1,7 @@
 // The editors' hand-over globals and the selection that the editors read and renew.
 #include "feed/tables.h"
 #include "index/sellists.h"
+#include "ui/controlbar/controlbar.h"
 #include "index/tripgroups.h"
 #include "port/messages.h"
 #include "port/ports.h"

@@ -3,6 +3,7 @@
 #include "feed/tables.h"
 #include "index/keys.h"
 #include "index/sellists.h"
+#include "ui/controlbar/controlbar.h"
 #include "index/tripgroups.h"
 #include "port/ports.h"
 #include "port/commands.h"
