@@ -65,9 +65,10 @@ struct ScriptedShell : vm::ShellPort {
 };
 
 struct RecordingMainWindow : vm::MainWindowPort {
-  int invalidates = 0, cursor = 0;
+  int invalidates = 0, invalidatesNoErase = 0, cursor = 0;
   bool enabled = true;
   void invalidate() override { ++invalidates; }
+  void invalidateNoErase() override { ++invalidatesNoErase; }
   void setCursor(int id) override { cursor = id; }
   void enable(bool on) override { enabled = on; }
   void bringToTop() override {}
