@@ -19,6 +19,7 @@
 #include "load/loader.h"
 #include "map/drawobjects.h"
 #include "map/labels.h"
+#include "map/shapedraw.h"
 #include "map/layers.h"
 #include "map/view.h"
 #include "ui/mapwindow/mapview.h"
