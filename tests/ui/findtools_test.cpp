@@ -16,6 +16,10 @@ namespace {
 
 class FindTest : public vmtest::IndexTest {
  protected:
+  void SetUp() override {
+    IndexTest::SetUp();
+    msg.okBoxesAnswerThemselves = true;  // the tests check the boxes they expect
+  }
   RECNO stopAt(const std::string& id, const std::string& name, double lat, double lon) {
     RECNO s = addStop(id, name);
     STOP[s].stop_lat = lat;

@@ -49,6 +49,7 @@ TEST_F(TripEditorTest, AddTripCopiesTheSelectedTripTenMinutesLaterAndSelectsIt) 
   DialogScript s(IDD_TRIP);
   s.type(IDC_TRIP_ID, "R1-WKDY-0620-N").type(IDC_TRIP_HEADSIGN, "Northgate").select(IDC_TRIP_SOURCE, 1);
   dialogs.script.push_back(start(s, "6", "20", "").click(IDC_TRIP_OK));
+  msg.answers.push_back(MsgAnswer::Yes);  // copy the stop times
   press(IDC_ADDTRIP);
   const auto& shown = lastRun().shown;
   EXPECT_EQ(shown.at(IDC_TRIP_SOURCE).items.size(), 2u);
@@ -92,6 +93,7 @@ TEST_F(TripEditorTest, CopyKeepsUntimedStopTimesAndNoLeavesTheTripWithoutStopTim
   DialogScript s(IDD_TRIP);
   s.type(IDC_TRIP_ID, "RX-COPY").select(IDC_TRIP_SOURCE, k);
   dialogs.script.push_back(start(s, "05", "40", "00").click(IDC_TRIP_OK));
+  msg.answers.push_back(MsgAnswer::Yes);  // copy the stop times
   press(IDC_ADDTRIP);
   EXPECT_EQ(lastRun().shown.at(IDC_TRIP_SOURCE).items.size(), listed);
   boxes();
@@ -209,6 +211,7 @@ TEST_F(TripEditorTest, EditTripShiftsPastMidnightAndWritesTheShiftToTheWorkingCo
   auto before = times(t);
   std::size_t binBefore = bin("stop_times").size();
   dialogs.script.push_back(start(DialogScript(IDD_TRIP), "24", "00", "00").click(IDC_TRIP_OK));
+  msg.answers.push_back(MsgAnswer::Yes);  // adjust the stop times
   press(IDC_EDITTRIP);
   const auto& shown = lastRun().shown;
   EXPECT_EQ(shown.at(IDC_TRIP_SOURCE_START).text, "23:50:00   ");

@@ -15,6 +15,10 @@ namespace {
 
 class ViewDialogTest : public vmtest::CoreTest {
  protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    msg.okBoxesAnswerThemselves = true;  // the tests check the boxes they expect
+  }
   // Views 1..n recorded, at scales 100, 200, ... about 80 W, 40 N; the view shown is entry `at`.
   void history(int n, int at) {
     for (int k = 1; k <= n; ++k) {

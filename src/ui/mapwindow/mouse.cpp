@@ -83,7 +83,15 @@ void shiftExtent(float e[4], const View& v, float ax, float ay, float bx, float 
   e[1] += dlon;
 }
 
-std::string pair(double a, double b) { return "(" + fmt::F(a, 10, 0) + ", " + fmt::F(b, 10, 0) + ") "; }
+// Appended in place: "text" + std::string&& trips MinGW's false -Wrestrict.
+std::string pair(double a, double b) {
+  std::string s = "(";
+  s += fmt::F(a, 10, 0);
+  s += ", ";
+  s += fmt::F(b, 10, 0);
+  s += ") ";
+  return s;
+}
 
 void reportCentre(const char* what) {
   WRITELINE(UNIT_REPORT, what + fmt::F(STREETCENTER[0], 15, 6) + fmt::F(STREETCENTER[1], 15, 6) +

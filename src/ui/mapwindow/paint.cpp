@@ -65,8 +65,16 @@ bool cornerInMap(std::int32_t x, std::int32_t y) {
 }
 
 std::string corners(const std::int32_t b[4]) {
-  return "(" + fmt::I(b[0], 10) + ", " + fmt::I(b[2], 10) + ")(" + fmt::I(b[1], 10) + ", " +
-         fmt::I(b[3], 10) + ")";
+  std::string s = "(";  // appended in place: "text" + std::string&& trips MinGW's false -Wrestrict
+  s += fmt::I(b[0], 10);
+  s += ", ";
+  s += fmt::I(b[2], 10);
+  s += ")(";
+  s += fmt::I(b[1], 10);
+  s += ", ";
+  s += fmt::I(b[3], 10);
+  s += ")";
+  return s;
 }
 
 // Draws (or, drawn a second time, erases) the box or line of b with the inverting pen; a corner
