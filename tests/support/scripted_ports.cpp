@@ -2,7 +2,6 @@
 #include "support/scripted_ports.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,12 +16,10 @@ vm::MsgAnswer ScriptedMessageBox::show(const std::string& text, const std::strin
     answers.pop_front();
     return a;
   }
-  // A box without a scripted answer fails the test, but in the suites listed below.
-  if ((okBoxesAnswerThemselves && buttons == vm::MsgButtons::OK) || !strict) return defaultAnswer(buttons);
+  // A box without a scripted answer fails the test.
   ADD_FAILURE() << "message box the test did not script: caption \"" << caption << "\", text \""
                 << text << "\"";
-  return buttons == vm::MsgButtons::OK || buttons == vm::MsgButtons::OKCancel ? vm::MsgAnswer::OK
-                                                                              : vm::MsgAnswer::Yes;
+  return defaultAnswer(buttons);
 }
 
 vm::MsgAnswer ScriptedMessageBox::defaultAnswer(vm::MsgButtons buttons) {
@@ -52,20 +49,7 @@ void ScriptedShell::expectAllAnswered() {
   dialogAnswers.clear();
 }
 
-// Suites that still take the default answer of a message box they do not script; each is to
-// script its answers and leave this list.
-const char* const kUnscriptedBoxSuites[] = {
-    "ControlBarTest", "ControlBarFileError", "FindTest",       "OpStatsTest",
-    "PopInSampleTest", "RestructureTest",    "TripEditorTest", "ViewDialogTest",
-};
-
 void CoreTest::SetUp() {
-  const char* suite = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
-  std::string name(suite);
-  for (const char* s : kUnscriptedBoxSuites)
-    if (name == s || (name.size() > std::strlen(s) && name.compare(name.size() - std::strlen(s), std::string::npos, s) == 0 &&
-                      name[name.size() - std::strlen(s) - 1] == '/'))
-      msg.strict = false;
   vm::RESETALL();
   vm::RESETPORTS();
   vm::PORTS() = vm::Ports{&msg, &bar, &progress, &shell, &mainwin, &dialogs};
@@ -73,7 +57,7 @@ void CoreTest::SetUp() {
 void CoreTest::TearDown() {
   dialogs.verifyDone();
   // A failed ASSERT leaves the rest of the script unused: that is not a second failure.
-  if (!HasFatalFailure() && msg.strict) {
+  if (!HasFatalFailure()) {
     msg.expectAllAnswered();
     shell.expectAllAnswered();
   }

@@ -25,10 +25,6 @@ struct Box {
 struct ScriptedMessageBox : vm::MessageBoxPort {
   std::deque<vm::MsgAnswer> answers;
   std::vector<Box> shown;
-  // A test that checks the text of every box itself may let plain OK boxes (no question) answer
-  // themselves when nothing is scripted; a question still has to be scripted.
-  bool okBoxesAnswerThemselves = false;
-  bool strict = true;  // false only in the suites listed in scripted_ports.cpp
   static vm::MsgAnswer defaultAnswer(vm::MsgButtons buttons);
   vm::MsgAnswer show(const std::string& text, const std::string& caption, vm::MsgIcon icon,
                      vm::MsgButtons buttons) override;

@@ -16,7 +16,10 @@ class AgencyEditorTest : public vmtest::EditorTest {
   void addAgency(const std::string& id, bool accepted) {
     DialogScript s(IDD_AGENCY);
     s.type(IDC_AGENCY_ID, id).type(IDC_AGENCY_NAME, "Other Line").click(IDC_AGENCY_OK);
-    if (!accepted) s.click(IDC_AGENCY_CANCEL);
+    if (!accepted) {  // the refusal's box answered OK, then Cancel
+      s.click(IDC_AGENCY_CANCEL);
+      msg.answers = {MsgAnswer::OK};
+    }
     dialogs.script.push_back(s);
     press(IDC_ADDAGENCY);
   }
@@ -112,9 +115,11 @@ TEST_F(AgencyEditorTest, PickListCancelledOrEmptyAndTableFull) {
   EXPECT_EQ(IAGENCY, 0);
   EXPECT_EQ(UNSAVEDEDITS, 0);
   NAGENCY = 0;
+  msg.answers = {MsgAnswer::OK};
   press(IDC_EDITAGENCY);
   EXPECT_EQ(boxes(), std::vector<std::string>{"No existing agency records "});
   NAGENCY = 200;
+  msg.answers = {MsgAnswer::OK};
   press(IDC_ADDAGENCY);
   EXPECT_EQ(boxes(), std::vector<std::string>{"Number of agency records already at program limits. Contact Kelvane for assistance. "});
   EXPECT_EQ(IAGENCY, 0);

@@ -51,6 +51,7 @@ TEST_F(CalendarEditorTest, AddChecksTheIdThenTheDatesAndStoresANewService) {
                                .click(IDC_CAL_OK));
   std::string calendarBin = bin("calendar");
   std::int16_t before = NCALENDAR;
+  msg.answers = {MsgAnswer::OK, MsgAnswer::OK, MsgAnswer::OK};  // one box a refusal
   press(IDC_ADDCALENDAR);
   const auto& shown = lastRun().shown;
   EXPECT_EQ(shown.at(IDC_CAL_START).date.year, CURRENTYEAR);
@@ -136,7 +137,10 @@ TEST_F(CalendarEditorTest, CalendarDateChecksAndStoresBothDatesEqual) {
   for (const Case& c : cases) {
     DialogScript s(IDD_CALENDARDATE);
     s.type(IDC_CALDATE_SERVICEID, "SAT").type(IDC_CALDATE_TYPE, c.type).date(IDC_CALDATE_DATE, {2026, 11, 27}).click(IDC_CALDATE_OK);
-    if (!c.message.empty()) s.click(IDC_CALDATE_CANCEL);
+    if (!c.message.empty()) {
+      s.click(IDC_CALDATE_CANCEL);
+      msg.answers = {MsgAnswer::OK};
+    }
     dialogs.script.push_back(s);
     std::int32_t before = NCALENDAR_DATES;
     press(IDC_ADDCALENDARDATE);
@@ -157,6 +161,7 @@ TEST_F(CalendarEditorTest, CalendarDateChecksAndStoresBothDatesEqual) {
   }
   // A blank service_id is refused before the exception type.
   dialogs.script.push_back(DialogScript(IDD_CALENDARDATE).click(IDC_CALDATE_OK).click(IDC_CALDATE_CANCEL));
+  msg.answers = {MsgAnswer::OK};
   press(IDC_ADDCALENDARDATE);
   EXPECT_EQ(boxes(), std::vector<std::string>{kBlankId});
   EXPECT_EQ(msg.shown.size(), 0u);
@@ -217,11 +222,13 @@ TEST_F(CalendarEditorTest, PickListsListDeletedRecordsAndSayWhenEmpty) {
     EXPECT_NE(l.find("<marked for deletion>"), std::string::npos) << l;
   NCALENDAR = 0;
   NCALENDAR_DATES = 0;
+  msg.answers = {MsgAnswer::OK, MsgAnswer::OK};
   press(IDC_EDITCALENDAR);
   press(IDC_EDITCALENDARDATE);
   EXPECT_EQ(boxes(), (std::vector<std::string>{"No existing calendar records ", "No existing calendar date records "}));
   ASSERT_EQ(msg.shown.size(), 0u);
   NCALENDAR = 5000;
+  msg.answers = {MsgAnswer::OK};
   press(IDC_ADDCALENDAR);
   ASSERT_EQ(msg.shown.size(), 1u);
   EXPECT_EQ(msg.shown[0].caption, "Information");

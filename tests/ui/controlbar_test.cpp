@@ -282,6 +282,7 @@ TEST_F(ControlBarTest, StopTimeButtonsNeedAChosenTrip) {
       EDITPNRMODE = 1;
       mainwin.cursor = IDCUR_PNR;
       MESSAGE = "kept";
+      msg.answers = {MsgAnswer::OK};
       ASSERT_TRUE(RUNCOMMAND(id));
       ASSERT_EQ(msg.shown.size(), 1u);
       EXPECT_EQ(msg.shown[0].caption, "Information");
@@ -321,6 +322,7 @@ TEST_F(ControlBarTest, ShowActiveServiceIdsWritesTheListingAndShowsIt) {
 
 TEST_F(ControlBarTest, ServiceListingThatCannotBeCreatedIsReported) {
   GTFSDIR = dir.path() + "/no such folder/";
+  msg.answers = {MsgAnswer::OK};
   ASSERT_TRUE(RUNCOMMAND(IDC_SHOWSERVICEIDS));
   ASSERT_EQ(msg.shown.size(), 1u);
   EXPECT_EQ(msg.shown[0].text, " Could not create output service ID listing report file:" + dir.path() +

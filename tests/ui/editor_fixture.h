@@ -31,7 +31,6 @@ class EditorTest : public CoreTest {
     ASSERT_EQ(vm::NERRMESS, 0);
     vm::LOADROUTEOPTIONS();
     msg.shown.clear();
-    msg.okBoxesAnswerThemselves = true;  // the tests check every box through boxes()
   }
   // Presses a control-bar button.
   void press(int id) { ASSERT_TRUE(vm::RUNCOMMAND(id)) << "no handler for " << id; }

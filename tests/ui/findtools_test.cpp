@@ -16,10 +16,6 @@ namespace {
 
 class FindTest : public vmtest::IndexTest {
  protected:
-  void SetUp() override {
-    IndexTest::SetUp();
-    msg.okBoxesAnswerThemselves = true;  // the tests check the boxes they expect
-  }
   RECNO stopAt(const std::string& id, const std::string& name, double lat, double lon) {
     RECNO s = addStop(id, name);
     STOP[s].stop_lat = lat;
@@ -61,6 +57,7 @@ TEST(PickList, NumbersKeepTheOrderPastNinetyNineThousandLines) {
 }
 
 TEST_F(FindTest, FindTransferListsLiveTransfersAndFitsBothEnds) {
+  msg.answers = {MsgAnswer::OK};
   FINDTRANSFER();
   ASSERT_EQ(msg.shown.size(), 1u);
   EXPECT_EQ(msg.shown[0].text, "No existing transfer records to edit.  Use add function to create new transfer records");
@@ -99,6 +96,7 @@ TEST_F(FindTest, PtZoomChecksItsFields) {
                                .type(IDC_PTZOOM_LON, "180").type(IDC_PTZOOM_MILES, "0.0005").click(IDC_PTZOOM_OK)
                                .type(IDC_PTZOOM_LAT, "41").type(IDC_PTZOOM_LON, "-81").type(IDC_PTZOOM_MILES, "2")
                                .click(IDC_PTZOOM_OK));
+  msg.answers = {MsgAnswer::OK, MsgAnswer::OK, MsgAnswer::OK};  // one a refused field
   PTZOOM();
   EXPECT_EQ(dialogs.runs[0].shown.at(IDC_PTZOOM_LAT).text, "40.000000");
   EXPECT_EQ(dialogs.runs[0].shown.at(IDC_PTZOOM_MILES).text, "10.000");

@@ -79,6 +79,7 @@ TEST_F(FreqEditorTest, EveryFailedCheckHasItsBoxThenTheClosingBox) {
     DialogScript s = times(t[0], t[1], t[2], t[3], t[4], t[5], t[6]);
     if (!c.boxes.empty()) s.click(IDC_FREQ_CANCEL);
     FreqRec before = FREQ[1];
+    msg.answers.assign(c.boxes.size(), MsgAnswer::OK);
     editFreq(0, s);
     std::vector<std::string> shown = boxes();
     EXPECT_EQ(shown, c.boxes) << t[0] << ":" << t[1];
@@ -106,6 +107,7 @@ TEST_F(FreqEditorTest, AnUnchangedOkStoresTheSameTimesAgain) {
 }
 
 TEST_F(FreqEditorTest, AddFreqNeedsRouteTripGroupAndTrip) {
+  msg.answers = {MsgAnswer::OK, MsgAnswer::OK, MsgAnswer::OK};
   press(IDC_ADDFREQ);
   selectRoute("R10");
   press(IDC_ADDFREQ);
@@ -129,6 +131,7 @@ TEST_F(FreqEditorTest, AddFreqNeedsRouteTripGroupAndTrip) {
   BUILDFREQPICKLIST();
   EXPECT_EQ(FREQPICKLIST.no, (std::vector<std::int64_t>{1, 2, 3, 5}));
   NFREQ = 5000;
+  msg.answers = {MsgAnswer::OK};
   press(IDC_ADDFREQ);
   EXPECT_EQ(boxes(), std::vector<std::string>{"Number of frequency records already at program limits. Contact Kelvane for assistance. "});
 }
@@ -141,9 +144,11 @@ TEST_F(FreqEditorTest, DeletedRecordsAreNotListedAndATripLessRecordCannotBeEdite
   EXPECT_EQ(std::string(TRIM(FREQPICKLIST.label[0])),
             "000002: Trip: no coded trip, Time Range:09:00:00 -to- 16:00:00, Headway Seconds:   900.00, Route: no coded route-no coded route name");
   dialogs.script.push_back(DialogScript(IDD_FREQPICK).select(IDC_FREQPICK_LIST, 0).click(IDC_FREQPICK_SELECT));
+  msg.answers = {MsgAnswer::OK};
   press(IDC_EDITFREQ);
   EXPECT_EQ(boxes(), std::vector<std::string>{"No Frequency Record was specified.  Please contact Kelvane for assistance"});
   selectRoute("R1");
+  msg.answers = {MsgAnswer::OK};
   press(IDC_EDITFREQ);
   EXPECT_EQ(boxes(), std::vector<std::string>{"No existing frequency records for the selected route, trip group, and trip"});
 }

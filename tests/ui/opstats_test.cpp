@@ -276,6 +276,7 @@ TEST_F(OpStatsTest, TheReportFileAndItsColumns) {
 
 TEST_F(OpStatsTest, AFileThatCannotBeCreatedIsReportedAndNothingIsShown) {
   GTFSDIR = dir.path() + "/missing/";
+  msg.answers = {MsgAnswer::OK};
   ASSERT_TRUE(RUNCOMMAND(223));
   ASSERT_EQ(msg.shown.size(), 1u);
   EXPECT_EQ(msg.shown[0].text, " Could not create output operating statistics report file:" + dir.path() + "/missing/OpStats.prn");

@@ -311,8 +311,12 @@ class PopInSampleTest : public vmtest::EditorTest {
  protected:
   std::string saved() {
     SAVEMODE = 1;
-    msg.answers = {};
+    msg.shown.clear();
+    msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes};  // save here, back up first
     SAVEGTFS();
+    EXPECT_EQ(msg.shown.size(), 2u);
+    EXPECT_EQ(msg.shown.at(0).text.rfind(" OK to save edited GTFS in ", 0), 0u);
+    EXPECT_EQ(msg.shown.at(1).text.rfind(" OK to save existing GTFS to backup with extension: ", 0), 0u);
     std::string all;
     for (const char* t : {"trips", "stop_times", "frequencies"}) all += dir.read(std::string(t) + ".txt");
     return all;

@@ -177,6 +177,7 @@ TEST_F(RestructureTest, TheDefinitionFileAsWritten) {
 
 TEST_F(RestructureTest, ADefinitionFileThatCannotBeCreatedIsReported) {
   GTFSDIR = dir.path() + "/missing/";
+  msg.answers = {MsgAnswer::OK};
   ASSERT_TRUE(RUNCOMMAND(221));
   ASSERT_EQ(msg.shown.size(), 1u);
   EXPECT_EQ(msg.shown[0].text, "Error: Could not create GTFS restructuring file: " + dir.path() +
@@ -249,6 +250,7 @@ TEST_F(RestructureTest, EveryRefusalOfTheApplication) {
     for (auto& r : c.rows) text += r + "\r\n";
     writeFile(text);
     msg.shown.clear();
+    msg.answers.assign(c.boxes.size(), MsgAnswer::OK);
     shell.dialogAnswers = {out.path() + "/agency"};
     ASSERT_TRUE(RUNCOMMAND(222));
     std::vector<std::string> expected;
@@ -259,6 +261,7 @@ TEST_F(RestructureTest, EveryRefusalOfTheApplication) {
     EXPECT_EQ(texts(), expected) << c.what;
     for (auto& b : msg.shown) EXPECT_EQ(b.caption, "Error") << c.what;
     EXPECT_EQ(shell.dialogAnswers.size(), 1u) << c.what << ": the folder was asked for";
+    shell.dialogAnswers.clear();
     EXPECT_TRUE(std::filesystem::is_empty(out.path())) << c.what;
   }
   EXPECT_EQ(dir.read("report.prn"), "") << "no listing";
@@ -296,6 +299,7 @@ TEST_F(RestructureTest, RefusalsAfterReadingTheFile) {
     shell.dialogAnswers.clear();
     for (auto& a : c.answers) shell.dialogAnswers.push_back(fill(a));
     msg.shown.clear();
+    msg.answers = {MsgAnswer::OK};
     ASSERT_TRUE(RUNCOMMAND(222));
     ASSERT_EQ(msg.shown.size(), 1u) << c.what;
     EXPECT_EQ(msg.shown[0].text, fill(c.box)) << c.what;
@@ -361,6 +365,7 @@ TEST_F(RestructureTest, AnyBytesGiveAnAnswerNeverACrash) {
       "",
   };
   RESETRESTRUCTURE();
+  msg.answers.assign(3, MsgAnswer::OK);  // the three rows with numbers out of range
   for (const std::string& row : rows) {
     bool done = false;
     READRESTRUCTURE([&](std::string_view& l) {
@@ -371,6 +376,13 @@ TEST_F(RestructureTest, AnyBytesGiveAnAnswerNeverACrash) {
   }
   EXPECT_EQ(ROUTES[1].ROUTE_NEWID.str(), std::string(80, 'N')) << "a new route_id is cut to 80 characters";
   for (auto& b : msg.shown) EXPECT_LE(b.text.size(), 450u);
+  EXPECT_EQ(texts(), (std::vector<std::string>{
+                         "Illegal route number in RTE# key word.  Route number must be between 1 and the number of "
+                         "current routes: RTE#99999999999",
+                         "Illegal stop number in STP# key word.  Stop number must be between 1 and the number of "
+                         "current stops: STP#-9223372036",
+                         "New route type is not an integer (must also be between 1 and 7): \"Rte#   1\",\"'R1\",,,,"
+                         "\">>>>\",,,,,99999999999999999999"}));
 }
 
 TEST_F(RestructureTest, TheReducedFeedIsWrittenIntoTheChosenFolder) {
@@ -385,6 +397,7 @@ TEST_F(RestructureTest, TheReducedFeedIsWrittenIntoTheChosenFolder) {
                     {"Rte#   2", "\"DROP\",,,,"},
                     {"Stp#     3", "\"STA3\",\"Station Three\",,,,,"}}));
   shell.dialogAnswers = {out.path() + "/agency"};
+  msg.answers = {MsgAnswer::Yes};
   ASSERT_TRUE(RUNCOMMAND(222));
   ASSERT_EQ(msg.shown.size(), 1u) << msg.shown.back().text;
   EXPECT_EQ(msg.shown[0].text, "Restructured file to be saved to directory: " + out.path() +
@@ -456,7 +469,7 @@ TEST_F(RestructureTest, NoToTheSaveQuestionLeavesTheListingAndNoFiles) {
   smallFeed();
   writeFile("");  // no rows: every live route and every stop, unchanged
   shell.dialogAnswers = {out.path() + "/x"};
-  msg.answers = {MsgAnswer::No};
+  msg.answers = {MsgAnswer::No, MsgAnswer::OK};
   ASSERT_TRUE(RUNCOMMAND(222));
   ASSERT_EQ(msg.shown.size(), 2u);
   EXPECT_EQ(msg.shown[1].text, "Restructured GTFS save stopped by user. Save of restructured file not done");

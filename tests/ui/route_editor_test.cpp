@@ -14,13 +14,16 @@ namespace {
 
 class RouteEditorTest : public vmtest::EditorTest {
  protected:
-  // Add Route with the values typed and OK; when a message is expected the dialog stays open
-  // and the user cancels.
+  // Add Route with the values typed and OK; when a message is expected the user answers its box
+  // OK, the dialog stays open and the user cancels.
   void addRoute(const std::string& id, const std::string& agency, const std::string& type, bool accepted) {
     DialogScript s(IDD_ROUTE);
     s.type(IDC_ROUTE_ID, id).type(IDC_ROUTE_SHORTNAME, "N").type(IDC_ROUTE_LONGNAME, "New line");
     s.type(IDC_ROUTE_AGENCY, agency).type(IDC_ROUTE_TYPE, type).click(IDC_ROUTE_OK);
-    if (!accepted) s.click(IDC_ROUTE_CANCEL);
+    if (!accepted) {
+      s.click(IDC_ROUTE_CANCEL);
+      msg.answers = {MsgAnswer::OK};
+    }
     dialogs.script.push_back(s);
     press(IDC_ADDROUTE);
   }
@@ -138,6 +141,7 @@ TEST_F(RouteEditorTest, AnExtendedRouteTypeSurvivesAnEditButCannotBeTyped) {
   EXPECT_EQ(UNSAVEDEDITS, 1);  // OK without a change is still an accepted edit
   dialogs.script.push_back(
       DialogScript(IDD_ROUTE).type(IDC_ROUTE_TYPE, "701").click(IDC_ROUTE_OK).type(IDC_ROUTE_TYPE, "2").click(IDC_ROUTE_OK));
+  msg.answers = {MsgAnswer::OK};
   press(IDC_EDITROUTE);
   EXPECT_EQ(boxes(), std::vector<std::string>{kBadType});
   EXPECT_EQ(ROUTES[r].route_type, 2);
@@ -162,11 +166,13 @@ TEST_F(RouteEditorTest, EveryLiveAgencyCanBeChosenFromTheList) {
   }
   // Typed by hand, an id holding "--" is cut there and matches nothing.
   dialogs.script.push_back(DialogScript(IDD_ROUTE).type(IDC_ROUTE_ID, "RL9").type(IDC_ROUTE_AGENCY, "A--B").click(IDC_ROUTE_OK).click(IDC_ROUTE_CANCEL));
+  msg.answers = {MsgAnswer::OK};
   press(IDC_ADDROUTE);
   EXPECT_EQ(boxes(), std::vector<std::string>{"Agency_id: A does not exist in the agency file. Please try again with an available agency_id"});
 }
 
 TEST_F(RouteEditorTest, LaunchersRefuseWithoutSelectionOrRoom) {
+  msg.answers = {MsgAnswer::OK};
   press(IDC_EDITROUTE);
   EXPECT_EQ(boxes(), std::vector<std::string>{"Select a route in the drop down list prior to clicking the Edit Route Button."});
   EXPECT_EQ(msg.shown.size(), 0u);
@@ -175,6 +181,7 @@ TEST_F(RouteEditorTest, LaunchersRefuseWithoutSelectionOrRoom) {
   press(IDC_ADDROUTE);
   EXPECT_EQ(IROUTE, 2000);
   NROUTES = 2000;
+  msg.answers = {MsgAnswer::OK};
   press(IDC_ADDROUTE);
   EXPECT_EQ(boxes(), std::vector<std::string>{"Number of routes already at program limit of   2000 New route cannot be added."});
   EXPECT_EQ(msg.shown.size(), 0u);
@@ -192,8 +199,10 @@ TEST_F(RouteEditorTest, CancelAfterRejectionsChangesNothing) {
                                .type(IDC_ROUTE_AGENCY, "NOPE")
                                .click(IDC_ROUTE_OK)
                                .click(IDC_ROUTE_CANCEL));
+  msg.answers = {MsgAnswer::OK, MsgAnswer::OK};
   press(IDC_EDITROUTE);
-  EXPECT_EQ(boxes().size(), 2u);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{
+                         kBadType, "Agency_id: NOPE does not exist in the agency file. Please try again with an available agency_id"}));
   EXPECT_EQ(lastRun().left.at(IDC_ROUTE_LONGNAME).text, "Changed");  // the typed values stayed
   EXPECT_EQ(std::memcmp(&ROUTES[r], &before, sizeof before), 0);
   EXPECT_EQ(UNSAVEDEDITS, 0);

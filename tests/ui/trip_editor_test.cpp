@@ -153,7 +153,10 @@ TEST_F(TripEditorTest, ChecksRefuseEachBadEntryAndKeepTheRecord) {
     s.type(IDC_TRIP_ID, c.id).type(IDC_TRIP_DIRECTION_ID, c.direction).type(IDC_TRIP_WHEELCHAIR, c.wheelchair);
     s.type(IDC_TRIP_BIKES, c.bikes);
     s = start(s, c.hour, c.minute, c.second).click(IDC_TRIP_OK);
-    if (!c.box.empty()) s.click(IDC_TRIP_CANCEL);
+    if (!c.box.empty()) {
+      s.click(IDC_TRIP_CANCEL);
+      msg.answers = {MsgAnswer::OK};
+    }
     UNSAVEDEDITS = 0;
     std::string tripsBin = bin("trips");
     dialogs.script.push_back(s);
@@ -200,6 +203,7 @@ TEST_F(TripEditorTest, AServiceThatDoesNotRunNeedsAYesAndAFeedWithoutServicesTak
   RECNO ntrips = NTRIPS;
   NSERVICE = 0;
   dialogs.script.push_back(DialogScript(IDD_TRIP).type(IDC_TRIP_ID, "NOSERVICE").click(IDC_TRIP_OK).click(IDC_TRIP_CANCEL));
+  msg.answers = {MsgAnswer::OK};
   press(IDC_ADDTRIP);
   EXPECT_EQ(boxes(), std::vector<std::string>{"No service id, was entered.  Temporarily resetting service id to "});
   EXPECT_EQ(NTRIPS, ntrips);
@@ -243,6 +247,7 @@ TEST_F(TripEditorTest, EditTripShiftsPastMidnightAndWritesTheShiftToTheWorkingCo
 
 TEST_F(TripEditorTest, EditTripNeedsARouteAndATripAndAServiceChangeRebuildsTheGroups) {
   const std::string need = "Select a trip in the drop down list prior to clicking the Edit Trip Button.";
+  msg.answers = {MsgAnswer::OK, MsgAnswer::OK};
   press(IDC_EDITTRIP);
   selectTrip("R2-WKDY-0630-E");
   ROUTESELPOS = SELROUTENO = 0;  // as after a change of the operating day

@@ -15,10 +15,6 @@ namespace {
 
 class ViewDialogTest : public vmtest::CoreTest {
  protected:
-  void SetUp() override {
-    CoreTest::SetUp();
-    msg.okBoxesAnswerThemselves = true;  // the tests check the boxes they expect
-  }
   // Views 1..n recorded, at scales 100, 200, ... about 80 W, 40 N; the view shown is entry `at`.
   void history(int n, int at) {
     for (int k = 1; k <= n; ++k) {
@@ -97,6 +93,7 @@ TEST_F(ViewDialogTest, OkChecksTheFieldsAndSetsTheView) {
                                .type(IDC_VIEW_SCALE, "250").type(IDC_VIEW_LAT, "91").click(IDC_VIEW_OK)
                                .type(IDC_VIEW_LAT, "41.5").type(IDC_VIEW_STOP_SCALE, "x").click(IDC_VIEW_OK)
                                .type(IDC_VIEW_STOP_SCALE, "1000").check(IDC_VIEW_PNR_ON, false).click(IDC_VIEW_OK));
+  msg.answers.assign(4, MsgAnswer::OK);  // one a refused field
   CHANGEVIEW();
   ASSERT_EQ(msg.shown.size(), 4u);
   EXPECT_EQ(msg.shown[0].text, "Pixels per Mile must be coded as a real number.  Please update this value and try again.");
