@@ -376,6 +376,18 @@ RECNO FINDSTOPTMPOS(std::int64_t trip, std::int64_t seq) {
   if (trip < 0 || trip > 999999 || seq < 0 || seq > 99999) return 0;
   return search(listKey, NSTOPTMLIST, tripOrderKey(trip, seq));
 }
+// The keys are integers and (trip, seq) is (trip, seq - 1) plus one, so the first key not below
+// (trip, seq) is the first one after the run of (trip, seq - 1) that begins at p.
+RECNO NEXTSTOPTMPOS(RECNO p, std::int64_t trip, std::int64_t seq) {
+  if (trip < 0 || trip > 999999 || seq < 1 || seq > 99999) return 0;
+  const RECNO n = std::min<RECNO>(NSTOPTMLIST, listKey.size());
+  if (p < 1 || p > n) return FINDSTOPTMPOS(trip, seq);
+  const u64* key = listKey.data() - 1;
+  const u64 before = tripOrderKey(trip, seq - 1);
+  if (key[p] != before) return FINDSTOPTMPOS(trip, seq);
+  while (p <= n && key[p] == before) ++p;
+  return p <= n && key[p] == before + 1 ? p : 0;
+}
 RECNO FINDSTOPVISITPOS(std::int64_t trip, std::int64_t stop, std::int64_t visit) {
   if (trip < 0 || trip > MAXTRIPS || stop < 0 || stop > MAXKEYSTOP || visit < 0 || visit > static_cast<std::int64_t>(MAXVISIT))
     return 0;
