@@ -127,6 +127,7 @@ TEST_F(DeleteDialogsTest, DeleteTripGroupTakesOnlyItsActiveTripsAndARestoreBring
   std::sort(labels.begin(), labels.end());
   int pick = static_cast<int>(std::find(labels.begin(), labels.end(), "2 : " + TRIPS[restored].trip_id.str()) - labels.begin());
   selectRoute("R1");
+  msg.answers = {MsgAnswer::OK};
   deleteTrips(IDC_DELETETRIP_RESTORE, pick);
   EXPECT_EQ(shown(IDC_DELETETRIP_LIST).items, labels);
   EXPECT_TRUE(shown(IDC_DELETETRIP_RESTORE).enabled);
@@ -146,6 +147,7 @@ TEST_F(DeleteDialogsTest, DeleteTripGroupTakesOnlyItsActiveTripsAndARestoreBring
   // Restore without a choice, and Cancel: nothing changes and the feed is not marked edited.
   UNSAVEDEDITS = 0;
   std::string trips = bin("trips");
+  msg.answers = {MsgAnswer::OK};
   deleteTrips(IDC_DELETETRIP_RESTORE);
   deleteTrips(DLG_CANCEL);
   EXPECT_EQ(boxes(), std::vector<std::string>{" No trip selected to restore. No action taken."});
@@ -211,6 +213,7 @@ TEST_F(DeleteDialogsTest, DeleteFreqListsTheSelectionAndMovesRecordsBetweenItsLi
     if (c.select.rfind("trip:", 0) == 0) selectTrip(c.select.substr(5));
     else if (!c.select.empty()) selectRoute(c.select);
     if (c.listed.empty()) {
+      msg.answers = {MsgAnswer::OK};
       press(IDC_DELETEFREQ);
       EXPECT_EQ(boxes(), std::vector<std::string>{"No existing or deleted frequency records for the selected route, trip group, and trip"});
       continue;
@@ -254,6 +257,7 @@ TEST_F(DeleteDialogsTest, DeleteFreqButtonsWithoutAChoiceSayWhatIsMissing) {
   std::string freqs = bin("frequencies");
   for (int button : {IDC_DELETEFREQ_DELETE, IDC_DELETEFREQ_ALL, IDC_DELETEFREQ_RESTORE, DLG_CANCEL})
     dialogs.script.push_back(DialogScript(IDD_DELETEFREQ).click(button));
+  msg.answers = {MsgAnswer::OK, MsgAnswer::OK, MsgAnswer::OK};
   for (int k = 0; k < 4; ++k) press(IDC_DELETEFREQ);
   EXPECT_TRUE(lastRun().shown.at(IDC_DELETEFREQ_LIST).items.empty());
   EXPECT_EQ(lastRun().shown.at(IDC_DELETEFREQ_RESTORELIST).items.size(), 4u);
@@ -327,6 +331,7 @@ TEST_F(DeleteDialogsTest, DeleteAllOtherRoutesKeepsOnlyTheSelectedOne) {
   // without a choice changes nothing and leaves the feed as it was (edited by the delete only).
   UNSAVEDEDITS = 0;
   dialogs.script.push_back(DialogScript(IDD_DELETEROUTE).click(IDC_DELETEROUTE_RESTORE));
+  msg.answers = {MsgAnswer::OK};
   press(IDC_DELETEROUTE);
   const std::vector<std::string> listed = {"R1 : 1-Harbor - Northgate", "R10 : 10-Downtown Circulator",
                                            ("RX : X-" + std::string(90, 'x')).substr(0, 80)};
