@@ -88,17 +88,12 @@ void LOADROUTES() {
       tf.store(r.route_id, 1);
       tf.store(r.route_short_name, 2);
       tf.store(r.route_long_name, 3);
-      if (HAS_ROUTE_DESC) tf.store(r.route_desc, 4);
-      else r.route_desc = "";
+      tf.storeIf(HAS_ROUTE_DESC, r.route_desc, 4);
       r.route_type = routeType(tf);
-      if (HAS_ROUTE_AGENCY_ID) tf.store(r.agency_id, 6);
-      else r.agency_id = "";
-      if (HAS_ROUTE_URL) tf.store(r.route_url, 7);
-      else r.route_url = "";
-      if (HAS_ROUTE_COLOR) tf.store(r.route_color, 8);
-      else r.route_color = "";
-      if (HAS_ROUTE_TEXT_COLOR) tf.store(r.route_text_color, 9);
-      else r.route_text_color = "";
+      tf.storeIf(HAS_ROUTE_AGENCY_ID, r.agency_id, 6);
+      tf.storeIf(HAS_ROUTE_URL, r.route_url, 7);
+      tf.storeIf(HAS_ROUTE_COLOR, r.route_color, 8);
+      tf.storeIf(HAS_ROUTE_TEXT_COLOR, r.route_text_color, 9);
       if (HAS_ROUTE_AGENCY_ID && !r.agency_id.blank()) {
         bool found = false;
         for (i16 a = 1; a <= NAGENCY && !found; ++a) found = AGENCYID[a] == r.agency_id;
@@ -152,14 +147,10 @@ void LOADTRIPS() {
       tf.store(t.trip_id, 3);
       // No direction (-1) also for an empty cell, so that a save writes it empty again.
       t.direction_id = HAS_DIRECTION_ID && !tf.text(4).blank() ? LOWBYTE(tf.integer(4)) : i8{-1};
-      if (HAS_BLOCK_ID) tf.store(t.block_id, 5);
-      else t.block_id = "";
-      if (HAS_TRIP_HEADSIGN) tf.store(t.trip_headsign, 6);
-      else t.trip_headsign = "";
-      if (HAS_TRIP_SHORT_NAME) tf.store(t.trip_short_name, 7);
-      else t.trip_short_name = "";
-      if (HAS_SHAPE_ID) tf.store(t.shape_id, 8);
-      else t.shape_id = "";
+      tf.storeIf(HAS_BLOCK_ID, t.block_id, 5);
+      tf.storeIf(HAS_TRIP_HEADSIGN, t.trip_headsign, 6);
+      tf.storeIf(HAS_TRIP_SHORT_NAME, t.trip_short_name, 7);
+      tf.storeIf(HAS_SHAPE_ID, t.shape_id, 8);
       t.wheelchair_accessible = HAS_WHEELCHAIR_ACCESSIBLE ? LOWBYTE(tf.integer(9)) : i8{0};
       t.bikes_allowed = HAS_BIKES_ALLOWED ? LOWBYTE(tf.integer(10)) : i8{0};
       t.TRIP_DELETED = 0;

@@ -24,12 +24,6 @@ const KnownColumn stopCols[] = {
 const TableLayout stopLayout{"stops.txt", "Reading Stops File: ", "Processing stops file: ", "stops", 12,
                          stopCols, 12, 1};
 
-template <std::size_t N>
-void optional(TableFile& tf, int slot, i16 flag, Text<N>& dst) {
-  if (flag) tf.store(dst, slot);
-  else dst = "";
-}
-
 }  // namespace
 
 void WIDENSTOPEXTENT(double lat, double lon) {
@@ -69,13 +63,13 @@ void LOADSTOPS() {
       s.stop_lat = tf.coordinate(4);
       s.stop_lon = tf.coordinate(5);
       WIDENSTOPEXTENT(s.stop_lat, s.stop_lon);
-      optional(tf, 3, HAS_STOP_DESC, s.stop_desc);
-      optional(tf, 6, HAS_STOP_CODE, s.stop_code);
-      optional(tf, 7, HAS_ZONE_ID, s.zone_id);
-      optional(tf, 8, HAS_STOP_URL, s.stop_url);
+      tf.storeIf(HAS_STOP_DESC, s.stop_desc, 3);
+      tf.storeIf(HAS_STOP_CODE, s.stop_code, 6);
+      tf.storeIf(HAS_ZONE_ID, s.zone_id, 7);
+      tf.storeIf(HAS_STOP_URL, s.stop_url, 8);
       s.location_type = HAS_LOCATION_TYPE ? LOWBYTE(tf.integer(9)) : i8{0};
-      optional(tf, 10, HAS_PARENT_STATION, s.parent_station);
-      optional(tf, 11, HAS_STOP_TIMEZONE, s.stop_timezone);
+      tf.storeIf(HAS_PARENT_STATION, s.parent_station, 10);
+      tf.storeIf(HAS_STOP_TIMEZONE, s.stop_timezone, 11);
       s.wheelchair_boarding = HAS_WHEELCHAIR_BOARDING ? LOWBYTE(tf.integer(12)) : i8{0};
     }
   }

@@ -94,6 +94,13 @@ class TableFile {
     if (full.size() > N) noteCut(slot, N, full);
   }
 
+  // An optional column's value: stored as above when the file has the column, "" when not.
+  template <std::size_t N>
+  void storeIf(bool present, Text<N>& dst, int slot) {
+    if (present) store(dst, slot);
+    else dst = "";
+  }
+
   const TableLayout& layout() const { return s_; }
 
  private:

@@ -228,6 +228,16 @@ e2e_crash() {
   E2E_VM_PID=""
 }
 
+# Starts Velomark again on feed folder $1 after a crash: the restore of the working copy is
+# offered and accepted, and the test goes on once the restored feed is shown.
+e2e_reopen_restoring() {
+  local question
+  e2e_launch "$(e2e_winpath "$1")"
+  question=$(e2e_drive msgbox Question Yes 60)
+  e2e_expect "the restore is offered" grep -q "^Previous run of Velomark was unexpectedly ended" <<<"$question"
+  e2e_drive wait-window Angle 60 >/dev/null
+}
+
 # Chooses, in the control bar's combo box $1, the first item that holds the text $2, as the user
 # does (the selectors cascade).
 e2e_choose() {

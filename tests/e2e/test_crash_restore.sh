@@ -37,9 +37,7 @@ add_column "$feed/trips.txt" "trip_note" '"note, N"'
 add_column "$feed/stops.txt" "platform_code" "PN"
 mkdir -p "$E2E_TMP/input"
 for t in stop_times trips stops; do cp "$feed/$t.txt" "$E2E_TMP/input/"; done
-e2e_launch "$(e2e_winpath "$feed")"
-e2e_drive wait-window Angle 60 >/dev/null
-e2e_wait_file "$feed/stop_times.bin" 60
+e2e_open "$feed"
 save "$feed" T00
 mkdir -p "$E2E_TMP/first"
 for t in $TABLES; do cp "$feed/$t.txt" "$E2E_TMP/first/"; done
@@ -53,10 +51,7 @@ done
 e2e_crash
 e2e_expect "the working copy outlives the crash" test -s "$feed/agency.bin"
 
-e2e_launch "$(e2e_winpath "$feed")"
-question=$(e2e_drive msgbox Question Yes 60)
-e2e_expect "the restore is offered" grep -q "^Previous run of Velomark was unexpectedly ended" <<<"$question"
-e2e_drive wait-window Angle 60 >/dev/null
+e2e_reopen_restoring "$feed"
 save "$feed" T01
 e2e_screenshot restored
 for t in $TABLES; do

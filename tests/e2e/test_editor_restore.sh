@@ -5,9 +5,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_start
 
 feed=$(e2e_feed)
-e2e_launch "$(e2e_winpath "$feed")"
-e2e_drive wait-window Angle 60 >/dev/null
-e2e_wait_file "$feed/stop_times.bin" 60
+e2e_open "$feed"
 sleep 1
 before=$(e2e_mtime "$feed/agency.bin")
 
@@ -22,20 +20,9 @@ for i in $(seq 300); do
 done
 e2e_expect "the edit rewrote the agency working copy" test "$(e2e_mtime "$feed/agency.bin")" != "$before"
 
-# The run ends abruptly: every process of this test's private Wine prefix is killed.
-wineserver -k
-wineserver -w
-wait "$E2E_VM_PID" 2>/dev/null || true
-E2E_VM_PID=""
-
-e2e_launch "$(e2e_winpath "$feed")"
-question=$(e2e_drive msgbox Question Yes 60)
-e2e_expect "the restore is offered" grep -q "^Previous run of Velomark was unexpectedly ended" <<<"$question"
-e2e_drive wait-window Angle 60 >/dev/null
-e2e_drive click 1003
-e2e_drive msgbox Question Yes 60 >/dev/null
-e2e_drive msgbox Question Yes 60 >/dev/null
-e2e_wait_saved "$feed" T00
+e2e_crash
+e2e_reopen_restoring "$feed"
+e2e_save "$feed" T00
 e2e_expect "the restored edit is saved" grep -q ",555-0177," "$feed/agency.txt"
 e2e_close
 e2e_finish

@@ -5,9 +5,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_start
 
 feed=$(e2e_feed)
-e2e_launch "$(e2e_winpath "$feed")"
-e2e_drive wait-window Angle 60 >/dev/null
-e2e_wait_file "$feed/stop_times.bin" 60
+e2e_open "$feed"
 sleep 2
 
 # Pixels of one colour in a screenshot.

@@ -57,10 +57,7 @@ for i in $(seq 300); do
 done
 sleep 1
 e2e_crash
-e2e_launch "$(e2e_winpath "$feed")"
-e2e_expect "the restore is offered" grep -q "^Previous run of Velomark was unexpectedly ended" \
-  <<<"$(e2e_drive msgbox Question Yes 60)"
-e2e_drive wait-window Angle 60 >/dev/null
+e2e_reopen_restoring "$feed"
 e2e_save "$feed" T02
 e2e_expect "the restored shift is saved" grep -q "^RX-WKDY-0640-E,06:50:00,06:50:00,WFLD," "$feed/stop_times.txt"
 e2e_expect "the earlier shift is kept" grep -q "^RX-WKDY-0530-E,05:40:00,05:40:00,WFLD," "$feed/stop_times.txt"

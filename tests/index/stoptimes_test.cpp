@@ -312,47 +312,51 @@ Reference referenceIndex() {
   return ref;
 }
 
-TEST_F(StopTimesTest, MatchesTheTextKeyPassesOnRandomFeeds) {
-  for (unsigned seed = 1; seed <= 6; ++seed) {
-    SCOPED_TRACE(seed);
-    RESETALL();
-    std::mt19937 rng(seed);
-    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    for (int s = 0; s < 15; ++s) addStop("S" + std::to_string(s));
-    for (int t = 0; t < 60; ++t) addTrip("T" + std::to_string(t), 1, 1);
-    int total = pick(200, 900);
-    for (int k = 0; k < total; ++k) {
-      RECNO r = addStopTime(pick(1, 60), pick(1, 15), pick(0, seed % 2 ? 40 : 19999), static_cast<float>(pick(0, 1700)),
-                            static_cast<float>(pick(0, 1700)));
-      if (pick(0, 6) == 0) STOPTM[r].STOPTM_DELETED = 1;
-      if (pick(0, 4) == 0) STOPTM[r].STOPTM_TIMED = 0;
+// Random feeds, one a seed (odd seeds with few sequence numbers, even ones with many).
+class StopTimesRandomFeedTest : public StopTimesTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(StopTimesRandomFeedTest, MatchesTheTextKeyPasses) {
+  const unsigned seed = GetParam();
+  RESETALL();
+  std::mt19937 rng(seed);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int s = 0; s < 15; ++s) addStop("S" + std::to_string(s));
+  for (int t = 0; t < 60; ++t) addTrip("T" + std::to_string(t), 1, 1);
+  int total = pick(200, 900);
+  for (int k = 0; k < total; ++k) {
+    RECNO r = addStopTime(pick(1, 60), pick(1, 15), pick(0, seed % 2 ? 40 : 19999), static_cast<float>(pick(0, 1700)),
+                          static_cast<float>(pick(0, 1700)));
+    if (pick(0, 6) == 0) STOPTM[r].STOPTM_DELETED = 1;
+    if (pick(0, 4) == 0) STOPTM[r].STOPTM_TIMED = 0;
+  }
+  std::vector<StopTmRec> saved;
+  for (RECNO r = 1; r <= NSTOPTM; ++r) saved.push_back(STOPTM[r]);
+  for (int run = 0; run < 2; ++run) {
+    Reference ref = referenceIndex();
+    std::vector<StopTmRec> want;
+    for (RECNO r = 1; r <= NSTOPTM; ++r) want.push_back(STOPTM[r]);
+    // Run the real build from the same starting point.
+    for (RECNO r = 1; r <= NSTOPTM; ++r) STOPTM[r] = saved[r - 1];
+    STOPTMINDEX();
+    for (RECNO r = 1; r <= NSTOPTM; ++r) {
+      ASSERT_EQ(STOPTM[r].STOPTM_SEQ, want[r - 1].STOPTM_SEQ) << "record " << r << " run " << run;
+      ASSERT_EQ(STOPTM[r].departure_time, want[r - 1].departure_time) << "record " << r;
+      ASSERT_EQ(STOPTM[r].arrival_time, want[r - 1].arrival_time) << "record " << r;
     }
-    std::vector<StopTmRec> saved;
-    for (RECNO r = 1; r <= NSTOPTM; ++r) saved.push_back(STOPTM[r]);
-    for (int run = 0; run < 2; ++run) {
-      Reference ref = referenceIndex();
-      std::vector<StopTmRec> want;
-      for (RECNO r = 1; r <= NSTOPTM; ++r) want.push_back(STOPTM[r]);
-      // Run the real build from the same starting point.
-      for (RECNO r = 1; r <= NSTOPTM; ++r) STOPTM[r] = saved[r - 1];
-      STOPTMINDEX();
-      for (RECNO r = 1; r <= NSTOPTM; ++r) {
-        ASSERT_EQ(STOPTM[r].STOPTM_SEQ, want[r - 1].STOPTM_SEQ) << "record " << r << " run " << run;
-        ASSERT_EQ(STOPTM[r].departure_time, want[r - 1].departure_time) << "record " << r;
-        ASSERT_EQ(STOPTM[r].arrival_time, want[r - 1].arrival_time) << "record " << r;
-      }
-      for (RECNO p = 1; p <= NSTOPTM; ++p) {
-        ASSERT_EQ(STOPTMLIST[p].raw(), ref.list[p - 1]) << p;
-        ASSERT_EQ(STOPTMLISTLOC[p], ref.listLoc[p - 1]) << p;
-      }
-      for (std::size_t p = 1; p <= ref.byStop.size(); ++p) {
-        ASSERT_EQ(STOPTMSTOP[p].raw(), ref.byStop[p - 1]) << p;
-        ASSERT_EQ(STOPTMSTOPLOC[p], ref.byStopLoc[p - 1]) << p;
-      }
-      for (RECNO r = 1; r <= NSTOPTM; ++r) saved[r - 1] = STOPTM[r];
+    for (RECNO p = 1; p <= NSTOPTM; ++p) {
+      ASSERT_EQ(STOPTMLIST[p].raw(), ref.list[p - 1]) << p;
+      ASSERT_EQ(STOPTMLISTLOC[p], ref.listLoc[p - 1]) << p;
     }
+    for (std::size_t p = 1; p <= ref.byStop.size(); ++p) {
+      ASSERT_EQ(STOPTMSTOP[p].raw(), ref.byStop[p - 1]) << p;
+      ASSERT_EQ(STOPTMSTOPLOC[p], ref.byStopLoc[p - 1]) << p;
+    }
+    for (RECNO r = 1; r <= NSTOPTM; ++r) saved[r - 1] = STOPTM[r];
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, StopTimesRandomFeedTest, ::testing::Range(1u, 7u),
+                         [](const ::testing::TestParamInfo<unsigned>& i) { return "Seed" + std::to_string(i.param); });
 
 // A re-index after edits redoes only the trips whose stop times changed: it must leave exactly
 // the stop times and orders that building the whole index from the same tables leaves (a cleared

@@ -238,45 +238,49 @@ RefGroups referenceGroups() {
   return ref;
 }
 
-TEST_F(TripGroupsTest, MatchesTheFullWidthRowsOnRandomFeeds) {
-  for (unsigned seed = 1; seed <= 4; ++seed) {
-    SCOPED_TRACE(seed);
-    RESETALL();
-    std::mt19937 rng(seed);
-    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    for (int i = 1; i <= 300; ++i) addRoute("R" + std::to_string(i));
-    addService("A", true);
-    addService("B", false);
-    const int routes[] = {1, 2, 128, 129, 256, 257, 300};
-    std::vector<std::vector<int>> shapes;
-    for (int k = 0; k < 12; ++k) {
-      std::vector<int> shape(pick(0, 8));
-      for (int& s : shape) s = pick(1, 3) == 1 ? pick(1, 700) : pick(250, 260);
-      shapes.push_back(shape);
-    }
-    for (int t = 1; t <= 620; ++t) {
-      RECNO trip = addTrip("T" + std::to_string(t), routes[pick(0, 6)], pick(0, 5) == 0 ? pick(0, 3) : 1);
-      if (pick(0, 15) == 0) TRIPS[trip].TRIP_DELETED = 1;
-      int seq = 0;
-      for (int s : shapes[pick(0, 11)]) {
-        ++seq;
-        RECNO r = addStopTime(trip, s, seq, 300.0f + (seq - 1));
-        if (pick(0, 30) == 0) STOPTM[r].STOPTM_DELETED = 1;
-      }
-    }
-    rebuild();
-    RefGroups ref = referenceGroups();
-    ASSERT_EQ(NTRIPGROUPS, static_cast<RECNO>(ref.groupRows.size()));
-    for (RECNO t = 1; t <= NTRIPS; ++t) ASSERT_EQ(TRIPS[t].TRIP_GROUP, ref.tripGroup[t]) << "trip " << t;
-    for (RECNO g = 1; g <= NTRIPGROUPS; ++g) {
-      ASSERT_EQ(TRIPGROUPTRIPNO[g], ref.groupTrip[g - 1]) << "group " << g;
-      ASSERT_EQ(FIRSTSTOP[g], ref.first[g - 1]);
-      ASSERT_EQ(LASTSTOP[g], ref.last[g - 1]);
-      for (int e = 1; e <= 1501; ++e) ASSERT_EQ(TRIPGROUPSTOPS(g, e), ref.groupRows[g - 1][e - 1]) << g << "," << e;
-    }
-    for (RECNO t = 1; t <= NTRIPS; ++t)
-      for (int e = 1; e <= 1501; ++e) ASSERT_EQ(TRIPSTOPS(t, e), ref.tripRows[t][e - 1]) << t << "," << e;
+// Random feeds, one a seed.
+class TripGroupsRandomFeedTest : public TripGroupsTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(TripGroupsRandomFeedTest, MatchesTheFullWidthRows) {
+  const unsigned seed = GetParam();
+  RESETALL();
+  std::mt19937 rng(seed);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int i = 1; i <= 300; ++i) addRoute("R" + std::to_string(i));
+  addService("A", true);
+  addService("B", false);
+  const int routes[] = {1, 2, 128, 129, 256, 257, 300};
+  std::vector<std::vector<int>> shapes;
+  for (int k = 0; k < 12; ++k) {
+    std::vector<int> shape(pick(0, 8));
+    for (int& s : shape) s = pick(1, 3) == 1 ? pick(1, 700) : pick(250, 260);
+    shapes.push_back(shape);
   }
+  for (int t = 1; t <= 620; ++t) {
+    RECNO trip = addTrip("T" + std::to_string(t), routes[pick(0, 6)], pick(0, 5) == 0 ? pick(0, 3) : 1);
+    if (pick(0, 15) == 0) TRIPS[trip].TRIP_DELETED = 1;
+    int seq = 0;
+    for (int s : shapes[pick(0, 11)]) {
+      ++seq;
+      RECNO r = addStopTime(trip, s, seq, 300.0f + (seq - 1));
+      if (pick(0, 30) == 0) STOPTM[r].STOPTM_DELETED = 1;
+    }
+  }
+  rebuild();
+  RefGroups ref = referenceGroups();
+  ASSERT_EQ(NTRIPGROUPS, static_cast<RECNO>(ref.groupRows.size()));
+  for (RECNO t = 1; t <= NTRIPS; ++t) ASSERT_EQ(TRIPS[t].TRIP_GROUP, ref.tripGroup[t]) << "trip " << t;
+  for (RECNO g = 1; g <= NTRIPGROUPS; ++g) {
+    ASSERT_EQ(TRIPGROUPTRIPNO[g], ref.groupTrip[g - 1]) << "group " << g;
+    ASSERT_EQ(FIRSTSTOP[g], ref.first[g - 1]);
+    ASSERT_EQ(LASTSTOP[g], ref.last[g - 1]);
+    for (int e = 1; e <= 1501; ++e) ASSERT_EQ(TRIPGROUPSTOPS(g, e), ref.groupRows[g - 1][e - 1]) << g << "," << e;
+  }
+  for (RECNO t = 1; t <= NTRIPS; ++t)
+    for (int e = 1; e <= 1501; ++e) ASSERT_EQ(TRIPSTOPS(t, e), ref.tripRows[t][e - 1]) << t << "," << e;
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TripGroupsRandomFeedTest, ::testing::Range(1u, 5u),
+                         [](const ::testing::TestParamInfo<unsigned>& i) { return "Seed" + std::to_string(i.param); });
 
 }  // namespace

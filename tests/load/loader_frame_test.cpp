@@ -308,29 +308,36 @@ TEST_F(LoaderTest, StopsOverCapacityEndTheLoad) {
 
 // The stop-time capacity is checked on a count of the lines before any row is read: one row too
 // many is refused at once, with the capacity error, not with the first faulty row's error.
-TEST_F(LoaderTest, StopTimesOverCapacityAreRefusedBeforeTheRowsAreRead) {
-  struct Case {
-    std::int64_t rows;
-    std::string error;
-  } cases[] = {
-      // exactly the capacity (and blank lines, which do not count): the rows are read
-      {MAXSTOPTM, "***Error: stop_times.txt file has trip_id not in trips.txt file: x"},
-      {MAXSTOPTM + 1, "***Error: Number of stop_time records exceeds program dimensions" + fmt::I(MAXSTOPTM, 10)},
-  };
-  for (const Case& c : cases) {
-    RESETALL();
-    std::string st = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
-    st.reserve(st.size() + static_cast<std::size_t>(c.rows) * 2 + 64);
-    for (std::int64_t i = 1; i <= c.rows; ++i) st += "x\n";
-    st += "  \r\n\n";
-    files["stop_times.txt"] = st;
-    msg.answers = {MsgAnswer::OK};
-    ASSERT_FALSE(load()) << c.rows;
-    ASSERT_EQ(errors().size(), 1u) << c.rows;
-    EXPECT_EQ(TRIM(errors()[0]), TRIM(c.error)) << c.rows;
-    EXPECT_EQ(NSTOPTM, c.rows > MAXSTOPTM ? 0 : 1) << c.rows;
-  }
+struct CapacityCase {
+  const char* name;
+  std::int64_t rows;
+  std::string error;
+};
+
+class StopTimesCapacityTest : public LoaderTest, public ::testing::WithParamInterface<CapacityCase> {};
+
+TEST_P(StopTimesCapacityTest, OverCapacityIsRefusedBeforeTheRowsAreRead) {
+  const CapacityCase& c = GetParam();
+  std::string st = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+  st.reserve(st.size() + static_cast<std::size_t>(c.rows) * 2 + 64);
+  for (std::int64_t i = 1; i <= c.rows; ++i) st += "x\n";
+  st += "  \r\n\n";
+  files["stop_times.txt"] = st;
+  msg.answers = {MsgAnswer::OK};
+  ASSERT_FALSE(load());
+  ASSERT_EQ(errors().size(), 1u);
+  EXPECT_EQ(TRIM(errors()[0]), TRIM(c.error));
+  EXPECT_EQ(NSTOPTM, c.rows > MAXSTOPTM ? 0 : 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StopTimesCapacityTest,
+    ::testing::Values(
+        // exactly the capacity (and blank lines, which do not count): the rows are read
+        CapacityCase{"AtCapacity", MAXSTOPTM, "***Error: stop_times.txt file has trip_id not in trips.txt file: x"},
+        CapacityCase{"OneOver", MAXSTOPTM + 1,
+                     "***Error: Number of stop_time records exceeds program dimensions" + fmt::I(MAXSTOPTM, 10)}),
+    [](const ::testing::TestParamInfo<CapacityCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace vmtest

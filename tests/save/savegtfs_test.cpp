@@ -383,43 +383,52 @@ TEST_F(SaveTest, AMissingOutputFolderIsNamedAndNothingIsWritten) {
   EXPECT_EQ(UNSAVEDEDITS, 1);
 }
 
-TEST_F(SaveTest, InconsistenciesStopTheSaveBeforeAnyFileIsTouched) {
+// Each inconsistency stops the save before any file is touched.
+struct Inconsistency {
+  const char* name;
+  void (*breakIt)();
+  const char* message;
+};
+
+class SaveInconsistencyTest : public SaveTest, public ::testing::WithParamInterface<Inconsistency> {};
+
+TEST_P(SaveInconsistencyTest, StopsTheSaveBeforeAnyFileIsTouched) {
   for (auto* t : TEN) dir.write(std::string(t) + ".txt", std::string("old ") + t);
   std::string before = snapshot();
-  struct Case {
-    std::function<void()> breakIt;
-    std::string message;
-  } cases[] = {
-      {[] { ROUTES[2].route_id = ""; },
-       "Error: Internal inconsistency during save. Illegal route_no in trip file.  Please contact Kelvane for assistance"},
-      {[] { TRIPS[1].TRIP_ROUTENO = 2001; },
-       "Error: Internal inconsistency during save. Illegal route_no in trip file.  Please contact Kelvane for assistance"},
-      {[] { SERVICE[2].service_id = ""; },
-       "Error: Internal inconsistency during save. Illegal servicee_no in trip file.  Please contact Kelvane for assistance"},
-      {[] { CODEDTRANSFER[1].XFER_TOSTOPNO = 0; },
-       "Error: Internal inconsistency during save. Illegal stop_no in transfer file.  Please contact Kelvane for assistance"},
-      {[] { STOP[5].stop_id = ""; },
-       "Error: Internal inconsistency during save. Illegal stop_no in transfer file.  Please contact Kelvane for assistance"},
-      {[] { STOPTM[4].STOPTM_STOPNO = MAXSTOP + 1; },
-       "Error: Internal inconsistency during save. Illegal trip_no in stop_times file.  Please contact Kelvane for assistance"},
-  };
-  for (auto& c : cases) {
-    RESETALL();
-    GTFSFILENAME = dir.path() + "/";
-    SAVEMODE = UNSAVEDEDITS = 1;
-    vmtest::FILLSMALLFEED();
-    c.breakIt();
-    msg.shown.clear();
-    answerSave({MsgAnswer::OK});
-    SAVEGTFS();
-    ASSERT_EQ(msg.shown.size(), 3u);
-    EXPECT_EQ(msg.shown[2].text, c.message);
-    EXPECT_EQ(msg.shown[2].caption, "Error");
-    EXPECT_EQ(snapshot(), before);
-    EXPECT_FALSE(exists("agency.T00"));
-    EXPECT_EQ(UNSAVEDEDITS, 1);
-  }
-  // A broken reference of a deleted trip or transfer does not matter.
+  RESETALL();
+  GTFSFILENAME = dir.path() + "/";
+  SAVEMODE = UNSAVEDEDITS = 1;
+  vmtest::FILLSMALLFEED();
+  GetParam().breakIt();
+  msg.shown.clear();
+  answerSave({MsgAnswer::OK});
+  SAVEGTFS();
+  ASSERT_EQ(msg.shown.size(), 3u);
+  EXPECT_EQ(msg.shown[2].text, GetParam().message);
+  EXPECT_EQ(msg.shown[2].caption, "Error");
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_FALSE(exists("agency.T00"));
+  EXPECT_EQ(UNSAVEDEDITS, 1);
+}
+
+const Inconsistency kInconsistencies[] = {
+    {"RouteWithoutId", [] { ROUTES[2].route_id = ""; },
+     "Error: Internal inconsistency during save. Illegal route_no in trip file.  Please contact Kelvane for assistance"},
+    {"TripRouteBeyondTable", [] { TRIPS[1].TRIP_ROUTENO = 2001; },
+     "Error: Internal inconsistency during save. Illegal route_no in trip file.  Please contact Kelvane for assistance"},
+    {"ServiceWithoutId", [] { SERVICE[2].service_id = ""; },
+     "Error: Internal inconsistency during save. Illegal servicee_no in trip file.  Please contact Kelvane for assistance"},
+    {"TransferToNoStop", [] { CODEDTRANSFER[1].XFER_TOSTOPNO = 0; },
+     "Error: Internal inconsistency during save. Illegal stop_no in transfer file.  Please contact Kelvane for assistance"},
+    {"TransferStopWithoutId", [] { STOP[5].stop_id = ""; },
+     "Error: Internal inconsistency during save. Illegal stop_no in transfer file.  Please contact Kelvane for assistance"},
+    {"StopTimeStopBeyondTable", [] { STOPTM[4].STOPTM_STOPNO = MAXSTOP + 1; },
+     "Error: Internal inconsistency during save. Illegal trip_no in stop_times file.  Please contact Kelvane for assistance"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, SaveInconsistencyTest, ::testing::ValuesIn(kInconsistencies),
+                         [](const ::testing::TestParamInfo<Inconsistency>& i) { return std::string(i.param.name); });
+
+TEST_F(SaveTest, ABrokenReferenceOfADeletedTripOrTransferDoesNotMatter) {
   RESETALL();
   GTFSFILENAME = dir.path() + "/";
   SAVEMODE = 1;

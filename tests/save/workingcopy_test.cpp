@@ -227,54 +227,63 @@ TEST_F(WorkingCopyTest, AFailedOrStoppedWriteKeepsThePreviousCopy) {
   EXPECT_EQ(NSTOP, 5);
 }
 
-TEST_F(WorkingCopyTest, DamagedWorkingCopiesAreRefused) {
+// A damaged file of the working copy: the restore refuses it and names it and the damage.
+struct Damage {
+  const char* name;
+  const char* file;
+  void (*damage)(std::string&);
+  std::string why;
+};
+
+class DamagedWorkingCopyTest : public WorkingCopyTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedWorkingCopyTest, IsRefused) {
+  const Damage& c = GetParam();
   vmtest::FILLSMALLFEED();
   SAVEGTFSBINARY(99, 0);
-  std::int64_t st = 8 + W, rec = 26 + 2 * W;
-  const std::string appendedTooFar =
-      "has record 9 numbered " + std::to_string(MAXSTOPTM) + ", which is more than one past the 8 records before it";
-  struct Case {
-    const char* file;
-    std::function<void(std::string&)> damage;
-    const char* why;
-  } cases[] = {
-      {"trips.bin", [](std::string& b) { b.resize(b.size() - 10); }, "bytes where its count"},
-      {"routes.bin", [](std::string& b) { b += "xx"; }, "bytes where its count"},
-      {"stops.bin", [](std::string& b) { b[b.size() - 1] = 0; }, "has no valid record number or end mark"},
-      {"calendar.bin", [](std::string& b) { b[2] = 9; }, "has no valid record number or end mark"},
-      {"pnr.bin", [](std::string& b) { b[3] = 0x10; }, "outside 0 to 1000"},
-      {"agency.bin", [](std::string& b) { b.resize(1); }, "ends inside its header"},
-      {"stop_times.bin", [&](std::string& b) { b.resize(static_cast<std::size_t>(st + 3 * rec)); },
-       "holds 3 of its 8 records"},
-      {"stop_times.bin", [&](std::string& b) { b[static_cast<std::size_t>(st + 2 * rec)] = 7; },
-       "has no valid record number"},
-      {"stop_times.bin", [&](std::string& b) { std::int32_t n = -5; std::memcpy(&b[static_cast<std::size_t>(st)], &n, 4); },
-       "has no valid record number"},
-      // An appended record numbered beyond the records before it plus one (here the last the
-      // table holds: restoring it would make a table of empty records up to it).
-      {"stop_times.bin",
-       [&](std::string& b) {
-         std::string last = b.substr(b.size() - static_cast<std::size_t>(rec));
-         std::int32_t n = static_cast<std::int32_t>(MAXSTOPTM);
-         std::memcpy(last.data(), &n, 4);
-         b += last;
-       },
-       appendedTooFar.c_str()},
-      {"frequencies.bin", [&](std::string& b) { RECNO t = 77; std::memcpy(&b[static_cast<std::size_t>(4 + W + 4)], &t, sizeof t); },
-       "names a trip that does not exist"},
-  };
-  for (auto& c : cases) {
-    SAVEGTFSBINARY(99, 0);
-    std::string b = bytes(c.file);
-    c.damage(b);
-    dir.write(c.file, b);
-    std::string e = restore();
-    EXPECT_NE(e.find("GTFS binary backup file: " + dir.path() + "/" + c.file + " is damaged."), std::string::npos) << e;
-    EXPECT_NE(e.find(c.why), std::string::npos) << c.file << ": " << e;
-    EXPECT_NE(e.find("Previous GTFS run NOT restored."), std::string::npos);
-    fresh();
-  }
-  // A working copy written by the other build.
+  std::string b = bytes(c.file);
+  c.damage(b);
+  dir.write(c.file, b);
+  std::string e = restore();
+  EXPECT_NE(e.find("GTFS binary backup file: " + dir.path() + "/" + c.file + " is damaged."), std::string::npos) << e;
+  EXPECT_NE(e.find(c.why), std::string::npos) << c.file << ": " << e;
+  EXPECT_NE(e.find("Previous GTFS run NOT restored."), std::string::npos);
+}
+
+constexpr std::size_t kStopTimesHeader = 8 + W, kStopTimeRecord = 26 + 2 * W;
+
+const Damage kDamages[] = {
+    {"TripsCut", "trips.bin", [](std::string& b) { b.resize(b.size() - 10); }, "bytes where its count"},
+    {"RoutesLengthened", "routes.bin", [](std::string& b) { b += "xx"; }, "bytes where its count"},
+    {"StopsEndMarkLost", "stops.bin", [](std::string& b) { b[b.size() - 1] = 0; }, "has no valid record number or end mark"},
+    {"CalendarRecordNumber", "calendar.bin", [](std::string& b) { b[2] = 9; }, "has no valid record number or end mark"},
+    {"PnrCountOutOfRange", "pnr.bin", [](std::string& b) { b[3] = 0x10; }, "outside 0 to 1000"},
+    {"AgencyInsideHeader", "agency.bin", [](std::string& b) { b.resize(1); }, "ends inside its header"},
+    {"StopTimesCut", "stop_times.bin", [](std::string& b) { b.resize(kStopTimesHeader + 3 * kStopTimeRecord); },
+     "holds 3 of its 8 records"},
+    {"StopTimeRecordNumber", "stop_times.bin", [](std::string& b) { b[kStopTimesHeader + 2 * kStopTimeRecord] = 7; },
+     "has no valid record number"},
+    {"StopTimeNegativeNumber", "stop_times.bin",
+     [](std::string& b) { std::int32_t n = -5; std::memcpy(&b[kStopTimesHeader], &n, 4); }, "has no valid record number"},
+    // An appended record numbered beyond the records before it plus one (here the last the
+    // table holds: restoring it would make a table of empty records up to it).
+    {"StopTimeAppendedTooFar", "stop_times.bin",
+     [](std::string& b) {
+       std::string last = b.substr(b.size() - kStopTimeRecord);
+       std::int32_t n = static_cast<std::int32_t>(MAXSTOPTM);
+       std::memcpy(last.data(), &n, 4);
+       b += last;
+     },
+     "has record 9 numbered " + std::to_string(MAXSTOPTM) + ", which is more than one past the 8 records before it"},
+    {"FrequencyTripMissing", "frequencies.bin",
+     [](std::string& b) { RECNO t = 77; std::memcpy(&b[static_cast<std::size_t>(4 + W + 4)], &t, sizeof t); },
+     "names a trip that does not exist"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedWorkingCopyTest, ::testing::ValuesIn(kDamages),
+                         [](const ::testing::TestParamInfo<Damage>& i) { return std::string(i.param.name); });
+
+TEST_F(WorkingCopyTest, AWorkingCopyOfTheOtherBuildOrWithAFileMissingIsRefused) {
+  vmtest::FILLSMALLFEED();
   SAVEGTFSBINARY(99, 0);
   std::string t = bytes("trips.bin");
   dir.write("trips.bin", BUILD32 ? t.substr(0, 4) + std::string(4, '\0') + t.substr(4) : t.substr(0, 4) + t.substr(8));

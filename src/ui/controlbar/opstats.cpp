@@ -153,6 +153,18 @@ struct Body {
     text += l;
     text += "\r\n";
   }
+  // A new section: two blank lines and its title, then the note on miles when it shows miles.
+  void section(std::string_view title, bool milesNote) {
+    line("");
+    line("");
+    line(title);
+    if (milesNote) line(NOTE);
+  }
+  // The two notes over the period columns, indented to end over them.
+  void periodNotes(int countedIndent, int basedIndent) {
+    line(X(countedIndent) + COUNTED);
+    line(X(basedIndent) + BASED);
+  }
 };
 
 std::string fields(const std::array<float, NPERIODS + 2>& v) {
@@ -164,8 +176,7 @@ std::string fields(const std::array<float, NPERIODS + 2>& v) {
 std::string text80(std::string_view t, int w) { return L(TRIM(FIXENDASH(t)), w); }
 
 void routeTable(Body& b, const OpStats& s, bool miles) {
-  b.line(X(79) + COUNTED);
-  b.line(X(78) + BASED);
+  b.periodNotes(79, 78);
   b.line("route# " + L("Route_id", 26) + L("rte_short_name", 16) + L("route-long_name", 27) + PERIODS + "   All Day  ");
   b.line(std::string(6, '=') + " " + std::string(25, '=') + " " + std::string(15, '=') + " " + std::string(25, '=') +
          "  " + rules(7));
@@ -203,31 +214,18 @@ void SHOWOPSTATS() {
 
   const OpStats s = COMPUTEOPSTATS();
   Body b;
-  b.line("");
-  b.line("");
-  b.line("System-Wide Summary");
-  b.line(NOTE);
-  b.line(X(119) + COUNTED);
-  b.line(X(117) + BASED);
+  b.section("System-Wide Summary", true);
+  b.periodNotes(119, 117);
   b.line(L("Statistic", 27) + PERIODS + "   All Day  ");
   b.line(std::string(25, '=') + "  " + rules(7));
   b.line("Revenue Vehicle Hours     " + fields(s.TOTAL_HOURS));
   b.line("Revenue Vehicle Miles     " + fields(s.TOTAL_MILES));
-  b.line("");
-  b.line("");
-  b.line("Vehicle Revenue Hours by Route");
+  b.section("Vehicle Revenue Hours by Route", false);
   routeTable(b, s, false);
-  b.line("");
-  b.line("");
-  b.line("Vehicle Revenue Miles by Route");
-  b.line(NOTE);
+  b.section("Vehicle Revenue Miles by Route", true);
   routeTable(b, s, true);
-  b.line("");
-  b.line("");
-  b.line("Trip-Level Summary");
-  b.line(NOTE);
-  b.line(X(119) + COUNTED);
-  b.line(X(117) + BASED);
+  b.section("Trip-Level Summary", true);
+  b.periodNotes(119, 117);
   b.line(" Trip# Trip_id                   Route_id                    Miles     Hours    Start Time          End Time          " +
          std::string(PERIODS));
   b.line(std::string(6, '=') + " " + std::string(25, '=') + " " + std::string(25, '=') + " " + std::string(9, '=') + " " +

@@ -20,23 +20,35 @@ void errorBox(const std::string& text) {
   SHOWBOX(MESSAGE, "Error", MsgIcon::Error);
 }
 
+// Refuses an Add when `count` records fill the table's `limit`: "Number of <plural> already at
+// program limit of <limit> New <singular> cannot be added."
+bool tableFull(std::int64_t count, std::int64_t limit, const char* plural, const char* singular) {
+  if (count < limit) return false;
+  std::string text = "Number of ";
+  text += plural;
+  text += " already at program limit of ";
+  text += fmt::I(limit, 6);
+  text += " New ";
+  text += singular;
+  text += " cannot be added.";
+  errorBox(text);
+  return true;
+}
+
+// Empties the text fields of a record prepared for an Add.
+template <class... Field>
+void clearTexts(Field&... fields) {
+  ((fields = ""), ...);
+}
+
 void addRoute() {
   PARTIALCLICKRESET();
   ROUTEACTION = ACTIONADD;
-  if (NROUTES >= MAXROUTES) {
-    errorBox("Number of routes already at program limit of " + fmt::I(MAXROUTES, 6) + " New route cannot be added.");
-    return;
-  }
+  if (tableFull(NROUTES, MAXROUTES, "routes", "route")) return;
   IROUTE = NROUTES + 1;
   RouteRec& r = ROUTES[IROUTE];
-  r.route_id = "";
-  r.route_short_name = "";
-  r.route_long_name = "";
-  r.route_desc = "";
-  r.route_url = "";
-  r.agency_id = "";
-  r.route_color = "";
-  r.route_text_color = "";
+  clearTexts(r.route_id, r.route_short_name, r.route_long_name, r.route_desc, r.route_url, r.agency_id,
+             r.route_color, r.route_text_color);
   r.route_type = 0;
   r.ROUTE_HASACTIVETRIP = 0;
   ADDEDITROUTE();
@@ -71,17 +83,10 @@ void addTrip() {
   TRIPACTION = ACTIONADD;
   IROUTE = SELECTEDROUTE();
   if (IROUTE == 0) return errorBox("No route selected. Please select a route and try again.");
-  if (NTRIPS >= MAXTRIPS) {
-    errorBox("Number of trips already at program limit of " + fmt::I(MAXTRIPS, 6) + " New trip cannot be added.");
-    return;
-  }
+  if (tableFull(NTRIPS, MAXTRIPS, "trips", "trip")) return;
   ITRIP = NTRIPS + 1;
   TripRec& r = TRIPS[ITRIP];
-  r.trip_id = "";
-  r.block_id = "";
-  r.trip_headsign = "";
-  r.trip_short_name = "";
-  r.shape_id = "";
+  clearTexts(r.trip_id, r.block_id, r.trip_headsign, r.trip_short_name, r.shape_id);
   r.TRIP_ROUTENO = IROUTE;
   r.TRIP_SERVICENO = 0;
   r.direction_id = 0;
