@@ -27,6 +27,14 @@
 //   dlg-text <caption> <id>                the text of a control
 //   dlg-items <caption> <id>               the items of a list box, one per line
 //   dlg-press <caption> <id>               press a button (posted)
+//
+// Control bar (selectors, operating day, cursor):
+//   combo-select <id> <index>              choose item index (from 0; -1 none) of a control-bar combo
+//                                          box, as the user does: selection change, then close-up
+//   date-set <year> <month> <day>          set the Operating Day picker, then let it lose the focus
+//                                          (it notifies the bar as when the user leaves it)
+//   cursor                                 the main window's class cursor, as a handle number
+//   dialogs                                the captions of Velomark's open dialogs and message boxes
 #include <windows.h>
 
 #include <commctrl.h>
@@ -203,6 +211,49 @@ int dialogCommand(const std::string& cmd, int argc, char** argv) {
 
 // ---- end of dialog filling ----
 
+// ---- Control bar: selectors, operating day, cursor, open dialogs ----
+
+// Chooses a combo box item and sends what the box sends when the user picks it from its list.
+int comboSelect(HWND bar, int id, int index) {
+  HWND c = GetDlgItem(bar, id);
+  if (!c) return fail("no control " + std::to_string(id));
+  if (index >= 0 && index >= SendMessageA(c, CB_GETCOUNT, 0, 0)) return fail("no item " + std::to_string(index));
+  SendMessageA(c, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  SendMessageA(bar, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(c));
+  SendMessageA(bar, WM_COMMAND, MAKEWPARAM(id, CBN_CLOSEUP), reinterpret_cast<LPARAM>(c));
+  return 0;
+}
+
+// Sets the picker's date, then has it gain and lose the focus: it notifies its parent of the
+// lost focus itself (a notification cannot be sent from another process).
+int dateSet(HWND bar, int year, int month, int day) {
+  HWND picker = GetDlgItem(bar, 1058);
+  if (!picker) return fail("no date picker");
+  SYSTEMTIME st{};
+  st.wYear = static_cast<WORD>(year);
+  st.wMonth = static_cast<WORD>(month);
+  st.wDay = static_cast<WORD>(day);
+  RemoteBuffer buf(picker, sizeof st);
+  if (!buf.put(&st, sizeof st)) return fail("cannot reach the program's memory");
+  if (!SendMessageA(picker, 0x1002 /* DTM_SETSYSTEMTIME */, 0 /* GDT_VALID */, reinterpret_cast<LPARAM>(buf.at)))
+    return fail("the picker refused the date");
+  SendMessageA(picker, WM_SETFOCUS, 0, 0);
+  SendMessageA(picker, WM_KILLFOCUS, 0, 0);
+  return 0;
+}
+
+struct DialogList {
+  DWORD pid;
+  std::vector<std::string> captions;
+};
+BOOL CALLBACK collectDialogs(HWND w, LPARAM lp) {
+  auto* d = reinterpret_cast<DialogList*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  if (pid == d->pid && IsWindowVisible(w) && classOf(w) == "#32770") d->captions.push_back(textOf(w));
+  return TRUE;
+}
+
 int run(int argc, char** argv) {
   if (argc < 2) return fail("no command");
   std::string cmd = argv[1];
@@ -314,6 +365,20 @@ int run(int argc, char** argv) {
     GetClientRect(main, &cr);
     std::printf("bar|%ld,%ld,%ld,%ld|client|%ld,%ld\n", br.left, br.top, br.right - br.left,
                 br.bottom - br.top, cr.right, cr.bottom);
+    return 0;
+  }
+  if (cmd == "combo-select") return comboSelect(bar, std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
+  if (cmd == "date-set")
+    return dateSet(bar, std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()), std::atoi(arg(4).c_str()));
+  if (cmd == "cursor") {
+    std::printf("%llx\n", static_cast<unsigned long long>(GetClassLongPtrA(main, GCLP_HCURSOR)));
+    return 0;
+  }
+  if (cmd == "dialogs") {
+    DialogList d{};
+    GetWindowThreadProcessId(main, &d.pid);
+    EnumWindows(collectDialogs, reinterpret_cast<LPARAM>(&d));
+    for (const std::string& c : d.captions) std::printf("%s\n", c.c_str());
     return 0;
   }
   if (cmd == "click") {
