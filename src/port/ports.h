@@ -58,7 +58,9 @@ struct ShellPort {
 // The main (map) window.
 struct MainWindowPort {
   virtual ~MainWindowPort() = default;
-  virtual void invalidate() = 0;
+  virtual void invalidate() = 0;  // the whole client area, background erased
+  // The whole client area without erasing: the paint then redraws only what moved.
+  virtual void invalidateNoErase() { invalidate(); }
   virtual void setCursor(int cursorId) = 0;  // an IDCUR_* id of resource.h
   virtual void enable(bool on) = 0;
   virtual void bringToTop() = 0;

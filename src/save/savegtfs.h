@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/runtime.h"
 
@@ -16,6 +17,10 @@ extern std::int16_t UNSAVEDEDITS;  // 1 after an accepted edit, until a complete
 // Writes the ten text files (SAVEMODE 1 into the feed folder, 2 into RESTRUCTDIR). Everything is
 // reported in message boxes; UNSAVEDEDITS tells the caller whether a save in place completed.
 void SAVEGTFS();
+
+// For each stop 1 to NSTOP (entry 0 unused), the record of the stop that its parent_station names
+// (the first stop with that stop_id), 0 when it names none.
+std::vector<RECNO> PARENTSTATIONS();
 
 // A field as a CSV field: enclosed in double quotes, inner quotes doubled, when it holds a comma
 // or a double quote (or always, for stop names); else as it is.

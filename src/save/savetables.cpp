@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "feed/fields.h"
@@ -392,6 +393,9 @@ bool writeStops(fio::Writer& out, bool restructured) {
   if (HAS_WHEELCHAIR_BOARDING == 1) h << "wheelchair_boarding";
   extraNames(h, SIDE_STOPS);
   out.line(h.s);
+  // A restructured feed names a station under its new id, and a station it does not hold not at all.
+  std::vector<RECNO> station;
+  if (restructured && HAS_PARENT_STATION == 1) station = PARENTSTATIONS();
   for (RECNO k = 1, n = NSTOP; k <= n; ++k) {
     StopRec& s = STOP[k];
     if (restructured && s.STOP_KEEP != 1) continue;
@@ -408,7 +412,12 @@ bool writeStops(fio::Writer& out, bool restructured) {
     if (HAS_ZONE_ID == 1) r << field(s.zone_id, 7);
     if (HAS_STOP_URL == 1) r << field(s.stop_url, 8);
     if (HAS_LOCATION_TYPE == 1) r << num(s.location_type);
-    if (HAS_PARENT_STATION == 1) r << field(s.parent_station, 10);
+    if (HAS_PARENT_STATION == 1 && restructured) {
+      RECNO p = s.parent_station.blank() ? 0 : station[static_cast<std::size_t>(k)];
+      r << (p > 0 && STOP[p].STOP_KEEP == 1 ? OPTIONQUOTE(STOP[p].STOP_NEWID) : std::string());
+    } else if (HAS_PARENT_STATION == 1) {
+      r << field(s.parent_station, 10);
+    }
     if (HAS_STOP_TIMEZONE == 1) r << field(s.stop_timezone, 11);
     if (HAS_WHEELCHAIR_BOARDING == 1) r << num(s.wheelchair_boarding);
     extraCells(r, SIDE_STOPS, k);
@@ -552,3 +561,23 @@ SaveProblem CHECKSAVE(bool restructured) {
 }
 
 }  // namespace vm::save
+
+namespace vm {
+
+std::vector<RECNO> PARENTSTATIONS() {
+  const auto n = static_cast<std::size_t>(NSTOP > 0 ? NSTOP : 0);
+  std::vector<RECNO> station(n + 1, 0);
+  std::unordered_map<std::string_view, RECNO> byId;
+  for (RECNO k = 1; k <= NSTOP; ++k)
+    if (!STOP[k].parent_station.blank()) byId.emplace(STOP[k].parent_station.view(), 0);
+  if (byId.empty()) return station;
+  for (RECNO k = 1; k <= NSTOP; ++k) {
+    auto it = byId.find(STOP[k].stop_id.view());
+    if (it != byId.end() && it->second == 0) it->second = k;
+  }
+  for (RECNO k = 1; k <= NSTOP; ++k)
+    if (!STOP[k].parent_station.blank()) station[static_cast<std::size_t>(k)] = byId[STOP[k].parent_station.view()];
+  return station;
+}
+
+}  // namespace vm

@@ -344,6 +344,7 @@ TEST(ControlBarFileError, TextPathAndHint) {
       {" No hint:", "p  ", "", " No hint:p"},
   };
   vmtest::ScriptedMessageBox msg;
+  msg.answers = {MsgAnswer::OK, MsgAnswer::OK, MsgAnswer::OK};
   PORTS().msg = &msg;
   for (const Case& c : cases) FILEERROR(c.text, c.path, c.hint);
   RESETPORTS();

@@ -11,6 +11,7 @@
 #include "index/keys.h"
 #include "load/loader.h"
 #include "save/savegtfs.h"
+#include "ui/editor_fixture.h"
 #include "ui/popout_fixture.h"
 
 using namespace vm;
@@ -225,6 +226,7 @@ TEST_F(PopInTest, ReviewErrorsChangeNothing) {
     dir.write("popout.csv", file);
     msg.shown.clear();
     shell.editorShown.clear();
+    msg.answers = {MsgAnswer::OK};
     popIn();
     ASSERT_EQ(msg.shown.size(), 1u);
     EXPECT_EQ(msg.shown[0].caption, "ERROR");
@@ -245,6 +247,7 @@ TEST_F(PopInTest, ReviewErrorsChangeNothing) {
 
 TEST_F(PopInTest, FatalConditions) {
   feed();
+  msg.answers = {MsgAnswer::Yes};  // show the frequencies
   const std::string good = popOut();
   struct Case {
     const char* from;  // nullptr: the whole file is `to`
@@ -265,6 +268,8 @@ TEST_F(PopInTest, FatalConditions) {
     if (c.from) replace(file, c.from, c.to);
     dir.write("popout.csv", file);
     msg.shown.clear();
+    msg.answers = {MsgAnswer::OK};
+    if (std::string(c.to) == "\"Stops\"") msg.answers.push_back(MsgAnswer::OK);  // the heading row's warning first
     popIn();
     ASSERT_FALSE(msg.shown.empty());
     EXPECT_EQ(msg.shown.back().text, c.message);
@@ -273,6 +278,7 @@ TEST_F(PopInTest, FatalConditions) {
   }
   EXPECT_EQ(msg.shown.front().caption, "TEMPORARY");  // the heading row's own warning first
   std::filesystem::remove(dir.file("popout.csv"));
+  msg.answers = {MsgAnswer::OK};
   popIn();
   EXPECT_EQ(msg.shown.back().text, "Error: Could not open Pop Out file for reading: " + dir.path() +
                                        "/popout.csv Make sure that the file&directory exists and the file is not "
@@ -296,6 +302,48 @@ TEST(PopInTime, TimeCells) {
       EXPECT_EQ(m, c.minutes) << c.text;
     }
   }
+}
+
+
+// The sample feed: every trip group of every route popped out and straight back in leaves the
+// tables as they were, and a save afterwards writes the same files.
+class PopInSampleTest : public vmtest::EditorTest {
+ protected:
+  std::string saved() {
+    SAVEMODE = 1;
+    msg.answers = {};
+    SAVEGTFS();
+    std::string all;
+    for (const char* t : {"trips", "stop_times", "frequencies"}) all += dir.read(std::string(t) + ".txt");
+    return all;
+  }
+};
+
+TEST_F(PopInSampleTest, EveryTripGroupRoundTripsUnchanged) {
+  const std::string files = saved();
+  const Snapshot before = Snapshot::take();
+  int groups = 0;
+  for (std::int32_t r = 2; r <= NROUTESEL; ++r) {
+    ROUTESELPOS = r;
+    SELROUTENO = ROUTESELLISTNO[r];
+    LOADTGRPOPTIONS();
+    const std::int32_t n = NTGRPSEL;
+    for (std::int32_t g = 1; g <= n; ++g) {
+      ROUTESELPOS = r;
+      SELROUTENO = ROUTESELLISTNO[r];
+      LOADTGRPOPTIONS();
+      TGRPSELPOS = g;
+      msg.answers = {MsgAnswer::Yes};
+      msg.shown.clear();
+      press(IDC_POPOUT);
+      press(IDC_POPIN);
+      for (const vmtest::Box& b : msg.shown) EXPECT_EQ(b.caption, "Question") << b.text;
+      ++groups;
+    }
+  }
+  EXPECT_GT(groups, 1);
+  Snapshot::take().expectSame(before);
+  EXPECT_EQ(saved(), files);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "index/keys.h"
 #include "load/loader.h"
 #include "index/sellists.h"
+#include "ui/controlbar/controlbar.h"
 #include "index/stoptimes.h"
 #include "index/times.h"
 #include "index/tripgroups.h"

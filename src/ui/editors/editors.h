@@ -17,12 +17,20 @@ extern std::int16_t ROUTEACTION, AGENCYACTION, CALENDARACTION, CALENDARDATEACTIO
 extern std::int16_t IAGENCY, ICALENDAR;
 extern std::int32_t ICALENDAR_DATES;
 extern RECNO IFREQ, ITRIP2;  // the frequency record and its trip
+// The trip editor's hand-over: the action (ITRIP is the record), 1 when it was left without
+// storing, the shift applied to the edited trip's stop times (minutes), the source trip of a copy.
+extern std::int16_t TRIPACTION, TRIPEDITCANCEL;
+extern float TRIPTIMEOFFSET;
+extern RECNO ICOPYTRIPNO;
 
 void ADDEDITROUTE();         // IROUTE; when adding also selects the new route in the Route selector
 void ADDEDITAGENCY();        // IAGENCY
 void ADDEDITCALENDAR();      // ICALENDAR
 void ADDEDITCALENDARDATE();  // ICALENDAR_DATES
 void ADDEDITFREQ();          // IFREQ, ITRIP2
+void ADDEDITTRIP();          // ITRIP; shifts the edited trip's or copies a source trip's stop times
+// The start of trip t (departure of its first stop time), or -99 when it has none.
+float TRIPSTART(RECNO t);
 
 // The control bar's selection: the selected route, trip group and trip (0 = none).
 RECNO SELECTEDROUTE();

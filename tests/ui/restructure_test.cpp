@@ -1,0 +1,494 @@
+// Restructure: the definition file as written, every refusal of its application, the reduced feed
+// written into another folder, and the listing in the report file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/units.h"
+#include "feed/tables.h"
+#include "index/stoptimes.h"
+#include "port/commands.h"
+#include "port/messages.h"
+#include "save/fileio.h"
+#include "save/savegtfs.h"
+#include "save/small_feed.h"
+#include "support/scripted_ports.h"
+#include "ui/controlbar/restructure.h"
+#include "ui/mapwindow/clickmodes.h"
+
+using namespace vm;
+
+namespace {
+
+std::string crlf(std::initializer_list<std::string> ls) {
+  std::string s;
+  for (auto& l : ls) s += l + "\r\n";
+  return s;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t a = 0;
+  for (std::size_t b; (b = text.find("\r\n", a)) != std::string::npos; a = b + 2) out.push_back(text.substr(a, b - a));
+  return out;
+}
+
+class RestructureTest : public vmtest::CoreTest {
+ protected:
+  vmtest::TempDir dir, out;
+  void SetUp() override {
+    CoreTest::SetUp();
+    GTFSFILENAME = dir.path() + "/";
+    GTFSDIR = dir.path() + "/";
+  }
+  void TearDown() override {
+    CLOSEUNIT(UNIT_REPORT);
+    CoreTest::TearDown();
+  }
+  // The small feed, indexed, with the report file open as after a load.
+  void smallFeed() {
+    vmtest::FILLSMALLFEED();
+    STOPTMINDEX();
+    ASSERT_TRUE(OPENUNIT(UNIT_REPORT, dir.file("report.prn"), "wb"));
+  }
+  std::string file() { return dir.read("GTFS_Restructure_Definitions.csv"); }
+  void writeFile(const std::string& text) { dir.write("GTFS_Restructure_Definitions.csv", text); }
+  // The definition file as Define writes it, with the user's entries typed after the ">>>>" of
+  // the rows keyed `key` (each entry: key, then the cells that follow ">>>>").
+  std::string edited(std::initializer_list<std::pair<std::string, std::string>> entries) {
+    EXPECT_TRUE(RUNCOMMAND(221));
+    std::string text;
+    for (std::string& l : splitLines(file())) {
+      for (auto& [key, cells] : entries)
+        if (l.rfind("\"" + key + "\",", 0) == 0) l = l.substr(0, l.find("\">>>>\",") + 7) + cells;
+      text += l + "\r\n";
+    }
+    return text;
+  }
+  std::vector<std::string> texts() {
+    std::vector<std::string> t;
+    for (auto& b : msg.shown) t.push_back(b.text);
+    return t;
+  }
+};
+
+TEST_F(RestructureTest, TheDefinitionFileAsWritten) {
+  NROUTES = 3;
+  ROUTES[1].route_id = "R1";
+  ROUTES[1].route_short_name = "1";
+  ROUTES[1].route_long_name = "Main St, \"Downtown\"";
+  ROUTES[1].route_type = 3;
+  ROUTES[2].route_id = "GONE";
+  ROUTES[2].ROUTE_DELETED = 1;
+  ROUTES[3].route_id = "R3";
+  ROUTES[3].route_short_name = "";
+  ROUTES[3].route_long_name = "Night";
+  ROUTES[3].route_type = 700;
+  NSTOP = 2;
+  STOP[1].stop_id = "S1";
+  STOP[1].stop_name = "Elm St, North";
+  STOP[1].stop_lat = 40.7127837;
+  STOP[1].stop_lon = -74.0059413;
+  STOP[2].stop_id = "S2";
+  STOP[2].stop_name = "Oak \"Big\"";
+
+  ASSERT_TRUE(RUNCOMMAND(221));
+  const std::string eq = "\"" + std::string(210, '=') + "\"";
+  const std::string dashes = "\"------------\"";
+  const std::string routeDashes = dashes + "," + dashes + "," + dashes + "," + dashes + "," + dashes + ",," + dashes +
+                                  "," + dashes + "," + dashes + "," + dashes + "," + dashes;
+  const std::string stopDashes = dashes + "," + dashes + "," + dashes + "," + dashes + ",," + dashes + "," + dashes + ",,,,";
+  EXPECT_EQ(file(),
+            crlf({
+                "\"Velomark GTFS Restructure Definition File\",,,,,,,,,,",
+                ",,,,,,,,,,",
+                "\"This file has three sections in which the user indicates how to adjust the new GTFS file:\",,,,,,,,,,",
+                "\"  1. Specify whether the \"\"Apply\"\" step will save all stops or only those stops that are used in "
+                "the selected set of routes\",,,,,,,,,,",
+                "\"  2. Revise  routes:\"",
+                "\"    a. Specify how to change route_ids (used in in cases where other software packages have assigned "
+                "random IDs rather than regular, established IDs maintained by scheduling software packages)\",,,,,,,,,,",
+                "\"    b. Designate which routes to be are saved (used to split a single GTFS file in mulitple files)\","
+                ",,,,,,,,,",
+                "\"  3. Specify how stop_ids should be changed (used in cases where other software packages have created "
+                "stop_ids that are long, awkward, or inconsistent with an agency's stop IDs)\",,,,,,,,,,",
+                ",,,,,,,,,, ",
+                "\"In each of the following lines, users should only edit columns that follow the characters "
+                "\"\">>>>\"\".  The columns before the \"\">>>>\"\" are used by Velomark as keys to the database and "
+                "changes there will have unpredictable results.\",,,,,,,,,,",
+                ",,,,,,,,,, ",
+                "\"When editing is complete, this file must be saved with its original name to its original location "
+                "(the folder where the original GTFS file is located).   In cases where multiple new files are to be "
+                "saved with different sets of routes,\",,,,,,,,,,",
+                "\"it is not necessary to push the \"\"Define GTFS Restructure\"\" button each time.  Instead, the user "
+                "can simply change the routes selected to be saved, re-save this file and push the \"\"Apply/Save\"\" "
+                "button.\",,,,,,,,,,",
+                ",,,,,,,,,,",
+                eq + ",,,,,,,,,,",
+                "\"SECTION 1\",,,,,,,,,,",
+                "\"Should the \"\"Apply\"\" step save all stops or just the stops used in the selected set of routes. "
+                "(Type \"\"ALL\"\" or \"\"IN-USE\"\") in the line below.\",,,,,,,,,,",
+                "\"Allstops?\",\">>>>\",\"ALL\",,,,,,,,",
+                eq,
+                "\"SECTION 2\"",
+                "\"Route identifier update\",,,,,,,,,,",
+                ",,,,,,",
+                "\"Existing route identifiers\",,,,,,\"New route identifiers (empty or blank field means leave original "
+                "identifies intact)\",,,,",
+                routeDashes,
+                ",,,,,,\"\"\"KEEP\"\"\" or,,,,",
+                "\"RouteNo.\",\"route_id\",\"route_short_name\",\"route_long_name\",\"route_type\",,\"\"\"DROP\"\"\","
+                "\"route_id\",\"route_short_name\",\"route_long_name\",\"route_type\"",
+                routeDashes,
+                "\"Rte#   1\",\"'R1\",\"1\",\"Main St, \"\"Downtown\"\"\",\"3\",\">>>>\",\"KEEP\",,,,",
+                "\"Rte#   3\",\"'R3\",\"\",\"Night\",\"*\",\">>>>\",\"KEEP\",,,,",
+                eq + ",,,,,,,,,,",
+                "\"SECTION 3\",,,,,,,,,,",
+                "\"Stop identifier update\",,,,,,,,,,",
+                ",,,,,,,,,,",
+                "\"Existing stop identifiers\",,,,,\"New stop identifiers (empty or blank field means leave original "
+                "identifies intact)\",,,,,,",
+                stopDashes,
+                "\"StopNo.\",\"stop_id\",\"stop_name\",\"lat/long\",,\"stop_id\",\"stop_name\",,,,,",
+                stopDashes,
+                "\"Stp#     1\",\"S1\",\"Elm St, North\",\" 40.712784, -74.005941\",\">>>>\",,,,,,,",
+                "\"Stp#     2\",\"S2\",\"Oak \"\"Big\"\"\",\"  0.000000,   0.000000\",\">>>>\",,,,,,,",
+            }));
+  EXPECT_EQ(shell.opened, std::vector<std::string>{dir.path() + "/GTFS_Restructure_Definitions.csv"});
+  EXPECT_TRUE(msg.shown.empty());
+
+  // Read back unchanged: every route and stop is carried under its own values.
+  RESETRESTRUCTURE();
+  std::vector<std::string> lines = splitLines(file());
+  std::size_t at = 0;
+  RestructureReading r = READRESTRUCTURE([&](std::string_view& l) {
+    if (at == lines.size()) return false;
+    l = lines[at++];
+    return true;
+  });
+  EXPECT_TRUE(r.good);
+  EXPECT_TRUE(r.allStops);
+  EXPECT_TRUE(msg.shown.empty());
+  EXPECT_EQ(ROUTES[1].ROUTE_NEWLONGNAME.str(), "Main St, \"Downtown\"");
+  EXPECT_EQ(ROUTES[2].ROUTE_KEEP, 0);
+}
+
+TEST_F(RestructureTest, ADefinitionFileThatCannotBeCreatedIsReported) {
+  GTFSDIR = dir.path() + "/missing/";
+  ASSERT_TRUE(RUNCOMMAND(221));
+  ASSERT_EQ(msg.shown.size(), 1u);
+  EXPECT_EQ(msg.shown[0].text, "Error: Could not create GTFS restructuring file: " + dir.path() +
+                                   "/missing/GTFS_Restructure_Definitions.csv Make sure that the directory exists and "
+                                   "the file is not open in another program.");
+  EXPECT_EQ(msg.shown[0].caption, "Error");
+  EXPECT_TRUE(shell.opened.empty());
+}
+
+const std::string ERRORS = "Errors found in restructure file... updates will not be processed";
+
+// Every refusal: the boxes shown, in order; nothing is written and the folder is not asked for.
+TEST_F(RestructureTest, EveryRefusalOfTheApplication) {
+  const std::string dup = "New route name is duplicate of another route name either in the existing GTFS or a "
+                          "renamed route_name in the restructured database: ";
+  const std::string stopDup = "New stop name is duplicate of another stop name either in the existing GTFS or a "
+                              "renamed route_name in the restructured database: ";
+  const std::string r1 = "\"Rte#   1\",\"'R1\",\"1\",\"Main St, Downtown\",\"3\",\">>>>\",";
+  const std::string r2 = "\"Rte#   2\",\"'R2\",\"X\",\"Express \"\"X\"\"\",\"*\",\">>>>\",";
+  const std::string s1 = "\"Stp#     1\",\"S1\",\"Elm St, North\",\" 40.722784, -74.015941\",\">>>>\",";
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"Allstops? neither ALL nor IN-USE",
+       {"\"Allstops?\",\">>>>\",\"SOME\""},
+       {"Column C of the \"Allstops?\" row must be ALL or IN-USE: \"Allstops?\",\">>>>\",\"SOME\"", ERRORS}},
+      {"route number 0", {"\"Rte#\",\"'R1\""},
+       {"Illegal route number in RTE# key word.  Route number must be between 1 and the number of current routes: RTE#",
+        ERRORS}},
+      {"route number past the table", {"\"Rte#   4\",\"'R1\""},
+       {"Illegal route number in RTE# key word.  Route number must be between 1 and the number of current routes: RTE#   4",
+        ERRORS}},
+      {"route number not a number: the application ends at once",
+       {"\"Rte#   x\",\"'R1\"", "\"Allstops?\",\">>>>\",\"SOME\""},
+       {"Error: Non-integer number in RTE# command in in restructuring file: DIR/GTFS_Restructure_Definitions.csv"}},
+      {"route_id differs (two apostrophes)", {"\"Rte#   1\",\"''R1\""},
+       {"Route_id in database does not match the existing route_id in the restructure definition file: \"Rte#   1\",\"''R1\"",
+        ERRORS}},
+      {"KEEP in lower case", {r1 + "\"keep\",,,,"},
+       {"First new field in data record must have \"KEEP\" or \"DROP\": " + r1 + "\"keep\",,,,", ERRORS}},
+      {"new route_id of another route", {r1 + ",\"R3\",,,"}, {dup + r1 + ",\"R3\",,,", ERRORS}},
+      {"new route_id is the route's own", {r1 + ",\"R1\",,,"}, {dup + r1 + ",\"R1\",,,", ERRORS}},
+      {"two routes swap their ids", {r1 + ",\"R2\",,,", r2 + ",\"R1\",,,"},
+       {dup + r1 + ",\"R2\",,,", dup + r2 + ",\"R1\",,,", ERRORS}},
+      {"a new id given twice", {r1 + ",\"NEW\",,,", r2 + ",\"NEW\",,,"}, {dup + r2 + ",\"NEW\",,,", ERRORS}},
+      {"route type 8", {r1 + ",,,,8"}, {"New route type is not an integer between 1 and 7: " + r1 + ",,,,8", ERRORS}},
+      {"route type -1", {r1 + ",,,,-1"}, {"New route type is not an integer between 1 and 7: " + r1 + ",,,,-1", ERRORS}},
+      {"route type 3.5", {r1 + ",,,,3.5"},
+       {"New route type is not an integer (must also be between 1 and 7): " + r1 + ",,,,3.5", ERRORS}},
+      {"stop number past the table", {"\"Stp#     6\",\"S1\""},
+       {"Illegal stop number in STP# key word.  Stop number must be between 1 and the number of current stops: STP#     6",
+        ERRORS}},
+      {"stop number not a number", {"\"Stp#     ?\",\"S1\""},
+       {"Error: Non-integer number in STP# command in in restructuring file: DIR/GTFS_Restructure_Definitions.csv"}},
+      {"stop_id differs", {"\"Stp#     1\",\"S2\""},
+       {"Stop_id in database does not match the existing stop_id in the restructure definition file: \"Stp#     1\",\"S2\"",
+        ERRORS}},
+      {"new stop_id of another stop", {s1 + "\"S2\",,,,,,"}, {stopDup + s1 + "\"S2\",,,,,,", ERRORS}},
+      {"each refusal once, reading on",
+       {"\"Rte#   9\"", "\"Stp#     1\",\"S9\"", "\"Allstops?\",\">>>>\",\"NONE\""},
+       {"Illegal route number in RTE# key word.  Route number must be between 1 and the number of current routes: RTE#   9",
+        "Stop_id in database does not match the existing stop_id in the restructure definition file: \"Stp#     1\",\"S9\"",
+        "Column C of the \"Allstops?\" row must be ALL or IN-USE: \"Allstops?\",\">>>>\",\"NONE\"", ERRORS}},
+  };
+  smallFeed();
+  for (const Case& c : cases) {
+    std::string text;
+    for (auto& r : c.rows) text += r + "\r\n";
+    writeFile(text);
+    msg.shown.clear();
+    shell.dialogAnswers = {out.path() + "/agency"};
+    ASSERT_TRUE(RUNCOMMAND(222));
+    std::vector<std::string> expected;
+    for (std::string b : c.boxes) {
+      if (auto p = b.find("DIR/"); p != std::string::npos) b.replace(p, 4, dir.path() + "/");
+      expected.push_back(b);
+    }
+    EXPECT_EQ(texts(), expected) << c.what;
+    for (auto& b : msg.shown) EXPECT_EQ(b.caption, "Error") << c.what;
+    EXPECT_EQ(shell.dialogAnswers.size(), 1u) << c.what << ": the folder was asked for";
+    EXPECT_TRUE(std::filesystem::is_empty(out.path())) << c.what;
+  }
+  EXPECT_EQ(dir.read("report.prn"), "") << "no listing";
+}
+
+TEST_F(RestructureTest, RefusalsAfterReadingTheFile) {
+  smallFeed();
+  struct Case {
+    const char* what;
+    std::vector<std::string> answers;  // the folder dialog: "" cancels
+    std::string box, caption;
+  } cases[] = {
+      {"no definition file", {},
+       "Error: Could not open GTFS restructuring file for reading: DIR/GTFS_Restructure_Definitions.csv Make sure that "
+       "the file&directory exists and the file is not open in another program.",
+       "Error"},
+      {"folder dialog cancelled", {""}, "No output location selected for restructured GTFS", "Information"},
+      {"the feed's own folder", {"DIR/agency.txt"},
+       "Location for restructured GTFS must be different from current GTFS directory", "Error"},
+      {"the feed's own folder, spelt otherwise", {"DIR/./sub/../x.txt"},
+       "Location for restructured GTFS must be different from current GTFS directory", "Error"},
+      {"the feed's own folder through a link", {"LINK/agency"},
+       "Location for restructured GTFS must be different from current GTFS directory", "Error"},
+  };
+  std::filesystem::create_directory(dir.file("sub"));
+  std::filesystem::create_directory_symlink(dir.path(), out.file("link"));
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.file("GTFS_Restructure_Definitions.csv"));
+    if (std::string(c.what) != "no definition file") writeFile("\"Rte#   2\",\"'R2\",,,,\">>>>\",\"DROP\"\r\n");
+    auto fill = [&](std::string s) {
+      if (auto p = s.find("DIR/"); p != std::string::npos) s.replace(p, 4, dir.path() + "/");
+      if (auto p = s.find("LINK/"); p != std::string::npos) s.replace(p, 5, out.file("link") + "/");
+      return s;
+    };
+    shell.dialogAnswers.clear();
+    for (auto& a : c.answers) shell.dialogAnswers.push_back(fill(a));
+    msg.shown.clear();
+    ASSERT_TRUE(RUNCOMMAND(222));
+    ASSERT_EQ(msg.shown.size(), 1u) << c.what;
+    EXPECT_EQ(msg.shown[0].text, fill(c.box)) << c.what;
+    EXPECT_EQ(msg.shown[0].caption, c.caption) << c.what;
+    EXPECT_EQ(msg.shown[0].icon, c.caption == "Error" ? MsgIcon::Error : MsgIcon::Warning) << c.what;
+    EXPECT_FALSE(fio::EXISTS(dir.file("routes.txt"))) << c.what;
+  }
+  EXPECT_EQ(dir.read("report.prn"), "") << "no listing";
+}
+
+TEST_F(RestructureTest, ValuesTheReaderAccepts) {
+  smallFeed();
+  ROUTES[3].ROUTE_DELETED = 1;
+  struct Case {
+    const char* what;
+    std::string row;
+    bool allStops;
+  } cases[] = {
+      {"all in lower case", "\"Allstops?\",\">>>>\",\"all\"", true},
+      {"In-Use in mixed case", "\"Allstops?\",\">>>>\",\"In-Use\"", false},
+      {"ALL followed by blanks", "\"Allstops?\",\">>>>\",\"ALL   \"", true},
+      {"route_id without its apostrophe", "\"Rte#   1\",\"R1\"", true},
+      {"a blank KEEP/DROP cell", "\"Rte#   1\",\"'R1\",,,,\">>>>\",\"  \"", true},
+      {"route type 0", "\"Rte#   1\",\"'R1\",,,,\">>>>\",,,,,0", true},
+      {"a stop's own id typed as its new id", "\"Stp#     1\",\"S1\",,,\">>>>\",\"S1\"", true},
+      {"KEEP on a deleted route", "\"Rte#   3\",\"'R3\",,,,\">>>>\",\"KEEP\"", true},
+      {"a key in lower case", "\"rte#   2\",\"'R2\",,,,\">>>>\",\"DROP\"", true},
+      {"stop record numbers are read in full", "\"Stp#00000005\",\"S5\",,,\">>>>\",,\"Harbour\"", true},
+  };
+  for (const Case& c : cases) {
+    RESETRESTRUCTURE();
+    msg.shown.clear();
+    bool done = false;
+    RestructureReading r = READRESTRUCTURE([&](std::string_view& l) {
+      if (done) return false;
+      l = c.row;
+      return done = true;
+    });
+    EXPECT_TRUE(r.good) << c.what;
+    EXPECT_TRUE(r.ended.empty()) << c.what;
+    EXPECT_EQ(r.allStops, c.allStops) << c.what;
+    EXPECT_TRUE(msg.shown.empty()) << c.what << ": " << (msg.shown.empty() ? "" : msg.shown[0].text);
+  }
+  EXPECT_EQ(ROUTES[1].ROUTE_NEWTYPE, 3) << "reset before every case";
+  EXPECT_EQ(ROUTES[3].ROUTE_KEEP, 0);
+  EXPECT_EQ(ROUTES[2].ROUTE_KEEP, 1);
+  EXPECT_EQ(STOP[5].STOP_NEWNAME.str(), "Harbour");
+}
+
+TEST_F(RestructureTest, AnyBytesGiveAnAnswerNeverACrash) {
+  smallFeed();
+  std::string rows[] = {
+      std::string("\"Rte#   1\"\0\0,\"'R1\",,,,\">>>>\",\"KE\0P\",\"\0\0\"", 40),
+      std::string(40000, 'x'),
+      "\"Rte#99999999999999\",\"'R1\"",
+      "\"Stp#-9223372036854775808\"",
+      "\"Rte#   1\",\"'R1\",,,,\">>>>\",,,,,99999999999999999999",
+      "\"Rte#   1\",\"'R1\",,,,\">>>>\",,\"" + std::string(500, 'N') + "\"",
+      "\"\"\"\",,,\"",
+      ",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,",
+      "\xEF\xBB\xBF\"Allstops?\",\">>>>\",\"IN-USE\"",
+      "\"Stp#\xff\xfe\"",
+      "",
+  };
+  RESETRESTRUCTURE();
+  for (const std::string& row : rows) {
+    bool done = false;
+    READRESTRUCTURE([&](std::string_view& l) {
+      if (done) return false;
+      l = row;
+      return done = true;
+    });
+  }
+  EXPECT_EQ(ROUTES[1].ROUTE_NEWID.str(), std::string(80, 'N')) << "a new route_id is cut to 80 characters";
+  for (auto& b : msg.shown) EXPECT_LE(b.text.size(), 450u);
+}
+
+TEST_F(RestructureTest, TheReducedFeedIsWrittenIntoTheChosenFolder) {
+  smallFeed();
+  STOP[2].parent_station = "S5";  // S5 is served by the dropped route only
+  const std::vector<std::string> feedFiles = {"routes.txt", "stops.txt"};
+  dir.write("routes.txt", "the feed's own routes");
+  UNSAVEDEDITS = 1;
+  EDITPNRMODE = EDITSTOPMODE = 1;
+  writeFile(edited({{"Allstops?", "\"IN-USE\""},
+                    {"Rte#   1", "\"KEEP\",\"NEW1\",\"N1\",\"New One\",2"},
+                    {"Rte#   2", "\"DROP\",,,,"},
+                    {"Stp#     3", "\"STA3\",\"Station Three\",,,,,"}}));
+  shell.dialogAnswers = {out.path() + "/agency"};
+  ASSERT_TRUE(RUNCOMMAND(222));
+  ASSERT_EQ(msg.shown.size(), 1u) << msg.shown.back().text;
+  EXPECT_EQ(msg.shown[0].text, "Restructured file to be saved to directory: " + out.path() +
+                                   "/. Full details at end of report.prn file in original GTFS directory.  Click Yes to "
+                                   "proceed or no to cancel.");
+  EXPECT_EQ(RESTRUCTDIR.str(), out.path() + "/");
+  EXPECT_EQ(SAVEMODE, 2);
+  EXPECT_EQ(UNSAVEDEDITS, 1) << "the feed's own files are still unsaved";
+  EXPECT_EQ(EDITSTOPMODE, 0);
+  EXPECT_EQ(EDITPNRMODE, 1) << "an armed PNR edit survives";
+  EXPECT_EQ(dir.read("routes.txt"), "the feed's own routes");
+
+  EXPECT_EQ(out.read("routes.txt"),
+            crlf({"route_id,agency_id,route_short_name,route_long_name,route_type,route_color",
+                  "NEW1,MTA,N1,New One,2,FF0000", "R3,MTA,3,Night,1100,"}));
+  EXPECT_EQ(out.read("trips.txt"), crlf({"route_id,service_id,trip_id,trip_headsign,direction_id",
+                                         "NEW1,WKDY,T1,Downtown,1", "NEW1,\"WKND, holidays\",T2,,0",
+                                         "R3,WKDY,\"T,4\",,0"}));
+  EXPECT_EQ(out.read("frequencies.txt"),
+            crlf({"trip_id,start_time,end_time,headway_secs,exact_times", "T2,06:00:00,09:00:00,125,1"}));
+  // S5 is in use only by the dropped route: gone, with the transfer to it and S2's parent link.
+  EXPECT_EQ(out.read("stops.txt"),
+            crlf({"stop_id,stop_code,stop_name,stop_lat,stop_lon,location_type,parent_station",
+                  "S1,,\"Elm St, North\",40.722784,-74.015941,0,", "S2,,\"Oak \"\"Big\"\" Ave\",40.732784,-74.025941,0,",
+                  "STA3,C3,\"Station Three\",40.742784,-74.035941,1,", "S4,,\"Pine\",40.752784,-74.045941,0,STA3"}));
+  EXPECT_EQ(out.read("transfers.txt"), crlf({"from_stop_id,to_stop_id,transfer_type,min_transfer_time", "S1,S2,2,120"}));
+  std::string times = out.read("stop_times.txt");
+  EXPECT_NE(times.find("T1,,,STA3,3,0\r\n"), std::string::npos) << times;
+  EXPECT_EQ(times.find("T3"), std::string::npos);
+  EXPECT_EQ(times.find("S5"), std::string::npos);
+
+  std::string blank25(25, ' ');
+  auto a = [](const std::string& s) { return s + std::string(25 - s.size(), ' '); };
+  EXPECT_EQ(dir.read("report.prn"),
+            crlf({std::string(68, '='), "Restructure Parameters", "Output directory:" + out.path() + "/",
+                  "Stops to be included: In-use stops for routes currently being saved",
+                  "--------routes with coded changes---------------------",
+                  "Modify:      1" + a("R1") + a("1") + a("Main St, Downtown") + "  3>>>1" + a("NEW1") + a("N1") +
+                      a("New One") + "  2",
+                  "--------routes to be dropped---------------------",
+                  "Drop:        2" + a("R2") + a("X") + a("Express \"X\"") + "700",
+                  "--------stops with coded changes---------------------",
+                  "Modify:      3" + a("S3") + a("Central") + ">>>" + a("STA3") + a("Station Three"),
+                  "-----------stops to be dropped-----------------------", "Drop:        5" + a("S5") + a("Harbor"),
+                  "-----------parent stations not kept: parent_station left blank------",
+                  "Unlink:      2" + a("S2") + a("Oak \"Big\" Ave") + ">>>" + a("S5"), std::string(68, '=')}));
+  EXPECT_EQ(ROUTES[1].route_id.str(), "R1") << "the working feed keeps its own ids";
+}
+
+TEST_F(RestructureTest, InUseStopsComeFromLiveStopTimesOfKeptRoutes) {
+  smallFeed();
+  // Stop times: T1 S1 S2 S3 (route 1), T2 S2 S4 (route 1), T3 S5 S1 (route 2), T,4 S3 (route 3).
+  TRIPS[2].TRIP_DELETED = 1;      // S4 only by a deleted trip of a kept route: still kept
+  STOPTM[2].STOPTM_DELETED = 1;   // S2 of T1 deleted; S2 still used by T2
+  ROUTES[3].ROUTE_DELETED = 1;    // route 3 deleted: its S3 is not used by it
+  STOPTM[3].STOPTM_DELETED = 1;   // and T1's S3 is deleted: S3 unused
+  ROUTES[2].ROUTE_KEEP = 0;
+  ROUTES[1].ROUTE_KEEP = 1;
+  ROUTES[3].ROUTE_KEEP = 1;
+  SELECTRESTRUCTURESTOPS(false);
+  std::vector<int> kept;
+  for (RECNO k = 1; k <= NSTOP; ++k) kept.push_back(STOP[k].STOP_KEEP);
+  EXPECT_EQ(kept, (std::vector<int>{1, 1, 0, 1, 0}));
+  SELECTRESTRUCTURESTOPS(true);
+  for (RECNO k = 1; k <= NSTOP; ++k) EXPECT_EQ(STOP[k].STOP_KEEP, 1);
+}
+
+TEST_F(RestructureTest, NoToTheSaveQuestionLeavesTheListingAndNoFiles) {
+  smallFeed();
+  writeFile("");  // no rows: every live route and every stop, unchanged
+  shell.dialogAnswers = {out.path() + "/x"};
+  msg.answers = {MsgAnswer::No};
+  ASSERT_TRUE(RUNCOMMAND(222));
+  ASSERT_EQ(msg.shown.size(), 2u);
+  EXPECT_EQ(msg.shown[1].text, "Restructured GTFS save stopped by user. Save of restructured file not done");
+  EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+  std::string report = dir.read("report.prn");
+  EXPECT_NE(report.find("Stops to be included: All\r\n--------routes with coded changes---------------------\r\n"
+                        "--------routes to be dropped---------------------\r\n"
+                        "--------stops with coded changes---------------------\r\n"
+                        "-----------stops to be dropped-----------------------\r\n" +
+                        std::string(68, '=') + "\r\n"),
+            std::string::npos)
+      << report;
+}
+
+TEST(SameFolder, TheSamePlaceOnDiskHoweverItIsSpelt) {
+  vmtest::TempDir a, b;
+  std::filesystem::create_directory(a.file("sub"));
+  std::filesystem::create_directory_symlink(a.path(), b.file("link"));
+  struct Case {
+    std::string x, y;
+    bool same;
+  } cases[] = {
+      {a.path(), a.path() + "/", true},
+      {a.path() + "/", a.path() + "/sub/../", true},
+      {a.path() + "/./", a.path(), true},
+      {b.file("link") + "/", a.path() + "/", true},
+      {a.path() + "/", a.path() + "/sub/", false},
+      {a.path() + "/", b.path() + "/", false},
+      {a.path() + "/", a.path() + "/missing/", false},
+      {a.path() + "/missing/", a.path() + "/missing", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SAMEFOLDER(c.x, c.y), c.same) << c.x << " | " << c.y;
+}
+
+}  // namespace
