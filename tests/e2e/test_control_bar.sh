@@ -34,26 +34,24 @@ trip=$(sed -n 1p <<<"$trips" | sed 's/^.*--R1 : //')
 e2e_expect_eq "status names the trip" "$(e2e_drive status)" "Selected trip=$trip"
 e2e_screenshot trip-selected
 
-# The map cursor: the arrow at first; each mode button swaps it; a selector puts the arrow back.
-arrow=$(e2e_drive cursor)
-cursor_after() {  # presses a button, waits until its command has run, prints the cursor
-  e2e_drive click "$1"
-  e2e_drive text 1002 >/dev/null  # answered after the posted command: the bar is idle again
-  e2e_drive cursor
-}
-zoomin=$(cursor_after 201)
-zoomout=$(cursor_after 202)
-drag=$(cursor_after 203)
-editstop=$(cursor_after 208)
-e2e_expect_eq "Edit Stop prompt" "$(e2e_drive status)" "Click on a stop or stop range to edit"
-addstop=$(cursor_after 209)
-edittimes=$(cursor_after 219)
-e2e_expect_eq "Edit Stop Times prompt" "$(e2e_drive status)" "Click on a stop on this trip to edit an existing stop_time"
-e2e_expect "zoom in swaps the cursor" test "$zoomin" != "$arrow"
-e2e_expect "each mode its cursor" test "$(printf '%s\n' "$zoomin" "$zoomout" "$drag" "$editstop" "$edittimes" | sort -u | wc -l)" -eq 5
-e2e_expect_eq "Add Stop and Edit Stop share the stop cursor" "$addstop" "$editstop"
+# The map cursor (ids of resource.h): the arrow at first; each mode button puts its own; a selector
+# puts the arrow back.
+ARROW=32512 HAND=32649 ZOOMIN=105 ZOOMOUT=108 STOP=109 STOPTM=111
+e2e_expect_eq "the arrow at first" "$(e2e_drive cursor)" "$ARROW"
+modes=(
+  "201 $ZOOMIN" "202 $ZOOMOUT" "203 $HAND"
+  "208 $STOP Click on a stop or stop range to edit"
+  "209 $STOP Click on a point to create a new stop"
+  "219 $STOPTM Click on a stop on this trip to edit an existing stop_time"
+)
+for m in "${modes[@]}"; do
+  read -r button cursor prompt <<<"$m"
+  e2e_drive click "$button"
+  [ -z "$prompt" ] || e2e_expect "button $button prompts" e2e_drive wait-status "$prompt" 30 >/dev/null
+  e2e_expect "button $button: cursor $cursor" e2e_drive cursor "$cursor" 30 >/dev/null
+done
 e2e_drive combo-select 1061 0
-e2e_expect_eq "a selector puts the arrow back" "$(e2e_drive cursor)" "$arrow"
+e2e_expect_eq "a selector puts the arrow back" "$(e2e_drive cursor)" "$ARROW"
 
 # A Sunday: other services run. The Route list is filled again, the Trip Group list is empty, and
 # the Downtown Circulator (weekdays and Saturdays only) has no trip group.

@@ -7,6 +7,7 @@
 //   rect                                   its window rectangle: left top right bottom
 //   status                                 the text of the control bar's status line (1002)
 //   text <id>                              the text of a control-bar control
+//   wait-status <text> <seconds>           wait until the status line starts with the text; print it
 //   controls                               every control of the control bar: id|class|text|visible|x,y,w,h
 //   combo <id>                             the items of a control-bar combo box, one per line
 //   click <id>                             press a control-bar button (posted, so a box it opens
@@ -39,7 +40,8 @@
 //                                          box, as the user does: selection change, then close-up
 //   date-set <year> <month> <day>          set the Operating Day picker, then let it lose the focus
 //                                          (it notifies the bar as when the user leaves it)
-//   cursor                                 the main window's class cursor, as a handle number
+//   cursor [<id> <seconds>]                the id of the map cursor (resource.h IDCUR_*); with an id,
+//                                          wait until that one is in use
 //   dialogs                                the captions of Velomark's open dialogs and message boxes
 #include <windows.h>
 
@@ -359,6 +361,20 @@ int run(int argc, char** argv) {
     return 0;
   }
   if (!bar) return fail("no control bar");
+  if (cmd == "wait-status") {
+    // Polls the status line until it starts with the given text.
+    HWND c = GetDlgItem(bar, 1002);
+    if (!c) return fail("no status line");
+    DWORD end = GetTickCount() + static_cast<DWORD>(std::atof(arg(3).c_str()) * 1000);
+    std::string text;
+    for (;;) {
+      text = textOf(c);
+      if (text.rfind(arg(2), 0) == 0 || static_cast<LONG>(GetTickCount() - end) >= 0) break;
+      Sleep(100);
+    }
+    std::printf("%s\n", text.c_str());
+    return text.rfind(arg(2), 0) == 0 ? 0 : fail("the status line is \"" + text + "\"");
+  }
   if (cmd == "status" || cmd == "text") {
     int id = cmd == "status" ? 1002 : std::atoi(arg(2).c_str());
     HWND c = GetDlgItem(bar, id);
@@ -405,8 +421,19 @@ int run(int argc, char** argv) {
   if (cmd == "date-set")
     return dateSet(bar, std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()), std::atoi(arg(4).c_str()));
   if (cmd == "cursor") {
-    std::printf("%llx\n", static_cast<unsigned long long>(GetClassLongPtrA(main, GCLP_HCURSOR)));
-    return 0;
+    // The program keeps the id of its map cursor in a window property (a class cursor cannot be
+    // read from another process); with an id, wait until that cursor is in use.
+    const bool wait = argc > 2;
+    const long want = std::atol(arg(2).c_str());
+    DWORD end = GetTickCount() + static_cast<DWORD>(std::atof(arg(3).c_str()) * 1000);
+    long id = 0;
+    for (;;) {
+      id = static_cast<long>(reinterpret_cast<INT_PTR>(GetPropA(main, "VelomarkMapCursor")));
+      if (!wait || id == want || static_cast<LONG>(GetTickCount() - end) >= 0) break;
+      Sleep(100);
+    }
+    std::printf("%ld\n", id);
+    return wait && id != want ? fail("the map cursor is " + std::to_string(id) + ", not " + arg(2)) : 0;
   }
   if (cmd == "dialogs") {
     DialogList d{};
