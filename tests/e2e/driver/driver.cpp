@@ -15,6 +15,7 @@
 //   msgbox <caption> <button> <seconds>    wait for a message box, print its text, press OK, Cancel,
 //                                          Yes or No ("-" leaves it open)
 //   dialog-wait <caption> <seconds>        wait for a dialog window with that caption
+//   dialog-gone <caption> <seconds>        wait until no dialog with that caption is shown
 //   filedialog <caption> <path> <seconds>  type the path into an open-file dialog and press Open
 //   close                                  ask the main window to close (WM_CLOSE, posted)
 //   close-window <class> <seconds>         wait for a top-level window of that class (for example
@@ -24,6 +25,7 @@
 //   mouse-drag <x1> <y1> <x2> <y2>         press the left button at (x1, y1) of the main window's
 //                                          client area, move to (x2, y2) in steps and release there
 //   mouse-click <x> <y>                    press and release the left button at (x, y)
+//   paint                                  have the main window paint its invalid parts now
 //   dlg-enabled <caption> <id>             1 when the control is enabled, else 0
 //
 // Filling a modal dialog by control id (each waits up to 30 s for the dialog with that caption):
@@ -279,6 +281,14 @@ int run(int argc, char** argv) {
     return 0;
   }
   if (cmd.rfind("dlg-", 0) == 0) return dialogCommand(cmd, argc, argv);
+  if (cmd == "dialog-gone") {
+    DWORD end = GetTickCount() + static_cast<DWORD>(std::atof(arg(3).c_str()) * 1000);
+    while (waitTop("#32770", arg(2), 0)) {
+      if (static_cast<LONG>(GetTickCount() - end) >= 0) return fail("dialog \"" + arg(2) + "\" still open");
+      Sleep(100);
+    }
+    return 0;
+  }
   if (cmd == "dialog-wait") {
     HWND w = waitTop("#32770", arg(2), std::atof(arg(3).c_str()));
     if (!w) return fail("no dialog \"" + arg(2) + "\"");
@@ -342,6 +352,12 @@ int run(int argc, char** argv) {
     RECT r{};
     GetClientRect(main, &r);
     std::printf("%ld %ld\n", r.right - r.left, r.bottom - r.top);
+    return 0;
+  }
+  if (cmd == "paint") {
+    // Has the main window paint what it has to paint now (the paint message is sent, so this
+    // returns after the paint).
+    RedrawWindow(main, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     return 0;
   }
   if (cmd == "mouse-drag" || cmd == "mouse-click") {
