@@ -167,6 +167,22 @@ e2e_wait_saved() {
   return 1
 }
 
+# The control bar's Save of feed folder $1, both questions answered Yes, into backup slot $2.
+e2e_save() {
+  e2e_drive click 1003
+  e2e_drive msgbox Question Yes 60 >/dev/null
+  e2e_drive msgbox Question Yes 60 >/dev/null
+  e2e_wait_saved "$1" "$2"
+}
+
+# Ends the run abruptly: every process of this test's private Wine prefix is killed.
+e2e_kill() {
+  wineserver -k
+  wineserver -w
+  wait "$E2E_VM_PID" 2>/dev/null || true
+  E2E_VM_PID=""
+}
+
 # Saves a PNG of the main window as $E2E_OUT/<name>.png.
 e2e_screenshot() {
   local name="$1" l t r b
