@@ -6,7 +6,6 @@ source "$(dirname "$0")/lib.sh"
 e2e_start
 
 feed=$(e2e_feed)
-cp "$feed/stops.txt" "$E2E_TMP/stops.orig"
 e2e_launch "$(e2e_winpath "$feed")"
 e2e_drive wait-window Angle 60 >/dev/null
 e2e_wait_file "$feed/stop_times.bin" 60
@@ -33,6 +32,10 @@ pick_first() {
 }
 box_at() { e2e_drive mouse-drag $(($1 - 6)) $(($2 - 6)) $(($1 + 6)) $(($2 + 6)); }
 
+# A save before any edit: the stops.txt that the edit is compared with.
+e2e_save "$feed" T00
+cp "$feed/stops.txt" "$E2E_TMP/stops.before"
+
 centre_on 45.477517 -122.599744  # Main St & Shore Dr
 
 # Edit Stop: a box around the stop, its line in "Select Stop", a new name.
@@ -44,10 +47,10 @@ e2e_expect_eq "the stop dialog shows the picked stop" "$(e2e_drive dlg-text "Sto
 e2e_drive dlg-set "Stop Data" 1017 "Main St & Shore Drive"
 e2e_drive dlg-press "Stop Data" 1011
 sleep 1
-e2e_save "$feed" T00
+e2e_save "$feed" T01
 e2e_expect "stops.txt holds the new name" grep -q "^MN_SHORE,.*Main St & Shore Drive" "$feed/stops.txt"
-changed=$(diff <(tr -d '\r' <"$E2E_TMP/stops.orig") <(tr -d '\r' <"$feed/stops.txt") | grep -c '^[<>]')
-e2e_expect_eq "only the edited stop's line changed" "$changed" 2
+e2e_expect_eq "only the edited stop's line changed" \
+  "$(diff "$E2E_TMP/stops.before" "$feed/stops.txt" | grep '^[<>]' | cut -d, -f1 | tr '\n' ' ' || true)" "< MN_SHORE > MN_SHORE "
 
 # Add Stop: a click a hundred pixels south-east of the centre.
 e2e_drive click 209
@@ -90,7 +93,7 @@ e2e_launch "$(e2e_winpath "$feed")"
 question=$(e2e_drive msgbox Question Yes 60)
 e2e_expect "the restore is offered" grep -q "^Previous run of Velomark was unexpectedly ended" <<<"$question"
 e2e_drive wait-window Angle 60 >/dev/null
-e2e_save "$feed" T01
+e2e_save "$feed" T02
 e2e_expect "stops.txt keeps the new name" grep -q "^MN_SHORE,.*Main St & Shore Drive" "$feed/stops.txt"
 e2e_expect "stops.txt holds the added stop" grep -q "^SHORE_NEW,.*Shore Dr & New Rd" "$feed/stops.txt"
 e2e_expect "pnr.txt holds the added park-and-ride" grep -q "^Shore Lot," "$feed/pnr.txt"
