@@ -167,6 +167,16 @@ e2e_wait_saved() {
   return 1
 }
 
+# e2e_start, then Velomark on a copy of the sample feed (or of folder $1), up and with its working
+# copy written; the copy's folder is in E2E_FEEDDIR.
+e2e_open_feed() {
+  e2e_start
+  E2E_FEEDDIR=$(e2e_feed "$@")
+  e2e_launch "$(e2e_winpath "$E2E_FEEDDIR")"
+  e2e_drive wait-window Angle 60 >/dev/null
+  e2e_wait_file "$E2E_FEEDDIR/stop_times.bin" 60
+}
+
 # The control bar's Save of feed folder $1, both questions answered Yes, into backup slot $2.
 e2e_save() {
   e2e_drive click 1003

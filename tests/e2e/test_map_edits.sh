@@ -3,12 +3,8 @@
 # changes only its line of stops.txt; Add Stop, Add PNR and Add Transfer add records; after the
 # run is killed the next start restores them from the working copy, and a save writes them out.
 source "$(dirname "$0")/lib.sh"
-e2e_start
-
-feed=$(e2e_feed)
-e2e_launch "$(e2e_winpath "$feed")"
-e2e_drive wait-window Angle 60 >/dev/null
-e2e_wait_file "$feed/stop_times.bin" 60
+e2e_open_feed
+feed=$E2E_FEEDDIR
 sleep 1
 
 # Pt.Zoom centres the map on a place, half a mile across: that place is at the map's centre pixel.

@@ -6,6 +6,8 @@
 
 #include "map/geometry.h"
 #include "port/messages.h"
+#include "port/ports.h"
+#include "ui/mapwindow/clickmodes.h"
 #include "map/view.h"
 #include "ui/mapwindow/mouse.h"
 #include "ui/mapwindow/viewdialog.h"
@@ -40,6 +42,27 @@ std::optional<double> FIELDNUMBER(std::string_view text, std::size_t n) {
   for (char c : text)
     if (c != ' ' && c != '\t') t += c;
   return READFIXEDREAL(t, t.size());
+}
+
+std::string CUTTEXT(std::string text, std::size_t n) {
+  if (text.size() > n) text.resize(n);
+  return text;
+}
+
+std::int32_t PICKFROMBOX(const PickList& list, const char* none, int templateId, int listId, int okId) {
+  if (list.size() < 1) {
+    MESSAGE = none;
+    SHOWBOX(MESSAGE, "Information", MsgIcon::Warning);
+    return 0;
+  }
+  const std::int32_t k = RUNPICKDIALOG(templateId, listId, okId, list);
+  return k > 0 ? list.recnos[k - 1] : 0;
+}
+
+void ENDMAPPASS() {
+  BOXDRAWN = 0;
+  LINEDRAWN = 0;
+  PORTS().main->invalidate();
 }
 
 void ERRORBOX(const std::string& text) {

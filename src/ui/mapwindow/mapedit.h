@@ -29,6 +29,13 @@ std::optional<LonLatBox> DRAGGEDBOX(bool widen);
 std::optional<double> FIELDNUMBER(std::string_view text, std::size_t n);
 // A rejected entry: MESSAGE in an "Error" box.
 void ERRORBOX(const std::string& text);
+// A text cut to n characters.
+std::string CUTTEXT(std::string text, std::size_t n);
+// The record picked from a box's list: the "Information" message `none` when the list is empty,
+// else the pick dialog, also for a single line; 0 when nothing was chosen.
+std::int32_t PICKFROMBOX(const PickList& list, const char* none, int templateId, int listId, int okId);
+// The end of a pass: no rubber box or drag line any more, and the map repainted from the tables.
+void ENDMAPPASS();
 
 // Stops. The stop the stop dialog was last opened for, and the texts typed into it that survive
 // a pointing click.

@@ -23,11 +23,6 @@ ResetHook hook([] {
   HOLDPNR = PnrTexts{};
 });
 
-std::string cut(std::string s, std::size_t n) {
-  if (s.size() > n) s.resize(n);
-  return s;
-}
-
 enum class Fill { Record, Kept, KeptPointed };
 
 struct PnrValues {
@@ -70,14 +65,14 @@ struct PnrDialog : DialogLogic {
 
   bool check(DialogView& v) {
     PnrValues p;
-    const std::string typeText = cut(v.text(IDC_PNR_TYPE), 80);
+    const std::string typeText = CUTTEXT(v.text(IDC_PNR_TYPE), 80);
     p.deleted = v.checked(IDC_PNR_DELETED);
-    p.name = cut(v.text(IDC_PNR_NAME), 40);
+    p.name = CUTTEXT(v.text(IDC_PNR_NAME), 40);
     const auto type = FIELDNUMBER(typeText, 10);
     if (!type || std::trunc(*type) < 1 || std::trunc(*type) > 4)
       return ERRORBOX("PNR_type must be between 1 and 4. Returning to the PNR dialogue for correction. "), false;
     p.type = static_cast<std::int8_t>(std::trunc(*type));
-    const auto cost = FIELDNUMBER(cut(v.text(IDC_PNR_COST), 13), 10);
+    const auto cost = FIELDNUMBER(CUTTEXT(v.text(IDC_PNR_COST), 13), 10);
     if (!cost) return ERRORBOX("Non numeric entry in pnr_cost. Returning to the PNR dialogue for correction. "), false;
     p.cost = static_cast<float>(*cost);
     if (p.cost < 0 || p.cost > 300)
@@ -103,12 +98,12 @@ struct PnrDialog : DialogLogic {
 
   bool closing(DialogView& v, int button) override {
     if (button == IDC_PNR_POINT) {
-      HOLDPNR.id = cut(v.text(IDC_PNR_ID), 80);
-      HOLDPNR.name = cut(v.text(IDC_PNR_NAME), 80);
-      HOLDPNR.type = cut(v.text(IDC_PNR_TYPE), 80);
-      HOLDPNR.cost = cut(v.text(IDC_PNR_COST), 80);
-      HOLDPNR.lat = cut(v.text(IDC_PNR_LAT), 13);
-      HOLDPNR.lon = cut(v.text(IDC_PNR_LON), 13);
+      HOLDPNR.id = CUTTEXT(v.text(IDC_PNR_ID), 80);
+      HOLDPNR.name = CUTTEXT(v.text(IDC_PNR_NAME), 80);
+      HOLDPNR.type = CUTTEXT(v.text(IDC_PNR_TYPE), 80);
+      HOLDPNR.cost = CUTTEXT(v.text(IDC_PNR_COST), 80);
+      HOLDPNR.lat = CUTTEXT(v.text(IDC_PNR_LAT), 13);
+      HOLDPNR.lon = CUTTEXT(v.text(IDC_PNR_LON), 13);
       HOLDPNR.deleted = v.checked(IDC_PNR_DELETED);
       return true;
     }
@@ -168,11 +163,6 @@ void runEditor(Fill fill, double plat, double plon) {
   EDITPNRMODE = 1;
 }
 
-void endPass() {
-  BOXDRAWN = 0;
-  LINEDRAWN = 0;
-  PORTS().main->invalidate();
-}
 }  // namespace
 
 PickList PNRSINBOX(const LonLatBox& box) {
@@ -200,7 +190,7 @@ bool PNRMODES() {
       if (NPNR >= MAXPNR) {
         MESSAGE = "Number of PNRs already at program limits " + fmt::I(MAXPNR, 5) + ". No PNRs can be added";
         SHOWBOX(MESSAGE, "Error", MsgIcon::Error);
-        endPass();
+        ENDMAPPASS();
         return false;
       }
       const auto box = DRAGGEDBOX(true);
@@ -218,16 +208,11 @@ bool PNRMODES() {
       }
     } else {
       const auto box = DRAGGEDBOX(true);
-      const PickList list = box ? PNRSINBOX(*box) : PickList{};
-      std::int32_t k = 0;
-      if (list.size() < 1) {
-        MESSAGE = "No PNRs in the selected area.  Please try again.";
-        SHOWBOX(MESSAGE, "Information", MsgIcon::Warning);
-      } else {
-        k = RUNPICKDIALOG(IDD_PNRPICK, IDC_PICK_LIST, IDC_PICK_OK, list);
-      }
-      if (k > 0) {
-        IPNR = list.recnos[k - 1];
+      const std::int32_t p = PICKFROMBOX(box ? PNRSINBOX(*box) : PickList{},
+                                         "No PNRs in the selected area.  Please try again.", IDD_PNRPICK,
+                                         IDC_PICK_LIST, IDC_PICK_OK);
+      if (p > 0) {
+        IPNR = p;
         runEditor(Fill::Record, 0, 0);
       } else {
         PNRMOVESTATE = 0;
@@ -237,7 +222,7 @@ bool PNRMODES() {
     }
     if (PNRMOVESTATE != 3) break;
   }
-  endPass();
+  ENDMAPPASS();
   return true;
 }
 

@@ -25,12 +25,6 @@ ResetHook hook([] {
   HOLDSTOP = StopTexts{};
 });
 
-// A text as the kept copy holds it: cut to the field's width.
-std::string cut(std::string s, std::size_t n) {
-  if (s.size() > n) s.resize(n);
-  return s;
-}
-
 // A one-byte code as one character: "*" when it is not a single digit.
 std::string digit(std::int8_t v) { return v >= 0 && v <= 9 ? std::string(1, static_cast<char>('0' + v)) : "*"; }
 
@@ -108,31 +102,31 @@ struct StopDialog : DialogLogic {
   }
 
   void keep(DialogView& v) {
-    HOLDSTOP.id = cut(v.text(IDC_STOP_ID), 80);
-    HOLDSTOP.code = cut(v.text(IDC_STOP_CODE), 20);
-    HOLDSTOP.name = cut(v.text(IDC_STOP_NAME), 80);
-    HOLDSTOP.desc = cut(v.text(IDC_STOP_DESC), 80);
-    HOLDSTOP.lat = cut(v.text(IDC_STOP_LAT), 13);
-    HOLDSTOP.lon = cut(v.text(IDC_STOP_LON), 13);
-    HOLDSTOP.zone = cut(v.text(IDC_STOP_ZONE), 25);
-    HOLDSTOP.url = cut(v.text(IDC_STOP_URL), 100);
-    HOLDSTOP.loctype = cut(v.text(IDC_STOP_LOCTYPE), 1);
-    HOLDSTOP.parent = cut(v.text(IDC_STOP_PARENT), 100);
-    HOLDSTOP.timezone = cut(v.text(IDC_STOP_TIMEZONE), 50);
-    HOLDSTOP.wheelchair = cut(v.text(IDC_STOP_WHEELCHAIR), 1);
+    HOLDSTOP.id = CUTTEXT(v.text(IDC_STOP_ID), 80);
+    HOLDSTOP.code = CUTTEXT(v.text(IDC_STOP_CODE), 20);
+    HOLDSTOP.name = CUTTEXT(v.text(IDC_STOP_NAME), 80);
+    HOLDSTOP.desc = CUTTEXT(v.text(IDC_STOP_DESC), 80);
+    HOLDSTOP.lat = CUTTEXT(v.text(IDC_STOP_LAT), 13);
+    HOLDSTOP.lon = CUTTEXT(v.text(IDC_STOP_LON), 13);
+    HOLDSTOP.zone = CUTTEXT(v.text(IDC_STOP_ZONE), 25);
+    HOLDSTOP.url = CUTTEXT(v.text(IDC_STOP_URL), 100);
+    HOLDSTOP.loctype = CUTTEXT(v.text(IDC_STOP_LOCTYPE), 1);
+    HOLDSTOP.parent = CUTTEXT(v.text(IDC_STOP_PARENT), 100);
+    HOLDSTOP.timezone = CUTTEXT(v.text(IDC_STOP_TIMEZONE), 50);
+    HOLDSTOP.wheelchair = CUTTEXT(v.text(IDC_STOP_WHEELCHAIR), 1);
   }
 
   // Reads and checks the entry; false, after the message of the first failed check, when refused.
   bool check(DialogView& v) {
     StopValues s;
-    s.id = cut(v.text(IDC_STOP_ID), 80);
-    s.code = cut(v.text(IDC_STOP_CODE), 20);
-    s.name = cut(v.text(IDC_STOP_NAME), 80);
-    s.desc = cut(v.text(IDC_STOP_DESC), 80);
-    s.zone = cut(v.text(IDC_STOP_ZONE), 25);
-    s.url = cut(v.text(IDC_STOP_URL), 100);
-    s.parent = cut(v.text(IDC_STOP_PARENT), 100);
-    s.timezone = cut(v.text(IDC_STOP_TIMEZONE), 50);
+    s.id = CUTTEXT(v.text(IDC_STOP_ID), 80);
+    s.code = CUTTEXT(v.text(IDC_STOP_CODE), 20);
+    s.name = CUTTEXT(v.text(IDC_STOP_NAME), 80);
+    s.desc = CUTTEXT(v.text(IDC_STOP_DESC), 80);
+    s.zone = CUTTEXT(v.text(IDC_STOP_ZONE), 25);
+    s.url = CUTTEXT(v.text(IDC_STOP_URL), 100);
+    s.parent = CUTTEXT(v.text(IDC_STOP_PARENT), 100);
+    s.timezone = CUTTEXT(v.text(IDC_STOP_TIMEZONE), 50);
     const auto loc = codeOf(v.text(IDC_STOP_LOCTYPE));
     const auto wheel = codeOf(v.text(IDC_STOP_WHEELCHAIR));
     const auto lat = FIELDNUMBER(v.text(IDC_STOP_LAT), 13);
@@ -157,7 +151,7 @@ struct StopDialog : DialogLogic {
       const std::string id(TRIM(s.id));
       if (id.empty()) return ERRORBOX("stop_id must not be blank. Returning to the stop dialogue for correction."), false;
       if (FINDSTOPNO(s.id) > 0) {
-        LONGMESSAGE = "stop_id " + std::string(TRIM(cut(s.id, 60))) +
+        LONGMESSAGE = "stop_id " + std::string(TRIM(CUTTEXT(s.id, 60))) +
                       " is already in use. Returning to the stop dialogue for correction.";
         SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
         return false;
@@ -256,21 +250,10 @@ Outcome runStopDialog(RECNO stop, Fill fill, double plat, double plon) {
 // The stop an edit pass picks from the box, 0 when none.
 RECNO editPass() {
   const auto box = DRAGGEDBOX(true);
-  const PickList list = box ? STOPSINBOX(*box) : PickList{};
-  if (list.size() < 1) {
-    MESSAGE = "No stops in the selected area.  Please try again.";
-    SHOWBOX(MESSAGE, "Information", MsgIcon::Warning);
-    return 0;
-  }
-  const std::int32_t k = RUNPICKDIALOG(IDD_STOPPICK, IDC_PICK_LIST, IDC_PICK_OK, list);
-  return k > 0 ? list.recnos[k - 1] : 0;
+  return PICKFROMBOX(box ? STOPSINBOX(*box) : PickList{}, "No stops in the selected area.  Please try again.",
+                     IDD_STOPPICK, IDC_PICK_LIST, IDC_PICK_OK);
 }
 
-void endPass() {
-  BOXDRAWN = 0;
-  LINEDRAWN = 0;
-  PORTS().main->invalidate();
-}
 }  // namespace
 
 PickList STOPSINBOX(const LonLatBox& box) {
@@ -333,7 +316,7 @@ bool STOPMODES() {
       if (NSTOP >= MAXSTOP) {
         MESSAGE = "Number of stops already at program limits " + std::to_string(MAXSTOP) + ". No stations can be added";
         SHOWBOX(MESSAGE, "Error", MsgIcon::Error);
-        endPass();
+        ENDMAPPASS();
         return false;
       }
       const auto box = DRAGGEDBOX(true);
@@ -361,7 +344,7 @@ bool STOPMODES() {
     runStopDialog(stop, fill, plat, plon);
     if (STOPMOVESTATE != 3) break;
   }
-  endPass();
+  ENDMAPPASS();
   return true;
 }
 

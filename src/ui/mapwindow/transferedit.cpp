@@ -33,16 +33,11 @@ ResetHook hook([] {
 
 const char* const kNoStop = "no stop identified";
 
-std::string cut(std::string s, std::size_t n) {
-  if (s.size() > n) s.resize(n);
-  return s;
-}
-
 std::string stopIdText(RECNO s) { return s >= 1 && s <= NSTOP ? STOP[s].stop_id.str() : kNoStop; }
 
 // The first stop whose stop_id is the text (trailing blanks aside; leading blanks and case count).
 RECNO stopWithId(const std::string& text) {
-  const std::string id = cut(text, 80);
+  const std::string id = CUTTEXT(text, 80);
   for (RECNO i = 1; i <= NSTOP; ++i)
     if (STOP[i].stop_id == id) return i;
   return 0;
@@ -79,10 +74,10 @@ struct XferDialog : DialogLogic {
     v.setChecked(IDC_XFER_DELETED, HOLDXFER_DELETED);
   }
   void readBack(DialogView& v) {
-    HOLDXFER_FROM_STOP_ID = cut(v.text(IDC_XFER_FROM), 80);
-    HOLDXFER_TO_STOP_ID = cut(v.text(IDC_XFER_TO), 80);
-    HOLDXFER_TYPE = cut(v.text(IDC_XFER_TYPE), 80);
-    HOLDXFER_MINTIME = cut(v.text(IDC_XFER_TIME), 80);
+    HOLDXFER_FROM_STOP_ID = CUTTEXT(v.text(IDC_XFER_FROM), 80);
+    HOLDXFER_TO_STOP_ID = CUTTEXT(v.text(IDC_XFER_TO), 80);
+    HOLDXFER_TYPE = CUTTEXT(v.text(IDC_XFER_TYPE), 80);
+    HOLDXFER_MINTIME = CUTTEXT(v.text(IDC_XFER_TIME), 80);
     HOLDXFER_DELETED = v.checked(IDC_XFER_DELETED);
   }
   bool check(DialogView& v) {
@@ -98,7 +93,7 @@ struct XferDialog : DialogLogic {
       return ERRORBOX("transfer_type must be between 0 and 3. Returning to the transfer dialogue for correction. "),
              false;
     a.type = static_cast<std::int8_t>(std::trunc(*type));
-    const auto minutes = FIELDNUMBER(cut(v.text(IDC_XFER_TIME), 13), 10);
+    const auto minutes = FIELDNUMBER(CUTTEXT(v.text(IDC_XFER_TIME), 13), 10);
     if (!minutes)
       return ERRORBOX(
                  "Non numeric entry in min_transfer time field. Returning to the transfer dialogue for correction. "),
@@ -182,21 +177,16 @@ void runEditor(bool fresh) {
 void searchPass() {
   ORIGXFER_FROMSTOPNO = ORIGXFER_TOSTOPNO = 0;
   const auto box = DRAGGEDBOX(true);
-  const PickList list = box ? TRANSFERSINBOX(*box) : PickList{};
-  std::int32_t k = 0;
-  if (list.size() < 1) {
-    MESSAGE = "No coded transfers in the selected area.  Please try again.";
-    SHOWBOX(MESSAGE, "Information", MsgIcon::Warning);
-  } else {
-    k = RUNPICKDIALOG(IDD_TRANSFERPICK, IDC_TRANSFERPICK_LIST, IDC_TRANSFERPICK_OK, list);
-  }
-  if (k < 1) {
+  const std::int32_t x = PICKFROMBOX(box ? TRANSFERSINBOX(*box) : PickList{},
+                                     "No coded transfers in the selected area.  Please try again.",
+                                     IDD_TRANSFERPICK, IDC_TRANSFERPICK_LIST, IDC_TRANSFERPICK_OK);
+  if (x < 1) {
     XFERPICKSTATE = 0;
     PORTS().main->setCursor(IDCUR_STOP);
     EDITXFERMODE = 1;
     return;
   }
-  ICODEDTRANSFER = ICODEDTRANSFER_HOLD = list.recnos[k - 1];
+  ICODEDTRANSFER = ICODEDTRANSFER_HOLD = x;
   ORIGXFER_FROMSTOPNO = CODEDTRANSFER[ICODEDTRANSFER].XFER_FROMSTOPNO;
   ORIGXFER_TOSTOPNO = CODEDTRANSFER[ICODEDTRANSFER].XFER_TOSTOPNO;
   runEditor(true);
@@ -248,7 +238,7 @@ PickList TRANSFERSINBOX(const LonLatBox& box) {
     // A transfer that lacks a stop is listed in every box, so that it can be found and mended.
     if (x.XFER_FROMSTOPNO != 0 && x.XFER_TOSTOPNO != 0 && !inside(x.XFER_FROMSTOPNO) && !inside(x.XFER_TOSTOPNO))
       continue;
-    std::string line = cut(TRANSFERFINDLINE(i), 120);
+    std::string line = CUTTEXT(TRANSFERFINDLINE(i), 120);
     list.lines.push_back(std::string(TRIMBOTH(line)));
     list.recnos.push_back(i);
   }
@@ -259,18 +249,14 @@ void XFERMODES() {
   ICODEDTRANSFER = ICODEDTRANSFER_HOLD;
   if (XFERPICKSTATE == 0) searchPass();
   else if (XFERPICKSTATE == 2) pointingPass();
-  BOXDRAWN = 0;
-  LINEDRAWN = 0;
-  PORTS().main->invalidate();
+  ENDMAPPASS();
 }
 
 void STARTNEWTRANSFER() {
   if (NCODEDTRANSFER >= MAXXFER) {
     MESSAGE = "Number of transfer records already at program limits " + fmt::I(MAXXFER, 5) + ". No transfers can be added";
     SHOWBOX(MESSAGE, "Error", MsgIcon::Error);
-    BOXDRAWN = 0;
-    LINEDRAWN = 0;
-    PORTS().main->invalidate();
+    ENDMAPPASS();
     return;
   }
   ADDXFERMODE = EDITXFERMODE = 1;
