@@ -3,8 +3,9 @@
 # changes only its line of stops.txt; Add Stop, Add PNR and Add Transfer add records; after the
 # run is killed the next start restores them from the working copy, and a save writes them out.
 source "$(dirname "$0")/lib.sh"
-e2e_open_feed
-feed=$E2E_FEEDDIR
+e2e_start
+feed=$(e2e_feed)
+e2e_open "$feed"
 sleep 1
 
 # Pt.Zoom centres the map on a place, half a mile across: that place is at the map's centre pixel.
@@ -84,7 +85,7 @@ sleep 1
 e2e_screenshot edited
 
 # The run is killed; the next start restores the edits from the working copy.
-e2e_kill
+e2e_crash
 e2e_launch "$(e2e_winpath "$feed")"
 question=$(e2e_drive msgbox Question Yes 60)
 e2e_expect "the restore is offered" grep -q "^Previous run of Velomark was unexpectedly ended" <<<"$question"
