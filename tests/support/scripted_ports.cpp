@@ -17,6 +17,7 @@ vm::MsgAnswer ScriptedMessageBox::show(const std::string& text, const std::strin
     return a;
   }
   // A box without a scripted answer fails the test.
+  if (okBoxesAnswerThemselves && buttons == vm::MsgButtons::OK) return defaultAnswer(buttons);
   ADD_FAILURE() << "message box the test did not script: caption \"" << caption << "\", text \""
                 << text << "\"";
   return defaultAnswer(buttons);

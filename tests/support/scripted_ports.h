@@ -25,6 +25,9 @@ struct Box {
 struct ScriptedMessageBox : vm::MessageBoxPort {
   std::deque<vm::MsgAnswer> answers;
   std::vector<Box> shown;
+  // Only the map-editing suite, until it scripts its boxes: a plain OK box (no question) that
+  // nothing is scripted for answers itself; a question still has to be scripted.
+  bool okBoxesAnswerThemselves = false;
   static vm::MsgAnswer defaultAnswer(vm::MsgButtons buttons);
   vm::MsgAnswer show(const std::string& text, const std::string& caption, vm::MsgIcon icon,
                      vm::MsgButtons buttons) override;

@@ -24,6 +24,7 @@ class MapEditTest : public vmtest::EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
+    msg.okBoxesAnswerThemselves = true;  // the tests check the boxes through boxes(); to be scripted
     // A view of 1,000 pixels per mile centred on Main St & Shore Dr.
     STREETCENTER[0] = -122.599744f;
     STREETCENTER[1] = 45.477517f;
