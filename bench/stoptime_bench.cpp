@@ -47,15 +47,14 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-}  // namespace
-
-int main() {
+// A fresh run on a generated feed of this shape, indexed, with its working copy written.
+void load(const std::string& folder, vmbench::FeedShape shape) {
+  CLOSEALLUNITS();
   RESETALL();
-  const std::string folder = (std::filesystem::temp_directory_path() / "velomark-stoptime-bench").string();
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   GTFSFILENAME = folder + "/";
-  vmbench::FeedGen gen;
+  vmbench::FeedGen gen(shape);
   gen.fillTables();
   FIXSTOPTMSEQ();
   STOPTMINDEX();
@@ -66,6 +65,13 @@ int main() {
   SAVEGTFSBINARY(99, 0);  // the working copy the edits append to
   std::printf("feed: %lld trips, %lld stop times, %lld trip groups\n", static_cast<long long>(NTRIPS),
               static_cast<long long>(NSTOPTM), static_cast<long long>(NTRIPGROUPS));
+}
+
+}  // namespace
+
+int main() {
+  const std::string folder = (std::filesystem::temp_directory_path() / "velomark-stoptime-bench").string();
+  load(folder, vmbench::FeedShape{});
 
   // One edited stop time of one trip ("Just this trip"): its third stop a minute later.
   std::vector<double> edits;
@@ -89,7 +95,11 @@ int main() {
                 edits.back());
   }
 
-  // A stop added to every trip of the largest trip group ("All trips in this group").
+  // A stop added to every trip of the largest trip group ("All trips in this group"), on a feed of
+  // as many stop times in a quarter of the routes, whose trip groups hold about a hundred trips.
+  vmbench::FeedShape dense;
+  dense.routes = 80;
+  load(folder, dense);
   std::vector<std::int32_t> size(static_cast<std::size_t>(NTRIPGROUPS) + 1, 0);
   for (RECNO t = 1; t <= NTRIPS; ++t)
     if (TRIPS[t].TRIP_ACTIVE == 1 && TRIPS[t].TRIP_GROUP >= 1) ++size[static_cast<std::size_t>(TRIPS[t].TRIP_GROUP)];

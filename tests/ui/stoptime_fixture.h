@@ -2,10 +2,12 @@
 // (loaded with stop_sequence 10/20/30/40, 0-based and 1-based), a trip with one stop time, a trip
 // running past midnight and a trip without stop times; stops off the pattern to add.
 #pragma once
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "core/units.h"
 #include "feed/errors.h"
 #include "feed/tables.h"
 #include "index/keys.h"
@@ -51,6 +53,18 @@ class StopTimeTest : public CoreTest {
               "T3,10:00:00,10:00:00,A,1\nT3,10:10:00,10:10:00,B,2\nT3,10:20:00,10:20:00,C,3\nT3,10:30:00,10:30:00,D,4\n"
               "SOLO,09:00:00,09:00:00,A,1\n"
               "NIGHT,23:50:00,23:50:00,A,1\nNIGHT,23:58:00,23:58:00,B,2\nNIGHT,24:08:00,24:08:00,C,3\n");
+    load();
+  }
+  // A fresh run on the feed as written (no working copy left to restore).
+  void reload() {
+    vm::CLOSEALLUNITS();
+    for (const char* t : {"agency", "calendar", "calendar_dates", "routes", "trips", "frequencies", "transfers", "pnr",
+                          "stops", "stop_times"})
+      std::remove(dir.file(std::string(t) + ".bin").c_str());
+    vm::RESETALL();
+    load();
+  }
+  void load() {
     vm::GTFSFILENAME = dir.path();
     vm::READGTFS();
     ASSERT_EQ(vm::NERRMESS, 0);

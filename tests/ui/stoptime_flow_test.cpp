@@ -2,6 +2,7 @@
 // Data" dialog with its anchor list and checks, deletion, and the end of the mode.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "map/view.h"

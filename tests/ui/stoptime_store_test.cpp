@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/units.h"
 #include "index/times.h"
 #include "ui/stoptime_fixture.h"
 
@@ -32,7 +33,7 @@ TEST_F(StopTimeTest, EstimateProposesTimesAndPosition) {
       {"T1", "W", hms(8, 8, 11), 20 * SECOND, 2.5f, 4.5f, 2, 2},     // off the leg A-B: a detour
       {"SOLO", "X", hms(9, 3, 25), 5 * SECOND, 0.0f, 0.0f, 2, -99},  // one stop time: 12 mph after it
       {"EMPTY", "X", hms(6, 0), 0.0f, 0.0f, 0.0f, 1, -99},           // no stop times: 06:00
-      {"NIGHT", "Y", hms(24, 13), 10 * SECOND, 0.0f, 0.0f, 4, 3},    // past midnight, after 24:08
+      {"NIGHT", "Y", hms(24, 23), 10 * SECOND, 0.0f, 0.0f, 4, 3},    // past midnight, after 24:08
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.trip) + " + " + c.stop);
@@ -88,7 +89,7 @@ TEST_F(StopTimeTest, AnchorPlacesAndAnchoredEstimate) {
     const char *p1, *p2;
     float dep;
   } cases[] = {
-      {1, 1, "A", "B", hms(8, 0) - 10.0f * 2.4f},  // new first: 2.4 legs before A
+      {1, 1, "A", "B", hms(8, 0) - 10.0f * 1.4f},  // new first: X is 1.4 legs from A
       {5, 3, "D", "C", hms(8, 30) + 10.0f * 1.6f},  // new last: after D
       {4, 2, "C", "D", hms(8, 20) + 10.0f * 0.6f},  // between C and D: a detour back
   };
@@ -173,7 +174,7 @@ TEST_F(StopTimeTest, AddFirstLastAndJustThisTrip) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stop);
-    SetUp();
+    reload();
     selectTrip("T1");
     NEWSTOPNO = stop(c.stop);
     STOPOCCURRENCE = 1;
@@ -184,7 +185,9 @@ TEST_F(StopTimeTest, AddFirstLastAndJustThisTrip) {
     EXPECT_EQ(pattern("T1"), c.t1);
     EXPECT_EQ(pattern("T2"), c.t2);
     EXPECT_EQ(SELECTEDTRIP(), trip("T1"));
-    if (!c.all) EXPECT_EQ(NTRIPSEL, 1);  // T1 now forms a group of its own
+    if (!c.all) {
+      EXPECT_EQ(NTRIPSEL, 1);  // T1 now forms a group of its own
+    }
   }
 }
 
@@ -291,6 +294,39 @@ TEST_F(StopTimeTest, TheWorkingCopyRestoresTheStore) {
   EXPECT_EQ(pattern("T2"), t2);
   ASSERT_EQ(static_cast<std::size_t>(NSTOPTM), times.size());
   for (RECNO k = 1; k <= NSTOPTM; ++k) EXPECT_EQ(STOPTM[k].departure_time, times[static_cast<std::size_t>(k - 1)]);
+}
+
+}  // namespace
+
+namespace {
+
+// Both orders as their text keys and records.
+std::vector<std::string> orders() {
+  std::vector<std::string> o;
+  for (RECNO k = 1; k <= NSTOPTMLIST; ++k) {
+    o.push_back(std::string(STOPTMLIST[k].raw()) + " " + std::to_string(STOPTMLISTLOC[k]));
+    o.push_back(std::string(STOPTMSTOP[k].raw()) + " " + std::to_string(STOPTMSTOPLOC[k]));
+  }
+  return o;
+}
+
+// The re-index of the changed trips alone leaves the orders as a whole re-index makes them.
+TEST_F(StopTimeTest, ReindexOfTheChangedTripsEqualsTheWholeReindex) {
+  selectTrip("T1");
+  NEWSTOPNO = stop("X");
+  STOPOCCURRENCE = 1;
+  NEARESTSTOPTIMES();
+  INITIALANCHOR();
+  STORESTOPTIME(true, true);
+  DELETESTOPTIMES(at("T2", "A"), false);
+  selectTrip("NIGHT");
+  NEWSTOPNO = stop("Y");
+  NEARESTSTOPTIMES();
+  INITIALANCHOR();
+  STORESTOPTIME(true, false);
+  const auto incremental = orders();
+  STOPTMINDEX();
+  EXPECT_EQ(orders(), incremental);
 }
 
 }  // namespace

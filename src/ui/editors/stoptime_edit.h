@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/config.h"
 
@@ -52,9 +53,9 @@ bool STORESTOPTIME(bool add, bool allTrips);
 // Marks the stop time deleted (and, when asked, the same sequence in every trip of the Trip
 // selector), appends the records and rebuilds.
 void DELETESTOPTIMES(RECNO rec, bool allTrips);
-// The rebuild after a stop-time change: orders, trip groups, trip index, the Trip Group and Trip
-// selectors, with the selected trip selected again in its rebuilt group.
-void REBUILDAFTERSTOPTM();
+// The rebuild after the stop times of these trips changed: orders, trip groups, trip index, the
+// Trip Group and Trip selectors, with the selected trip selected again in its rebuilt group.
+void REBUILDAFTERSTOPTM(const std::vector<RECNO>& trips);
 
 // The visit of its stop that stop time `rec` is within its trip, counted in sequence order.
 std::int32_t STOPVISITOF(RECNO rec);

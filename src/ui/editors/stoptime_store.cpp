@@ -50,7 +50,8 @@ bool STORESTOPTIME(bool add, bool allTrips) {
   REFDEP = NEWDEP - REFDEP;
   REFARR = NEWARR - REFARR;
   const RECNO chosen = NEWSTOPTMREC;
-  bool wrote = false, full = false;
+  bool full = false;
+  std::vector<RECNO> changed;
   int second = 0;  // the second-stop question: 0 not asked, 1 Yes, 2 No
   SAVEGTFSBINARY(11, 0);
   for (std::int32_t k = 1; k <= NTRIPSEL; ++k) {
@@ -117,7 +118,7 @@ bool STORESTOPTIME(bool add, bool allTrips) {
     st.drop_off_type = static_cast<std::int8_t>(NEWDROPOFF);
     NEWSTOPTMREC = rec;
     UNSAVEDEDITS = 1;
-    wrote = true;
+    changed.push_back(trip);
     SAVEGTFSBINARY(10, rec);
     // The following stop times, found in the orders as they were before this store (so an Add
     // reaches the one that sat at the new position, not the new record).
@@ -135,8 +136,8 @@ bool STORESTOPTIME(bool add, bool allTrips) {
     }
   }
   SAVEGTFSBINARY(12, 0);
-  if (wrote) REBUILDAFTERSTOPTM();
-  return wrote;
+  if (!changed.empty()) REBUILDAFTERSTOPTM(changed);
+  return !changed.empty();
 }
 
 void DELETESTOPTIMES(RECNO rec, bool allTrips) {
@@ -152,16 +153,18 @@ void DELETESTOPTIMES(RECNO rec, bool allTrips) {
       marked.push_back(k);
     }
   }
-  REBUILDAFTERSTOPTM();
+  std::vector<RECNO> trips;
+  for (RECNO k : marked) trips.push_back(STOPTM[k].STOPTM_TRIPNO);
+  REBUILDAFTERSTOPTM(trips);
   UNSAVEDEDITS = 1;
   SAVEGTFSBINARY(11, 0);
   for (RECNO k : marked) SAVEGTFSBINARY(10, k);
   SAVEGTFSBINARY(12, 0);
 }
 
-void REBUILDAFTERSTOPTM() {
+void REBUILDAFTERSTOPTM(const std::vector<RECNO>& trips) {
   const RECNO keep = TRIPSELPOS >= 1 && TRIPSELPOS <= NTRIPSEL ? TRIPSELLISTNO[TRIPSELPOS] : 0;
-  STOPTMINDEX();
+  STOPTMINDEXTRIPS(trips);  // only these trips changed
   BUILDTRIPGROUPS();
   INDEXTRIP();
   PORTS().bar->comboReset(IDC_TRIPGROUPCOMBO);
