@@ -118,6 +118,23 @@ ByTrip& groupByTrip(RECNO n) {
   return g;
 }
 
+// Gives a stop time its working sequence and completes its times: a time that runs backwards over
+// midnight moves to the next day once (only a departure still below 1,440 moves, so a second run
+// changes nothing), an arrival with it only when it crossed midnight as well; an untimed stop
+// time takes the departure before (lastDep, which it then passes on).
+inline void numberStopTime(StopTmRec& st, std::int64_t seq, float& lastDep) {
+  st.STOPTM_SEQ = seq16(seq);
+  if (st.STOPTM_TIMED != 0) {
+    if (seq > 1 && st.departure_time < lastDep && st.departure_time < DAY) {
+      st.departure_time += DAY;
+      if (st.arrival_time + DAY <= st.departure_time) st.arrival_time += DAY;
+    }
+  } else {
+    st.arrival_time = st.departure_time = lastDep;
+  }
+  lastDep = st.departure_time;
+}
+
 // Sorts a segment of keys whose low bits hold the record number, when it is not sorted already.
 void sortSegment(u64* b, u64* e) {
   if (!std::is_sorted(b, e)) std::sort(b, e);
@@ -225,16 +242,7 @@ void STOPTMINDEX() {
         if (firstDeleted[t] == e) firstDeleted[t] = i;
         seq = ++reserved;
       }
-      st.STOPTM_SEQ = seq16(seq);
-      if (st.STOPTM_TIMED != 0) {
-        if (seq > 1 && st.departure_time < lastDep && st.departure_time < DAY) {
-          st.departure_time += DAY;
-          if (st.arrival_time + DAY <= st.departure_time) st.arrival_time += DAY;
-        }
-      } else {
-        st.arrival_time = st.departure_time = lastDep;
-      }
-      lastDep = st.departure_time;
+      numberStopTime(st, seq, lastDep);
     }
     if ((t & 1023) == 0) bar.at(2, static_cast<RECNO>(e));
   }
@@ -419,17 +427,7 @@ void indexOneTrip(RECNO t, std::vector<u32>& recs, TripEntries& out) {
   for (u64 k : key) {
     const u32 r = static_cast<u32>(k & RECMASK);
     StopTmRec& st = STOPTM[r];
-    std::int64_t seq = st.STOPTM_DELETED == 0 ? ++live : ++reserved;
-    st.STOPTM_SEQ = seq16(seq);
-    if (st.STOPTM_TIMED != 0) {
-      if (seq > 1 && st.departure_time < lastDep && st.departure_time < DAY) {
-        st.departure_time += DAY;
-        if (st.arrival_time + DAY <= st.departure_time) st.arrival_time += DAY;
-      }
-    } else {
-      st.arrival_time = st.departure_time = lastDep;
-    }
-    lastDep = st.departure_time;
+    numberStopTime(st, st.STOPTM_DELETED == 0 ? ++live : ++reserved, lastDep);
     if (st.STOPTM_DELETED != 0) {
       float tk = DELETEDTIME;
       if (st.STOPTM_TIMED == 0) tk = tk + static_cast<float>(st.STOPTM_SEQ) / 1000.0f;

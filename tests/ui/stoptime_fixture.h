@@ -18,6 +18,7 @@
 #include "save/savegtfs.h"
 #include "save/workingcopy.h"
 #include "support/scripted_ports.h"
+#include "ui/editor_fixture.h"
 #include "ui/controlbar/controlbar.h"
 #include "ui/editors/editors.h"
 #include "ui/editors/stoptime_edit.h"
@@ -92,21 +93,18 @@ class StopTimeTest : public CoreTest {
       if (vm::STOPTM[k].STOPTM_STOPNO == stop(s)) return k;
     }
   }
+  // Selects the trip and proposes stop s as its new stop time, with its initial position.
+  void propose(const std::string& t, const std::string& s) {
+    selectTrip(t);
+    vm::NEWSTOPNO = stop(s);
+    vm::STOPOCCURRENCE = 1;
+    vm::NEARESTSTOPTIMES();
+    vm::INITIALANCHOR();
+  }
   // Selects the trip with its route and trip group, as the user would.
   void selectTrip(const std::string& id) {
-    vm::RECNO t = trip(id);
-    ASSERT_GE(t, 1) << id;
-    ASSERT_TRUE(vm::SELECTROUTE(vm::TRIPS[t].TRIP_ROUTENO)) << id;
-    vm::LOADTGRPOPTIONS();
-    for (std::int32_t k = 1; k <= vm::NTGRPSEL; ++k)
-      if (vm::TGRPSELLISTNO[k] == vm::TRIPS[t].TRIP_GROUP) vm::TGRPSELPOS = k;
-    ASSERT_GE(vm::TGRPSELPOS, 1) << id;
-    vm::SELGROUPTRIPNO = vm::TRIPGROUPTRIPNO[vm::TRIPS[t].TRIP_GROUP];
-    vm::LOADTRIPOPTIONS();
-    for (std::int32_t j = 1; j <= vm::NTRIPSEL; ++j)
-      if (vm::TRIPSELLISTNO[j] == t) vm::TRIPSELPOS = j;
-    ASSERT_GE(vm::TRIPSELPOS, 1) << id;
-    vm::ITRIP = t;
+    SELECTTRIPBYID(id);
+    vm::ITRIP = trip(id);
   }
 };
 

@@ -175,11 +175,7 @@ TEST_F(StopTimeTest, AddFirstLastAndJustThisTrip) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stop);
     reload();
-    selectTrip("T1");
-    NEWSTOPNO = stop(c.stop);
-    STOPOCCURRENCE = 1;
-    NEARESTSTOPTIMES();
-    INITIALANCHOR();
+    propose("T1", c.stop);
     ASSERT_EQ(DLGSEQ, c.seq);
     STORESTOPTIME(true, c.all);
     EXPECT_EQ(pattern("T1"), c.t1);
@@ -192,11 +188,7 @@ TEST_F(StopTimeTest, AddFirstLastAndJustThisTrip) {
 }
 
 TEST_F(StopTimeTest, AddToAStopAlreadyServedAsksOnceAndNoLeavesTheTrips) {
-  selectTrip("T1");
-  NEWSTOPNO = stop("B");
-  STOPOCCURRENCE = 1;
-  NEARESTSTOPTIMES();
-  INITIALANCHOR();
+  propose("T1", "B");
   msg.answers = {MsgAnswer::No};
   const RECNO before = NSTOPTM;
   EXPECT_FALSE(STORESTOPTIME(true, true));
@@ -206,11 +198,7 @@ TEST_F(StopTimeTest, AddToAStopAlreadyServedAsksOnceAndNoLeavesTheTrips) {
 }
 
 TEST_F(StopTimeTest, AddPastMidnightKeepsTheServiceDay) {
-  selectTrip("NIGHT");
-  NEWSTOPNO = stop("X");
-  STOPOCCURRENCE = 1;
-  NEARESTSTOPTIMES();
-  INITIALANCHOR();
+  propose("NIGHT", "X");
   ASSERT_EQ(DLGSEQ, 3);
   STORESTOPTIME(true, true);
   EXPECT_EQ(pattern("NIGHT"), "ABXC");
@@ -274,11 +262,7 @@ TEST_F(StopTimeTest, DeleteOneTripOrTheWholeGroup) {
 }
 
 TEST_F(StopTimeTest, TheWorkingCopyRestoresTheStore) {
-  selectTrip("T1");
-  NEWSTOPNO = stop("X");
-  STOPOCCURRENCE = 1;
-  NEARESTSTOPTIMES();
-  INITIALANCHOR();
+  propose("T1", "X");
   STORESTOPTIME(true, true);
   DELETESTOPTIMES(at("T2", "D"), false);
   const std::string t1 = pattern("T1"), t2 = pattern("T2");
@@ -312,17 +296,10 @@ std::vector<std::string> orders() {
 
 // The re-index of the changed trips alone leaves the orders as a whole re-index makes them.
 TEST_F(StopTimeTest, ReindexOfTheChangedTripsEqualsTheWholeReindex) {
-  selectTrip("T1");
-  NEWSTOPNO = stop("X");
-  STOPOCCURRENCE = 1;
-  NEARESTSTOPTIMES();
-  INITIALANCHOR();
+  propose("T1", "X");
   STORESTOPTIME(true, true);
   DELETESTOPTIMES(at("T2", "A"), false);
-  selectTrip("NIGHT");
-  NEWSTOPNO = stop("Y");
-  NEARESTSTOPTIMES();
-  INITIALANCHOR();
+  propose("NIGHT", "Y");
   STORESTOPTIME(true, false);
   const auto incremental = orders();
   STOPTMINDEX();
