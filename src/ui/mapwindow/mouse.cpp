@@ -14,6 +14,7 @@
 #include "resource.h"
 #include "ui/mapwindow/candidate.h"
 #include "ui/mapwindow/clickmodes.h"
+#include "ui/mapwindow/mapedit.h"
 #include "ui/mapwindow/mapview.h"
 
 namespace vm {
@@ -137,6 +138,10 @@ bool MAPBUTTONUP(std::int16_t x, std::int16_t y) {
   if (ZOOMOUTMODE == 1) ZOOMOUT();
   if (DRAGMODE == 1) DRAGVIEW();
   if ((ADDSTOPTMMODE == 1 || EDITSTOPTMMODE == 1 || DELETESTOPTMMODE == 1) && STOPTIMEMODES) STOPTIMEMODES();
+  // The editing modes of stops, park-and-rides and transfers; a full table ends the handling.
+  if ((EDITSTOPMODE == 1 || STOPMOVESTATE == 2) && !STOPMODES()) return false;
+  if ((EDITPNRMODE == 1 || PNRMOVESTATE == 2) && !PNRMODES()) return false;
+  if (EDITXFERMODE == 1 || XFERPICKSTATE == 2) XFERMODES();
   return false;
 }
 
