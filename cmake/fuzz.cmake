@@ -11,7 +11,7 @@ set(FUZZ_SAN -fsanitize=address,undefined -fno-sanitize=alignment -fno-sanitize-
 velomark_core(vmcorefuzz)
 target_compile_options(vmcorefuzz PRIVATE -fsanitize=fuzzer-no-link ${FUZZ_SAN})
 
-foreach(t loader restore shapes)
+foreach(t loader restore shapes restructure)
   add_executable(fuzz_${t} ${CMAKE_SOURCE_DIR}/fuzz/fuzz_${t}.cpp ${CMAKE_SOURCE_DIR}/fuzz/fuzz_support.cpp
     $<TARGET_OBJECTS:vmcorefuzz>)
   target_link_libraries(fuzz_${t} PRIVATE vmcorefuzz)
