@@ -79,11 +79,22 @@ class FeedGen {
     return t.pattern->route % 3 == 0 ? static_cast<int>(i + 1) * 10 : static_cast<int>(i + 1);
   }
 
-  std::string routeId(int r) const { return "R" + std::to_string(1000 + r); }
-  std::string stopId(int s) const { return "STP" + std::to_string(100000 + s); }
+  // Ids are built by appending: "text" + std::string&& trips GCC 12's false -Wrestrict at -O3.
+  static std::string id(const char* prefix, long long n) {
+    std::string s(prefix);
+    s += std::to_string(n);
+    return s;
+  }
+  std::string routeId(int r) const { return id("R", 1000 + r); }
+  std::string stopId(int s) const { return id("STP", 100000 + s); }
   static std::string tripId(const Trip& t) {
-    return "T" + std::to_string(t.pattern->route) + "_" + std::to_string(t.pattern->dir) + std::to_string(t.pattern->variant) +
-           "_" + std::to_string(t.no);
+    std::string s = id("T", t.pattern->route);
+    s += '_';
+    s += std::to_string(t.pattern->dir);
+    s += std::to_string(t.pattern->variant);
+    s += '_';
+    s += std::to_string(t.no);
+    return s;
   }
   static const char* serviceId(int s) { return s == 1 ? "WKDY" : s == 2 ? "SAT" : "SUN"; }
   double lat(int s) const { return 45.40 + ((s - 1) / gridCols_) * 0.0021; }

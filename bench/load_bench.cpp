@@ -35,6 +35,7 @@ struct TimingBar : ControlBarPort {
     steps.push_back({s, now()});
   }
   void setOperatingDay(int, int, int) override {}
+  DialogDate operatingDay() override { return {2000, 1, 1}; }
   void comboReset(int) override {}
   void comboAdd(int, const std::string&) override {}
   void comboSelect(int, int) override {}

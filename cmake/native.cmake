@@ -13,6 +13,9 @@ list(FILTER VELOMARK_TEST_SOURCES EXCLUDE REGEX "/tests/e2e/")
 # One suite per build configuration: b64 (the 64-bit build) and b32 (the 32-bit build's
 # capacities and record-number width, compiled on this 64-bit host).
 foreach(cfg 64 32)
+  if(NOT VELOMARK_TESTS)
+    break()
+  endif()
   if(cfg STREQUAL "32")
     velomark_core(vmcore${cfg} VELOMARK_32BIT)
   else()
@@ -30,8 +33,9 @@ foreach(cfg 64 32)
     target_compile_options(velomark_tests${cfg} PRIVATE ${SAN_FLAGS})
     target_link_options(velomark_tests${cfg} PRIVATE ${SAN_FLAGS})
   endif()
+  # Leak detection is on: a test that loses memory fails.
   gtest_discover_tests(velomark_tests${cfg} TEST_PREFIX "b${cfg}." DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
 endforeach()
 
 if(VELOMARK_BENCH)

@@ -1,5 +1,6 @@
 // Fuzz target: the feed loader with all its indexing, on the sample feed with one table file
-// replaced by the input (its first byte chooses the table, the rest is the file).
+// replaced by the input (its first byte chooses the table, the rest is the file; a first byte of
+// 0xF0 or more removes the table file instead).
 #include <cstddef>
 #include <cstdint>
 
@@ -29,7 +30,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   auto files = sample;
-  files[TABLES[data[0] % NTABLES]].assign(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const char* table = TABLES[data[0] % NTABLES];
+  if (data[0] >= 0xF0) files.erase(table);
+  else files[table].assign(reinterpret_cast<const char*>(data) + 1, size - 1);
   vmfuzz::Begin(files);
   vm::GTFSFILENAME = vmfuzz::FOLDER;
   vmfuzz::Run([] { vm::READGTFS(); });

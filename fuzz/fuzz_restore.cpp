@@ -1,6 +1,7 @@
 // Fuzz target: the working-copy restore with all its indexing. The working copy is the one the
 // program writes for the sample feed; the input replaces one of its files (the first byte chooses
-// the file, the rest is the file; a first byte past the files keeps the copy as written).
+// the file, the rest is the file; a first byte of 0xF0 or more removes the file it chooses, and
+// any other first byte past the files keeps the copy as written).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -46,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   auto files = feed;
   if (data[0] < NFILES) files[binName(data[0])].assign(reinterpret_cast<const char*>(data) + 1, size - 1);
+  else if (data[0] >= 0xF0) files.erase(binName(data[0] % NFILES));
   vmfuzz::Begin(files);
   vm::GTFSFILENAME = vmfuzz::FOLDER;
   vmfuzz::Run([] { vm::READGTFS(); });

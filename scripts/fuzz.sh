@@ -25,10 +25,12 @@ for t in "${TARGETS[@]}"; do
   work=build/fuzz/corpus-$t
   findings=build/fuzz/findings/$t
   mkdir -p "$work" "$findings"
+  # Inputs up to twice the largest seed: a whole table file or working-copy file of the sample.
+  maxlen=$(( 2 * $(find "$seeds" -type f -printf '%s\n' | sort -n | tail -n 1) ))
   echo "=== fuzz_$t: ${SECONDS_EACH}s"
-  ASAN_OPTIONS=detect_leaks=0 "$bin" -max_total_time="$SECONDS_EACH" -print_final_stats=1 \
+  ASAN_OPTIONS=detect_leaks=0 "$bin" -max_total_time="$SECONDS_EACH" -max_len="$maxlen" -print_final_stats=1 \
     -rss_limit_mb=2048 -artifact_prefix="$findings/" "$work" "$seeds" 2>&1 |
-    grep -E '^#[0-9]+ +(INITED|DONE)|^stat::(number_of_executed_units|average_exec_per_sec)|ERROR|runtime error|SUMMARY|Test unit written'
+    grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)|^stat::(number_of_executed_units|average_exec_per_sec)|==ERROR|runtime error|SUMMARY|Test unit written|run-time error'
   [ "${PIPESTATUS[0]}" -eq 0 ] || failed=1
   if [ "${KEEP:-0}" = 1 ]; then
     ASAN_OPTIONS=detect_leaks=0 "$bin" -merge=1 "$seeds" "$work" 2>&1 | grep -E 'MERGE-OUTER: [0-9]+ new files'

@@ -11,6 +11,7 @@ PACKAGES=(
                                           # X extensions Wine draws with (only recommended)
   xvfb x11-apps imagemagick               # the virtual display and its screenshots
   util-linux                              # flock
+  bc mawk diffutils findutils coreutils   # what the end-to-end test scripts call
   clang libclang-rt-dev                   # the fuzz targets (libFuzzer and the sanitizer runtimes)
 )
 

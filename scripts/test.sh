@@ -8,12 +8,15 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh || exit 1
 # Builds and tests use a few jobs on a shared workstation, every core on a CI machine.
+# On CI a compiler warning fails the build.
 if [ "${CI:-}" = true ]; then
   JOBS=${JOBS:-$(nproc)}
   TEST_JOBS=${TEST_JOBS:-$(nproc)}
+  WERROR=ON
 else
   JOBS=${JOBS:-3}
   TEST_JOBS=${TEST_JOBS:-4}
+  WERROR=OFF
 fi
 failed=0
 summary=()
@@ -35,12 +38,28 @@ ctest_step() {  # ctest_step <preset>: runs its tests and keeps the ctest summar
   detail=": $(grep -E 'tests passed|tests failed' "$log" | tail -n 1)"
   return "$rc"
 }
+shuffled() {  # shuffled: each native test binary once whole, in a random order, so that a test
+              # that leaves state behind for the next one fails (ctest runs every test alone)
+  local b rc=0
+  for b in build/native/velomark_tests64 build/native/velomark_tests32; do
+    echo "--- $b"
+    "$b" --gtest_shuffle --gtest_brief=1 || rc=1
+  done
+  return "$rc"
+}
 
 mkdir -p build
-step "native build" bash -c "cmake --preset native >/dev/null && cmake --build --preset native -j$JOBS"
+build() {  # build <preset>: configures (warnings as errors on CI) and builds
+  cmake --preset "$1" -DVELOMARK_WERROR="$WERROR" >/dev/null && cmake --build --preset "$1" -j"$JOBS"
+}
+step "native build" build native
 step "native tests (b64 and b32)" ctest_step native
-step "win64 build (Velomark.exe)" bash -c "cmake --preset win64 >/dev/null && cmake --build --preset win64 -j$JOBS"
-step "win32 build (Velomark32.exe)" bash -c "cmake --preset win32 >/dev/null && cmake --build --preset win32 -j$JOBS"
+if [ "${CI:-}" = true ]; then
+  step "native tests, each binary whole, shuffled" shuffled
+fi
+step "benchmarks build" build bench
+step "win64 build (Velomark.exe)" build win64
+step "win32 build (Velomark32.exe)" build win32
 step "end-to-end tests under Wine" ctest_step win64
 # Every fuzz target for 30 seconds on its corpus, where clang's libFuzzer is installed.
 if command -v clang++ >/dev/null && [ -n "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null | grep /)" ]; then

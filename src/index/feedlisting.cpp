@@ -56,7 +56,10 @@ void line(std::string_view s) { WRITELINE(UNIT_REPORT, s); }
 void open(int k) {
   const Section& s = SECTIONS[k];
   std::string rule;
-  for (int w : s.runs) rule += (rule.empty() ? "" : " ") + std::string(w, '=');
+  for (int w : s.runs) {  // appended in place: "text" + std::string&& trips MinGW's -Wrestrict
+    if (!rule.empty()) rule += ' ';
+    rule.append(static_cast<std::size_t>(w), '=');
+  }
   line(" ");
   line(s.title);
   line(" ");

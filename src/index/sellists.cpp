@@ -11,7 +11,6 @@
 #include "index/stoptimes.h"
 #include "index/times.h"
 #include "index/tripgroups.h"
-#include "port/ports.h"
 
 namespace vm {
 
@@ -30,18 +29,16 @@ namespace {
 
 constexpr int LABEL = 80;
 
-// One list with its numbers, count and combo box. Number entries past the count are 0: every
-// build clears those its predecessors wrote.
+// One list with its numbers and count. Number entries past the count are 0: every build clears
+// those its predecessors wrote.
 template <std::int64_t CAP>
 struct SelList {
   Table<SelEntry, CAP>& list;
   Table<std::int32_t, CAP>& no;
   std::int32_t& count;
-  int combo;
   std::int32_t written = 0;  // number entries that may be non-zero
 
   void begin() {
-    PORTS().bar->comboReset(combo);
     count = 0;
     no.zero(1, written);
     written = 0;
@@ -55,7 +52,7 @@ struct SelList {
     text += fmt::I(recno, 6);
     std::memcpy(e.c, text.data(), sizeof e.c);
   }
-  // Sorts the entries, reads their record numbers and hands their labels to the combo box.
+  // Sorts the entries and reads their record numbers.
   void finish() {
     std::vector<SelEntry> entries(static_cast<std::size_t>(count));
     for (std::int32_t n = 1; n <= count; ++n) entries[n - 1] = list[n];
@@ -63,23 +60,14 @@ struct SelList {
     for (std::int32_t n = 1; n <= count; ++n) {
       const SelEntry& e = list[n] = entries[n - 1];
       no[n] = static_cast<std::int32_t>(std::stol(std::string(e.c + LABEL, 6)));
-      PORTS().bar->comboAdd(combo, comboText(e));
     }
     written = count;
   }
-  // The label without its leading and trailing blanks, up to its NUL and at most 79 characters.
-  static std::string comboText(const SelEntry& e) {
-    std::string_view s(e.c, LABEL);
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    s = s.substr(0, s.find('\0'));
-    return std::string(s.substr(0, LABEL - 1));
-  }
 };
 
-SelList<MAXROUTESEL> routeList{ROUTESELLIST, ROUTESELLISTNO, NROUTESEL, IDC_ROUTECOMBO};
-SelList<MAXTRIPS> groupList{TGRPSELLIST, TGRPSELLISTNO, NTGRPSEL, IDC_TRIPGROUPCOMBO};
-SelList<MAXTRIPS> tripList{TRIPSELLIST, TRIPSELLISTNO, NTRIPSEL, IDC_TRIPCOMBO};
+SelList<MAXROUTESEL> routeList{ROUTESELLIST, ROUTESELLISTNO, NROUTESEL};
+SelList<MAXTRIPS> groupList{TGRPSELLIST, TGRPSELLISTNO, NTGRPSEL};
+SelList<MAXTRIPS> tripList{TRIPSELLIST, TRIPSELLISTNO, NTRIPSEL};
 
 void resetLists() {
   ROUTESELLIST.reset(); ROUTESELLISTNO.reset(); TGRPSELLIST.reset(); TGRPSELLISTNO.reset();
@@ -111,7 +99,15 @@ std::string stopPart(std::int32_t stop, const char* none) {
 
 }  // namespace
 
-void LOADROUTEOPTIONS() {
+std::string SELLABEL(const SelEntry& e) {
+  std::string_view s(e.c, LABEL);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  s = s.substr(0, s.find('\0'));
+  return std::string(s.substr(0, LABEL - 1));
+}
+
+void BUILDROUTESELLIST() {
   routeList.begin();
   routeList.add(" -- no route selected --", 0);
   for (RECNO r = 1; r <= NROUTES; ++r) {
@@ -124,11 +120,11 @@ void LOADROUTEOPTIONS() {
     routeList.add(cut(trimmed(rt.route_id.raw()) + " : " + trimmed(name) + '\0'), r);
   }
   routeList.finish();
-  ROUTESELPOS = SELROUTENO = TGRPSELPOS = 0;
-  PORTS().bar->comboReset(IDC_TRIPGROUPCOMBO);
+  // No trip group is selected any more, so the map draws no trip group's pattern either.
+  ROUTESELPOS = SELROUTENO = TGRPSELPOS = SELGROUPTRIPNO = 0;
 }
 
-void LOADTGRPOPTIONS() {
+void BUILDTGRPSELLIST() {
   groupList.begin();
   // Without a route the list stays empty and the selection stays as it was (unless there are no
   // groups at all, when the list is simply complete and empty).
@@ -142,10 +138,10 @@ void LOADTGRPOPTIONS() {
                   g);
   }
   groupList.finish();
-  TGRPSELPOS = 0;
+  TGRPSELPOS = SELGROUPTRIPNO = 0;
 }
 
-void LOADTRIPOPTIONS() {
+void BUILDTRIPSELLIST() {
   tripList.begin();
   if (TGRPSELPOS <= 0 || TGRPSELPOS > NTGRPSEL) return;
   std::int32_t group = TGRPSELLISTNO[TGRPSELPOS];

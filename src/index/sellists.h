@@ -1,6 +1,7 @@
 // Selection lists of the control bar's Route, Trip Group and Trip combo boxes.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "core/config.h"
 #include "core/runtime.h"
@@ -27,11 +28,16 @@ extern std::int32_t NTRIPSEL;
 // the trip whose stop pattern stands for the selected trip group.
 extern std::int32_t ROUTESELPOS, SELROUTENO, TGRPSELPOS, TRIPSELPOS, SELGROUPTRIPNO;
 
+// The lists only; the control bar shows them in its combo boxes (LOADROUTEOPTIONS and its
+// siblings). Each reset of the trip-group selection also clears SELGROUPTRIPNO.
 // Route list: the placeholder and the live routes; resets the route and trip-group selection.
-void LOADROUTEOPTIONS();
+void BUILDROUTESELLIST();
 // Trip Group list: the trip groups of the selected route.
-void LOADTGRPOPTIONS();
+void BUILDTGRPSELLIST();
 // Trip list: the active trips of the selected trip group, by start time.
-void LOADTRIPOPTIONS();
+void BUILDTRIPSELLIST();
+// An entry's text in its combo box: the label without surrounding blanks, up to its NUL, at most
+// 79 characters.
+std::string SELLABEL(const SelEntry& e);
 
 }  // namespace vm

@@ -12,6 +12,8 @@ constexpr std::uint32_t kDark = 16843009;  // 0x01010101: palette entry 1 in PAL
 constexpr auto S = PenStyle::Solid;
 }  // namespace
 
+CanvasObject MAPOBJ[NDRAWOBJECTS];
+
 const DrawObjectSpec DRAWOBJECTS[NDRAWOBJECTS] = {
     {"GRIDPEN", false, S, 1, paletteIndex(6)},
     {"LAYERPEN", false, S, 1, kDark},

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "port/canvas.h"
+
 namespace vm {
 
 // The control bar covers the full client width and this many pixels of height; the map lies below.
@@ -26,5 +28,7 @@ struct DrawObjectSpec {
   std::uint32_t colour;  // a Windows colour value: RGB, or PALETTEINDEX form (0x01000000 | n)
 };
 extern const DrawObjectSpec DRAWOBJECTS[NDRAWOBJECTS];
+// The objects themselves, made by the platform with the main window (0 until then).
+extern CanvasObject MAPOBJ[NDRAWOBJECTS];
 
 }  // namespace vm

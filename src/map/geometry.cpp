@@ -63,7 +63,7 @@ double LL2D8(const double& lat1, const double& lon1, const double& lat2, const d
   return acosDeg(x) / 360.0 * 2.0 * PI_LL2D8 * EARTHRADIUS;
 }
 
-double DISTTOLAT(const float& lat, const float& lon, const float& miles) {
+double DISTTOLAT(const float& lat, const float& /*lon*/, const float& miles) {
   return static_cast<double>(lat) + static_cast<double>(miles) / EARTHRADIUS * DEGPERRAD;
 }
 

@@ -37,6 +37,7 @@ inline constexpr int ROP_NOT = 6;  // inverts the pixels drawn over: the rubber 
 inline constexpr unsigned TEXT_CENTER = 0x1;
 inline constexpr unsigned TEXT_VCENTER = 0x4;
 inline constexpr unsigned TEXT_SINGLELINE = 0x20;
+inline constexpr unsigned TEXT_NOCLIP = 0x100;
 
 struct TextSize {
   std::int32_t cx, cy;

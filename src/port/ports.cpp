@@ -12,7 +12,9 @@ struct QuietMsg : MessageBoxPort {
 };
 struct QuietBar : ControlBarPort {
   void setStatus(const std::string&) override {}
-  void setOperatingDay(int, int, int) override {}
+  void setOperatingDay(int y, int m, int d) override { day = {y, m, d}; }
+  DialogDate operatingDay() override { return day; }
+  DialogDate day{2000, 1, 1};
   void comboReset(int) override {}
   void comboAdd(int, const std::string&) override {}
   void comboSelect(int, int) override {}

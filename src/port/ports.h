@@ -24,6 +24,7 @@ struct ControlBarPort {
   virtual ~ControlBarPort() = default;
   virtual void setStatus(const std::string& text) = 0;
   virtual void setOperatingDay(int year, int month, int day) = 0;  // shown as M/dd/yyyy
+  virtual DialogDate operatingDay() = 0;                            // the date the picker shows
   virtual void comboReset(int id) = 0;
   virtual void comboAdd(int id, const std::string& text) = 0;
   virtual void comboSelect(int id, int index0) = 0;  // 0-based, -1 = none
@@ -57,7 +58,9 @@ struct ShellPort {
 // The main (map) window.
 struct MainWindowPort {
   virtual ~MainWindowPort() = default;
-  virtual void invalidate() = 0;
+  virtual void invalidate() = 0;  // the whole client area, background erased
+  // The whole client area without erasing: the paint then redraws only what moved.
+  virtual void invalidateNoErase() { invalidate(); }
   virtual void setCursor(int cursorId) = 0;  // an IDCUR_* id of resource.h
   virtual void enable(bool on) = 0;
   virtual void bringToTop() = 0;

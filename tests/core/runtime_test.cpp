@@ -23,12 +23,18 @@ TEST_F(RuntimeTest, TablesAreOneBasedZeroFilledAndRangeChecked) {
 }
 
 TEST_F(RuntimeTest, ResetPutsTablesBackToStart) {
+  EXPECT_EQ(TRIPS.bytesHeld(), 0u);
+  EXPECT_EQ(STOPTM.bytesHeld(), 0u);
   TRIPS[3].trip_id = "T3";
+  STOPTM[MAXSTOPTM].departure_time = 1;  // the last chunk of a large table
   NTRIPS = 3;
+  EXPECT_GT(TRIPS.bytesHeld(), 0u);
+  EXPECT_GT(STOPTM.bytesHeld(), 0u);
   RESETALL();
+  EXPECT_EQ(TRIPS.bytesHeld(), 0u);  // the storage is given back, not only zeroed
+  EXPECT_EQ(STOPTM.bytesHeld(), 0u);
   EXPECT_EQ(NTRIPS, 0);
   EXPECT_TRUE(TRIPS[3].trip_id.blank());
-  EXPECT_EQ(TRIPS.bytesHeld(), 4u * 0 + TRIPS.bytesHeld());
 }
 
 TEST_F(RuntimeTest, TextFieldsCutPadAndCompareWithoutTrailingBlanks) {

@@ -123,9 +123,17 @@ e2e_wait_exit() {
   E2E_EXIT_CODE=$rc
 }
 
-# Asks the main window to close and waits for the program to end (exit code in E2E_EXIT_CODE).
+# Asks the main window to close, confirms (with unsaved edits: no save, and yes, lose them) and
+# waits for the program to end (exit code in E2E_EXIT_CODE).
 e2e_close() {
+  local q
   e2e_drive close
+  q=$(e2e_drive msgbox "Closing Velomark" - 30)
+  if [[ "$q" == "You have unsaved edits"* ]]; then
+    e2e_drive msgbox "Closing Velomark" No 30 >/dev/null
+    sleep 1
+  fi
+  e2e_drive msgbox "Closing Velomark" Yes 30 >/dev/null
   e2e_wait_exit "${1:-30}"
 }
 

@@ -56,7 +56,7 @@ TEST(Times, WritesTimeTexts) {
 }
 
 TEST(Times, TextsRoundTrip) {
-  char buf[16];
+  char buf[40];
   for (int h = 0; h <= 99; ++h)
     for (int m = 0; m <= 59; ++m)
       for (int s = 0; s <= 59; ++s) {

@@ -30,7 +30,10 @@ class TripGroupsTest : public vmtest::IndexTest {
   RECNO tripWith(RECNO route, RECNO service, std::initializer_list<RECNO> at) {
     RECNO t = addTrip("T" + std::to_string(NTRIPS + 1), route, service);
     int seq = 0;
-    for (RECNO s : at) addStopTime(t, s, ++seq, 480.0f + 5 * seq);
+    for (RECNO s : at) {
+      ++seq;
+      addStopTime(t, s, seq, 480.0f + 5 * (seq - 1));
+    }
     return t;
   }
   void rebuild() {
@@ -256,7 +259,8 @@ TEST_F(TripGroupsTest, MatchesTheFullWidthRowsOnRandomFeeds) {
       if (pick(0, 15) == 0) TRIPS[trip].TRIP_DELETED = 1;
       int seq = 0;
       for (int s : shapes[pick(0, 11)]) {
-        RECNO r = addStopTime(trip, s, ++seq, 300.0f + seq);
+        ++seq;
+        RECNO r = addStopTime(trip, s, seq, 300.0f + (seq - 1));
         if (pick(0, 30) == 0) STOPTM[r].STOPTM_DELETED = 1;
       }
     }

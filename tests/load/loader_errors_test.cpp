@@ -121,34 +121,36 @@ std::vector<BadCase> badCases() {
   };
 }
 
-TEST_F(LoaderTest, BadInputEndsTheRunWithAClearError) {
-  for (const BadCase& c : badCases()) {
-    SCOPED_TRACE(c.name);
-    TearDown();
-    msg = ScriptedMessageBox{};
-    bar = RecordingControlBar{};
-    shell.editorShown.clear();
-    SetUp();
-    TempDir fresh;
-    std::swap(dir.dir, fresh.dir);
-    files = QuirkyFeed();
-    c.change(files);
-    ASSERT_FALSE(load());
-    EXPECT_EQ(endCode, 1);
-    auto e = errors();
-    ASSERT_FALSE(e.empty());
-    if (!c.error.empty()) EXPECT_TRUE(hasError(c.error)) << "first error: " << e[0];
-    if (!c.prefix.empty())
-      EXPECT_TRUE(std::any_of(e.begin(), e.end(), [&](auto& x) { return x.rfind(c.prefix, 0) == 0; }))
-          << "first error: " << e[0];
-    ASSERT_EQ(msg.shown.size(), 1u);
-    EXPECT_EQ(msg.shown[0].caption, "Errors found in GTFS");
-    EXPECT_EQ(msg.shown[0].icon, MsgIcon::Error);
-    ASSERT_EQ(shell.editorShown.size(), 1u);
-    EXPECT_EQ(shell.editorShown[0], REPORTFILENAME.str());
-    EXPECT_NE(report().find(" errors detected in input GTFS"), std::string::npos);
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
+// One test per bad case, so that every case reports and the cases run in parallel.
+class BadInputTest : public LoaderTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadInputTest, EndsTheRunWithAClearError) {
+  const BadCase& c = GetParam();
+  c.change(files);
+  msg.answers = {MsgAnswer::OK};
+  ASSERT_FALSE(load());
+  EXPECT_EQ(endCode, 1);
+  auto e = errors();
+  ASSERT_FALSE(e.empty());
+  if (!c.error.empty()) {
+    EXPECT_TRUE(hasError(c.error)) << "first error: " << e[0];
   }
+  if (!c.prefix.empty()) {
+    EXPECT_TRUE(std::any_of(e.begin(), e.end(), [&](auto& x) { return x.rfind(c.prefix, 0) == 0; }))
+        << "first error: " << e[0];
+  }
+  ASSERT_EQ(msg.shown.size(), 1u);
+  EXPECT_EQ(msg.shown[0].caption, "Errors found in GTFS");
+  EXPECT_EQ(msg.shown[0].icon, MsgIcon::Error);
+  ASSERT_EQ(shell.editorShown.size(), 1u);
+  EXPECT_EQ(shell.editorShown[0], REPORTFILENAME.str());
+  EXPECT_NE(report().find(" errors detected in input GTFS"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadInputTest, ::testing::ValuesIn(badCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A trip of 1,500 stops loads whole, but its pattern holds 1,499: the report and a box say so.
 TEST_F(LoaderTest, ATripOneStopLongerThanItsPatternLoadsWithAWarning) {
@@ -161,6 +163,7 @@ TEST_F(LoaderTest, ATripOneStopLongerThanItsPatternLoadsWithAWarning) {
     std::swap(dir.dir, fresh.dir);
     files = QuirkyFeed();
     files["stop_times.txt"] += rows(n - 2, [](int i) { return "T3,9:00:00,9:00:00,S2," + std::to_string(i + 2) + ",,,,"; });
+    if (n == 1500) msg.answers = {MsgAnswer::OK};
     ASSERT_TRUE(load());
     const std::string warning = "Warning: Trip T3 has 1500 stops; its trip pattern holds the first 1499, so the map and "
                                 "the trip groups leave out its last stop";
@@ -179,6 +182,7 @@ TEST_F(LoaderTest, ATripOneStopLongerThanItsPatternLoadsWithAWarning) {
 
 TEST_F(LoaderTest, ErrorLogEndsTheReport) {
   files["stops.txt"] = "stop_id,stop_name,stop_lat,stop_lon\nS1,a,x1,1\nS2,b,1,y2\nS3,c,1,1\n";
+  msg.answers = {MsgAnswer::OK};
   ASSERT_FALSE(load());
   auto lines = reportLines();
   ASSERT_GE(lines.size(), 6u);
@@ -198,6 +202,7 @@ TEST_F(LoaderTest, ErrorLogEndsTheReport) {
 
 TEST_F(LoaderTest, MissingRequiredColumnsAreAllListedAndLaterTablesNotRead) {
   files["routes.txt"] = "route_id\nR1\n";
+  msg.answers = {MsgAnswer::OK};
   ASSERT_FALSE(load());
   EXPECT_EQ(errors(), (std::vector<std::string>{"***Error: No route_short_name field in route file",
                                                 "***Error: No route_long_name field in route file",
@@ -211,6 +216,7 @@ TEST_F(LoaderTest, MissingRequiredColumnsAreAllListedAndLaterTablesNotRead) {
 
 TEST_F(LoaderTest, UnknownRoutesAreAllReportedBeforeTheLoadEnds) {
   files["trips.txt"] += "T4,R8,WK,0,\nT5,R9,WK,0,\n";
+  msg.answers = {MsgAnswer::OK};
   ASSERT_FALSE(load());
   EXPECT_EQ(errors().size(), 2u);
   EXPECT_EQ(NTRIPS, 5);
@@ -221,6 +227,7 @@ TEST_F(LoaderTest, UnknownRoutesAreAllReportedBeforeTheLoadEnds) {
 TEST_F(LoaderTest, MoreThanAThousandErrorsListTheFirstThousand) {
   files["stops.txt"] = "stop_id,stop_name,stop_lat,stop_lon\n" +
                        rows(1001, [](int i) { return "S" + std::to_string(i) + ",a,bad,1"; });
+  msg.answers = {MsgAnswer::OK};
   ASSERT_FALSE(load());
   EXPECT_EQ(NERRMESS, 1000);
   EXPECT_NE(report().find("  Error log:   1000 errors detected in input GTFS"), std::string::npos);
@@ -228,6 +235,7 @@ TEST_F(LoaderTest, MoreThanAThousandErrorsListTheFirstThousand) {
 
 TEST_F(LoaderTest, MissingFileMessageNamesThePath) {
   files.erase("trips.txt");
+  msg.answers = {MsgAnswer::OK};
   ASSERT_FALSE(load());
   EXPECT_TRUE(hasError("Error: GTFS trips file: " + dir.path() + "\\trips.txt does not exist"));
 }
@@ -265,6 +273,7 @@ TEST_F(LoaderTest, FailedReadsAndWritesAreReportedNotIgnored) {
     GTFSFILENAME = folder;
     msg.shown.clear();
     msg.answers = {MsgAnswer::Yes};
+    if (c.noAgency) msg.answers.push_back(MsgAnswer::OK);  // a new feed, then the error box
     bool ended = false;
     try {
       READGTFS();

@@ -92,6 +92,7 @@ TEST_F(LoaderTest, ReportHeldOpenAsksUntilTheUserGivesUp) {
 
 TEST_F(LoaderTest, FolderNamesThatCannotBeLoaded) {
   GTFSFILENAME = "";
+  msg.answers = {MsgAnswer::OK};
   EXPECT_THROW(READGTFS(), RunEnd);
   ASSERT_EQ(msg.shown.size(), 1u);
   EXPECT_EQ(msg.shown[0].caption, "Errors found in GTFS");
@@ -102,6 +103,7 @@ TEST_F(LoaderTest, FolderNamesThatCannotBeLoaded) {
   RESETALL();
   msg.shown.clear();
   GTFSFILENAME = "/" + std::string(299, 'f');
+  msg.answers = {MsgAnswer::OK};
   EXPECT_THROW(READGTFS(), RunEnd);
   EXPECT_EQ(ERRMESS[1].str().rfind(" GTFS folder name is too long (300 characters)", 0), 0u);
   EXPECT_EQ(msg.shown.size(), 1u);
@@ -243,6 +245,7 @@ TEST_F(LoaderTest, LongValuesAreCutButNeverSilently) {
   files["routes.txt"] =
       "route_id,route_short_name,route_long_name,route_type,route_url\n"
       "R1,1,Main,3," + longUrl + "\nR2,2,\"Air\"\"port\",3,\n";
+  msg.answers = {MsgAnswer::OK};
   ASSERT_TRUE(load()) << (errors().empty() ? "" : errors()[0]);
   EXPECT_EQ(STOP[1].stop_name.str(), std::string(80, 'n'));
   EXPECT_EQ(ROUTES[1].route_url.str(), longUrl.substr(0, 100));
@@ -261,6 +264,7 @@ TEST_F(LoaderTest, LongIdentifiersStillResolve) {
   files["stops.txt"] += longStop + ",Long,41,-87\n";
   files["stop_times.txt"] += "T3,9:00:00,9:00:00," + longStop + ",3\n";
   files["transfers.txt"] += longStop + ",S1,0\n";
+  msg.answers = {MsgAnswer::OK};  // the warning that values were shortened
   ASSERT_TRUE(load()) << (errors().empty() ? "" : errors()[0]);
   EXPECT_EQ(STOPTM[8].STOPTM_STOPNO, 4);
   EXPECT_EQ(CODEDTRANSFER[2].XFER_FROMSTOPNO, 4);
@@ -294,6 +298,7 @@ TEST_F(LoaderTest, StopsOverCapacityEndTheLoad) {
   std::string st = "stop_id,stop_name,stop_lat,stop_lon\n";
   for (std::int64_t i = 1; i <= MAXSTOP + 1; ++i) st += "S" + std::to_string(i) + ",s,1,1\n";
   files["stops.txt"] = st;
+  msg.answers = {MsgAnswer::OK};
   ASSERT_FALSE(load());
   EXPECT_EQ(errors(), std::vector<std::string>{"***Error: Number of stop records exceeds program dimensions" +
                                                std::to_string(MAXSTOP)});
@@ -319,6 +324,7 @@ TEST_F(LoaderTest, StopTimesOverCapacityAreRefusedBeforeTheRowsAreRead) {
     for (std::int64_t i = 1; i <= c.rows; ++i) st += "x\n";
     st += "  \r\n\n";
     files["stop_times.txt"] = st;
+    msg.answers = {MsgAnswer::OK};
     ASSERT_FALSE(load()) << c.rows;
     ASSERT_EQ(errors().size(), 1u) << c.rows;
     EXPECT_EQ(TRIM(errors()[0]), TRIM(c.error)) << c.rows;

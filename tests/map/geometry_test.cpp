@@ -17,7 +17,9 @@ TEST(Distances, SamePointAndNoPositionGiveZero) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(LLSAME(c.lat1, c.lon1, c.lat2, c.lon2), c.same) << c.lat1 << " " << c.lon2;
-    if (c.same) EXPECT_EQ(LL2D(c.lat1, c.lon1, c.lat2, c.lon2), 0.0);
+    if (c.same) {
+      EXPECT_EQ(LL2D(c.lat1, c.lon1, c.lat2, c.lon2), 0.0);
+    }
   }
 }
 

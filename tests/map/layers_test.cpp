@@ -254,6 +254,7 @@ TEST_F(LayerTest, FailedLoadsKeepTheLayersAndTheView) {
   ASSERT_TRUE(load(streets(2)));
   const float centre = STREETCENTER[0];
   STREETFILE = tmp.file("absent.shp");
+  msg.answers = {MsgAnswer::OK};
   EXPECT_FALSE(READHWYSHAPE());
   EXPECT_EQ(msg.shown.size(), 1u);
   EXPECT_EQ(STREETLAYER.NLINK, 2);
@@ -266,6 +267,7 @@ TEST_F(LayerTest, FailedLoadsKeepTheLayersAndTheView) {
   bad.write(tmp.file("bad"));
   vmtest::writeBytes(tmp.file("bad.shx"), shx);
   STREETFILE = tmp.file("bad.shp");
+  msg.answers = {MsgAnswer::OK, MsgAnswer::OK, MsgAnswer::OK, MsgAnswer::OK};
   EXPECT_FALSE(READHWYSHAPE());
   ASSERT_EQ(msg.shown.size(), 4u);
   EXPECT_EQ(msg.shown[3].text, "Further shape records could not be read: 5. They are left out.");
@@ -278,6 +280,7 @@ TEST_F(LayerTest, FailedLoadsKeepTheLayersAndTheView) {
   shx = bad.shx();
   shx[100 + 8] = 0x70;
   vmtest::writeBytes(tmp.file("bad.shx"), shx);
+  msg.answers = {MsgAnswer::OK};
   EXPECT_TRUE(READHWYSHAPE());
   EXPECT_EQ(msg.shown.size(), 1u);
   EXPECT_EQ(STREETLAYER.NLINK, 7);
@@ -300,6 +303,7 @@ TEST_F(LayerTest, MoreLinksThanCountedEndsTheLoadNotTheProgram) {
   small.NSHAPELOC2.assign(2, 0);
   small.LINKNAME.resize(2);
   small.LINKCLASS.resize(2);
+  msg.answers = {MsgAnswer::OK};
   EXPECT_FALSE(STORESHAPE(small));
   ASSERT_EQ(msg.shown.size(), 1u);
   EXPECT_EQ(msg.shown[0].text, "Max number of links:         2 exceeded. Reduce size of streetfile");
@@ -323,6 +327,7 @@ TEST_F(OpenStreetTest, CompletesTheChosenName) {
   };
   for (const auto& c : cases) {
     shell.dialogAnswers = {c.chosen};
+    msg.answers = {MsgAnswer::OK};  // no such file
     OPENSTREET();
     EXPECT_EQ(STREETFILE, c.file) << c.chosen;
   }
@@ -332,6 +337,7 @@ TEST_F(OpenStreetTest, CompletesTheChosenName) {
 TEST_F(OpenStreetTest, CancelChangesNothing) {
   STREETFILE = "before.shp";
   DRAGMODE = 1;
+  shell.dialogAnswers = {""};  // cancelled
   OPENSTREET();
   EXPECT_EQ(STREETFILE, "before.shp");
   EXPECT_TRUE(bar.statuses.empty());
@@ -373,6 +379,7 @@ TEST_F(OpenStreetTest, ButtonRunsItWithTheWaitCursorAndRepaints) {
 
 TEST_F(OpenStreetTest, FailedOpenIsNotReportedAsDone) {
   shell.dialogAnswers = {tmp.file("nothing.shp")};
+  msg.answers = {MsgAnswer::OK};
   OPENSTREET();
   ASSERT_EQ(msg.shown.size(), 1u);
   EXPECT_EQ(msg.shown[0].text.rfind("Error opening: ", 0), 0u);

@@ -40,6 +40,7 @@ TEST_F(ShapeReaderTest, SlotAndUnitChecks) {
   streets().write(base);
   ISHAPEUNIT1 = 0;
   SHAPEFILENAME[0] = base;
+  msg.answers = {MsgAnswer::OK, MsgAnswer::OK, MsgAnswer::OK};
   SHAPEOPEN(0);
   ASSERT_EQ(texts(), (std::vector<std::string>{"illegal unit number", "ishapeunit1 not defined"}));
   EXPECT_EQ(msg.shown[0].caption, "Error");
@@ -187,6 +188,7 @@ TEST_F(ShapeReaderTest, MissingFiles) {
   EXPECT_EQ(GETDBFFIELDC("NAME", GETDBFRECORD(1, 1), 1), "");
 
   std::remove((base + ".shx").c_str());
+  msg.answers = {MsgAnswer::OK};
   open();
   ASSERT_EQ(texts().size(), 1u);
   EXPECT_EQ(texts()[0], "Error opening: " + base +
@@ -212,6 +214,7 @@ TEST_F(ShapeReaderTest, TypeMismatchAndLimits) {
   vmtest::writeBytes(base + ".shp", poly.shp());
   vmtest::writeBytes(base + ".shx", line.shx());
   vmtest::writeBytes(base + ".dbf", line.dbf());
+  msg.answers = {MsgAnswer::OK};
   open();
   ASSERT_EQ(texts().size(), 1u);
   EXPECT_EQ(texts()[0], "Shapetype mismatch: " + std::string(14, ' ') + "5" + std::string(14, ' ') + "3");
@@ -229,6 +232,7 @@ TEST_F(ShapeReaderTest, TypeMismatchAndLimits) {
     vmtest::writeBytes(base + ".shx", shx);
     vmtest::writeBytes(base + ".shp", line.shp());
     vmtest::writeBytes(base + ".dbf", d.dbf());
+    if (n > MAXSHAPERECORDS) msg.answers = {MsgAnswer::OK};
     open();
     if (n > MAXSHAPERECORDS) {
       ASSERT_EQ(texts().size(), 1u);
@@ -246,6 +250,7 @@ TEST_F(ShapeReaderTest, FieldLimit) {
     ShapeWriter w;
     for (int j = 0; j < n; ++j) w.fields.push_back({"F" + std::to_string(j), 'C', 1});
     w.write(base);
+    if (n != 1000) msg.answers = {MsgAnswer::OK};
     open();
     if (n == 1000) {
       EXPECT_EQ(SHAPEOK, 1);
@@ -270,6 +275,7 @@ TEST_F(ShapeReaderTest, PartLimitRefusesOneRecordOnly) {
   GETSHAPEREC(1, 1);
   EXPECT_EQ(SHAPEOK, 1);
   EXPECT_EQ(SHAPERECNPARTS, 100000);
+  msg.answers = {MsgAnswer::OK};
   GETSHAPEREC(1, 2);
   EXPECT_EQ(SHAPEOK, 0);
   ASSERT_EQ(texts().size(), 1u);
@@ -301,6 +307,7 @@ TEST_F(ShapeReaderTest, DamagedFilesAreRefusedOrSkipped) {
     const char* what;
     std::string shp, shx, dbf;
     bool openFails;
+    int boxes = 1;  // the error boxes it shows
   };
   std::vector<Case> cases;
   cases.push_back({"truncated shp", shp.substr(0, shp.size() - 20), shx, dbf, false});
@@ -316,7 +323,7 @@ TEST_F(ShapeReaderTest, DamagedFilesAreRefusedOrSkipped) {
     ShapeWriter many = streets();
     for (int k = 0; k < 12; ++k) many.add({{{-74.0, 40.0}, {-73.0, 41.0}}}, {"x", "A1", "1"});
     const std::string m = many.shp();
-    cases.push_back({"CRLF-mangled shp body", m.substr(0, 4) + crlf(m.substr(4)), many.shx(), many.dbf(), false});
+    cases.push_back({"CRLF-mangled shp body", m.substr(0, 4) + crlf(m.substr(4)), many.shx(), many.dbf(), false, 6});
   }
   {
     std::string s = shp;
@@ -381,6 +388,7 @@ TEST_F(ShapeReaderTest, DamagedFilesAreRefusedOrSkipped) {
 
   for (const Case& c : cases) {
     msg.shown.clear();
+    msg.answers.assign(c.boxes, MsgAnswer::OK);
     vmtest::writeBytes(base + ".shp", c.shp);
     vmtest::writeBytes(base + ".shx", c.shx);
     vmtest::writeBytes(base + ".dbf", c.dbf);
@@ -409,6 +417,7 @@ TEST_F(ShapeReaderTest, DamagedFilesAreRefusedOrSkipped) {
     EXPECT_EQ(static_cast<int>(msg.shown.size()), bad) << c.what;
     for (const std::string& t : texts()) EXPECT_FALSE(t.empty()) << c.what;
   }
+  msg.answers = {MsgAnswer::OK};
   GETSHAPEREC(1, 99);
   EXPECT_EQ(SHAPEOK, 0);
 }
@@ -416,9 +425,9 @@ TEST_F(ShapeReaderTest, DamagedFilesAreRefusedOrSkipped) {
 // Records with points and no parts, or parts and no points, read as what they are.
 TEST_F(ShapeReaderTest, EmptyPartOrPointArrays) {
   ShapeWriter w;
-  w.records.push_back({3, {}, {{-74.0, 40.0}, {-73.9, 40.1}}});
-  w.records.push_back({3, {0}, {}});
-  w.records.push_back({5, {}, {}});
+  w.records.push_back({3, {}, {{-74.0, 40.0}, {-73.9, 40.1}}, {}, false});
+  w.records.push_back({3, {0}, {}, {}, false});
+  w.records.push_back({5, {}, {}, {}, false});
   w.writeDbf = false;
   w.write(base);
   open();
@@ -442,6 +451,7 @@ TEST_F(ShapeReaderTest, PointLimitNamesTheRecord) {
   vmtest::writeBytes(base + ".shp", shp);
   vmtest::writeBytes(base + ".shx", w.shx());
   open();
+  msg.answers = {MsgAnswer::OK};
   GETSHAPEREC(1, 1);
   EXPECT_EQ(SHAPEOK, 0);
   ASSERT_EQ(texts().size(), 1u);

@@ -80,7 +80,9 @@ TEST_P(DialogInteger, ReadsWholeNumbersOnly) {
   dialogs.script.push_back(DialogScript(IDD_CONTROLBAR).type(IDC_STATUS, GetParam().text).click(IDC_SAVE));
   vm::PORTS().dialog->run(IDD_CONTROLBAR, logic);
   ASSERT_EQ(logic.got.has_value(), GetParam().ok) << GetParam().text;
-  if (GetParam().ok) EXPECT_EQ(*logic.got, GetParam().value);
+  if (GetParam().ok) {
+    EXPECT_EQ(*logic.got, GetParam().value);
+  }
 }
 INSTANTIATE_TEST_SUITE_P(Cases, DialogInteger,
                          ::testing::Values(IntegerCase{"42", true, 42}, IntegerCase{" -7 ", true, -7},

@@ -68,10 +68,12 @@ class LosslessTest : public vmtest::CoreTest {
   void readInput() {
     for (auto* t : TEN) input[t] = dir.read(std::string(t) + ".txt");
   }
-  void load(MsgAnswer restore = MsgAnswer::No) {
+  // A fresh run loading the feed folder; `answer` answers its one box: the question a working copy
+  // raises, or else the warning that values were cut (and are kept).
+  void load(MsgAnswer answer = MsgAnswer::OK) {
     RESETALL();
     GTFSFILENAME = dir.path();
-    msg.answers = {restore};
+    msg.answers = {answer};
     msg.shown.clear();
     try {
       READGTFS();
@@ -82,7 +84,7 @@ class LosslessTest : public vmtest::CoreTest {
   void save() {
     SAVEMODE = 1;
     UNSAVEDEDITS = 1;
-    msg.answers = {};
+    msg.answers.insert(msg.answers.end(), {MsgAnswer::Yes, MsgAnswer::Yes});  // save here, back up first
     SAVEGTFS();
     ASSERT_EQ(UNSAVEDEDITS, 0);
   }
@@ -175,7 +177,7 @@ TEST_F(LosslessTest, ADamagedSideFileStopsTheRestore) {
     dir.write(WC_SIDEFILE, side.substr(0, cut));
     RESETALL();
     GTFSFILENAME = dir.path();
-    msg.answers = {MsgAnswer::Yes};
+    msg.answers = {MsgAnswer::Yes, MsgAnswer::OK};
     EXPECT_THROW(READGTFS(), RunEnd);
     ASSERT_GE(NERRMESS, 1);
     EXPECT_NE(ERRMESS[1].str().find("sidevalues.bin is damaged"), std::string::npos) << cut;

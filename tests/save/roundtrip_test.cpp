@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "feed/errors.h"
 #include "load/loader.h"
@@ -40,11 +41,11 @@ class RoundTripTest : public vmtest::CoreTest, public ::testing::WithParamInterf
       dir.write("transfers.txt", "from_stop_id,to_stop_id,transfer_type\nS1,S2,1\nS2,S3,0\n");
     }
   }
-  // A fresh run loading the feed folder.
-  void load(MsgAnswer restore = MsgAnswer::No) {
+  // A fresh run loading the feed folder; `restore` answers the question a working copy raises.
+  void load(std::optional<MsgAnswer> restore = std::nullopt) {
     RESETALL();
     GTFSFILENAME = dir.path();
-    msg.answers = {restore};
+    if (restore) msg.answers = {*restore};
     msg.shown.clear();
     READGTFS();
     ASSERT_EQ(NERRMESS, 0);
@@ -66,7 +67,7 @@ class RoundTripTest : public vmtest::CoreTest, public ::testing::WithParamInterf
   }
   void save() {
     SAVEMODE = 1;
-    msg.answers = {};
+    msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes};  // save here, back up the current files first
     SAVEGTFS();
     ASSERT_EQ(UNSAVEDEDITS, 0);
   }
@@ -120,7 +121,7 @@ TEST_P(RoundTripTest, ADamagedWorkingCopyEndsTheLoadWithItsReason) {
   dir.write("trips.bin", trips.substr(0, trips.size() - 7));  // cut short
   RESETALL();
   GTFSFILENAME = dir.path();
-  msg.answers = {MsgAnswer::Yes};
+  msg.answers = {MsgAnswer::Yes, MsgAnswer::OK};
   EXPECT_THROW(READGTFS(), RunEnd);
   ASSERT_EQ(NERRMESS, 2);
   EXPECT_NE(ERRMESS[1].str().find("trips.bin is damaged. Previous GTFS run NOT restored."), std::string::npos);

@@ -35,6 +35,11 @@ class SaveTest : public vmtest::CoreTest {
     STOPTMINDEX();  // the stop-time order as the load leaves it
     progress = {};
   }
+  // The two questions of a save in place, both answered Yes, then the boxes that follow.
+  void answerSave(std::initializer_list<MsgAnswer> after = {}) {
+    msg.answers.insert(msg.answers.end(), {MsgAnswer::Yes, MsgAnswer::Yes});
+    msg.answers.insert(msg.answers.end(), after);
+  }
   std::string file(const std::string& name) { return dir.read(name); }
   bool exists(const std::string& name) { return fio::EXISTS(dir.file(name)); }
   // The current text files, by name.
@@ -57,6 +62,7 @@ std::string lines(std::initializer_list<const char*> ls) {
 }
 
 TEST_F(SaveTest, WritesTheTenFilesOfTheFeed) {
+  answerSave();
   SAVEGTFS();
   ASSERT_EQ(msg.shown.size(), 2u);
   EXPECT_EQ(msg.shown[0].text, " OK to save edited GTFS in " + dir.path() + "/?");
@@ -104,6 +110,7 @@ TEST_F(SaveTest, StopTimesAddedSinceTheLastIndexingAreWritten) {
   added.departure_time = added.arrival_time = 615.0f;
   added.STOPTM_LOADSEQ = 2;
   added.STOPTM_SEQ = 0;
+  answerSave();
   SAVEGTFS();
   EXPECT_NE(file("stop_times.txt").find("\"T,4\",10:00:00,10:00:00,S3,1,0\r\n\"T,4\",10:15:00,10:15:00,S4,2,0\r\n"),
             std::string::npos);
@@ -121,6 +128,7 @@ TEST_F(SaveTest, DeletedRecordsAndEmptyTables) {
   NPNR = 0;
   dir.write("calendar_dates.txt", "old");
   dir.write("pnr.txt", "old");
+  answerSave();
   SAVEGTFS();
   EXPECT_EQ(file("agency.txt"), lines({"agency_id,agency_name,agency_url,agency_timezone,agency_lang",
                                        "MTA,\"Metro Transit, Inc.\",http://metro.example,America/New_York,en"}));
@@ -133,6 +141,7 @@ TEST_F(SaveTest, DeletedRecordsAndEmptyTables) {
   EXPECT_EQ(file("stop_times.txt").find("T3,"), std::string::npos);
   // Only deleted frequencies: no frequency file at all.
   FREQ[2].FREQ_DELETED = 1;
+  answerSave();
   SAVEGTFS();
   EXPECT_FALSE(exists("frequencies.txt"));
   EXPECT_TRUE(exists("frequencies.T00"));
@@ -146,6 +155,7 @@ TEST_F(SaveTest, OptionalColumnsFollowTheirFlags) {
   STOPTM[2].drop_off_type = -1;        // negative values count
   HAS_PICKUP_TYPE = 0;
   STOPTM[6].pickup_type = 0;
+  answerSave();
   SAVEGTFS();
   EXPECT_EQ(file("routes.txt").rfind("route_id,agency_id,route_short_name,route_long_name,route_desc,route_type,route_color\r\n", 0), 0u);
   EXPECT_NE(file("routes.txt").find("R1,MTA,1,\"Main St, Downtown\",,3,FF0000"), std::string::npos);
@@ -183,6 +193,7 @@ TEST_F(SaveTest, EveryLoadedHeadwayIsWrittenBack) {
   HAS_EXACT_TIMES = 0;
   for (int secs : {125, 250, 500, 1000, 4000}) {  // held one second short in single precision
     FREQ[1].FREQ_HDWYMIN = static_cast<float>(secs) / 60.0f;  // as the loader holds headway_secs
+    answerSave();
     SAVEGTFS();
     EXPECT_EQ(file("frequencies.txt"),
               lines({"trip_id,start_time,end_time,headway_secs", ("T2,06:00:00,09:00:00," + std::to_string(secs)).c_str()}));
@@ -195,6 +206,7 @@ TEST_F(SaveTest, BackupSlotsAndTheCopiesOfTheCurrentFiles) {
   dir.write("agency.txt", "old agency");
   dir.write("shapes.txt", "shapes");
   dir.write("stops.txt", "old stops");
+  answerSave();
   SAVEGTFS();
   EXPECT_EQ(msg.shown[1].text, " OK to save existing GTFS to backup with extension: .T02? (No will skip the save process)");
   EXPECT_EQ(file("agency.T02"), "old agency");
@@ -204,6 +216,7 @@ TEST_F(SaveTest, BackupSlotsAndTheCopiesOfTheCurrentFiles) {
   EXPECT_FALSE(exists("routes.T02"));
   // A second save takes the next free slot.
   std::string saved = file("agency.txt");
+  answerSave();
   SAVEGTFS();
   EXPECT_EQ(file("agency.T03"), saved);
 
@@ -212,6 +225,7 @@ TEST_F(SaveTest, BackupSlotsAndTheCopiesOfTheCurrentFiles) {
   GTFSFILENAME = other.path() + "/";
   other.write("agency.T00", "stale");
   other.write("agency.txt", "current");
+  answerSave();
   SAVEGTFS();
   EXPECT_EQ(other.read("agency.T00"), "current");
 }
@@ -219,7 +233,7 @@ TEST_F(SaveTest, BackupSlotsAndTheCopiesOfTheCurrentFiles) {
 TEST_F(SaveTest, TheSaveButtonDisarmsTheMapsClickModes) {
   DRAGMODE = ADDSTOPTMMODE = MOUSEDOWN = 1;
   EDITPNRMODE = XFERPICKSTATE = 1;  // these are left as they are
-  msg.answers = {MsgAnswer::No};
+  msg.answers = {MsgAnswer::No, MsgAnswer::OK};
   ASSERT_TRUE(RUNCOMMAND(IDC_SAVE));
   EXPECT_EQ(DRAGMODE + ADDSTOPTMMODE + MOUSEDOWN, 0);
   EXPECT_EQ(EDITPNRMODE + XFERPICKSTATE, 2);
@@ -227,10 +241,11 @@ TEST_F(SaveTest, TheSaveButtonDisarmsTheMapsClickModes) {
 
 TEST_F(SaveTest, AllSlotsTakenOrAQuestionDeclinedWritesNothing) {
   for (int n = 0; n <= 99; ++n) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "stops.T%02d", n);
     dir.write(name, "x");
   }
+  msg.answers = {MsgAnswer::Yes, MsgAnswer::OK};
   SAVEGTFS();
   ASSERT_EQ(msg.shown.size(), 2u);
   EXPECT_EQ(msg.shown[1].text, "Backups limited to *.T00 to *.T99. All backup slots filled. Use Windows Explorer to "
@@ -240,11 +255,11 @@ TEST_F(SaveTest, AllSlotsTakenOrAQuestionDeclinedWritesNothing) {
   std::remove(dir.file("stops.T42").c_str());
 
   msg.shown.clear();
-  msg.answers = {MsgAnswer::No};
+  msg.answers = {MsgAnswer::No, MsgAnswer::OK};
   SAVEGTFS();
   EXPECT_EQ(msg.shown.back().text, "GTFS save stopped by user. Save of edited file not done");
   EXPECT_EQ(msg.shown.back().caption, "Warning");
-  msg.answers = {MsgAnswer::Yes, MsgAnswer::No};
+  msg.answers = {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::OK};
   SAVEGTFS();
   EXPECT_EQ(msg.shown.back().text, "Backup creation stopped by user. Save of edit file not done");
   EXPECT_FALSE(exists("agency.txt"));
@@ -270,6 +285,7 @@ TEST_F(SaveTest, AFailureAtAnyStepLosesNothing) {
       return s == f.step && p.find(f.path) != std::string::npos;
     });
     msg.shown.clear();
+    answerSave({MsgAnswer::OK});
     SAVEGTFS();
     EXPECT_EQ(snapshot(), before) << f.path;
     EXPECT_EQ(msg.shown.back().text.rfind(f.message, 0), 0u) << msg.shown.back().text;
@@ -283,6 +299,7 @@ TEST_F(SaveTest, AFailureAtAnyStepLosesNothing) {
     if (s == fio::Step::Write && p.find("stop_times") != std::string::npos) throw std::runtime_error("crash");
     return false;
   });
+  answerSave();
   EXPECT_THROW(SAVEGTFS(), std::runtime_error);
   EXPECT_EQ(snapshot(), before);
 }
@@ -299,6 +316,7 @@ TEST_F(SaveTest, EachFailedRenamePutsBackTheFilesReplacedBeforeIt) {
     });
     msg.shown.clear();
     UNSAVEDEDITS = 1;
+    answerSave({MsgAnswer::OK});
     SAVEGTFS();
     EXPECT_EQ(snapshot(), before) << t;
     EXPECT_EQ(msg.shown.back().caption, "Error");
@@ -328,12 +346,14 @@ TEST_F(SaveTest, EachFailedRenamePutsBackTheFilesReplacedBeforeIt) {
     fio::SETFAULTHOOK([&](fio::Step s, const std::string& p) {
       return s == fio::Step::Rename && p.size() >= target.size() && p.compare(p.size() - target.size(), target.size(), target) == 0;
     });
+    msg.answers = {MsgAnswer::Yes, MsgAnswer::OK};  // save the restructured feed; the failure
     SAVEGTFS();
     EXPECT_EQ(outFiles(), outBefore) << t;  // the old files, and no copies or temporary files left
     EXPECT_NE(msg.shown.back().text.find("**NOT** saved. The feed's files are as they were before the save."),
               std::string::npos);
   }
   fio::SETFAULTHOOK(nullptr);
+  msg.answers = {MsgAnswer::Yes};
   SAVEGTFS();
   EXPECT_NE(out.read("routes.txt"), "older routes");
   EXPECT_EQ(outFiles().find(".tmp"), std::string::npos);
@@ -344,6 +364,7 @@ TEST_F(SaveTest, EachFailedRenamePutsBackTheFilesReplacedBeforeIt) {
     return (s == fio::Step::Rename && p.find("stop_times.txt") != std::string::npos) ||
            (s == fio::Step::Copy && p.find("routes.txt") != std::string::npos);
   });
+  answerSave({MsgAnswer::OK});
   SAVEGTFS();
   EXPECT_NE(msg.shown.back().text.find("could not be put back and are the new ones: " + dir.file("routes.txt") +
                                        "; their previous versions are the files with the extension .T10."),
@@ -354,6 +375,7 @@ TEST_F(SaveTest, EachFailedRenamePutsBackTheFilesReplacedBeforeIt) {
 
 TEST_F(SaveTest, AMissingOutputFolderIsNamedAndNothingIsWritten) {
   GTFSFILENAME = dir.path() + "/absent/";
+  answerSave({MsgAnswer::OK});
   SAVEGTFS();
   EXPECT_EQ(msg.shown.back().text, "Error: Could not create output GTFS file: " + dir.path() +
                                        "/absent/agency.txt GTFS file **NOT** saved. Make sure that the directory "
@@ -388,6 +410,7 @@ TEST_F(SaveTest, InconsistenciesStopTheSaveBeforeAnyFileIsTouched) {
     vmtest::FILLSMALLFEED();
     c.breakIt();
     msg.shown.clear();
+    answerSave({MsgAnswer::OK});
     SAVEGTFS();
     ASSERT_EQ(msg.shown.size(), 3u);
     EXPECT_EQ(msg.shown[2].text, c.message);
@@ -406,6 +429,7 @@ TEST_F(SaveTest, InconsistenciesStopTheSaveBeforeAnyFileIsTouched) {
   CODEDTRANSFER[1].XFER_TOSTOPNO = 0;
   CODEDTRANSFER[1].XFER_DELETED = 1;
   msg.shown.clear();
+  answerSave();
   SAVEGTFS();
   EXPECT_EQ(msg.shown.size(), 2u);
 }
@@ -423,6 +447,10 @@ TEST_F(SaveTest, ATripWith1500StopTimesSavesAndOneWithMoreDoesNot) {
       r.STOPTM_SEQ = r.STOPTM_LOADSEQ = static_cast<i16>(s);
     }
     msg.shown.clear();
+    if (n == 1500)
+      answerSave();
+    else
+      answerSave({MsgAnswer::OK});
     SAVEGTFS();
     if (n == 1500) {
       EXPECT_EQ(msg.shown.size(), 2u);
@@ -455,6 +483,7 @@ TEST_F(SaveTest, RestructuredSaveWritesTheKeptPartUnderNewNames) {
     STOP[k].STOP_NEWID = "X" + STOP[k].stop_id.str();
     STOP[k].STOP_NEWNAME = STOP[k].stop_name.str();
   }
+  msg.answers = {MsgAnswer::Yes};
   SAVEGTFS();
   ASSERT_EQ(msg.shown.size(), 1u);
   EXPECT_EQ(msg.shown[0].text, "Restructured file to be saved to directory: " + out.path() +
@@ -476,7 +505,7 @@ TEST_F(SaveTest, RestructuredSaveWritesTheKeptPartUnderNewNames) {
   EXPECT_NE(out.read("stop_times.txt").find("T1,08:00:00,08:01:30,XS1,1,0"), std::string::npos);
 
   msg.shown.clear();
-  msg.answers = {MsgAnswer::No};
+  msg.answers = {MsgAnswer::No, MsgAnswer::OK};
   SAVEGTFS();
   EXPECT_EQ(msg.shown.back().text, "Restructured GTFS save stopped by user. Save of restructured file not done");
 }
@@ -487,12 +516,13 @@ namespace {
 
 TEST_F(SaveTest, TheSaveButtonSavesInPlaceAndRewritesTheWorkingCopy) {
   SAVEMODE = 2;
-  msg.answers = {MsgAnswer::No};  // declined: the working copy is written all the same
+  msg.answers = {MsgAnswer::No, MsgAnswer::OK};  // declined: the working copy is written all the same
   ASSERT_TRUE(RUNCOMMAND(1003));
   EXPECT_EQ(msg.shown[0].text, " OK to save edited GTFS in " + dir.path() + "/?");
   EXPECT_FALSE(exists("agency.txt"));
   EXPECT_TRUE(exists("stop_times.bin"));
   EXPECT_EQ(UNSAVEDEDITS, 1);
+  answerSave();
   ASSERT_TRUE(RUNCOMMAND(1003));
   EXPECT_TRUE(exists("agency.txt"));
   EXPECT_EQ(UNSAVEDEDITS, 0);

@@ -154,6 +154,7 @@ TEST_F(WorkingCopyTest, ZeroTripRecordsGiveOneBoxWithTheirCount) {
   vmtest::FILLSMALLFEED();
   STOPTM[3].STOPTM_TRIPNO = 0;
   STOPTM[5].STOPTM_TRIPNO = 0;
+  msg.answers = {MsgAnswer::OK, MsgAnswer::OK};  // the full write, then the single append
   SAVEGTFSBINARY(9, 0);
   ASSERT_EQ(msg.shown.size(), 1u);
   EXPECT_EQ(msg.shown[0].text, "Writing a type 9 stoptm record with 0 trip no      3 (2 such records, all written)");
@@ -170,6 +171,7 @@ TEST_F(WorkingCopyTest, RestoredStopTimesWithoutTripAreReportedOnce) {
   vmtest::FILLSMALLFEED();
   STOPTM[3].STOPTM_TRIPNO = 0;
   STOPTM[5].STOPTM_TRIPNO = 0;
+  msg.answers = {MsgAnswer::OK, MsgAnswer::OK};  // the write, then the restore
   SAVEGTFSBINARY(99, 0);
   msg.shown.clear();
   ASSERT_EQ(restore(), "");
@@ -180,6 +182,7 @@ TEST_F(WorkingCopyTest, RestoredStopTimesWithoutTripAreReportedOnce) {
 
 TEST_F(WorkingCopyTest, MissingFolderShowsOneBoxAndWritesNothing) {
   GTFSFILENAME = dir.path() + "/absent/";
+  msg.answers = {MsgAnswer::OK, MsgAnswer::OK};
   SAVEGTFSBINARY(99, 0);
   ASSERT_EQ(msg.shown.size(), 1u);
   EXPECT_EQ(msg.shown[0].text, "Error: Could not create output GTFS binary backup file: " + dir.path() +
@@ -204,6 +207,7 @@ TEST_F(WorkingCopyTest, AFailedOrStoppedWriteKeepsThePreviousCopy) {
       return s == failing && p.find("stops.bin") != std::string::npos;
     });
     msg.shown.clear();
+    msg.answers = {MsgAnswer::OK};
     SAVEGTFSBINARY(99, 0);
     EXPECT_EQ(bytes("stops.bin"), stops);
     ASSERT_EQ(msg.shown.size(), 1u);

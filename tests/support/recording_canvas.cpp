@@ -21,13 +21,13 @@ std::string pointsText(const vm::CanvasPoint* pts, int n) {
 CanvasObject RecordingCanvas::createPen(int style, int width, vm::Rgb color) {
   CanvasObject o = next++;
   pens.push_back(o);
-  calls.push_back({CanvasCall::Pen, style, width, (color.r << 16) | (color.g << 8) | color.b, 0, o});
+  calls.push_back({CanvasCall::Pen, style, width, (color.r << 16) | (color.g << 8) | color.b, 0, o, {}});
   return o;
 }
 CanvasObject RecordingCanvas::createSolidBrush(vm::Rgb color) {
   CanvasObject o = next++;
   brushes.push_back(o);
-  calls.push_back({CanvasCall::Brush, (color.r << 16) | (color.g << 8) | color.b, 0, 0, 0, o});
+  calls.push_back({CanvasCall::Brush, (color.r << 16) | (color.g << 8) | color.b, 0, 0, 0, o, {}});
   return o;
 }
 CanvasObject RecordingCanvas::createFont(const vm::FontSpec& font) {
@@ -39,26 +39,26 @@ CanvasObject RecordingCanvas::createFont(const vm::FontSpec& font) {
 }
 void RecordingCanvas::deleteObject(CanvasObject obj) {
   deleted.push_back(obj);
-  calls.push_back({CanvasCall::Delete, 0, 0, 0, 0, obj});
+  calls.push_back({CanvasCall::Delete, 0, 0, 0, 0, obj, {}});
 }
 CanvasObject RecordingCanvas::select(CanvasObject obj) {
-  calls.push_back({CanvasCall::Select, 0, 0, 0, 0, obj});
+  calls.push_back({CanvasCall::Select, 0, 0, 0, 0, obj, {}});
   auto has = [&](const std::vector<CanvasObject>& v) { return std::find(v.begin(), v.end(), obj) != v.end(); };
   CanvasObject* slot = has(fontObjects) ? &selectedFont : has(brushes) ? &selectedBrush : &selectedPen;
   CanvasObject old = *slot;
   *slot = obj;
   return old;
 }
-void RecordingCanvas::moveTo(std::int32_t x, std::int32_t y) { calls.push_back({CanvasCall::Move, x, y}); }
-void RecordingCanvas::lineTo(std::int32_t x, std::int32_t y) { calls.push_back({CanvasCall::Line, x, y}); }
+void RecordingCanvas::moveTo(std::int32_t x, std::int32_t y) { calls.push_back({CanvasCall::Move, x, y, 0, 0, 0, {}}); }
+void RecordingCanvas::lineTo(std::int32_t x, std::int32_t y) { calls.push_back({CanvasCall::Line, x, y, 0, 0, 0, {}}); }
 void RecordingCanvas::polyline(const vm::CanvasPoint* pts, int n) {
   calls.push_back({CanvasCall::Polyline, n, 0, 0, 0, 0, pointsText(pts, n)});
 }
 void RecordingCanvas::ellipse(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
-  calls.push_back({CanvasCall::Ellipse, l, t, r, b});
+  calls.push_back({CanvasCall::Ellipse, l, t, r, b, 0, {}});
 }
 void RecordingCanvas::rectangle(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
-  calls.push_back({CanvasCall::Rectangle, l, t, r, b});
+  calls.push_back({CanvasCall::Rectangle, l, t, r, b, 0, {}});
 }
 void RecordingCanvas::polygon(const vm::CanvasPoint* pts, int n) {
   calls.push_back({CanvasCall::Polygon, n, 0, 0, 0, 0, pointsText(pts, n)});
@@ -74,20 +74,20 @@ vm::TextSize RecordingCanvas::textExtent(std::string_view text) {
   return {static_cast<std::int32_t>(6 * text.size()), 10};
 }
 void RecordingCanvas::setTextColor(vm::Rgb c) {
-  calls.push_back({CanvasCall::TextColor, (c.r << 16) | (c.g << 8) | c.b});
+  calls.push_back({CanvasCall::TextColor, (c.r << 16) | (c.g << 8) | c.b, 0, 0, 0, 0, {}});
 }
 void RecordingCanvas::setBkColor(vm::Rgb c) {
-  calls.push_back({CanvasCall::BkColor, (c.r << 16) | (c.g << 8) | c.b});
+  calls.push_back({CanvasCall::BkColor, (c.r << 16) | (c.g << 8) | c.b, 0, 0, 0, 0, {}});
 }
-void RecordingCanvas::setBkMode(int mode) { calls.push_back({CanvasCall::BkMode, mode}); }
+void RecordingCanvas::setBkMode(int mode) { calls.push_back({CanvasCall::BkMode, mode, 0, 0, 0, 0, {}}); }
 int RecordingCanvas::setRop2(int mode) {
-  calls.push_back({CanvasCall::Rop2, mode});
+  calls.push_back({CanvasCall::Rop2, mode, 0, 0, 0, 0, {}});
   int old = rop;
   rop = mode;
   return old;
 }
 void RecordingCanvas::setViewportOrg(std::int32_t x, std::int32_t y) {
-  calls.push_back({CanvasCall::ViewportOrg, x, y});
+  calls.push_back({CanvasCall::ViewportOrg, x, y, 0, 0, 0, {}});
 }
 
 std::vector<std::string> RecordingCanvas::drawing() const {

@@ -2,6 +2,7 @@
 #include "support/scripted_ports.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,25 +17,66 @@ vm::MsgAnswer ScriptedMessageBox::show(const std::string& text, const std::strin
     answers.pop_front();
     return a;
   }
+  // A box without a scripted answer fails the test, but in the suites listed below.
+  if ((okBoxesAnswerThemselves && buttons == vm::MsgButtons::OK) || !strict) return defaultAnswer(buttons);
+  ADD_FAILURE() << "message box the test did not script: caption \"" << caption << "\", text \""
+                << text << "\"";
   return buttons == vm::MsgButtons::OK || buttons == vm::MsgButtons::OKCancel ? vm::MsgAnswer::OK
                                                                               : vm::MsgAnswer::Yes;
 }
 
-bool ScriptedShell::openFileDialog(const std::string&, const std::string&, const std::string&,
+vm::MsgAnswer ScriptedMessageBox::defaultAnswer(vm::MsgButtons buttons) {
+  return buttons == vm::MsgButtons::OK || buttons == vm::MsgButtons::OKCancel ? vm::MsgAnswer::OK
+                                                                              : vm::MsgAnswer::Yes;
+}
+
+void ScriptedMessageBox::expectAllAnswered() {
+  for (auto a : answers)
+    ADD_FAILURE() << "scripted message-box answer left unused: " << static_cast<int>(a);
+  answers.clear();
+}
+
+bool ScriptedShell::openFileDialog(const std::string& title, const std::string&, const std::string&,
                                    std::string& chosen) {
-  if (dialogAnswers.empty()) return false;
+  if (dialogAnswers.empty()) {
+    ADD_FAILURE() << "open-file dialog the test did not script: \"" << title << "\"";
+    return false;
+  }
   chosen = dialogAnswers.front();
   dialogAnswers.pop_front();
   return !chosen.empty();
 }
 
+void ScriptedShell::expectAllAnswered() {
+  for (auto& a : dialogAnswers) ADD_FAILURE() << "scripted open-file answer left unused: \"" << a << "\"";
+  dialogAnswers.clear();
+}
+
+// Suites that still take the default answer of a message box they do not script; each is to
+// script its answers and leave this list.
+const char* const kUnscriptedBoxSuites[] = {
+    "ControlBarTest", "ControlBarFileError", "FindTest",       "OpStatsTest",
+    "PopInSampleTest", "RestructureTest",    "TripEditorTest", "ViewDialogTest",
+};
+
 void CoreTest::SetUp() {
+  const char* suite = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+  std::string name(suite);
+  for (const char* s : kUnscriptedBoxSuites)
+    if (name == s || (name.size() > std::strlen(s) && name.compare(name.size() - std::strlen(s), std::string::npos, s) == 0 &&
+                      name[name.size() - std::strlen(s) - 1] == '/'))
+      msg.strict = false;
   vm::RESETALL();
   vm::RESETPORTS();
   vm::PORTS() = vm::Ports{&msg, &bar, &progress, &shell, &mainwin, &dialogs};
 }
 void CoreTest::TearDown() {
   dialogs.verifyDone();
+  // A failed ASSERT leaves the rest of the script unused: that is not a second failure.
+  if (!HasFatalFailure() && msg.strict) {
+    msg.expectAllAnswered();
+    shell.expectAllAnswered();
+  }
   vm::RESETPORTS();
   vm::RESETALL();
 }

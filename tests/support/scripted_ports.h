@@ -19,12 +19,20 @@ struct Box {
   vm::MsgButtons buttons;
 };
 
-// Message boxes: answers are taken from the front of `answers`; with none left, OK or Yes.
+// Message boxes, strict: each box takes the answer at the front of `answers` (even a plain OK box
+// needs one); a box the test did not script fails the test, and so does an answer left unused at
+// the end of the test (CoreTest checks).
 struct ScriptedMessageBox : vm::MessageBoxPort {
   std::deque<vm::MsgAnswer> answers;
   std::vector<Box> shown;
+  // A test that checks the text of every box itself may let plain OK boxes (no question) answer
+  // themselves when nothing is scripted; a question still has to be scripted.
+  bool okBoxesAnswerThemselves = false;
+  bool strict = true;  // false only in the suites listed in scripted_ports.cpp
+  static vm::MsgAnswer defaultAnswer(vm::MsgButtons buttons);
   vm::MsgAnswer show(const std::string& text, const std::string& caption, vm::MsgIcon icon,
                      vm::MsgButtons buttons) override;
+  void expectAllAnswered();  // fails the test for each answer left over, then forgets them
 };
 
 struct RecordingControlBar : vm::ControlBarPort {
@@ -34,6 +42,7 @@ struct RecordingControlBar : vm::ControlBarPort {
   std::map<int, int> selected;
   void setStatus(const std::string& text) override { statuses.push_back(text); }
   void setOperatingDay(int y, int m, int d) override { dayYear = y; dayMonth = m; dayDay = d; }
+  vm::DialogDate operatingDay() override { return {dayYear, dayMonth, dayDay}; }
   void comboReset(int id) override { combos[id].clear(); selected[id] = -1; }
   void comboAdd(int id, const std::string& text) override { combos[id].push_back(text); }
   void comboSelect(int id, int index0) override { selected[id] = index0; }
@@ -49,18 +58,20 @@ struct RecordingProgress : vm::ProgressPort {
 
 struct ScriptedShell : vm::ShellPort {
   std::vector<std::string> editorShown, opened;
-  std::deque<std::string> dialogAnswers;  // "" = cancel
+  std::deque<std::string> dialogAnswers;  // "" = cancel; strict like the message boxes
   vm::LocalTime clock{2026, 12, 12, 9, 30, 5};
   void showInEditor(const std::string& p) override { editorShown.push_back(p); }
   void openAssociated(const std::string& p) override { opened.push_back(p); }
   bool openFileDialog(const std::string&, const std::string&, const std::string&, std::string& chosen) override;
   vm::LocalTime now() override { return clock; }
+  void expectAllAnswered();  // fails the test for each dialog answer left over, then forgets them
 };
 
 struct RecordingMainWindow : vm::MainWindowPort {
-  int invalidates = 0, cursor = 0;
+  int invalidates = 0, invalidatesNoErase = 0, cursor = 0;
   bool enabled = true;
   void invalidate() override { ++invalidates; }
+  void invalidateNoErase() override { ++invalidatesNoErase; }
   void setCursor(int id) override { cursor = id; }
   void enable(bool on) override { enabled = on; }
   void bringToTop() override {}

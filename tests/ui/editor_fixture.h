@@ -10,6 +10,7 @@
 #include "feed/tables.h"
 #include "index/keys.h"
 #include "index/sellists.h"
+#include "ui/controlbar/controlbar.h"
 #include "index/tripgroups.h"
 #include "load/loader.h"
 #include "port/commands.h"
@@ -30,6 +31,7 @@ class EditorTest : public CoreTest {
     ASSERT_EQ(vm::NERRMESS, 0);
     vm::LOADROUTEOPTIONS();
     msg.shown.clear();
+    msg.okBoxesAnswerThemselves = true;  // the tests check every box through boxes()
   }
   // Presses a control-bar button.
   void press(int id) { ASSERT_TRUE(vm::RUNCOMMAND(id)) << "no handler for " << id; }

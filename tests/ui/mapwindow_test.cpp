@@ -66,6 +66,7 @@ TEST_F(StartupTest, ArgumentLongerThanTheFolderBufferIsRefused) {
   ASSERT_TRUE(CHOOSEFEEDFOLDER(fits.c_str()));
   EXPECT_EQ(GTFSFILENAME.view(), fits);
   GTFSFILENAME.clear();
+  msg.answers = {MsgAnswer::OK};
   EXPECT_FALSE(CHOOSEFEEDFOLDER(tooLong.c_str()));
   ASSERT_EQ(msg.shown.size(), 1u);
   EXPECT_EQ(msg.shown[0].caption, "Error");
@@ -85,9 +86,11 @@ TEST_F(StartupTest, WithoutArgumentTheDialogChoosesTheFolder) {
 }
 
 TEST_F(StartupTest, CancelledDialogEndsSilentlyAndBlankNameWithAnError) {
-  EXPECT_FALSE(CHOOSEFEEDFOLDER(nullptr));  // no scripted answer: cancelled
+  shell.dialogAnswers = {""};  // cancelled
+  EXPECT_FALSE(CHOOSEFEEDFOLDER(nullptr));
   EXPECT_TRUE(msg.shown.empty());
   shell.dialogAnswers = {"    "};
+  msg.answers = {MsgAnswer::OK};
   EXPECT_FALSE(CHOOSEFEEDFOLDER(nullptr));
   ASSERT_EQ(msg.shown.size(), 1u);
   EXPECT_EQ(msg.shown[0].text,

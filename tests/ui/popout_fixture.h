@@ -10,6 +10,7 @@
 #include "index/tripgroups.h"
 #include "port/commands.h"
 #include "resource.h"
+#include "ui/controlbar/controlbar.h"
 
 namespace vmtest {
 
@@ -20,6 +21,7 @@ class PopOutTest : public IndexTest {
   void SetUp() override {
     IndexTest::SetUp();
     vm::GTFSDIR = dir.path() + "/";
+    vm::GTFSFILENAME = dir.path();  // the working copy goes to the same folder
     wk = addService("WK, \"weekday\"", true);
     route = addRoute("R,1", " 10 ", "Main \"Street\"");
     a = addStop("A", " First, \"Stop\" ");

@@ -179,7 +179,7 @@ TEST_F(PopOutTest, ImpliedTripsFromFrequencies) {
   std::vector<std::string> rows = {"\"Stop>A\",\"First, \"\"Stop\"\"\"", "\"Stop>B\",\"Second\"",
                                    "\"Stop>C\",\"Third\"", "\"Stop>A\",\"First, \"\"Stop\"\"\""};
   auto hms = [](int sec) {
-    char buf[16];
+    char buf[48];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d   ", sec / 3600, sec / 60 % 60, sec % 60);
     return std::string(buf);
   };
@@ -217,6 +217,7 @@ TEST_F(PopOutTest, RefusalsWriteNothing) {
   // Nothing selected.
   STOPTMINDEX();
   BUILDTRIPGROUPS();
+  msg.answers = {MsgAnswer::OK};
   EXPECT_EQ(popOut(), "<none>");
   ASSERT_EQ(msg.shown.size(), 1u);
   EXPECT_EQ(msg.shown[0].text, "Please select a route and tripgroup before using the Pop Out function");
@@ -225,7 +226,7 @@ TEST_F(PopOutTest, RefusalsWriteNothing) {
   // A frequency of one departure a second for an hour gives more than 1,000 trip columns.
   FREQ[++NFREQ] = FreqRec{t, 360, 420, 1.0f / 60, 0, 0};
   select();
-  msg.answers = {MsgAnswer::Yes};
+  msg.answers = {MsgAnswer::Yes, MsgAnswer::OK};
   EXPECT_EQ(popOut(), "<none>");
   ASSERT_EQ(msg.shown.size(), 3u);
   EXPECT_EQ(msg.shown[2].text,
@@ -233,7 +234,7 @@ TEST_F(PopOutTest, RefusalsWriteNothing) {
   EXPECT_EQ(msg.shown[2].caption, "Information");
   // A folder that does not exist.
   GTFSDIR = dir.path() + "/missing/";
-  msg.answers = {MsgAnswer::No};
+  msg.answers = {MsgAnswer::No, MsgAnswer::OK};
   popOut();
   ASSERT_EQ(msg.shown.size(), 5u);
   EXPECT_EQ(msg.shown[4].text, "Error: Could not create Pop Out file: " + dir.path() +

@@ -1,5 +1,5 @@
-// The control bar's dialog procedure: initialisation, and every command handed to the core's
-// command registry.
+// The control bar's dialog procedure: initialisation, and every command (with its notification
+// code) and every common-control notification handed to the core's registries.
 #include "platform/win32/win32.h"
 
 #include <commctrl.h>
@@ -9,9 +9,13 @@
 
 namespace vmwin {
 
+static_assert(vm::NOTIFY_COMBOCLOSEUP == CBN_CLOSEUP);
+static_assert(vm::NOTIFY_DATECLOSEUP == static_cast<int>(DTN_CLOSEUP));
+static_assert(vm::NOTIFY_KILLFOCUS == static_cast<int>(NM_KILLFOCUS));
+
 namespace {
 
-INT_PTR dispatch(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
+INT_PTR dispatch(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG: {
       // Known before CreateDialogParamA returns, so the WM_SIZE below can place the bar.
@@ -27,8 +31,13 @@ INT_PTR dispatch(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
       return TRUE;
     }
     case WM_COMMAND:
-      vm::RUNCOMMAND(LOWORD(wp));
+      vm::RUNCOMMAND(LOWORD(wp), HIWORD(wp));
       return FALSE;
+    case WM_NOTIFY: {
+      const auto* h = reinterpret_cast<const NMHDR*>(lp);
+      if (h) vm::RUNNOTIFY(static_cast<int>(h->idFrom), static_cast<int>(h->code));
+      return FALSE;
+    }
     default:
       return FALSE;
   }

@@ -23,6 +23,12 @@ struct Win32ControlBar : vm::ControlBarPort {
     SendDlgItemMessageA(CONTROLBAR, IDC_OPERATINGDAY, DTM_SETSYSTEMTIME, GDT_VALID,
                         reinterpret_cast<LPARAM>(&st));
   }
+  vm::DialogDate operatingDay() override {
+    SYSTEMTIME st{};
+    if (CONTROLBAR)
+      SendDlgItemMessageA(CONTROLBAR, IDC_OPERATINGDAY, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st));
+    return {st.wYear, st.wMonth, st.wDay};
+  }
   void comboReset(int id) override { send(id, CB_RESETCONTENT, 0, 0); }
   void comboAdd(int id, const std::string& text) override {
     send(id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));

@@ -22,6 +22,9 @@ struct Win32MainWindow : vm::MainWindowPort {
   void invalidate() override {
     if (MAINWINDOW) InvalidateRect(MAINWINDOW, nullptr, TRUE);
   }
+  void invalidateNoErase() override {
+    if (MAINWINDOW) InvalidateRect(MAINWINDOW, nullptr, FALSE);
+  }
   void setCursor(int cursorId) override {
     if (MAINWINDOW)
       SetClassLongPtrA(MAINWINDOW, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(CURSORHANDLE(cursorId)));

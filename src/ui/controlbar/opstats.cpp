@@ -139,7 +139,10 @@ const char* const PERIODS = "00:00-05:59 06:00-08:59 09:00-14:59 15:00-17:59 18:
 
 std::string rules(int groups) {
   std::string s;
-  for (int g = 0; g < groups; ++g) s += (g ? " " : "") + std::string(11, '=');
+  for (int g = 0; g < groups; ++g) {  // appended in place: "text" + std::string&& trips MinGW's -Wrestrict
+    if (g) s += ' ';
+    s.append(11, '=');
+  }
   return s;
 }
 

@@ -83,6 +83,10 @@ struct EditorLogic : DialogLogic {
       }
       case FieldKind::Number: {
         auto n = static_cast<std::int64_t>(f.get(i));
+        if (f.blankValue && n == *f.blankValue) {
+          v.setText(f.control, "");
+          break;
+        }
         v.setText(f.control, f.showWidth ? fmt::I(n, f.showWidth) : std::to_string(n));
         break;
       }
@@ -138,6 +142,7 @@ struct EditorLogic : DialogLogic {
           entry.text[f.control] = v.text(f.control);
       }
     }
+    if (e.read) e.read(v, entry);
   }
 
   std::optional<std::string> checkField(const Field& f) {
@@ -173,11 +178,17 @@ struct EditorLogic : DialogLogic {
     if (button != e.okButton) return true;
     snapshot(v);
     bool failed = false;
+    std::vector<FieldCheck> checks;
     for (const Field& f : e.fields) {
       if (f.key && !entry.adding) continue;  // the identifier cannot change when editing
-      auto m = checkField(f);
+      checks.push_back([this, &f](const Entry&) { return checkField(f); });
+    }
+    checks.insert(checks.end(), e.checks.begin(), e.checks.end());
+    for (const FieldCheck& check : checks) {
+      auto m = check(entry);
       if (!m) continue;
       failed = true;
+      if (m->empty()) break;  // refused after a box of the check's own
       MESSAGE = m->substr(0, 150);
       SHOWBOX(MESSAGE, e.caption, e.icon);
       if (!e.reportAll) break;
@@ -202,9 +213,15 @@ struct EditorLogic : DialogLogic {
           if (f.present && !TRIMBOTH(std::string_view(r.c, r.n)).empty()) f.present();
           break;
         }
-        case FieldKind::Number:
-          f.set(i, static_cast<double>(WHOLENUMBER(entry[f.control], static_cast<std::size_t>(f.readWidth)).value_or(0)));
+        case FieldKind::Number: {
+          const std::string& t = entry[f.control];
+          std::size_t w = static_cast<std::size_t>(f.readWidth);
+          if (f.blankValue && TRIMBOTH(std::string_view(t).substr(0, w)).empty())
+            f.set(i, static_cast<double>(*f.blankValue));
+          else
+            f.set(i, static_cast<double>(WHOLENUMBER(t, w).value_or(0)));
           break;
+        }
         case FieldKind::Flag:
           f.set(i, entry.checked[f.control] ? 1 : 0);
           break;
@@ -238,6 +255,7 @@ bool RUNEDITOR(const Editor& e, std::int16_t action, RECNO index) {
   if (button != e.okButton) return false;
   logic.store();
   if (logic.entry.adding && e.setCount) e.setCount(index);
+  if (e.stored) e.stored(logic.entry);
   UNSAVEDEDITS = 1;
   SAVEGTFSBINARY(e.tableCode, 0);
   return true;

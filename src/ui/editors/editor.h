@@ -63,6 +63,8 @@ struct Field {
   // The message of a value outside lo..hi or not a whole number (given the number, or
   // INT64_MIN when the text is no number).
   std::function<std::string(std::int64_t)> rangeMessage;
+  // Number: the value stored for a blank entry, which the control shows blank again (none: 0).
+  std::optional<std::int64_t> blankValue;
   bool keepStored = false;  // Number: the record's own value passes the range check when editing
   bool key = false;         // the identifier: disabled when editing, stored only when adding
   FieldCheck check;         // a further check of the editor, after the range check
@@ -89,6 +91,11 @@ struct Editor {
   std::function<void(RECNO)> setCount;                  // the table's count, when adding
   std::function<void(DialogView&, const Entry&)> fill;  // the editor's own part of the filling
   std::function<void(DialogView&, int, int)> changed;   // a control's notification
+  // The editor's own controls, read into the entry on OK; its own checks after the fields' (an
+  // empty message refuses the entry without a further box); its own store, after the fields'.
+  std::function<void(DialogView&, Entry&)> read;
+  std::vector<FieldCheck> checks;
+  std::function<void(const Entry&)> stored;
 };
 
 // Runs the editor's dialog on record `index` until the entry is accepted or abandoned. On

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/config.h"
+#include "ui/controlbar/controlbar.h"
 #include "ui/mapwindow/currentrecords.h"
 
 namespace vm {
@@ -16,17 +17,25 @@ extern std::int16_t ROUTEACTION, AGENCYACTION, CALENDARACTION, CALENDARDATEACTIO
 extern std::int16_t IAGENCY, ICALENDAR;
 extern std::int32_t ICALENDAR_DATES;
 extern RECNO IFREQ, ITRIP2;  // the frequency record and its trip
+// The trip editor's hand-over: the action (ITRIP is the record), 1 when it was left without
+// storing, the shift applied to the edited trip's stop times (minutes), the source trip of a copy.
+extern std::int16_t TRIPACTION, TRIPEDITCANCEL;
+extern float TRIPTIMEOFFSET;
+extern RECNO ICOPYTRIPNO;
 
 void ADDEDITROUTE();         // IROUTE; when adding also selects the new route in the Route selector
 void ADDEDITAGENCY();        // IAGENCY
 void ADDEDITCALENDAR();      // ICALENDAR
 void ADDEDITCALENDARDATE();  // ICALENDAR_DATES
 void ADDEDITFREQ();          // IFREQ, ITRIP2
+void ADDEDITTRIP();          // ITRIP; shifts the edited trip's or copies a source trip's stop times
+// The start of trip t (departure of its first stop time), or -99 when it has none.
+float TRIPSTART(RECNO t);
 
 // The control bar's selection: the selected route, trip group and trip (0 = none).
 RECNO SELECTEDROUTE();
 RECNO SELECTEDTRIPGROUP();
-RECNO SELECTEDTRIP();
+// SELECTEDTRIP() and the selectors' LOAD...OPTIONS come with the control bar.
 
 // After a change of which services run on the operating day: the active trips, the trip groups
 // and the selectors are rebuilt, keeping the selected route, and the selected trip where it

@@ -1,6 +1,7 @@
 // The editors' hand-over globals and the selection that the editors read and renew.
 #include "feed/tables.h"
 #include "index/sellists.h"
+#include "ui/controlbar/controlbar.h"
 #include "index/tripgroups.h"
 #include "port/messages.h"
 #include "port/ports.h"
@@ -13,6 +14,9 @@ std::int16_t ROUTEACTION, AGENCYACTION, CALENDARACTION, CALENDARDATEACTION, FREQ
 std::int16_t IAGENCY, ICALENDAR;
 std::int32_t ICALENDAR_DATES;
 RECNO IFREQ, ITRIP2;
+std::int16_t TRIPACTION, TRIPEDITCANCEL;
+float TRIPTIMEOFFSET;
+RECNO ICOPYTRIPNO;
 
 namespace {
 ResetHook hook([] {
@@ -20,6 +24,9 @@ ResetHook hook([] {
   IAGENCY = ICALENDAR = 0;
   ICALENDAR_DATES = 0;
   IFREQ = ITRIP2 = 0;
+  TRIPACTION = TRIPEDITCANCEL = 0;
+  TRIPTIMEOFFSET = 0;
+  ICOPYTRIPNO = 0;
 });
 }  // namespace
 
@@ -30,10 +37,6 @@ RECNO SELECTEDROUTE() {
 RECNO SELECTEDTRIPGROUP() {
   if (TGRPSELPOS < 1 || TGRPSELPOS > NTGRPSEL) return 0;
   return TGRPSELLISTNO[TGRPSELPOS];
-}
-RECNO SELECTEDTRIP() {
-  if (TRIPSELPOS < 1 || TRIPSELPOS > NTRIPSEL) return 0;
-  return TRIPSELLISTNO[TRIPSELPOS];
 }
 
 void INFORMATIONBOX(const std::string& text) {

@@ -1,6 +1,11 @@
 // The control-bar buttons that add or change a record through its editor: each checks what the
 // editor needs (a selection, room in the table), prepares the hand-over and calls the editor.
 #include "feed/tables.h"
+#include "index/keys.h"
+#include "index/sellists.h"
+#include "ui/controlbar/controlbar.h"
+#include "index/tripgroups.h"
+#include "port/ports.h"
 #include "port/commands.h"
 #include "port/messages.h"
 #include "resource.h"
@@ -50,6 +55,94 @@ void editRoute() {
   ADDEDITROUTE();
 }
 CommandHandler editRouteButton(IDC_EDITROUTE, editRoute);
+
+// Selects trip t in the Trip selector when it is listed there.
+void selectListedTrip(RECNO t) {
+  for (std::int32_t j = 1; j <= NTRIPSEL; ++j) {
+    if (TRIPSELLISTNO[j] != t) continue;
+    TRIPSELPOS = j;
+    PORTS().bar->comboSelect(IDC_TRIPCOMBO, j - 1);
+    return;
+  }
+}
+
+void addTrip() {
+  PARTIALCLICKRESET();
+  TRIPACTION = ACTIONADD;
+  IROUTE = SELECTEDROUTE();
+  if (IROUTE == 0) return errorBox("No route selected. Please select a route and try again.");
+  if (NTRIPS >= MAXTRIPS) {
+    errorBox("Number of trips already at program limit of " + fmt::I(MAXTRIPS, 6) + " New trip cannot be added.");
+    return;
+  }
+  ITRIP = NTRIPS + 1;
+  TripRec& r = TRIPS[ITRIP];
+  r.trip_id = "";
+  r.block_id = "";
+  r.trip_headsign = "";
+  r.trip_short_name = "";
+  r.shape_id = "";
+  r.TRIP_ROUTENO = IROUTE;
+  r.TRIP_SERVICENO = 0;
+  r.direction_id = 0;
+  r.TRIP_GROUP = 0;
+  r.wheelchair_accessible = r.bikes_allowed = r.TRIP_ACTIVE = 0;
+  const RECNO trip = ITRIP;
+  TRIPEDITCANCEL = 0;
+  ADDEDITTRIP();
+  if (TRIPEDITCANCEL != 0) return;
+
+  // The new trip joins its trip group when its service runs on the operating day, and is selected.
+  TRIPSELPOS = TGRPSELPOS = SELGROUPTRIPNO = 0;
+  INDEXTRIP();
+  BUILDTRIPGROUPS();
+  PORTS().bar->comboReset(IDC_TRIPGROUPCOMBO);
+  LOADTGRPOPTIONS();
+  LOADTRIPOPTIONS();  // empty: no trip group is selected yet
+  PORTS().main->invalidate();
+  std::int32_t group = TRIPS[trip].TRIP_GROUP;
+  for (std::int32_t k = 1; group > 0 && k <= NTGRPSEL; ++k) {
+    if (TGRPSELLISTNO[k] != group) continue;
+    TGRPSELPOS = k;
+    SELGROUPTRIPNO = TRIPGROUPTRIPNO[group];
+    PORTS().bar->comboSelect(IDC_TRIPGROUPCOMBO, k - 1);
+    LOADTRIPOPTIONS();
+    selectListedTrip(trip);
+    break;
+  }
+}
+CommandHandler addTripButton(IDC_ADDTRIP, addTrip);
+
+// Edit Trip needs the selected route as well as the trip: the route selection is reset on its own
+// (by a change of the operating day) while the Trip selector keeps its choice.
+void editTrip() {
+  PARTIALCLICKRESET();
+  TRIPACTION = ACTIONEDIT;
+  RECNO trip = SELECTEDTRIP();
+  if (trip == 0 || SELECTEDROUTE() == 0)
+    return errorBox("Select a trip in the drop down list prior to clicking the Edit Trip Button.");
+  ITRIP = trip;
+  TRIPTIMEOFFSET = 0;
+  TRIPEDITCANCEL = 0;
+  RECNO service = TRIPS[trip].TRIP_SERVICENO;
+  ADDEDITTRIP();
+  if (TRIPEDITCANCEL != 0) return;
+  if (TRIPS[trip].TRIP_SERVICENO != service) {
+    // Another service may not run on the operating day: the trip groups and selectors follow.
+    INDEXTRIP();
+    REBUILDACTIVITY();
+    return;
+  }
+  if (TRIPTIMEOFFSET == 0) return;
+  // The Trip selector is ordered by start time: reloaded, with the trip selected again.
+  TRIPSELPOS = 0;
+  INDEXTRIP();
+  PORTS().bar->comboReset(IDC_TRIPCOMBO);
+  LOADTRIPOPTIONS();
+  PORTS().main->invalidate();
+  selectListedTrip(trip);
+}
+CommandHandler editTripButton(IDC_EDITTRIP, editTrip);
 
 void addFreq() {
   FULLCLICKRESET();

@@ -8,6 +8,7 @@
 #include "feed/tables.h"
 #include "index/keys.h"
 #include "index/sellists.h"
+#include "ui/controlbar/controlbar.h"
 #include "port/ports.h"
 #include "resource.h"
 #include "ui/editors/editor.h"

@@ -5,9 +5,9 @@
 
 namespace vm {
 
-RECNO IROUTE, ITRIPGROUP, ITRIP;
+RECNO IROUTE, ITRIPGROUP, ITRIP, istop;
 namespace {
-ResetHook hook([] { IROUTE = ITRIPGROUP = ITRIP = 0; });
+ResetHook hook([] { IROUTE = ITRIPGROUP = ITRIP = istop = 0; });
 }  // namespace
 
 }  // namespace vm

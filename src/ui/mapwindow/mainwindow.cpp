@@ -6,6 +6,7 @@
 #include "feed/tables.h"
 #include "index/sellists.h"
 #include "save/workingcopy.h"
+#include "ui/controlbar/controlbar.h"
 #include "port/messages.h"
 #include "ui/mapwindow/startup.h"
 

@@ -18,6 +18,12 @@
 //   close                                  ask the main window to close (WM_CLOSE, posted)
 //   close-window <class> <seconds>         wait for a top-level window of that class (for example
 //                                          "Notepad") and ask it to close
+//   --- map window (mouse on the map) ---
+//   client                                 the main window's client size: width height
+//   mouse-drag <x1> <y1> <x2> <y2>         press the left button at (x1, y1) of the main window's
+//                                          client area, move to (x2, y2) in steps and release there
+//   mouse-click <x> <y>                    press and release the left button at (x, y)
+//   dlg-enabled <caption> <id>             1 when the control is enabled, else 0
 //
 // Filling a modal dialog by control id (each waits up to 30 s for the dialog with that caption):
 //   dlg-set <caption> <id> <text>          set the text of an edit or combo box
@@ -198,6 +204,11 @@ int dialogCommand(const std::string& cmd, int argc, char** argv) {
     press(dlg, id);
     return 0;
   }
+  // Map window: whether a button (such as "<< Back") can be pressed.
+  if (cmd == "dlg-enabled") {
+    std::printf("%d\n", IsWindowEnabled(c) ? 1 : 0);
+    return 0;
+  }
   return fail("unknown command " + cmd);
 }
 
@@ -271,6 +282,29 @@ int run(int argc, char** argv) {
   }
   if (cmd == "close") {
     PostMessageA(main, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  // --- map window: mouse on the map (client pixels) ---
+  if (cmd == "client") {
+    RECT r{};
+    GetClientRect(main, &r);
+    std::printf("%ld %ld\n", r.right - r.left, r.bottom - r.top);
+    return 0;
+  }
+  if (cmd == "mouse-drag" || cmd == "mouse-click") {
+    const bool drag = cmd == "mouse-drag";
+    const int x1 = std::atoi(arg(2).c_str()), y1 = std::atoi(arg(3).c_str());
+    const int x2 = drag ? std::atoi(arg(4).c_str()) : x1, y2 = drag ? std::atoi(arg(5).c_str()) : y1;
+    PostMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x1, y1));
+    Sleep(100);
+    if (drag) {
+      for (int k = 1; k <= 5; ++k) {
+        PostMessageA(main, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x1 + (x2 - x1) * k / 5, y1 + (y2 - y1) * k / 5));
+        Sleep(100);
+      }
+    }
+    PostMessageA(main, WM_LBUTTONUP, 0, MAKELPARAM(x2, y2));
+    Sleep(100);
     return 0;
   }
   if (!bar) return fail("no control bar");

@@ -1,5 +1,6 @@
-// The Route, Trip Group and Trip selection lists and their combo boxes.
+// The Route, Trip Group and Trip selection lists and the combo boxes that show them.
 #include "index/sellists.h"
+#include "ui/controlbar/controlbar.h"
 
 #include <gtest/gtest.h>
 

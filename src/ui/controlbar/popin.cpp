@@ -1,0 +1,677 @@
+// Pop In: reads popout.csv back (as Pop Out wrote it and the user edited it), reviews every row,
+// and only when the review found no error applies it: frequency actions, new, retimed and deleted
+// trips, then the indexes, trip groups, selection lists and working copy are rebuilt.
+//
+// The file is read whole and once, line by line without a length limit; the review collects
+// every error it can find (the first 500 are listed in report.prn); a fatal condition (a missing
+// label row) ends Pop In at once. A file with errors changes nothing.
+#include "ui/controlbar/popin.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/units.h"
+#include "feed/fields.h"
+#include "feed/tables.h"
+#include "index/keys.h"
+#include "load/loader.h"
+#include "index/sellists.h"
+#include "ui/controlbar/controlbar.h"
+#include "index/stoptimes.h"
+#include "index/times.h"
+#include "index/tripgroups.h"
+#include "port/commands.h"
+#include "port/messages.h"
+#include "port/ports.h"
+#include "resource.h"
+#include "save/savegtfs.h"
+#include "save/workingcopy.h"
+#include "ui/controlbar/popout.h"
+
+namespace vm {
+
+namespace {
+
+constexpr std::size_t MAXPOPERROR = 500;
+constexpr int MAXFREQACTION = 5000;
+constexpr int MAXSTOPROWS = 1500;
+
+enum FreqAction { RETAIN = 1, DELETEREC = 2, CONVERT = 3, UPDATE = 4 };
+
+struct FreqActionRec {
+  int action = RETAIN;
+  RECNO freqNo = 0;
+  RECNO tripNo = 0;
+  std::string tripId;
+  float start = 0, end = 0, headwayMin = 0;
+};
+
+struct InColumn {
+  std::string tripId;   // as written in the Trip_ID row
+  RECNO tripNo = 0;     // the trip of that trip_id, 0 for a new one
+  std::string action;   // "RETAIN", "DELETE", "ADD   " or "INFO-O"
+  std::string serviceId;
+  RECNO serviceNo = 0;
+  RECNO freqNum = 0;
+  int freqType = 1;     // 1 plain, 2 reference, 3 implied
+  float lastTime = -999.0f;
+};
+
+// One cell pair of a stop row, as read.
+struct InCell {
+  bool hasTime = false;
+  float time = 0;
+  std::string code;  // seven characters, blank-padded
+  bool untimed = false;
+  int pd = 0;        // 0 PD, 1 PU, 2 DO, 3 XX
+  int offsetSec = 0;
+};
+
+struct InRow {
+  RECNO stop = 0;
+  std::int64_t visit = 0;
+  std::vector<InCell> cells;  // one per column
+};
+
+struct Fatal {
+  std::string text;
+};
+
+std::string upper(std::string_view s) {
+  std::string u(s);
+  for (char& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return u;
+}
+
+bool begins(std::string_view s, std::string_view word) { return s.substr(0, word.size()) == word; }
+
+std::string padded(std::string_view s, std::size_t n) {
+  std::string p(s.substr(0, n));
+  p.resize(n, ' ');
+  return p;
+}
+
+std::string trimmed(std::string_view s) { return std::string(TRIMBOTH(s)); }
+
+// An integer in which blanks count for nothing; false when it is no number.
+bool blankInteger(std::string_view s, std::int64_t& v) {
+  std::string d;
+  for (char ch : s)
+    if (ch != ' ') d += ch;
+  v = 0;
+  if (d.empty()) return true;
+  std::size_t i = 0;
+  bool neg = false;
+  if (d[0] == '-' || d[0] == '+') neg = d[0] == '-', i = 1;
+  if (i >= d.size() || d.size() - i > 9) return false;
+  for (; i < d.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(d[i]))) return false;
+    v = v * 10 + (d[i] - '0');
+  }
+  if (neg) v = -v;
+  return true;
+}
+
+// Identifier lookups: the first record, deleted ones included, whose identifier equals the text
+// exactly (trailing blanks aside).
+template <class Get>
+std::unordered_map<std::string, RECNO> firstRecords(RECNO n, Get get) {
+  std::unordered_map<std::string, RECNO> m;
+  m.reserve(static_cast<std::size_t>(n) * 2);
+  for (RECNO k = 1; k <= n; ++k) m.emplace(std::string(get(k)), k);
+  return m;
+}
+
+RECNO lookup(const std::unordered_map<std::string, RECNO>& m, std::string_view id) {
+  auto it = m.find(std::string(TRIM(id)));
+  return it == m.end() ? 0 : it->second;
+}
+
+class PopIn {
+ public:
+  std::vector<std::string> errors;
+  std::size_t errorCount = 0;
+  std::vector<std::string> notes;  // summary lines of the review
+  std::vector<std::string> echo;
+  std::vector<FreqActionRec> actions;
+  std::string routeId;
+  RECNO routeNo = 0;
+  std::vector<InColumn> cols;
+  std::vector<InRow> rows;
+
+  void error(const std::string& text) {
+    ++errorCount;
+    if (errors.size() < MAXPOPERROR) errors.push_back(text.substr(0, 200));
+  }
+  bool good() const { return errorCount == 0; }
+
+  void read(const std::string& path);
+
+ private:
+  std::unordered_map<std::string, RECNO> trips_, routes_, services_;
+  LineReader in_;
+  bool next(std::string& line) {
+    std::string_view v;
+    if (!in_.next(v)) return false;
+    line.assign(v);
+    return true;
+  }
+  void freqAction(CsvLine& f, int action);
+  bool readTime(std::string_view text, float& minutes) { return POPINTIME(padded(text, 8), minutes); }
+  void settle(InColumn& c);
+  void readCode(const std::string& code, InCell& cell);
+};
+
+void PopIn::freqAction(CsvLine& f, int action) {
+  FreqActionRec r;
+  r.action = action;
+  std::int64_t n = 0;
+  std::string numText = trimmed(f.textv(3));
+  if (!blankInteger(numText, n)) {
+    error("ERROR, non-numeric frequency number in frequency action record: " + numText);
+    n = 0;
+  } else if (n < 0 || n > NFREQ) {
+    error("ERROR, frequency action frequency number less than zero or greater than the number of existing "
+          "frequency records " + fmt::I(n, 7));
+    n = 0;
+  }
+  r.freqNo = n;
+  if (n >= 1) {
+    r.start = FREQ[n].start_time;
+    r.end = FREQ[n].end_time;
+  }
+  r.tripId = std::string(f.textv(4));
+  r.tripNo = lookup(trips_, r.tripId);
+  if (r.tripNo == 0) error("ERROR, trip_id in frequency action record not in database " + trimmed(r.tripId));
+  for (int k = 5; k <= 6; ++k) {
+    std::string t = padded(f.textv(k), 8);
+    float v = 0;
+    bool blank = TRIMBOTH(t).empty();
+    if ((blank && action == UPDATE) || (!blank && !readTime(t, v)))
+      error("ERROR, unrecognizable time coded for a frequency action record " + trimmed(t));
+    else if (!blank)
+      (k == 5 ? r.start : r.end) = v;
+  }
+  std::string hw = trimmed(f.textv(7));
+  std::int64_t secs = 0;
+  bool numeric = blankInteger(hw, secs);
+  r.headwayMin = static_cast<float>(secs) / 60.0f;
+  if (!numeric || !(r.headwayMin > 0 && r.headwayMin < 1440))
+    error("ERROR, non-numeric headway_sec value or less than 1 or greater than 86,400 seconds " + hw);
+  actions.push_back(r);
+}
+
+// Settles a column's action by the frequency action records: a CONVERT turns the implied trips of
+// its frequency record into new trips, and deletes the reference trip when every record on it is
+// CONVERT.
+void PopIn::settle(InColumn& c) {
+  if (actions.empty()) return;
+  const RECNO t = c.tripNo;
+  std::vector<bool> converts(actions.size(), false);
+  for (std::size_t k = 0; k < actions.size(); ++k) {
+    const FreqActionRec& a = actions[k];
+    if (a.tripNo != t) {
+      if (c.freqType == 3 && c.freqNum == a.freqNo && a.action == CONVERT) c.action = "ADD   ";
+    } else if (a.action == CONVERT) {
+      if (c.freqType == 3) {
+        c.action = "ADD   ";
+        if (lookup(trips_, c.tripId) != 0) c.action = "RETAIN";
+      } else if (c.freqType == 2) {
+        converts[k] = true;
+      }
+    }
+  }
+  if (c.freqType != 2) return;
+  int verdict = -1;
+  for (std::size_t k = 0; k < actions.size(); ++k) {
+    if (converts[k]) {
+      if (verdict != 0) verdict = 1;
+    } else if (actions[k].tripNo == t) {
+      verdict = 0;
+    }
+  }
+  if (verdict == 1) c.action = "DELETE";
+}
+
+void PopIn::readCode(const std::string& code, InCell& cell) {
+  cell.code = code;
+  if (TRIMBOTH(code).empty() || code == "XXXXXXX") return;
+  const std::string tt = code.substr(0, 2), pd = code.substr(2, 2);
+  if (tt == "ET")
+    cell.untimed = true;
+  else if (tt != "TP")
+    error("ERROR, unrecognizable timepoint type (TP or ET) in first characters 1-2 of stop code: " + trimmed(code));
+  static const char* const PDS[] = {"PD", "PU", "DO", "XX"};
+  auto it = std::find(std::begin(PDS), std::end(PDS), pd);
+  if (it == std::end(PDS))
+    error("ERROR, unrecognizable pickup/dropoff type (PD, PU, DO, or XX) in characters 3-4 of stop code: " +
+          trimmed(code));
+  else
+    cell.pd = static_cast<int>(it - std::begin(PDS));
+  std::int64_t off = 0;
+  if (!blankInteger(code.substr(4, 3), off) || off < 0)
+    error("ERROR, unrecognizable departure later code (000-999) in characters 5-7 of stop code: " + trimmed(code));
+  else
+    cell.offsetSec = static_cast<int>(off);
+}
+
+void PopIn::read(const std::string& path) {
+  trips_ = firstRecords(NTRIPS, [](RECNO k) { return TRIPS[k].trip_id.view(); });
+  routes_ = firstRecords(NROUTES, [](RECNO k) { return ROUTES[k].route_id.view(); });
+  services_ = firstRecords(NSERVICE, [](RECNO k) { return SERVICE[k].service_id.view(); });
+  if (!in_.open(path))
+    throw Fatal{"Error: Could not open Pop Out file for reading: " + trimmed(path) +
+                " Make sure that the file&directory exists and the file is not open in another program."};
+  std::string line;
+  CsvLine f;
+
+  // The head: everything up to the Route_ID row; its frequency action records are kept.
+  bool route = false;
+  bool tooManyActions = false;
+  for (int n = 1; n <= 9999; ++n) {
+    if (!next(line))
+      throw Fatal{"Error: Premature end of file prior to route identification. Correct Pop Out file or "
+                  "re-generate using Pop Out"};
+    echo.push_back(fmt::I(n, 5) + ">" + line.substr(0, 120));
+    f.set(line);
+    if (begins(upper(f.textv(1)), "ROUTE_ID-->")) {
+      route = true;
+      break;
+    }
+    std::string w = upper(f.textv(2));
+    static const char* const WORDS[] = {"RETAIN", "DELETE", "CONVERT", "UPDATE"};
+    for (int a = 0; a < 4; ++a) {
+      if (!begins(w, WORDS[a])) continue;
+      if (actions.size() >= MAXFREQACTION) {
+        if (!tooManyActions) error("ERROR, more than 5000 frequency action records in pop out file");
+        tooManyActions = true;
+      } else {
+        freqAction(f, a + 1);
+      }
+      break;
+    }
+  }
+  if (!route)
+    throw Fatal{"Error: Route_ID row does not exist. Correct Pop Out file or re-generate using Pop Out."};
+  routeId = std::string(f.textv(4));
+  routeNo = lookup(routes_, routeId);
+  if (routeNo == 0) error("ERROR, route in pop out file does not exist in route database: " + trimmed(routeId));
+
+  // The label rows, by position.
+  std::string tripRow, actionRow, numRow = "No Frequency", typeRow = "No Frequency", serviceRow;
+  if (!next(tripRow))
+    throw Fatal{"Error: Trip_ID row does not exist. Correct Pop Out file or re-generate using Pop Out."};
+  if (!next(actionRow))
+    throw Fatal{"Error: Action row does not exist. Correct Pop Out file or re-generate using Pop Out."};
+  const std::string serviceMissing =
+      "Error: Service_ID row does not exist. Correct Pop Out file or re-generate using Pop Out.";
+  if (!next(serviceRow)) throw Fatal{serviceMissing};
+  if (begins(upper(CsvLine(serviceRow).textv(1)), "FREQUENCY_#-->")) {
+    numRow = serviceRow;
+    if (!next(typeRow))
+      throw Fatal{"Error: Frequency Type row does not exist. Correct Pop Out file or re-generate using Pop Out."};
+    if (!next(serviceRow)) throw Fatal{serviceMissing};
+  }
+  CsvLine trip(tripRow), act(actionRow), num(numRow), typ(typeRow), serv(serviceRow);
+  auto label = [](CsvLine& l) { return upper(l.textv(1)); };
+  if (!begins(label(trip), "TRIP_ID-->"))
+    throw Fatal{"Error: Trip_ID row does not exist. Correct Pop Out file or re-generate using Pop Out."};
+  if (!begins(label(act), "ACTION-->"))
+    throw Fatal{"Error: Action row does not exist. Correct Pop Out file or re-generate using Pop Out."};
+  const bool hasNum = begins(label(num), "FREQUENCY_#-->");
+  if (!hasNum && !begins(label(num), "NO FREQUENCY"))
+    throw Fatal{"Error: Frequency # row does not exist. Correct Pop Out file or re-generate using Pop Out."};
+  const bool hasType = begins(label(typ), "FREQUENCY_TYPE-->");
+  if (!hasType && !begins(label(typ), "NO FREQUENCY"))
+    throw Fatal{"Error: Frequency Type row does not exist. Correct Pop Out file or re-generate using Pop Out."};
+
+  // The trip columns, up to the first blank trip_id.
+  std::unordered_map<std::string, int> seen;
+  RECNO newTrips = 0;
+  std::unordered_set<std::string> newIds;
+  for (std::int64_t j = 1; j <= MAXTRIPS; ++j) {
+    const int fno = static_cast<int>(2 * j + 1);
+    InColumn c;
+    c.tripId = std::string(trip.textv(fno));
+    if (hasNum) {
+      std::string v = upper(num.textv(fno));
+      std::int64_t n = 0;
+      if (v.substr(0, 3) != "N/A" && blankInteger(padded(v, 5), n) && n >= 0 && n <= NFREQ) c.freqNum = n;
+    }
+    if (hasType) {
+      std::string v = padded(upper(typ.textv(fno)), 10);
+      c.freqType = v == "REFERENCE " ? 2 : v == "REPEATED_T" ? 3 : 1;
+    }
+    if (TRIMBOTH(c.tripId).empty()) break;
+    c.action = padded(upper(act.textv(fno)), 6);
+    if (c.action != "RETAIN" && c.action != "DELETE" && c.action != "ADD   " && c.action != "INFO-O")
+      error("ERROR, action not valid (RETAIN, DELETE, ADD, or INFO-ONLY): " + trimmed(c.action));
+    c.tripNo = lookup(trips_, c.tripId);
+    c.serviceId = std::string(serv.textv(fno)).substr(0, 50);
+    c.serviceNo = lookup(services_, c.serviceId);
+    if (c.serviceNo == 0)
+      error("ERROR, service_id not defined in calendar or calendar_dates file " + trimmed(c.serviceId));
+    if (good()) {
+      settle(c);
+      if (c.action != "INFO-O") {
+        const std::string id = trimmed(c.tripId);
+        if (c.tripNo == 0 && c.action != "ADD   ")
+          error("ERROR, trip not found and action not coded as ADD: " + id + " trip no=" + fmt::I(c.tripNo, 6));
+        if (c.tripNo == 0 && c.action == "ADD   " && newIds.insert(id).second && NTRIPS + ++newTrips > MAXTRIPS)
+          error("ERROR, number of trips already at program maximum: " + fmt::I(MAXTRIPS, 7));
+        if (c.tripNo >= 1 && TRIPS[c.tripNo].TRIP_ROUTENO != routeNo)
+          error("ERROR, trip already exists but is assigned to another route: " + id);
+        if (c.tripNo >= 1 && c.action == "ADD   ") error("ERROR, trip coded as ADD already exists: " + id);
+        if (++seen[id] == 2) error("ERROR, trip_id appears in more than one column: " + id);
+      }
+    }
+    cols.push_back(std::move(c));
+  }
+
+  // The heading row.
+  const std::string stopIdMissing =
+      "Error: STOP_ID row does not exist. Correct Pop Out file or re-generate using Pop Out.";
+  if (!next(line)) throw Fatal{stopIdMissing};
+  {
+    std::string h = upper(line.substr(0, 100));
+    if (h.substr(0, 7) != "STOP_ID" && h.substr(0, 7) != "\"STOP_I") {
+      SHOWBOX("STOP_ID Row=" + line.substr(0, 7) + "<", "TEMPORARY", MsgIcon::Warning);
+      throw Fatal{stopIdMissing};
+    }
+  }
+
+  // The stop rows; every other line is skipped.
+  std::int64_t stopRows = 0, newStopTimes = 0;
+  while (next(line)) {
+    if (TRIMBOTH(line).empty()) continue;
+    std::string head = upper(line.substr(0, 6));
+    if (head.substr(0, 5) != "STOP>" && head != "\"STOP>") continue;
+    if (++stopRows == MAXSTOPROWS + 1) error("ERROR, more than 1500 stop rows in pop out file");
+    f.set(line);
+    std::string_view cell1 = f.text(1);
+    std::string stopId(cell1.size() > 5 ? cell1.substr(5) : std::string_view());
+    InRow r;
+    r.stop = FINDSTOPNO(stopId);
+    if (r.stop == 0)
+      error("ERROR, stop_id in stop line " + fmt::I(stopRows, 7) + " not defined in stops file: " + trimmed(stopId));
+    r.visit = 1 + std::count_if(rows.begin(), rows.end(), [&](const InRow& o) { return o.stop == r.stop; });
+    r.cells.resize(cols.size());
+    for (std::size_t j = 0; j < cols.size(); ++j) {
+      InColumn& c = cols[j];
+      if (c.action == "INFO-O") continue;
+      InCell& cell = r.cells[j];
+      const int fno = static_cast<int>(2 * (j + 1) + 1);
+      std::string t = padded(f.textv(fno), 8);
+      if (!TRIMBOTH(t).empty()) {
+        if (!readTime(t, cell.time)) {
+          error("ERROR, unrecognizable time coded for a stop " + trimmed(t));
+        } else {
+          while (cell.time < c.lastTime) cell.time += 1440;
+          c.lastTime = cell.time;
+          cell.hasTime = true;
+        }
+      }
+      readCode(padded(f.textv(fno + 1), 7), cell);
+      bool stored = c.action != "DELETE" && cell.code != "XXXXXXX" && (cell.hasTime || cell.untimed);
+      if (stored && (c.tripNo == 0 || r.stop == 0 || FINDSTOPVISIT(c.tripNo, r.stop, r.visit) == 0)) ++newStopTimes;
+    }
+    rows.push_back(std::move(r));
+  }
+  if (in_.failed()) throw Fatal{"Error: Could not read Pop Out file: " + trimmed(path)};
+  if (NSTOPTM + newStopTimes > MAXSTOPTM)
+    error("ERROR, number of stop_time records would exceed program limits: " + fmt::I(NSTOPTM + newStopTimes, 10));
+  in_.close();
+}
+
+// Stores the cell of column c at row r into stop time m (reused or new). A reused stop time whose
+// cell says what Pop Out wrote for it keeps its pickup, drop-off and dwell, and its time when the
+// cell shows it to the second, so that an untouched round trip changes nothing.
+void store(RECNO m, bool reused, const InCell& cell) {
+  StopTmRec& st = STOPTM[m];
+  std::string code = TRIMBOTH(cell.code).empty() ? std::string("TPPD000") : cell.code;
+  if (reused && code == POPSTOPCODE(m)) {
+    if (cell.untimed) {
+      st.STOPTM_TIMED = 0;
+    } else {
+      const float dwell = st.departure_time - st.arrival_time;
+      if (std::fabs(static_cast<double>(cell.time) - st.arrival_time) * 60.0 >= 0.5) {
+        st.arrival_time = cell.time;
+        st.departure_time = cell.time + dwell;
+      }
+      st.STOPTM_TIMED = 1;
+    }
+    st.STOPTM_DELETED = 0;
+    return;
+  }
+  if (cell.untimed) {
+    st.STOPTM_TIMED = 0;
+    st.arrival_time = st.departure_time = 0;
+  } else {
+    st.STOPTM_TIMED = 1;
+    st.arrival_time = cell.time;
+    st.departure_time = cell.time + static_cast<float>(cell.offsetSec) / 60.0f;
+  }
+  static const std::int8_t PICKUP[] = {0, 0, 1, 1}, DROPOFF[] = {0, 1, 0, 1};
+  st.pickup_type = PICKUP[cell.pd];
+  st.drop_off_type = DROPOFF[cell.pd];
+  if (st.pickup_type == 1) HAS_PICKUP_TYPE = 1;
+  if (st.drop_off_type == 1) HAS_DROP_OFF_TYPE = 1;
+  st.STOPTM_DELETED = 0;
+}
+
+// The rebuilds after the tables changed, with the previously selected trip selected again when it
+// still belongs to a trip group.
+void rebuild() {
+  RECNO remembered = TRIPSELPOS >= 1 && TRIPSELPOS <= NTRIPSEL ? TRIPSELLISTNO[TRIPSELPOS] : 0;
+  INDEXTRIP();
+  STOPTMINDEX();
+  BUILDTRIPGROUPS();
+  PORTS().bar->comboReset(IDC_TRIPGROUPCOMBO);
+  PORTS().bar->comboReset(IDC_TRIPCOMBO);
+  TGRPSELPOS = TRIPSELPOS = SELGROUPTRIPNO = 0;
+  LOADTGRPOPTIONS();
+  LOADTRIPOPTIONS();
+  if (remembered >= 1 && remembered <= NTRIPS && TRIPS[remembered].TRIP_GROUP >= 1) {
+    for (std::int32_t i = 1; i <= NTGRPSEL; ++i) {
+      if (TGRPSELLISTNO[i] != TRIPS[remembered].TRIP_GROUP) continue;
+      TGRPSELPOS = i;
+      SELGROUPTRIPNO = TRIPGROUPTRIPNO[TGRPSELLISTNO[i]];
+      PORTS().bar->comboSelect(IDC_TRIPGROUPCOMBO, i - 1);
+      LOADTRIPOPTIONS();
+      for (std::int32_t t = 1; t <= NTRIPSEL; ++t) {
+        if (TRIPSELLISTNO[t] != remembered) continue;
+        TRIPSELPOS = t;
+        PORTS().bar->comboSelect(IDC_TRIPCOMBO, t - 1);
+      }
+    }
+  }
+  PORTS().main->invalidate();
+  UNSAVEDEDITS = 1;
+  SAVEGTFSBINARY(99, 0);
+}
+
+void apply(PopIn& p) {
+  bool applied = false;
+  if (!p.cols.empty()) {
+    for (const FreqActionRec& a : p.actions) {
+      if (a.freqNo < 1 || a.freqNo > NFREQ) continue;
+      FreqRec& fr = FREQ[a.freqNo];
+      if (a.action == DELETEREC || a.action == CONVERT) fr.FREQ_DELETED = 1;
+      if (a.action == UPDATE) {
+        fr.FREQ_DELETED = 0;
+        fr.FREQ_TRIPNO = a.tripNo;
+        fr.start_time = a.start;
+        fr.end_time = a.end;
+        fr.FREQ_HDWYMIN = a.headwayMin;
+      }
+    }
+  }
+  for (InColumn& c : p.cols) {
+    if (c.action == "INFO-O") continue;
+    if (!applied) SAVEGTFSBINARY(5, 0);
+    applied = true;
+    UNSAVEDEDITS = 1;
+    if (c.tripNo != 0) continue;
+    TripRec& t = TRIPS[++NTRIPS];
+    c.tripNo = NTRIPS;
+    t = TripRec{};
+    t.trip_id = c.tripId;
+    t.TRIP_ROUTENO = p.routeNo;
+    t.TRIP_SERVICENO = c.serviceNo;
+    t.direction_id = 0;
+    t.block_id = "";
+    t.trip_headsign = "";
+    t.trip_short_name = "";
+    t.shape_id = "";
+  }
+  // Each trip's stop times in the order they stood, to tell whether the file changed that order.
+  std::vector<std::vector<RECNO>> before(p.cols.size()), after(p.cols.size());
+  for (std::size_t j = 0; j < p.cols.size(); ++j) {
+    InColumn& c = p.cols[j];
+    if (c.action == "INFO-O") continue;
+    TripRec& t = TRIPS[c.tripNo];
+    if (c.action == "DELETE") {
+      t.TRIP_DELETED = 1;
+      continue;
+    }
+    t.TRIP_DELETED = 0;
+    for (std::int64_t s = 1; s <= 5000; ++s) {
+      RECNO m = FINDSTOPTM(c.tripNo, s);
+      if (m == 0) break;
+      STOPTM[m].STOPTM_DELETED = 1;
+      before[j].push_back(m);
+    }
+  }
+  for (const InRow& r : p.rows) {
+    for (std::size_t j = 0; j < p.cols.size(); ++j) {
+      const InColumn& c = p.cols[j];
+      const InCell& cell = r.cells[j];
+      if (c.action == "INFO-O" || c.action == "DELETE" || cell.code == "XXXXXXX") continue;
+      if (!cell.hasTime && !cell.untimed) continue;
+      RECNO m = FINDSTOPVISIT(c.tripNo, r.stop, r.visit);
+      const bool reused = m != 0;
+      if (!reused) {
+        if (NSTOPTM >= MAXSTOPTM) {
+          rebuild();
+          throw Fatal{"Number of stop_time records exceeds program limits: " + fmt::I(MAXSTOPTM, 10)};
+        }
+        m = ++NSTOPTM;
+        STOPTM[m] = StopTmRec{};
+        STOPTM[m].STOPTM_TRIPNO = c.tripNo;
+        STOPTM[m].STOPTM_STOPNO = r.stop;
+      }
+      store(m, reused, cell);
+      after[j].push_back(m);
+      STOPTM[m].STOPTM_SEQ = static_cast<std::int16_t>(after[j].size());
+    }
+  }
+  // A trip whose stop times changed in number or order is numbered afresh; one that keeps them
+  // keeps the stop_sequence values it was loaded with.
+  for (std::size_t j = 0; j < p.cols.size(); ++j) {
+    if (before[j] == after[j]) continue;
+    for (RECNO m : after[j]) STOPTM[m].STOPTM_LOADSEQ = STOPTM[m].STOPTM_SEQ;
+  }
+  rebuild();
+}
+
+}  // namespace
+
+bool POPINTIME(std::string_view text, float& minutes) {
+  std::string t = padded(text, 8);
+  auto insertAt = [&t](std::size_t pos) {
+    t.insert(pos, 1, '0');
+    t.resize(8);
+  };
+  if (t[0] == ':') insertAt(0);
+  if (t[1] == ':') insertAt(0);
+  if (t[3] == ':') insertAt(3);
+  if (t[4] == ':') insertAt(3);
+  std::int64_t h = 0, m = 0, s = 0;
+  if (!blankInteger(t.substr(0, 2), h) || !blankInteger(t.substr(3, 2), m) || !blankInteger(t.substr(6, 2), s))
+    return false;
+  if (h < 0 || h > 60 || m < 0 || m > 60 || s < 0 || s > 60) return false;
+  minutes = static_cast<float>(h * 60 + m) + static_cast<float>(s) / 60.0f;
+  return true;
+}
+
+void POPIN() {
+  std::string path = JOINPATH(GTFSDIR.view(), "popout.csv");
+  FULL_FILE_NAME = path;
+  PopIn p;
+  try {
+    p.read(path);
+  } catch (const Fatal& f) {
+    for (const std::string& e : p.echo) WRITELINE(UNIT_REPORT, e);
+    LONGMESSAGE = f.text;
+    SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
+    return;
+  }
+  const int u = UNIT_REPORT;
+  for (const std::string& e : p.echo) WRITELINE(u, e);
+  if (!p.actions.empty()) {
+    WRITELINE(u, "Frequency Action Records");
+    WRITELINE(u, " Actions: 1=RETAIN, 2=DELETE, 3=CONVERT, 4=UPDATE");
+    WRITELINE(u, "  #   ACTION# FREQUENCY# TRIP_NO       TRIP_ID                   START     END    HDWYMIN");
+    WRITELINE(u, "===== ======= ========== ======= ============================== ======== ======== =======");
+    for (std::size_t k = 0; k < p.actions.size(); ++k) {
+      const FreqActionRec& a = p.actions[k];
+      WRITELINE(u, fmt::I(static_cast<std::int64_t>(k + 1), 5) + fmt::I(a.action, 8) + fmt::I(a.freqNo, 11) +
+                       fmt::I(a.tripNo, 8) + " " +
+                       fmt::L(a.tripNo == 0 ? std::string("Unknown trip") : std::string(TRIPS[a.tripNo].trip_id.view()), 30) +
+                       " " + MIN2TIME(a.start).substr(0, 8) + " " + MIN2TIME(a.end).substr(0, 8) +
+                       fmt::F(a.headwayMin, 8, 2));
+    }
+    for (std::size_t k = 0; k < p.actions.size(); ++k)
+      if (p.actions[k].freqNo == 0)
+        WRITELINE(u, "Frequency action record " + std::to_string(k + 1) + ": FREQ_# 0 - no frequency record created");
+  }
+  if (!p.good()) {
+    WRITELINE(u, " ");
+    WRITELINE(u, "Pop Out error summary");
+    for (const std::string& e : p.errors) WRITELINE(u, TRIM(e));
+    const std::size_t n = std::min(p.errorCount, MAXPOPERROR);
+    LONGMESSAGE = fmt::I(static_cast<std::int64_t>(n), 6) +
+                  " errors found in pop in file.  Report file will open and errors are shown at end. Please "
+                  "correct pop out file and try to pop in again.";
+    SHOWBOX(LONGMESSAGE, "ERROR", MsgIcon::Error);
+    FLUSHUNITS();
+    PORTS().shell->showInEditor(std::string(TRIMBOTH(REPORTFILENAME.view())));
+    return;
+  }
+  WRITELINE(u, " ");
+  WRITELINE(u, "Pop Out summary");
+  WRITELINE(u, " ");
+  WRITELINE(u, "Route:" + fmt::I(p.routeNo, 5) + ": " + trimmed(p.routeId));
+  WRITELINE(u, "Number of trips to process:" + fmt::I(static_cast<std::int64_t>(p.cols.size()), 5));
+  WRITELINE(u, " ");
+  WRITELINE(u, " No.    trip_no  trip_id                                            service_id");
+  WRITELINE(u, "====== ========= ================================================== =========================");
+  for (std::size_t j = 0; j < p.cols.size(); ++j) {
+    const InColumn& c = p.cols[j];
+    if (c.action == "INFO-O") continue;
+    std::string line = fmt::I(static_cast<std::int64_t>(j + 1), 6);
+    if (c.tripNo != 0)
+      line += fmt::I(c.tripNo, 10) + " " + fmt::L(TRIPS[c.tripNo].trip_id.view(), 50);
+    else
+      line += " TBD-added " + fmt::L(c.tripId, 50);
+    WRITELINE(u, line + " " + fmt::L(c.serviceId, 25));
+  }
+  for (const std::string& e : p.echo) WRITELINE(u, e);
+  try {
+    apply(p);
+  } catch (const Fatal& f) {
+    MESSAGE = f.text;
+    SHOWBOX(MESSAGE, "Error", MsgIcon::Error);
+  }
+}
+
+namespace {
+CommandHandler popInHandler(IDC_POPIN, POPIN);
+}  // namespace
+
+}  // namespace vm

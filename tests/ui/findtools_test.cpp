@@ -1,0 +1,113 @@
+// Find Stop, Find PNR, Find Transfer and Pt.Zoom: their lists, dialogs and the view they set.
+#include <gtest/gtest.h>
+
+#include "feed/tables.h"
+#include "index/index_fixture.h"
+#include "map/geometry.h"
+#include "resource.h"
+#include "ui/mapwindow/findtools.h"
+#include "ui/mapwindow/mapview.h"
+#include "ui/mapwindow/picklist.h"
+
+using namespace vm;
+using vmtest::DialogScript;
+
+namespace {
+
+class FindTest : public vmtest::IndexTest {
+ protected:
+  void SetUp() override {
+    IndexTest::SetUp();
+    msg.okBoxesAnswerThemselves = true;  // the tests check the boxes they expect
+  }
+  RECNO stopAt(const std::string& id, const std::string& name, double lat, double lon) {
+    RECNO s = addStop(id, name);
+    STOP[s].stop_lat = lat;
+    STOP[s].stop_lon = lon;
+    return s;
+  }
+};
+
+TEST_F(FindTest, FindStopListsByTextAndCentresOnTheChoice) {
+  stopAt("b", "Low", 40.1, -80.1);
+  RECNO big = stopAt("B", "High", 40.2, -80.2);
+  stopAt("", "No Id", 40.3, -80.3);
+  const PickList list = STOPFINDLIST();
+  EXPECT_EQ(list.lines, (std::vector<std::string>{"00001. --No Id", "00002. B--High", "00003. b--Low"}));
+  dialogs.script.push_back(DialogScript(IDD_STOPPICK).select(IDC_PICK_LIST, 1).click(IDC_PICK_OK));
+  FINDSTOP();
+  EXPECT_EQ(FINDSTOPNO, big);
+  EXPECT_NEAR(STREETCENTER[0], -80.2, 0.0001);
+  EXPECT_NEAR(STREETCENTER[1], 40.2 + 92.0 / 2000 / 69.1, 0.002);  // the map area lies below the bar
+  EXPECT_NEAR(VIEWMILES[0], 1004.0 / 2000.0, 0.001);
+  EXPECT_EQ(mainwin.invalidates, 1);
+  EXPECT_TRUE(mainwin.enabled);
+  // Cancel changes nothing.
+  dialogs.script.push_back(DialogScript(IDD_STOPPICK).select(IDC_PICK_LIST, 0).click(IDC_PICK_CANCEL));
+  FINDSTOP();
+  EXPECT_EQ(FINDSTOPNO, big);
+  EXPECT_EQ(mainwin.invalidates, 1);
+}
+
+TEST(PickList, NumbersKeepTheOrderPastNinetyNineThousandLines) {
+  std::vector<std::string> entries;
+  for (int i = 1; i <= 100000; ++i) entries.push_back(fmt::L("S", 100) + fmt::I(i, 6));
+  const PickList list = NUMBEREDPICKLIST(entries, 99, 59);
+  EXPECT_EQ(list.lines.front(), "000001. S");
+  EXPECT_EQ(list.lines.back(), "100000. S");
+  EXPECT_TRUE(std::is_sorted(list.lines.begin(), list.lines.end()));  // as the list box sorts them
+  EXPECT_EQ(list.recnos.back(), 100000);
+  EXPECT_EQ(NUMBEREDPICKLIST({fmt::L(std::string(80, 'x'), 100) + fmt::I(7, 6)}, 99, 59).lines[0].size(), 59u);
+}
+
+TEST_F(FindTest, FindTransferListsLiveTransfersAndFitsBothEnds) {
+  FINDTRANSFER();
+  ASSERT_EQ(msg.shown.size(), 1u);
+  EXPECT_EQ(msg.shown[0].text, "No existing transfer records to edit.  Use add function to create new transfer records");
+  EXPECT_EQ(msg.shown[0].caption, "Information");
+  RECNO a = stopAt("A1", "Main Street and a very long name", 40.0, -80.0);
+  RECNO b = stopAt("B2", "Oak", 40.0, -80.1);
+  NCODEDTRANSFER = 3;
+  CODEDTRANSFER[1].XFER_TOSTOPNO = b;  // no from stop
+  CODEDTRANSFER[1].min_transfer_time = 120;
+  CODEDTRANSFER[2].XFER_FROMSTOPNO = a;
+  CODEDTRANSFER[2].XFER_TOSTOPNO = b;
+  CODEDTRANSFER[2].XFER_DELETED = 1;  // not listed
+  CODEDTRANSFER[3].XFER_FROMSTOPNO = a;
+  CODEDTRANSFER[3].XFER_TOSTOPNO = a;  // both ends at one place
+  const PickList list = TRANSFERFINDLIST();
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list.lines[0], "000001: from stop: Unknown from_stop_id, to:B2--Oak, transfer time  120.00 sec.");
+  EXPECT_EQ(list.lines[1], "000003: from stop: A1--Main Street and a ver, to:A1--Main Street and a ver, transfer time    0.00 sec.");
+  dialogs.script.push_back(DialogScript(IDD_TRANSFERPICK).select(IDC_TRANSFERPICK_LIST, 0).click(IDC_TRANSFERPICK_OK));
+  FINDTRANSFER();
+  EXPECT_EQ(mainwin.invalidates, 0);  // no from stop: the view stays
+  dialogs.script.push_back(DialogScript(IDD_TRANSFERPICK).select(IDC_TRANSFERPICK_LIST, 1).click(IDC_TRANSFERPICK_OK));
+  FINDTRANSFER();
+  EXPECT_EQ(mainwin.invalidates, 1);
+  EXPECT_EQ(FINDXFERNO, 3);
+  EXPECT_NEAR(VIEWMILES[0], 1004.0 / 2000.0, 0.001);  // one place: the find scale
+}
+
+TEST_F(FindTest, PtZoomChecksItsFields) {
+  STREETCENTER[0] = -80.0f;
+  STREETCENTER[1] = 40.0f;
+  VIEWMILES[0] = 10.0f;
+  dialogs.script.push_back(DialogScript(IDD_PTZOOM)
+                               .type(IDC_PTZOOM_LAT, "91").click(IDC_PTZOOM_OK)
+                               .type(IDC_PTZOOM_LAT, "-90").type(IDC_PTZOOM_LON, "181").click(IDC_PTZOOM_OK)
+                               .type(IDC_PTZOOM_LON, "180").type(IDC_PTZOOM_MILES, "0.0005").click(IDC_PTZOOM_OK)
+                               .type(IDC_PTZOOM_LAT, "41").type(IDC_PTZOOM_LON, "-81").type(IDC_PTZOOM_MILES, "2")
+                               .click(IDC_PTZOOM_OK));
+  PTZOOM();
+  EXPECT_EQ(dialogs.runs[0].shown.at(IDC_PTZOOM_LAT).text, "40.000000");
+  EXPECT_EQ(dialogs.runs[0].shown.at(IDC_PTZOOM_MILES).text, "10.000");
+  ASSERT_EQ(msg.shown.size(), 3u);
+  EXPECT_EQ(msg.shown[0].text, "ERROR: Latitude must be a real number between -90. and +90. Returning to Point Dialog");
+  EXPECT_EQ(msg.shown[1].text, "ERROR: Longitude must be a real number between -180. and +180. Returning to Point Dialog");
+  EXPECT_EQ(msg.shown[2].text, "ERROR: East-West Miles must be a real number between 0.001. and 200. Returning to Point Dialog");
+  EXPECT_NEAR(VIEWMILES[0], 2.0, 0.01);
+  EXPECT_NEAR(STREETCENTER[0], -81.0, 0.001);
+}
+
+}  // namespace

@@ -1,0 +1,545 @@
+// The map paint: view arithmetic and history, and each drawing phase's calls on a recording canvas.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "feed/tables.h"
+#include "index/index_fixture.h"
+#include "index/sellists.h"
+#include "index/stoptimes.h"
+#include "load/loader.h"
+#include "index/tripgroups.h"
+#include "map/drawobjects.h"
+#include "map/geometry.h"
+#include "map/labels.h"
+#include "map/shapedraw.h"
+#include "support/recording_canvas.h"
+#include "ui/mapwindow/clickmodes.h"
+#include "ui/mapwindow/mapview.h"
+#include "ui/mapwindow/mouse.h"
+#include "ui/mapwindow/paint.h"
+
+using namespace vm;
+using vmtest::RecordingCanvas;
+
+namespace {
+
+constexpr CanvasObject kObj0 = 5000;
+
+// The recorded drawing with the map's pens and brushes by name.
+std::vector<std::string> named(const RecordingCanvas& dc) {
+  std::vector<std::string> out;
+  for (std::string line : dc.drawing()) {
+    if (line.rfind("select ", 0) == 0) {
+      const long obj = std::stol(line.substr(7));
+      if (obj >= static_cast<long>(kObj0) && obj < static_cast<long>(kObj0) + NDRAWOBJECTS) line = std::string("use ") + DRAWOBJECTS[obj - kObj0].name;
+      else line = "font";
+    }
+    out.push_back(line);
+  }
+  return out;
+}
+bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+int countPrefix(const std::vector<std::string>& v, const std::string& p) {
+  return static_cast<int>(std::count_if(v.begin(), v.end(), [&](const std::string& s) { return s.rfind(p, 0) == 0; }));
+}
+
+class MapPaintTest : public vmtest::IndexTest {
+ protected:
+  RecordingCanvas dc;
+  void SetUp() override {
+    IndexTest::SetUp();
+    for (int i = 0; i < NDRAWOBJECTS; ++i) MAPOBJ[i] = kObj0 + i;
+    FILLLABELFONTTEMPLATE();
+    GTFSLOADED = 1;  // the tables are filled by the test
+    // A 1000 x 526 map area at 100 pixels per mile about 80 W, 40 N.
+    CLIENTRECT = {0, 0, 1000, 711};
+    STREETCENTER[0] = -80.0f;
+    STREETCENTER[1] = 40.0f;
+    MAPCENTERXY[0] = 500;
+    MAPCENTERXY[1] = 263;
+    MAPSIZEXY[0] = 1000;
+    MAPSIZEXY[1] = 526;
+    MILES2XY = 100.0f;
+    VIEWMILES[0] = 10.0f;
+    VIEWMILES[1] = 5.26f;
+  }
+  void TearDown() override {
+    for (CanvasObject& o : MAPOBJ) o = 0;
+    IndexTest::TearDown();
+  }
+  // A stop about dx pixels east and dy pixels south of the map centre.
+  RECNO stopAt(double dx, double dy, const std::string& id = "", const std::string& name = "") {
+    RECNO s = addStop(id.empty() ? "S" + std::to_string(NSTOP + 1) : id, name);
+    float lat = 40.0f, lon = -80.0f;
+    STOP[s].stop_lon = DISTTOLONG(lat, lon, static_cast<float>(dx / 100.0));
+    STOP[s].stop_lat = DISTTOLAT(lat, lon, static_cast<float>(-dy / 100.0));
+    return s;
+  }
+  MapPixel at(RECNO s) { return MAPPOSITION(STOP[s].stop_lat, STOP[s].stop_lon); }
+};
+
+TEST_F(MapPaintTest, MapPositionOfCentreAndOfPlacesWithoutPosition) {
+  struct Case {
+    double lat, lon;
+    std::int32_t x, y;
+  } cases[] = {
+      {40.0, -80.0, 500, 263},     // the centre
+      {0.0, -80.0, 500, 263},      // latitude 0: no position, the centre row and column
+      {40.0, 0.0, 500, 263},
+      {40.0, -79.9, 500 + static_cast<std::int32_t>(LL2D(40.0f, -80.0f, 40.0f, -79.9f) * 100), 263},
+  };
+  for (const Case& c : cases) {
+    MapPixel p = MAPPOSITION(c.lat, c.lon);
+    EXPECT_EQ(p.x, c.x) << c.lat << " " << c.lon;
+    EXPECT_EQ(p.y, c.y) << c.lat << " " << c.lon;
+  }
+  MILES2XY = 999999.0f;  // a far place at a huge scale stays far off the map, never wraps round
+  MapPixel far = MAPPOSITION(10.0, 100.0);
+  EXPECT_GT(far.x, 1000000);
+  EXPECT_GT(far.y, 1000000);
+}
+
+TEST_F(MapPaintTest, DefaultViewAndScaleOfTheFirstPaint) {
+  STOPLONMIN = -81.0f;
+  STOPLONMAX = -80.0f;
+  STOPLATMIN = 40.0f;
+  STOPLATMAX = 40.5f;
+  DEFAULTVIEW();
+  EXPECT_FLOAT_EQ(MAPEXTENT[0], -81.05f);
+  EXPECT_FLOAT_EQ(MAPEXTENT[1], -79.95f);
+  EXPECT_FLOAT_EQ(STREETCENTER[0], -80.5f);
+  EXPECT_FLOAT_EQ(STREETCENTER[1], 40.25f);
+  ASSERT_TRUE(FITSCALE({0, 0, 1000, 711}));
+  EXPECT_EQ(MAPCENTERXY[0], 500);
+  EXPECT_EQ(MAPCENTERXY[1], 263);
+  EXPECT_FLOAT_EQ(MILES2XY, std::min(1000.0f / VIEWMILES[0], 526.0f / VIEWMILES[1]));
+
+  VIEWMILES[0] = VIEWMILES[1] = 0;  // all stops at one point: no scale to fit
+  ASSERT_TRUE(FITSCALE({0, 0, 1000, 711}));
+  EXPECT_FLOAT_EQ(MILES2XY, 999999.0f);
+  // A window too low for any map area keeps its scale.
+  MILES2XY = 123.0f;
+  EXPECT_FALSE(FITSCALE({0, 0, 1000, 185}));
+  EXPECT_FALSE(FITSCALE({0, 0, 0, 711}));
+  EXPECT_FLOAT_EQ(MILES2XY, 123.0f);
+}
+
+TEST_F(MapPaintTest, ViewHistoryRecordsChangesOnlyAndWraps) {
+  struct Step {
+    float lon, lat, scale;
+    std::int32_t i, n;  // IVIEWHISTORY, NVIEWHISTORY afterwards
+  } steps[] = {
+      {-80.0f, 40.0f, 100.0f, 1, 1},
+      {-80.0f, 40.0f, 100.0f, 1, 1},        // unchanged
+      {-80.0f, 40.0f, 100.005f, 1, 1},      // below 0.01 pixel per mile
+      {-80.000005f, 40.0f, 100.0f, 1, 1},   // below 0.00001 degree
+      {-80.0f, 40.0f, 200.0f, 2, 2},
+      {-80.1f, 40.0f, 200.0f, 3, 3},
+  };
+  for (const Step& s : steps) {
+    STREETCENTER[0] = s.lon;
+    STREETCENTER[1] = s.lat;
+    MILES2XY = s.scale;
+    RECORDVIEW();
+    EXPECT_EQ(IVIEWHISTORY, s.i) << s.lon << " " << s.scale;
+    EXPECT_EQ(NVIEWHISTORY, s.n);
+  }
+  for (int k = 4; k <= 1001; ++k) {
+    MILES2XY = static_cast<float>(k);
+    RECORDVIEW();
+  }
+  EXPECT_EQ(IVIEWHISTORY, 1);  // the 1,001st view overwrites entry 1
+  EXPECT_EQ(NVIEWHISTORY, 1000);
+  EXPECT_FLOAT_EQ(MILES2XYHISTORY[1], 1001.0f);
+}
+
+TEST_F(MapPaintTest, ScaleBarChoosesARoundLengthThatFits) {
+  struct Case {
+    ClientRect rect;
+    float scale;
+    int segments;
+    std::string last;
+  } cases[] = {
+      {{0, 0, 1000, 711}, 100.0f, 4, "   4.0 Miles "},  // 5 miles would end at x0 + 500 = 1,000
+      {{0, 0, 1000, 711}, 2.0f, 2, " 200.0 Miles "},
+      {{0, 0, 1000, 711}, 500.0f, 8, "   0.8 Miles "},  // 0.9 mile would end at 950
+      {{0, 0, 201, 711}, 0.5f, 0, ""},  // half a mile to a pixel: 0.1 mile is under one pixel, fits
+      {{0, 0, 200, 711}, 100.0f, 0, ""},  // a 200-pixel map shows no bar
+      {{0, 0, 1000, 285}, 100.0f, 0, ""},  // nor a 100-pixel-high one
+  };
+  for (const Case& c : cases) {
+    dc.clear();
+    CLIENTRECT = c.rect;
+    MILES2XY = c.scale;
+    DRAWSCALEBAR(dc);
+    auto d = named(dc);
+    if (c.rect.right == 201) {
+      EXPECT_GT(countPrefix(d, "rectangle "), 0);
+      continue;
+    }
+    EXPECT_EQ(countPrefix(d, "rectangle "), c.segments) << c.scale;
+    if (c.segments == 0) continue;
+    EXPECT_EQ(d.back().substr(d.back().size() - c.last.size()), c.last);
+  }
+  // The 4-mile bar: segments of 100 pixels from the centre, grey and white in turn.
+  CLIENTRECT = {0, 0, 1000, 711};
+  MILES2XY = 100.0f;
+  dc.clear();
+  DRAWSCALEBAR(dc);
+  auto d = named(dc);
+  EXPECT_TRUE(has(d, "rectangle 500 501 605 506"));
+  EXPECT_TRUE(has(d, "rectangle 800 501 905 506"));
+  EXPECT_TRUE(has(d, "text 485 508 510 521    0.0"));
+  EXPECT_TRUE(has(d, "text 585 508 610 521    1.0"));
+  EXPECT_TRUE(has(d, "use SCALEBARGREYBRUSH"));
+  EXPECT_TRUE(has(d, "use SCALEBARWHITEBRUSH"));
+  RULERLAYERON = false;
+  dc.clear();
+  DRAWSCALEBAR(dc);
+  EXPECT_EQ(countPrefix(named(dc), "rectangle "), 0);
+}
+
+TEST_F(MapPaintTest, StopsHighlightAndParkAndRides) {
+  RECNO a = stopAt(0, 0);
+  RECNO b = stopAt(-200, 100);
+  MapPixel pa = at(a), pb = at(b);
+  DRAWSTOPS(dc);
+  auto d = named(dc);
+  EXPECT_EQ(d[0], "use STOPDOTPEN");
+  EXPECT_EQ(d[1], "use STOPDOTBRUSH");
+  EXPECT_TRUE(has(d, "ellipse " + std::to_string(pa.x - 3) + " " + std::to_string(pa.y - 3) + " " +
+                         std::to_string(pa.x + 3) + " " + std::to_string(pa.y + 3)));
+  EXPECT_EQ(countPrefix(d, "ellipse"), 2);
+  // Margin 3: a stop 3 pixels from the left edge of the map is drawn, one 2 pixels from it is not.
+  CLIENTRECT.left = pb.x - 3;
+  dc.clear();
+  DRAWSTOPS(dc);
+  EXPECT_EQ(countPrefix(named(dc), "ellipse"), 2);
+  CLIENTRECT.left = pb.x - 2;
+  dc.clear();
+  DRAWSTOPS(dc);
+  EXPECT_EQ(countPrefix(named(dc), "ellipse"), 1);
+  CLIENTRECT.left = 0;
+
+  // The found stop is circled even with the stop layer off; the stop dots are not drawn then.
+  STOPLAYERON = false;
+  FINDSTOPNO = static_cast<std::int32_t>(a);
+  dc.clear();
+  DRAWHIGHLIGHTS(dc);
+  DRAWSTOPS(dc);
+  d = named(dc);
+  EXPECT_EQ(d[0], "use HIGHLIGHTPEN");
+  EXPECT_TRUE(has(d, "ellipse " + std::to_string(pa.x - 6) + " " + std::to_string(pa.y - 6) + " " +
+                         std::to_string(pa.x + 6) + " " + std::to_string(pa.y + 6)));
+  EXPECT_EQ(countPrefix(d, "ellipse"), 1);
+
+  // A deleted park-and-ride is drawn like the others and crossed with a red X.
+  NPNR = 1;
+  PNR[1].latitude = STOP[b].stop_lat;
+  PNR[1].longitude = STOP[b].stop_lon;
+  PNR[1].PNR_DELETED = 1;
+  dc.clear();
+  DRAWPNRS(dc);
+  d = named(dc);
+  EXPECT_TRUE(has(d, "rectangle " + std::to_string(pb.x - 7) + " " + std::to_string(pb.y - 7) + " " +
+                         std::to_string(pb.x + 7) + " " + std::to_string(pb.y + 7)));
+  EXPECT_EQ(countPrefix(d, "text "), 2);
+  EXPECT_EQ(d.back().substr(d.back().size() - 2), " X");
+  PNRLAYERON = false;  // layer off: no square, the found site is still marked
+  FINDPNRNO = 1;
+  dc.clear();
+  DRAWPNRS(dc);
+  DRAWHIGHLIGHTS(dc);
+  d = named(dc);
+  EXPECT_TRUE(has(d, "rectangle " + std::to_string(pb.x - 9) + " " + std::to_string(pb.y - 9) + " " +
+                         std::to_string(pb.x + 9) + " " + std::to_string(pb.y + 9)));
+  EXPECT_EQ(countPrefix(d, "rectangle"), 1);
+}
+
+TEST(TransferLabel, FixedWidthTextOfNumberAndTime) {
+  EXPECT_EQ(TRANSFERLABEL(12, 120.0f, true), "<<< XFR0012:   120. sec <<<");
+  EXPECT_EQ(TRANSFERLABEL(12, 119.6f, false), ">>> XFR0012:   120. sec >>>");
+  EXPECT_EQ(TRANSFERLABEL(10000, 0.0f, true), "<<< XFR****:     0. sec <<<");
+  EXPECT_EQ(TRANSFERLABEL(1, 12345678.0f, false), ">>> XFR0001:******* sec >>>");
+  EXPECT_EQ(TRANSFERLABEL(1, 0.0f, false).size(), 27u);
+}
+
+TEST_F(MapPaintTest, TransfersDrawnFromVisibleFromStops) {
+  RECNO f = stopAt(-300, 0), t = stopAt(0, 0), off = stopAt(-900, 0);
+  MapPixel pf = at(f), pt = at(t);
+  NCODEDTRANSFER = 3;
+  CODEDTRANSFER[1].XFER_FROMSTOPNO = f;  // 300 pixels long: labelled
+  CODEDTRANSFER[1].XFER_TOSTOPNO = t;
+  CODEDTRANSFER[1].min_transfer_time = 120;
+  CODEDTRANSFER[2].XFER_FROMSTOPNO = off;  // from-stop off the map: not drawn at all
+  CODEDTRANSFER[2].XFER_TOSTOPNO = t;
+  CODEDTRANSFER[3].XFER_FROMSTOPNO = t;  // to-stop 0: skipped
+  FINDXFERNO = 1;
+  PREPAREOVERLAP(CLIENTRECT);
+  DRAWTRANSFERS(dc);
+  auto d = named(dc);
+  const std::string fxy = std::to_string(pf.x) + " " + std::to_string(pf.y);
+  const std::string txy = std::to_string(pt.x) + " " + std::to_string(pt.y);
+  std::vector<std::string> lines{"use XFERHIGHLIGHTPEN", "move " + fxy, "line " + txy, "use XFERPEN", "move " + fxy,
+                                 "line " + txy, "use XFERCENTERPEN", "move " + fxy, "line " + txy, "use LABELPEN"};
+  ASSERT_GE(d.size(), lines.size() + 1);
+  EXPECT_EQ(d[0], "use XFERBRUSH");
+  for (std::size_t k = 0; k < lines.size(); ++k) EXPECT_EQ(d[k + 1], lines[k]);
+  EXPECT_EQ(countPrefix(d, "line "), 3);
+  ASSERT_EQ(countPrefix(d, "text "), 1);
+  EXPECT_NE(d.back().find(">>> XFR0001:   120. sec >>>"), std::string::npos);  // from west to east
+  EXPECT_EQ(dc.calls[0].op, vmtest::CanvasCall::BkMode);  // transparent, whatever came before
+  EXPECT_EQ(dc.calls[0].a, BK_TRANSPARENT);
+
+  // The transfer editor's arrowhead; one whose two ends fall on one pixel gets none.
+  CODEDTRANSFER[2].XFER_FROMSTOPNO = t;
+  CODEDTRANSFER[2].XFER_TOSTOPNO = t;
+  CODEDTRANSFER[2].XFER_DELETED = 1;
+  ICODEDTRANSFER_MARK = 2;
+  XFERPICKSTATE = 2;
+  dc.clear();
+  DRAWTRANSFERS(dc);
+  d = named(dc);
+  EXPECT_EQ(countPrefix(d, "line "), 3 + 2);  // no arrow lines, no label for a zero-length line
+  EXPECT_EQ(d.back().substr(d.back().size() - 2), " X");  // deleted
+  ICODEDTRANSFER_MARK = 1;
+  dc.clear();
+  DRAWTRANSFERS(dc);
+  EXPECT_EQ(countPrefix(named(dc), "line "), 3 + 2 + 2);  // the arrowhead's two lines
+}
+
+class TripPaintTest : public MapPaintTest {
+ protected:
+  RECNO trip = 0;
+  void SetUp() override {
+    MapPaintTest::SetUp();
+    RECNO r = addRoute("R1");
+    RECNO wk = addService("WK", true);
+    RECNO s1 = stopAt(-200, 0), s2 = stopAt(0, 0), s3 = stopAt(0, 100);
+    trip = addTrip("T1", r, wk);
+    addStopTime(trip, s1, 1, 480.0f);
+    addUntimed(trip, s2, 2);
+    addStopTime(trip, s3, 3, 490.5f);
+    addStopTime(trip, s1, 4, 500.0f);  // the pattern comes back to its first stop
+    STOPTMINDEX();
+    BUILDTRIPGROUPS();
+    SELGROUPTRIPNO = static_cast<std::int32_t>(trip);
+  }
+};
+
+TEST_F(TripPaintTest, PathThroughTheStopsAndTimesOfTheTrip) {
+  PREPAREOVERLAP(CLIENTRECT);
+  DRAWTRIPPATH(dc);
+  auto d = named(dc);
+  MapPixel p1 = at(1), p2 = at(2), p3 = at(3);
+  auto pt = [](MapPixel p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+  std::vector<std::string> want{"use TRIPPEN", "use TRIPBRUSH", "ellipse " + std::to_string(p1.x - 4) + " " + std::to_string(p1.y - 4) + " " + std::to_string(p1.x + 4) + " " + std::to_string(p1.y + 4),
+                                "move " + pt(p1), "line " + pt(p2)};
+  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_EQ(d[k], want[k]);
+  EXPECT_EQ(countPrefix(d, "line "), 3);
+  EXPECT_EQ(countPrefix(d, "move "), 1);  // one unbroken line
+  EXPECT_EQ(countPrefix(d, "ellipse "), 4);
+  EXPECT_TRUE(has(d, "line " + pt(p3)));
+
+  // No trip chosen: path only. Then the trip's times, one label per visit.
+  dc.clear();
+  DRAWTRIPTIMES(dc);
+  EXPECT_EQ(countPrefix(named(dc), "text "), 0);
+  TRIPSELPOS = 1;
+  TRIPSELLISTNO[1] = static_cast<std::int32_t>(trip);
+  dc.clear();
+  DRAWTRIPTIMES(dc);
+  d = named(dc);
+  std::vector<std::string> texts;
+  for (const std::string& s : d)
+    if (s.rfind("text ", 0) == 0) texts.push_back(s.substr(s.rfind(' ') + 1));
+  // The second visit to the first stop overlaps the first one's label and is dropped.
+  EXPECT_EQ(texts, (std::vector<std::string>{"08:00:00", "Seq#0002", "08:10:30"}));
+  const std::string box = "text " + std::to_string(p1.x + 8) + " " + std::to_string(p1.y - 5) + " " +
+                          std::to_string(p1.x + 8 + 5 * 10 + 1) + " " + std::to_string(p1.y + 5) + " 08:00:00";
+  EXPECT_TRUE(has(d, box));  // normalised rectangle, 5 pixels a character and two more
+
+  // Below 50 pixels per mile only the first and the last positions are labelled.
+  MILES2XY = 49.9f;
+  dc.clear();
+  DRAWTRIPTIMES(dc);
+  EXPECT_EQ(countPrefix(named(dc), "text "), 1);  // the last is the first stop again: overlaps
+  TRIPSELLISTNO[1] = 0;
+  MILES2XY = 100.0f;
+  EXPECT_EQ(TRIPTIMELABEL(0, 1, 1), "No trip");
+  EXPECT_EQ(TRIPTIMELABEL(static_cast<std::int32_t>(trip), 3, 2), "No stop");
+}
+
+TEST_F(MapPaintTest, StopNamesAvoidEachOtherAndNeedTheScale) {
+  RECNO a = stopAt(0, 0, "77", "Oak St");
+  stopAt(0, 0, "78", "Same Place");
+  MapPixel p = at(a);
+  STOPLABELSCALE = 100.0f;  // equal to the scale: no labels
+  PREPAREOVERLAP(CLIENTRECT);
+  DRAWSTOPNAMES(dc);
+  EXPECT_EQ(countPrefix(named(dc), "text "), 0);
+  EXPECT_EQ(dc.calls.back().op, vmtest::CanvasCall::BkMode);
+  STOPLABELSCALE = 99.0f;
+  OVERLAPMATRIX[0][0] = 1;
+  dc.clear();
+  PREPAREOVERLAP(CLIENTRECT);
+  DRAWSTOPNAMES(dc);
+  auto d = named(dc);
+  ASSERT_EQ(countPrefix(d, "text "), 1);  // the stop with the lower record number wins
+  EXPECT_TRUE(has(d, "text " + std::to_string(p.x + 5) + " " + std::to_string(p.y - 5) + " " +
+                         std::to_string(p.x + 5 + 66) + " " + std::to_string(p.y + 5) + " 77 : Oak St"));
+  EXPECT_EQ(OVERLAPMATRIX[150][100], 0);  // the grid is cleared at the end
+  StopRec& s = STOP[a];
+  s.stop_name = "A very long stop name that goes on";
+  EXPECT_EQ(STOPLABELTEXT(s), "77 : A very long stop name tha");
+}
+
+TEST_F(MapPaintTest, StreetNamesAndRouteShields) {
+  // Candidates: class, region, name (20), priority (7), x1 y1 x2 y2 (5 each).
+  auto cand = [](const std::string& cls, const std::string& name, int x1, int y1, int x2, int y2) {
+    char buf[51];
+    std::snprintf(buf, sizeof buf, "%-3.3s%-20.20s%7.1f%5d%5d%5d%5d", cls.c_str(), name.c_str(), 99000.0, x1, y1, x2, y2);
+    Text<50> t;
+    t = std::string_view(buf, 50);
+    return t;
+  };
+  NDRAWNAME = 4;
+  DRAWNAMELIST[1] = cand("A11", "I-95", 100, 100, 300, 100);
+  DRAWNAMELIST[2] = cand("A31", "OAK STREET", 400, 300, 600, 300);
+  DRAWNAMELIST[3] = cand("A31", "OAK STREET", 400, 350, 600, 350);  // the same name again: one label
+  DRAWNAMELIST[4] = cand("A41", "US HIGHWAY 7", 700, 100, 800, 100);
+  PREPAREOVERLAP(CLIENTRECT);
+  DRAWSTREETNAMES(dc);
+  auto d = named(dc);
+  EXPECT_EQ(countPrefix(d, "polygon "), 3);  // I body and crown, US shield
+  EXPECT_TRUE(has(d, "use SHIELDBLUEBRUSH"));
+  EXPECT_TRUE(has(d, "use SHIELDREDBRUSH"));
+  EXPECT_TRUE(has(d, "use SHIELDWHITEBRUSH"));
+  std::vector<std::string> texts;
+  for (const std::string& s : d)
+    if (s.rfind("text ", 0) == 0) texts.push_back(s.substr(s.find(' ', s.find(' ', s.find(' ', s.find(' ', 5) + 1) + 1) + 1) + 1));
+  EXPECT_EQ(texts, (std::vector<std::string>{"95", "OAK STREET", " 7"}));
+  EXPECT_EQ(NDRAWNAME2, 3);
+}
+
+TEST_F(MapPaintTest, RubberBoxOnlyWhileTheButtonIsHeld) {
+  ZOOMINMODE = 1;
+  MAPBUTTONDOWN(100, 300);
+  MAPMOUSEMOVE(200, 400);
+  EXPECT_EQ(mainwin.invalidatesNoErase, 1);
+  MAPPAINT(dc, CLIENTRECT, true);
+  auto d = named(dc);
+  std::vector<std::string> want{"use BOXPEN", "rop 6", "move 100 115", "line 100 215", "line 200 215",
+                                "line 200 115", "line 100 115", "rop 13"};
+  EXPECT_EQ(d, want);
+  EXPECT_EQ(BOXDRAWN, 1);
+  // A corner outside the map area: not drawn, said in the status line only, and not marked drawn.
+  MAPMOUSEMOVE(200, 100);
+  dc.clear();
+  MAPPAINT(dc, CLIENTRECT, true);
+  d = named(dc);
+  EXPECT_EQ(countPrefix(d, "line "), 4);  // only the old box, inverted away
+  EXPECT_EQ(BOXDRAWN, 0);
+  ASSERT_FALSE(bar.statuses.empty());
+  EXPECT_EQ(bar.statuses.back().rfind(" Problem with Mouse Move Paint iBox1 (", 0), 0u);
+  EXPECT_TRUE(msg.shown.empty());
+  dc.clear();
+  MAPPAINT(dc, CLIENTRECT, true);
+  EXPECT_EQ(countPrefix(named(dc), "line "), 0);  // nothing left to erase
+}
+
+TEST_F(MapPaintTest, FullPaintOrderAndShortcuts) {
+  stopAt(0, 0);
+  MAPPAINT(dc, CLIENTRECT, true);
+  auto d = named(dc);
+  EXPECT_TRUE(has(d, "use GRIDPEN"));
+  EXPECT_TRUE(has(d, "use STOPDOTPEN"));
+  EXPECT_TRUE(has(d, "use SCALEBARPEN"));
+  EXPECT_EQ(IVIEWHISTORY, 1);
+  INSIZEMOVE = 1;  // sizing: the grid only
+  dc.clear();
+  MAPPAINT(dc, CLIENTRECT, true);
+  d = named(dc);
+  EXPECT_FALSE(has(d, "use STOPDOTPEN"));
+  EXPECT_TRUE(has(d, "use GRIDPEN"));
+  INSIZEMOVE = 0;
+  dc.clear();
+  MAPPAINT(dc, {0, 0, 1000, 100}, true);  // no map area: grid only, history unchanged
+  EXPECT_FALSE(has(named(dc), "use STOPDOTPEN"));
+  EXPECT_EQ(IVIEWHISTORY, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class ViewModeTest : public MapPaintTest {
+ protected:
+  // Presses at (x1, y1) and releases at (x2, y2) in client pixels, then lets a paint fit the scale.
+  void box(int x1, int y1, int x2, int y2) {
+    MAPBUTTONDOWN(static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y1));
+    MAPMOUSEMOVE(static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2));
+    MAPBUTTONUP(static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y2));
+    FITSCALE(CLIENTRECT);
+  }
+};
+
+TEST_F(ViewModeTest, ZoomInZoomOutAndDragChangeTheView) {
+  struct Case {
+    std::int16_t* mode;
+    float scale;  // before
+    int x1, y1, x2, y2;
+    float scaleAfter;  // 0: the view is unchanged
+    float lonShiftMiles;  // the centre's move east in miles (zoom and drag about the box)
+  } cases[] = {
+      {&ZOOMINMODE, 100.0f, 375, 382, 625, 514, 398.5f, 0.0f},   // a quarter of the map: four times in
+      {&ZOOMINMODE, 100.0f, 400, 400, 400, 400, 0.0f, 0.0f},     // a click: nothing
+      {&ZOOMINMODE, 20000.0f, 499, 447, 501, 449, 0.0f, 0.0f},   // beyond 50,000 pixels per mile
+      {&ZOOMOUTMODE, 100.0f, 375, 382, 625, 514, 25.0f, 0.0f},   // a quarter box: four times out
+      {&ZOOMOUTMODE, 2.0f, 375, 382, 625, 514, 0.0f, 0.0f},      // below 1 pixel per mile: nothing
+      {&DRAGMODE, 100.0f, 300, 400, 350, 400, 100.0f, -0.5f},    // 50 pixels right: centre 0.5 mile west
+  };
+  for (const Case& c : cases) {
+    FULLCLICKRESET();
+    *c.mode = 1;
+    STREETCENTER[0] = -80.0f;
+    STREETCENTER[1] = 40.0f;
+    MILES2XY = c.scale;
+    VIEWMILES[0] = 1000.0f / c.scale;
+    VIEWMILES[1] = 526.0f / c.scale;
+    const float before[2] = {VIEWMILES[0], VIEWMILES[1]};
+    const int inval = mainwin.invalidates;
+    box(c.x1, c.y1, c.x2, c.y2);
+    if (c.scaleAfter == 0) {
+      EXPECT_EQ(VIEWMILES[0], before[0]) << c.scale << " " << c.x1;
+      EXPECT_EQ(VIEWMILES[1], before[1]);
+      EXPECT_EQ(STREETCENTER[0], -80.0f);
+      EXPECT_EQ(mainwin.invalidates, inval);
+      continue;
+    }
+    EXPECT_NEAR(MILES2XY, c.scaleAfter, c.scaleAfter * 0.01) << c.scale << " " << c.x1;
+    EXPECT_EQ(mainwin.invalidates, inval + 1);
+    EXPECT_EQ(*c.mode, 1);  // view modes stay armed
+    const float lat = 40.0f, lon = -80.0f;
+    EXPECT_NEAR(STREETCENTER[0], DISTTOLONG(lat, lon, c.lonShiftMiles), 0.0005) << c.x1;
+  }
+}
+
+TEST_F(ViewModeTest, ReleaseWithoutPressAndMoveWhileAStopAwaitsItsPlace) {
+  ZOOMINMODE = 1;
+  MAPBUTTONUP(500, 500);  // pressed over the control bar: nothing
+  EXPECT_EQ(mainwin.invalidates, 0);
+  STOPMOVESTATE = 1;  // a stop's new place is awaited: the zoom works once and gives the click back
+  box(375, 382, 625, 514);
+  EXPECT_EQ(ZOOMINMODE, 0);
+  EXPECT_EQ(mainwin.cursor, IDCUR_MOVESTOP);
+  EXPECT_EQ(STOPMOVESTATE, 1);
+  box(400, 400, 400, 400);
+  EXPECT_EQ(STOPMOVESTATE, 2);
+  EXPECT_EQ(mainwin.cursor, IDCUR_STOP);
+}
+
+}  // namespace

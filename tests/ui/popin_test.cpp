@@ -1,0 +1,349 @@
+// Pop In: the exchange file read back, reviewed and applied; an untouched round trip changes nothing.
+#include "ui/controlbar/popin.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/units.h"
+#include "index/keys.h"
+#include "load/loader.h"
+#include "save/savegtfs.h"
+#include "ui/editor_fixture.h"
+#include "ui/popout_fixture.h"
+
+using namespace vm;
+
+namespace {
+
+// Every record of the trip, stop-time and frequency tables as bytes, the Pop Out mark left out.
+struct Snapshot {
+  std::vector<TripRec> trips;
+  std::vector<StopTmRec> stoptm;
+  std::vector<FreqRec> freq;
+  std::int32_t hasPickup = 0, hasDropOff = 0;
+  static Snapshot take() {
+    Snapshot s;
+    for (RECNO t = 1; t <= NTRIPS; ++t) {
+      s.trips.push_back(TRIPS[t]);
+      s.trips.back().TRIP_POPOUT = 0;
+    }
+    for (RECNO m = 1; m <= NSTOPTM; ++m) s.stoptm.push_back(STOPTM[m]);
+    for (RECNO f = 1; f <= NFREQ; ++f) s.freq.push_back(FREQ[f]);
+    s.hasPickup = HAS_PICKUP_TYPE;
+    s.hasDropOff = HAS_DROP_OFF_TYPE;
+    return s;
+  }
+  template <class T>
+  static std::vector<std::size_t> differing(const std::vector<T>& a, const std::vector<T>& b) {
+    std::vector<std::size_t> d;
+    for (std::size_t k = 0; k < std::max(a.size(), b.size()); ++k)
+      if (k >= a.size() || k >= b.size() || std::memcmp(&a[k], &b[k], sizeof(T)) != 0) d.push_back(k + 1);
+    return d;
+  }
+  void expectSame(const Snapshot& o) const {
+    EXPECT_EQ(differing(trips, o.trips), std::vector<std::size_t>{}) << "trip records";
+    EXPECT_EQ(differing(stoptm, o.stoptm), std::vector<std::size_t>{}) << "stop-time records";
+    EXPECT_EQ(differing(freq, o.freq), std::vector<std::size_t>{}) << "frequency records";
+    EXPECT_EQ(hasPickup, o.hasPickup);
+    EXPECT_EQ(hasDropOff, o.hasDropOff);
+  }
+};
+
+class PopInTest : public vmtest::PopOutTest {
+ protected:
+  RECNO t1 = 0, t2 = 0, t3 = 0;
+  void SetUp() override {
+    PopOutTest::SetUp();
+    REPORTFILENAME = dir.file("report.prn");
+    ASSERT_TRUE(OPENUNIT(UNIT_REPORT, REPORTFILENAME.view(), "wb"));
+  }
+  void TearDown() override {
+    CLOSEALLUNITS();
+    PopOutTest::TearDown();
+  }
+  // Three loop trips: T1 with every stop code, T2 after midnight, T3 the reference of a
+  // frequency record giving two implied trips; and a trip of another route.
+  void feed() {
+    t2 = loopTrip("T2", 1500);
+    t1 = loopTrip("T1", 360);
+    t3 = loopTrip("T3", 420);
+    STOPTM[5].departure_time = 361.5f;  // a 90 s dwell
+    STOPTM[6].pickup_type = 1;
+    STOPTM[7].STOPTM_TIMED = 0;
+    STOPTM[8].pickup_type = STOPTM[8].drop_off_type = 1;
+    STOPTM[2].drop_off_type = 1;
+    STOPTM[3].departure_time = 1520 + 1000.0f / 60;  // a dwell beyond what a code holds
+    STOPTM[4].pickup_type = 2;
+    STOPTM[4].drop_off_type = 3;
+    STOPTM[9].arrival_time = 420.0f + 7.0f / 60;  // seconds that a minute text cannot hold
+    STOPTM[9].departure_time = 420.0f + 7.0f / 60;
+    HAS_PICKUP_TYPE = HAS_DROP_OFF_TYPE = 1;
+    FREQ[++NFREQ] = FreqRec{t3, 420, 422, 1.0f, 0, 0};
+    addTrip("OTHER1", addRoute("R2"), wk);
+    INDEXSTOP();
+    INDEXTRIP();
+    select();
+  }
+  std::string report() {
+    FLUSHUNITS();
+    return dir.read("report.prn");
+  }
+  void popIn() { EXPECT_TRUE(RUNCOMMAND(IDC_POPIN)); }
+  static void replace(std::string& s, const std::string& from, const std::string& to) {
+    std::size_t p = s.find(from);
+    ASSERT_NE(p, std::string::npos) << from;
+    s.replace(p, from.size(), to);
+  }
+};
+
+TEST_F(PopInTest, AnUntouchedRoundTripChangesNothing) {
+  feed();
+  Snapshot before = Snapshot::take();
+  msg.answers = {MsgAnswer::Yes};
+  std::string file = popOut();
+  ASSERT_NE(file.find("T3-FRQ0002"), std::string::npos);
+  popIn();
+  ASSERT_EQ(msg.shown.size(), 1u) << msg.shown.back().text;  // the frequency question only
+  Snapshot::take().expectSame(before);
+  EXPECT_EQ(UNSAVEDEDITS, 1);
+  EXPECT_NE(report().find("Pop Out summary"), std::string::npos);
+  // And once more without the implied trips.
+  msg.answers = {MsgAnswer::No};
+  popOut();
+  popIn();
+  Snapshot::take().expectSame(before);
+}
+
+TEST_F(PopInTest, RetimeAddDeleteAndConvert) {
+  feed();
+  msg.answers = {MsgAnswer::Yes};
+  std::string file = popOut();
+  // Columns: T1, T3, T3-FRQ0001, T3-FRQ0002, T2. T1 is retimed at B, T2 deleted, a new trip added
+  // that skips C, and the frequency record converted.
+  replace(file, "06:10:00   ,TPDO000", "06:12:30   ,TPDO000");
+  replace(file, "\"INFO-ONLY\",,\"RETAIN\"", "\"INFO-ONLY\",,\"DELETE\"");
+  replace(file, ",RETAIN,    1,T3", ",CONVERT,    1,T3");
+  auto addCell = [&](const std::string& rowStart, const std::string& cells, std::size_t from = 0) {
+    std::size_t p = file.find(rowStart, from);
+    ASSERT_NE(p, std::string::npos) << rowStart;
+    p = file.find("\r\n", p);
+    file.insert(p, cells);
+  };
+  addCell("\"Trip_ID-->\"", ",,\"NEW 1\"");
+  addCell("\"Action-->\"", ",,\"ADD\"");
+  addCell("\"FREQUENCY_#-->\"", ",,N/A");
+  addCell("\"FREQUENCY_TYPE-->\"", ",,\"N/A\"");
+  addCell("\"Service_ID-->\"", ",,\"WK, \"\"weekday\"\"\"");
+  addCell("\"Stop_ID\"", ",\"ArTime\",\"Code\"");
+  addCell("\"Stop>A\"", ",9:00,TPPU030");
+  addCell("\"Stop>B\"", ",9:10,");
+  addCell("\"Stop>C\"", ",9:20,XXXXXXX");
+  addCell("\"Stop>A\"", ",,ETXX000", file.find("\"Stop>C\""));
+  dir.write("popout.csv", file);
+  const RECNO stopTimes = NSTOPTM;
+  popIn();
+  ASSERT_EQ(msg.shown.size(), 1u) << msg.shown.back().text;
+  EXPECT_EQ(STOPTM[6].arrival_time, 372.5f);
+  EXPECT_EQ(STOPTM[6].pickup_type, 1);
+  EXPECT_EQ(TRIPS[t2].TRIP_DELETED, 1);
+  EXPECT_EQ(FREQ[1].FREQ_DELETED, 1);
+  EXPECT_EQ(TRIPS[t3].TRIP_DELETED, 1);
+  for (const char* id : {"T3-FRQ0001", "T3-FRQ0002", "NEW 1"}) {
+    RECNO t = FINDTRIPNO(id);
+    ASSERT_GT(t, 4) << id;
+    EXPECT_EQ(TRIPS[t].TRIP_ROUTENO, route);
+    EXPECT_EQ(TRIPS[t].TRIP_SERVICENO, wk);
+    EXPECT_EQ(TRIPS[t].TRIP_DELETED, 0);
+  }
+  RECNO n = FINDTRIPNO("NEW 1");
+  RECNO m = FINDSTOPTM(n, 1);
+  ASSERT_GT(m, stopTimes);
+  EXPECT_EQ(STOPTM[m].STOPTM_STOPNO, a);
+  EXPECT_EQ(STOPTM[m].arrival_time, 540.0f);
+  EXPECT_EQ(STOPTM[m].departure_time, 540.5f);
+  EXPECT_EQ(STOPTM[m].drop_off_type, 1);
+  EXPECT_EQ(STOPTM[FINDSTOPTM(n, 2)].STOPTM_STOPNO, b);
+  RECNO last = FINDSTOPTM(n, 3);
+  ASSERT_GT(last, 0);
+  EXPECT_EQ(STOPTM[last].STOPTM_STOPNO, a);
+  EXPECT_EQ(STOPTM[last].STOPTM_TIMED, 0);
+  EXPECT_EQ(STOPTM[last].pickup_type, 1);
+  EXPECT_EQ(FINDSTOPTM(n, 4), 0);
+  RECNO implied = FINDTRIPNO("T3-FRQ0002");
+  EXPECT_EQ(STOPTM[FINDSTOPTM(implied, 1)].arrival_time, 421.0f);  // its own start, to the second
+  // A new trip's stop times are numbered 1..n for the saver.
+  EXPECT_EQ(STOPTM[last].STOPTM_LOADSEQ, 3);
+}
+
+TEST_F(PopInTest, ReviewErrorsChangeNothing) {
+  feed();
+  msg.answers = {MsgAnswer::Yes};
+  const std::string good = popOut();
+  const Snapshot before = Snapshot::take();
+  struct Case {
+    const char* from;
+    const char* to;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"\"Route_ID-->\",,,\"R,1\"", "\"Route_ID-->\",,,R9",
+       {"ERROR, route in pop out file does not exist in route database: R9"}},
+      {",RETAIN,    1,", ",RETAIN,abc,", {"ERROR, non-numeric frequency number in frequency action record: abc"}},
+      {",RETAIN,    1,", ",RETAIN,   99,",
+       {"ERROR, frequency action frequency number less than zero or greater than the number of existing frequency "
+        "records      99"}},
+      {",T3,07:00:00   ,", ",T9,07:00:00   ,", {"ERROR, trip_id in frequency action record not in database T9"}},
+      {",RETAIN,    1,T3,07:00:00   ,", ",UPDATE,    1,T3,,",
+       {"ERROR, unrecognizable time coded for a frequency action record"}},
+      {",07:02:00   ,    60", ",07:02:00   ,     0",
+       {"ERROR, non-numeric headway_sec value or less than 1 or greater than 86,400 seconds 0"}},
+      {"\"Action-->\",,\"RETAIN\"", "\"Action-->\",,\"ADDX\"",
+       {"ERROR, action not valid (RETAIN, DELETE, ADD, or INFO-ONLY): ADDX"}},
+      {"\"Action-->\",,\"RETAIN\"", "\"Action-->\",,\"ADD\"", {"ERROR, trip coded as ADD already exists: T1"}},
+      {"\"Trip_ID-->\",,\"T1\"", "\"Trip_ID-->\",,\"T9\"",
+       {"ERROR, trip not found and action not coded as ADD: T9 trip no=     0"}},
+      {"\"Trip_ID-->\",,\"T1\"", "\"Trip_ID-->\",,\"OTHER1\"",
+       {"ERROR, trip already exists but is assigned to another route: OTHER1"}},
+      {",,\"T2\"", ",,\"T1\"", {"ERROR, trip_id appears in more than one column: T1"}},
+      {"\"Service_ID-->\",,\"WK, \"\"weekday\"\"\"", "\"Service_ID-->\",,\"WK\"",
+       {"ERROR, service_id not defined in calendar or calendar_dates file WK"}},
+      {"\"Stop>B\"", "\"Stop>Q\"", {"ERROR, stop_id in stop line       2 not defined in stops file: Q"}},
+      {"06:10:00   ", "06:75:00   ", {"ERROR, unrecognizable time coded for a stop 06:75:00"}},
+      {"TPPD090", "QQZZ-01",
+       {"ERROR, unrecognizable timepoint type (TP or ET) in first characters 1-2 of stop code: QQZZ-01",
+        "ERROR, unrecognizable pickup/dropoff type (PD, PU, DO, or XX) in characters 3-4 of stop code: QQZZ-01",
+        "ERROR, unrecognizable departure later code (000-999) in characters 5-7 of stop code: QQZZ-01"}},
+      {"TPPD090", "tppd090",
+       {"ERROR, unrecognizable timepoint type (TP or ET) in first characters 1-2 of stop code: tppd090",
+        "ERROR, unrecognizable pickup/dropoff type (PD, PU, DO, or XX) in characters 3-4 of stop code: tppd090"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string file = good;
+    replace(file, c.from, c.to);
+    dir.write("popout.csv", file);
+    msg.shown.clear();
+    shell.editorShown.clear();
+    msg.answers = {MsgAnswer::OK};
+    popIn();
+    ASSERT_EQ(msg.shown.size(), 1u);
+    EXPECT_EQ(msg.shown[0].caption, "ERROR");
+    EXPECT_EQ(msg.shown[0].icon, MsgIcon::Error);
+    EXPECT_EQ(msg.shown[0].text, fmt::I(static_cast<std::int64_t>(c.errors.size()), 6) +
+                                     " errors found in pop in file.  Report file will open and errors are shown "
+                                     "at end. Please correct pop out file and try to pop in again.");
+    std::string r = report();
+    std::size_t summary = r.rfind("Pop Out error summary\r\n");
+    ASSERT_NE(summary, std::string::npos);
+    std::string listed;
+    for (const std::string& e : c.errors) listed += e + "\r\n";
+    EXPECT_EQ(r.substr(summary + 23), listed);
+    EXPECT_EQ(shell.editorShown, std::vector<std::string>{REPORTFILENAME.str()});
+    Snapshot::take().expectSame(before);
+  }
+}
+
+TEST_F(PopInTest, FatalConditions) {
+  feed();
+  msg.answers = {MsgAnswer::Yes};  // show the frequencies
+  const std::string good = popOut();
+  struct Case {
+    const char* from;  // nullptr: the whole file is `to`
+    const char* to;
+    const char* message;
+  } cases[] = {
+      {nullptr, "", "Error: Premature end of file prior to route identification. Correct Pop Out file or "
+                    "re-generate using Pop Out"},
+      {nullptr, "\"Route_ID-->\",,,\"R,1\"\r\n",
+       "Error: Trip_ID row does not exist. Correct Pop Out file or re-generate using Pop Out."},
+      {"\"Trip_ID-->\"", "\"Trips\"", "Error: Trip_ID row does not exist. Correct Pop Out file or re-generate using Pop Out."},
+      {"\"Action-->\"", "\"Act\"", "Error: Action row does not exist. Correct Pop Out file or re-generate using Pop Out."},
+      {"\"Stop_ID\"", "\"Stops\"", "Error: STOP_ID row does not exist. Correct Pop Out file or re-generate using Pop Out."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string file = c.from ? good : c.to;
+    if (c.from) replace(file, c.from, c.to);
+    dir.write("popout.csv", file);
+    msg.shown.clear();
+    msg.answers = {MsgAnswer::OK};
+    if (std::string(c.to) == "\"Stops\"") msg.answers.push_back(MsgAnswer::OK);  // the heading row's warning first
+    popIn();
+    ASSERT_FALSE(msg.shown.empty());
+    EXPECT_EQ(msg.shown.back().text, c.message);
+    EXPECT_EQ(msg.shown.back().caption, "Error");
+    EXPECT_EQ(UNSAVEDEDITS, 0);
+  }
+  EXPECT_EQ(msg.shown.front().caption, "TEMPORARY");  // the heading row's own warning first
+  std::filesystem::remove(dir.file("popout.csv"));
+  msg.answers = {MsgAnswer::OK};
+  popIn();
+  EXPECT_EQ(msg.shown.back().text, "Error: Could not open Pop Out file for reading: " + dir.path() +
+                                       "/popout.csv Make sure that the file&directory exists and the file is not "
+                                       "open in another program.");
+}
+
+TEST(PopInTime, TimeCells) {
+  struct Case {
+    const char* text;
+    bool ok;
+    float minutes;
+  } cases[] = {
+      {"7:30", true, 450},     {"07:30", true, 450},     {"7:30:00", true, 450}, {"07:30:00", true, 450},
+      {"7:5:00", true, 425},   {"25:10", true, 1510},    {"24:10", true, 1450},  {"61:00", false, 0},
+      {"7:75", false, 0},      {"ab:00", false, 0},      {"00:00:30", true, 0.5f},
+  };
+  for (const Case& c : cases) {
+    float m = -1;
+    EXPECT_EQ(POPINTIME(c.text, m), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(m, c.minutes) << c.text;
+    }
+  }
+}
+
+
+// The sample feed: every trip group of every route popped out and straight back in leaves the
+// tables as they were, and a save afterwards writes the same files.
+class PopInSampleTest : public vmtest::EditorTest {
+ protected:
+  std::string saved() {
+    SAVEMODE = 1;
+    msg.answers = {};
+    SAVEGTFS();
+    std::string all;
+    for (const char* t : {"trips", "stop_times", "frequencies"}) all += dir.read(std::string(t) + ".txt");
+    return all;
+  }
+};
+
+TEST_F(PopInSampleTest, EveryTripGroupRoundTripsUnchanged) {
+  const std::string files = saved();
+  const Snapshot before = Snapshot::take();
+  int groups = 0;
+  for (std::int32_t r = 2; r <= NROUTESEL; ++r) {
+    ROUTESELPOS = r;
+    SELROUTENO = ROUTESELLISTNO[r];
+    LOADTGRPOPTIONS();
+    const std::int32_t n = NTGRPSEL;
+    for (std::int32_t g = 1; g <= n; ++g) {
+      ROUTESELPOS = r;
+      SELROUTENO = ROUTESELLISTNO[r];
+      LOADTGRPOPTIONS();
+      TGRPSELPOS = g;
+      msg.answers = {MsgAnswer::Yes};
+      msg.shown.clear();
+      press(IDC_POPOUT);
+      press(IDC_POPIN);
+      for (const vmtest::Box& b : msg.shown) EXPECT_EQ(b.caption, "Question") << b.text;
+      ++groups;
+    }
+  }
+  EXPECT_GT(groups, 1);
+  Snapshot::take().expectSame(before);
+  EXPECT_EQ(saved(), files);
+}
+
+}  // namespace
