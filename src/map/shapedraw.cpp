@@ -20,7 +20,9 @@ Text<3> DRAWCLASS;
 
 namespace {
 void resetDraw() {
-  std::memset(DRAWNAMELIST, 0, sizeof DRAWNAMELIST);
+  // Only the entries filled since the last reset hold anything (5 MB would be cleared otherwise).
+  const std::int32_t used = std::clamp(NDRAWNAME, std::int32_t{0}, MAXDRAWNAME);
+  std::memset(static_cast<void*>(DRAWNAMELIST), 0, sizeof DRAWNAMELIST[0] * static_cast<std::size_t>(used + 1));
   NDRAWNAME = 0;
   DRAWNAME.clear();
   DRAWCLASS.clear();
