@@ -11,11 +11,13 @@
 #include "feedgen.h"
 #include "core/units.h"
 #include "feed/tables.h"
+#include "index/keys.h"
 #include "index/sellists.h"
 #include "index/stoptimes.h"
 #include "index/tripgroups.h"
 #include "load/loader.h"
 #include "port/ports.h"
+#include "save/savegtfs.h"
 #include "ui/controlbar/controlbar.h"
 #include "ui/controlbar/popin.h"
 #include "ui/controlbar/popout.h"
@@ -42,6 +44,10 @@ int main() {
   PORTS().shell = &shell;
   vmbench::FeedGen gen;
   gen.fillTables();
+  INDEXROUTE();
+  INDEXTRIP();
+  INDEXSTOP();
+  INDEXSERVICE();
   FIXSTOPTMSEQ();
   STOPTMINDEX();
   BUILDTRIPGROUPS();
@@ -83,12 +89,14 @@ int main() {
               written ? static_cast<double>(fs::file_size(file)) / 1024.0 : -1.0);
 
   const RECNO before = NSTOPTM;
+  UNSAVEDEDITS = 0;
   t = now();
   POPIN();
   double in = now() - t;
-  std::printf("Pop In of the untouched file (review, apply, rebuilds, working copy): %.3f s; stop times %lld -> %lld\n",
-              in, static_cast<long long>(before), static_cast<long long>(NSTOPTM));
+  const bool applied = UNSAVEDEDITS == 1;
+  std::printf("Pop In of the untouched file (review, apply, rebuilds, working copy): %.3f s, %s; stop times %lld -> %lld\n",
+              in, applied ? "applied" : "NOT APPLIED", static_cast<long long>(before), static_cast<long long>(NSTOPTM));
   CLOSEALLUNITS();
   fs::remove_all(dir);
-  return written ? 0 : 1;
+  return written && applied ? 0 : 1;
 }
