@@ -128,7 +128,7 @@ e2e_expect_eq "feed files unchanged" "$(sums)" "$before"
 report="$feed/report.prn"
 e2e_expect "listing" grep -q "^Restructure Parameters"$'\r'"\$" "$report"
 e2e_expect "in-use stops" grep -q "^Stops to be included: In-use stops for routes currently being saved" "$report"
-e2e_expect "dropped route listed" grep -q "^Drop:        [0-9] R2  " "$report"
+e2e_expect "dropped route listed" grep -q "^Drop:        [0-9]R2  " "$report"
 e2e_expect "unlinked bay listed" grep -q "^Unlink:.*HARB1 .*>>>HARB  " "$report"
 
 e2e_close
