@@ -10,43 +10,22 @@ e2e_start
 feed=$(e2e_feed)
 out="$E2E_TMP/restructured"
 mkdir -p "$out"
+csvawk="$(dirname "$0")/csv.awk"
 
 # The values of a column of a CSV file (by header name), one per line, quotes undone.
 csvcol() {
-  awk -v want="$2" '
-    function parse(line,   i, c, f, q, n) {
-      n = 0; f = ""; q = 0
-      for (i = 1; i <= length(line); i++) {
-        c = substr(line, i, 1)
-        if (c == "\"") { if (q && substr(line, i + 1, 1) == "\"") { f = f "\""; i++ } else q = !q }
-        else if (c == "," && !q) { fld[++n] = f; f = "" }
-        else f = f c
-      }
-      fld[++n] = f
-      return n
-    }
+  awk -v want="$2" -f "$csvawk" -f <(echo '
     { sub(/\r$/, "") }
     NR == 1 { n = parse($0); for (i = 1; i <= n; i++) if (fld[i] == want) col = i; next }
-    col { parse($0); print fld[col] }' "$1"
+    col { parse($0); print fld[col] }') "$1"
 }
 # The rows of a CSV file whose column $2 holds one of the values listed in file $3 (header kept).
 csvrows() {
-  awk -v want="$2" -v listfile="$3" '
-    function parse(line,   i, c, f, q, n) {
-      n = 0; f = ""; q = 0
-      for (i = 1; i <= length(line); i++) {
-        c = substr(line, i, 1)
-        if (c == "\"") { if (q && substr(line, i + 1, 1) == "\"") { f = f "\""; i++ } else q = !q }
-        else if (c == "," && !q) { fld[++n] = f; f = "" }
-        else f = f c
-      }
-      fld[++n] = f
-      return n
-    }
+  awk -v want="$2" -v listfile="$3" -f "$csvawk" -f <(echo '
     BEGIN { while ((getline v < listfile) > 0) keep[v] = 1 }
     { sub(/\r$/, "") }
     NR == 1 { n = parse($0); for (i = 1; i <= n; i++) if (fld[i] == want) col = i; next }
-    { parse($0); if (fld[col] in keep) print }' "$1"
+    { parse($0); if (fld[col] in keep) print }') "$1"
 }
 sorted() { sort -u | sed '/^$/d'; }
 
