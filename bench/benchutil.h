@@ -1,6 +1,7 @@
 // Small helpers of the benchmarks: a wall clock and the process's peak memory.
 #pragma once
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -10,6 +11,14 @@ namespace vmbench {
 inline double now() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Processor time of the calling thread in seconds: on a shared, busy machine it says what a step
+// costs when the wall clock also counts the waits for a processor.
+inline double cpuNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 // Peak resident memory of the process in MiB (VmHWM), 0 where the system does not tell.

@@ -83,7 +83,7 @@ void writeStreets(const std::string& base, float lonmin, float lonmax, float lat
 }
 
 struct Result {
-  double best = 1e9;
+  double best = 1e9, bestCpu = 1e9;  // wall clock and processor time
   std::size_t calls = 0;
 };
 
@@ -92,9 +92,10 @@ Result timeIt(int runs, F f) {
   Result r;
   for (int i = 0; i < runs; ++i) {
     CountingCanvas dc;
-    const double t0 = now();
+    const double t0 = now(), c0 = vmbench::cpuNow();
     f(dc);
     r.best = std::min(r.best, now() - t0);
+    r.bestCpu = std::min(r.bestCpu, vmbench::cpuNow() - c0);
     r.calls = dc.calls;
   }
   return r;
@@ -144,16 +145,16 @@ int main() {
 
   auto paint = [&](Canvas& dc) { MAPPAINT(dc, client, true); };
   Result full = timeIt(5, paint);
-  std::printf("full paint at %.1f px/mile, labels everywhere: %.4f s (best of 5), %zu canvas calls, %d street candidates, %d labels\n",
-              MILES2XY, full.best, full.calls, NDRAWNAME, NDRAWNAME2);
+  std::printf("full paint at %.1f px/mile, labels everywhere: %.4f s (best of 5; processor %.4f s), %zu canvas calls, %d street candidates, %d labels\n",
+              MILES2XY, full.best, full.bestCpu, full.calls, NDRAWNAME, NDRAWNAME2);
 
   // 1/50 of the area: the scale times the square root of 50, about the same centre.
   const float k = std::sqrt(50.0f);
   VIEWMILES[0] /= k;
   VIEWMILES[1] /= k;
   Result zoomed = timeIt(5, paint);
-  std::printf("zoomed paint (1/50 of the area) at %.1f px/mile: %.4f s (best of 5), %zu canvas calls, %d labels\n",
-              MILES2XY, zoomed.best, zoomed.calls, NDRAWNAME2);
+  std::printf("zoomed paint (1/50 of the area) at %.1f px/mile: %.4f s (best of 5; processor %.4f s), %zu canvas calls, %d labels\n",
+              MILES2XY, zoomed.best, zoomed.bestCpu, zoomed.calls, NDRAWNAME2);
 
   VIEWMILES[0] *= k;
   VIEWMILES[1] *= k;
@@ -163,8 +164,8 @@ int main() {
     DRAWTRIPPATH(dc);
     DRAWTRIPTIMES(dc);
   });
-  std::printf("selected trip alone (path and times, %d-stop pattern): %.5f s (best of 20), %zu canvas calls\n",
-              static_cast<int>(TRIPSTOPS.stops(SELGROUPTRIPNO).size()), trip.best, trip.calls);
+  std::printf("selected trip alone (path and times, %d-stop pattern): %.5f s (best of 20; processor %.5f s), %zu canvas calls\n",
+              static_cast<int>(TRIPSTOPS.stops(SELGROUPTRIPNO).size()), trip.best, trip.bestCpu, trip.calls);
 
   std::filesystem::remove_all(dir);
   return 0;

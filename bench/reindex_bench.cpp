@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
               t1 - t0, t2 - t1, t3 - t2, static_cast<long long>(NTRIPGROUPS));
 
   // Edits as the map window makes them: delete a stop time, or add one between two others.
-  std::vector<double> totals;
+  std::vector<double> totals, cpus;
   for (int k = 0; k < 6; ++k) {
     RECNO trip = 1 + (k * 7919) % NTRIPS;
     RECNO first = FINDSTOPTM(trip, 1), third = FINDSTOPTM(trip, 3);
@@ -75,18 +75,21 @@ int main(int argc, char** argv) {
       add.STOPTM_STOPNO = STOPTM[first].STOPTM_STOPNO;
       add.STOPTM_LOADSEQ = STOPTM[third].STOPTM_LOADSEQ;
     }
+    double c0 = vmbench::cpuNow();
     t0 = now();
     STOPTMINDEX();
     t1 = now();
     BUILDTRIPGROUPS();
     t2 = now();
+    cpus.push_back(vmbench::cpuNow() - c0);
     totals.push_back(t2 - t0);
     std::printf("re-index %d (%s trip %lld): STOPTMINDEX %.3f s + BUILDTRIPGROUPS %.3f s = %.3f s\n", k + 1,
                 k % 2 == 0 ? "deleted a stop time of" : "added a stop time to", static_cast<long long>(trip), t1 - t0,
                 t2 - t1, t2 - t0);
   }
   std::sort(totals.begin(), totals.end());
-  std::printf("re-index median %.3f s, best %.3f s; peak memory %.0f MiB (%.0f MiB held by the tables before indexing)\n",
-              totals[totals.size() / 2], totals.front(), vmbench::peakMiB(), base);
+  std::sort(cpus.begin(), cpus.end());
+  std::printf("re-index median %.3f s, best %.3f s (processor time: median %.3f s, best %.3f s); peak memory %.0f MiB (%.0f MiB held by the tables before indexing)\n",
+              totals[totals.size() / 2], totals.front(), cpus[cpus.size() / 2], cpus.front(), vmbench::peakMiB(), base);
   return 0;
 }

@@ -176,53 +176,40 @@ void FIXSTOPTMSEQ() {
   }
 }
 
-void STOPTMINDEX() {
-  const RECNO n = NSTOPTM;
-  Progress bar(n);
-  ByTrip& g = groupByTrip(n);
-  const std::size_t ntrips = g.start.size() - 2;
-  bar.at(1, n / 2);
+namespace {
 
-  // The trip order's keys are made in place of the sort keys, position for position, so the
-  // sort keys live in the trip order's column (entry i + 1 holds sort key i) and cost no memory
-  // of their own. The columns hold the whole table from here on (pointers indexed from 1), with
-  // room for the stop times that editing adds.
-  stopKey.reserve(n);
-  STOPTMSTOPLOC.reserve(n);
-  listKey.reserve(n);
-  STOPTMLISTLOC.reserve(n);
-  u64* key = n > 0 ? listKey.data(n) : nullptr;
+// One trip's part of the index: its stop times (records rec[0..m)) in their working order, with
+// working sequences, completed times and deleted stop times renumbered, written as the trip's m
+// entries of the trip order (key, loc) and its entries of the by-stop order (bsKey, bsLoc, whose
+// count is returned). key[0..m) is also the work space of the sort.
+class TripIndexer {
+ public:
+  u32 index(u32 t, const u32* rec, u32 m, u64* key, std::int32_t* loc, u64* bsKey, std::int32_t* bsLoc) {
+    // Pass 1: the stop times in load-sequence order, the deleted ones after the live ones in
+    // record order.
+    for (u32 i = 0; i < m; ++i) {
+      u32 r = rec[i];
+      const StopTmRec& st = STOPTM[r];
+      u64 del = st.STOPTM_DELETED != 0;
+      u64 ls = del ? 0 : u64(std::int32_t(st.STOPTM_LOADSEQ) + 32768);
+      key[i] = (del << (RECBITS + 17)) | (ls << RECBITS) | r;
+    }
+    sortSegment(key, key + m);
 
-  // Pass 1: each trip's stop times in load-sequence order, the deleted ones after the live ones
-  // in record order.
-  for (std::size_t i = 0; i < g.rec.size(); ++i) {
-    u32 r = g.rec[i];
-    const StopTmRec& st = STOPTM[r];
-    u64 del = st.STOPTM_DELETED != 0;
-    u64 ls = del ? 0 : u64(std::int32_t(st.STOPTM_LOADSEQ) + 32768);
-    key[i] = (del << (RECBITS + 17)) | (ls << RECBITS) | r;
-  }
-  for (std::size_t t = 1; t <= ntrips; ++t) sortSegment(key + g.start[t], key + g.start[t + 1]);
-  bar.at(1, n);
-
-  // Pass 2: working sequences 1 to n for the live stop times and 20,001 up for the deleted ones
-  // (counted again for every trip); times that run backwards over midnight move to the next day
-  // once (only a departure still below 1,440 moves, so a second run changes nothing), an arrival
-  // with it only when it crossed midnight as well; untimed stop times take the departure before.
-  static std::vector<u32> firstDeleted;
-  firstDeleted.resize(ntrips + 2);
-  for (std::size_t t = 1; t <= ntrips; ++t) {
+    // Pass 2: working sequences 1 to n for the live stop times and 20,001 up for the deleted
+    // ones; times that run backwards over midnight move to the next day once (only a departure
+    // still below 1,440 moves, so a second run changes nothing), an arrival with it only when it
+    // crossed midnight as well; untimed stop times take the departure before.
     std::int64_t live = 0, reserved = RESERVED;
     float lastDep = 0.0f;
-    u32 b = g.start[t], e = g.start[t + 1];
-    firstDeleted[t] = e;
-    for (u32 i = b; i < e; ++i) {
+    u32 firstDeleted = m;
+    for (u32 i = 0; i < m; ++i) {
       StopTmRec& st = STOPTM[static_cast<RECNO>(key[i] & RECMASK)];
       std::int64_t seq;
       if (st.STOPTM_DELETED == 0) {
         seq = ++live;
       } else {
-        if (firstDeleted[t] == e) firstDeleted[t] = i;
+        if (firstDeleted == m) firstDeleted = i;
         seq = ++reserved;
       }
       st.STOPTM_SEQ = seq16(seq);
@@ -236,13 +223,55 @@ void STOPTMINDEX() {
       }
       lastDep = st.departure_time;
     }
-    if ((t & 1023) == 0) bar.at(2, static_cast<RECNO>(e));
-  }
-  bar.at(2, n);
 
-  // Passes 3 and 4: the deleted stop times of each trip renumbered from 20,001 in the order of
-  // their time keys (10,080, plus sequence / 1,000 when untimed, to three decimals), then
-  // sequence and record. Live stop times keep their numbers.
+    // Passes 3 and 4: the deleted stop times renumbered from 20,001 in the order of their time
+    // keys (10,080, plus sequence / 1,000 when untimed, to three decimals), then sequence and
+    // record. Live stop times keep their numbers.
+    if (firstDeleted < m) {
+      dels_.clear();
+      for (u32 i = firstDeleted; i < m; ++i) {
+        u32 r = static_cast<u32>(key[i] & RECMASK);
+        const StopTmRec& st = STOPTM[r];
+        float tk = DELETEDTIME;
+        if (st.STOPTM_TIMED == 0) tk = tk + static_cast<float>(st.STOPTM_SEQ) / 1000.0f;
+        dels_.push_back({static_cast<std::int64_t>(std::nearbyint(static_cast<double>(tk) * 1000.0)), st.STOPTM_SEQ, r});
+      }
+      std::sort(dels_.begin(), dels_.end());
+      for (std::size_t k = 0; k < dels_.size(); ++k) {
+        STOPTM[dels_[k].rec].STOPTM_SEQ = seq16(RESERVED + 1 + static_cast<std::int64_t>(k));
+        key[firstDeleted + k] = dels_[k].rec;
+      }
+    }
+
+    // By-stop order: the live stop times by stop and record, the record order giving the visit
+    // numbers.
+    visits_.clear();
+    for (u32 i = 0; i < firstDeleted; ++i) {
+      u32 r = static_cast<u32>(key[i] & RECMASK);
+      RECNO stop = STOPTM[r].STOPTM_STOPNO;
+      if (stop < 0 || stop > MAXKEYSTOP) continue;  // cannot be written in its 8 columns
+      visits_.push_back((u64(stop) << RECBITS) | r);
+    }
+    std::sort(visits_.begin(), visits_.end());
+    std::int64_t visit = 0;
+    for (std::size_t k = 0; k < visits_.size(); ++k) {
+      u64 stop = visits_[k] >> RECBITS;
+      visit = (k > 0 && (visits_[k - 1] >> RECBITS) == stop) ? visit + 1 : 1;
+      bsKey[k] = byStopKey(static_cast<std::int64_t>(t), static_cast<std::int64_t>(stop), std::min<std::int64_t>(visit, MAXVISIT));
+      bsLoc[k] = static_cast<std::int32_t>(visits_[k] & RECMASK);
+    }
+
+    // Pass 5: the trip order's entries, trip and working sequence (each sort key is read before
+    // its entry replaces it).
+    for (u32 i = 0; i < m; ++i) {
+      u32 r = static_cast<u32>(key[i] & RECMASK);
+      key[i] = tripOrderKey(static_cast<std::int64_t>(t), STOPTM[r].STOPTM_SEQ);
+      loc[i] = static_cast<std::int32_t>(r);
+    }
+    return static_cast<u32>(visits_.size());
+  }
+
+ private:
   struct Del {
     std::int64_t time;
     std::int32_t seq;
@@ -251,77 +280,249 @@ void STOPTMINDEX() {
       return time != o.time ? time < o.time : seq != o.seq ? seq < o.seq : rec < o.rec;
     }
   };
-  std::vector<Del> dels;
-  for (std::size_t t = 1; t <= ntrips; ++t) {
-    u32 b = firstDeleted[t], e = g.start[t + 1];
-    if (b == e) continue;
-    dels.clear();
-    for (u32 i = b; i < e; ++i) {
-      u32 r = static_cast<u32>(key[i] & RECMASK);
-      const StopTmRec& st = STOPTM[r];
-      float tk = DELETEDTIME;
-      if (st.STOPTM_TIMED == 0) tk = tk + static_cast<float>(st.STOPTM_SEQ) / 1000.0f;
-      dels.push_back({static_cast<std::int64_t>(std::nearbyint(static_cast<double>(tk) * 1000.0)), st.STOPTM_SEQ, r});
+  std::vector<Del> dels_;
+  std::vector<u64> visits_;
+};
+
+// A stop-time record's bytes and number mixed into 64 bits; a trip's mark is the sum over its
+// records, so any change to a record, or a record coming or going, changes its trip's mark.
+u64 recordMix(u32 r, const StopTmRec& st) {
+  u64 w[(sizeof(StopTmRec) + 7) / 8] = {};
+  std::memcpy(w, &st, sizeof st);
+  u64 h = (u64(r) + 1) * 0x9E3779B97F4A7C15ull;
+  for (u64 x : w) {
+    h = (h ^ x) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  }
+  return h;
+}
+
+// What the last index left, so that the next one can redo only the trips whose stop times changed
+// since: each trip's mark, its records, its by-stop entries and where both orders hold it.
+struct LastIndex {
+  bool valid = false;
+  RECNO n = 0, ntrips = 0;
+  std::vector<u64> mark;
+  std::vector<u32> cnt, live, listAt, stopAt;  // index t, from 1
+  std::vector<u32> orphans;                    // records of trips outside the table
+};
+LastIndex last;
+ResetHook lastHook([] { last = LastIndex{}; });
+
+// Moves the unchanged trips' runs of entries from their old places to their new ones: leftward
+// moves in ascending order, then rightward ones in descending order, so no run overwrites one not
+// yet moved.
+struct Run {
+  u32 from, to, len;
+};
+template <class A, class B>
+void moveRuns(const std::vector<Run>& runs, A* a, B* b) {
+  for (const Run& m : runs)
+    if (m.to < m.from) {
+      std::memmove(a + m.to, a + m.from, m.len * sizeof(A));
+      std::memmove(b + m.to, b + m.from, m.len * sizeof(B));
     }
-    std::sort(dels.begin(), dels.end());
-    for (std::size_t k = 0; k < dels.size(); ++k) {
-      STOPTM[dels[k].rec].STOPTM_SEQ = seq16(RESERVED + 1 + static_cast<std::int64_t>(k));
-      key[b + k] = dels[k].rec;
+  for (auto it = runs.rbegin(); it != runs.rend(); ++it)
+    if (it->to > it->from) {
+      std::memmove(a + it->to, a + it->from, it->len * sizeof(A));
+      std::memmove(b + it->to, b + it->from, it->len * sizeof(B));
+    }
+}
+
+// The index after an edit: when the last index is known and few trips' stop times changed, only
+// those trips are indexed again and the others' entries move to their new places. False (nothing
+// changed) when the whole index has to be built.
+bool reindexChanged(RECNO n, Progress& bar) {
+  const RECNO ntrips = NTRIPS;
+  if (!last.valid || ntrips != last.ntrips || n < last.n || NSTOPTMLIST != last.n || listKey.size() < last.n ||
+      stopKey.size() < last.n)
+    return false;
+  static std::vector<u64> mark;
+  static std::vector<u32> cnt, orphans;
+  mark.assign(static_cast<std::size_t>(ntrips) + 1, 0);
+  cnt.assign(static_cast<std::size_t>(ntrips) + 1, 0);
+  orphans.clear();
+  for (RECNO r = 1; r <= n; ++r) {
+    const StopTmRec& st = STOPTM[r];
+    RECNO t = st.STOPTM_TRIPNO;
+    if (t >= 1 && t <= ntrips) {
+      mark[t] += recordMix(static_cast<u32>(r), st);
+      ++cnt[t];
+    } else {
+      orphans.push_back(static_cast<u32>(r));
     }
   }
-  bar.at(3, n);
+  bar.at(1, n);
+  std::vector<u32> changed;
+  for (RECNO t = 1; t <= ntrips; ++t)
+    if (mark[t] != last.mark[t] || cnt[t] != last.cnt[t]) changed.push_back(static_cast<u32>(t));
+  if (changed.size() > static_cast<std::size_t>(ntrips) / 16 + 8) return false;
+
+  // The changed trips' records: they come from the changed trips' old entries, the records of
+  // trips outside the table and the records added since; any other count means the marks missed
+  // a change, and the whole index is built instead.
+  std::vector<u32> slot(static_cast<std::size_t>(ntrips) + 1, 0);
+  for (std::size_t j = 0; j < changed.size(); ++j) slot[changed[j]] = static_cast<u32>(j + 1);
+  std::vector<std::vector<u32>> recs(changed.size());
+  auto take = [&](u32 r) {
+    RECNO t = STOPTM[r].STOPTM_TRIPNO;
+    if (t >= 1 && t <= ntrips && slot[t] != 0) recs[slot[t] - 1].push_back(r);
+  };
+  const std::int32_t* oldLoc = STOPTMLISTLOC.data();
+  for (u32 t : changed)
+    for (u32 i = last.listAt[t]; i < last.listAt[t] + last.cnt[t]; ++i) {
+      std::int32_t r = oldLoc[i];
+      if (r >= 1 && r <= n) take(static_cast<u32>(r));
+    }
+  for (u32 r : last.orphans)
+    if (static_cast<RECNO>(r) <= n) take(r);
+  for (RECNO r = last.n + 1; r <= n; ++r) take(static_cast<u32>(r));
+  for (std::size_t j = 0; j < changed.size(); ++j) {
+    std::vector<u32>& v = recs[j];
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    if (v.size() != cnt[changed[j]]) return false;
+  }
+  bar.at(2, n);
+
+  // The changed trips indexed into work space.
+  static TripIndexer ix;
+  std::vector<std::vector<u64>> keys(changed.size()), bsKeys(changed.size());
+  std::vector<std::vector<std::int32_t>> locs(changed.size()), bsLocs(changed.size());
+  std::vector<u32> live(static_cast<std::size_t>(ntrips) + 1);
+  for (RECNO t = 1; t <= ntrips; ++t) live[t] = last.live[t];
+  for (std::size_t j = 0; j < changed.size(); ++j) {
+    u32 m = static_cast<u32>(recs[j].size());
+    keys[j].resize(m);
+    locs[j].resize(m);
+    bsKeys[j].resize(m);
+    bsLocs[j].resize(m);
+    u32 nbs = ix.index(changed[j], recs[j].data(), m, keys[j].data(), locs[j].data(), bsKeys[j].data(), bsLocs[j].data());
+    bsKeys[j].resize(nbs);
+    bsLocs[j].resize(nbs);
+    live[changed[j]] = nbs;
+  }
   bar.at(4, n);
 
-  // By-stop order: the live stop times by trip, stop and record, the record order giving the
-  // visit numbers; the positions after them hold a key above every real key.
-  u64* byStop = n > 0 ? stopKey.data(n) - 1 : nullptr;
-  std::int32_t* byStopLoc = n > 0 ? STOPTMSTOPLOC.data(n) - 1 : nullptr;
-  u64* list = n > 0 ? listKey.data(n) - 1 : nullptr;
-  std::int32_t* listLoc = n > 0 ? STOPTMLISTLOC.data(n) - 1 : nullptr;
-  RECNO p = 0;
-  std::vector<u64> visits;
-  for (std::size_t t = 1; t <= ntrips; ++t) {
-    visits.clear();
-    for (u32 i = g.start[t]; i < firstDeleted[t]; ++i) {
-      u32 r = static_cast<u32>(key[i] & RECMASK);
-      RECNO stop = STOPTM[r].STOPTM_STOPNO;
-      if (stop < 0 || stop > MAXKEYSTOP) continue;  // cannot be written in its 8 columns
-      visits.push_back((u64(stop) << RECBITS) | r);
-    }
-    std::sort(visits.begin(), visits.end());
-    std::int64_t visit = 0;
-    for (std::size_t k = 0; k < visits.size(); ++k) {
-      u64 stop = visits[k] >> RECBITS;
-      visit = (k > 0 && (visits[k - 1] >> RECBITS) == stop) ? visit + 1 : 1;
-      ++p;
-      byStop[p] = byStopKey(static_cast<std::int64_t>(t), static_cast<std::int64_t>(stop),
-                            std::min<std::int64_t>(visit, MAXVISIT));
-      byStopLoc[p] = static_cast<std::int32_t>(visits[k] & RECMASK);
-    }
+  // New places of every trip, the unchanged trips' runs moved there, the changed trips written.
+  std::vector<u32> listAt(static_cast<std::size_t>(ntrips) + 2, 0), stopAt(static_cast<std::size_t>(ntrips) + 2, 0);
+  for (RECNO t = 1; t <= ntrips; ++t) {
+    listAt[t + 1] = listAt[t] + cnt[t];
+    stopAt[t + 1] = stopAt[t] + live[t];
   }
-  for (RECNO q = p + 1; q <= n; ++q) {
+  std::vector<Run> listRuns, stopRuns;
+  for (RECNO t = 1; t <= ntrips;) {
+    if (slot[t] != 0) {
+      ++t;
+      continue;
+    }
+    RECNO e = t;
+    while (e + 1 <= ntrips && slot[e + 1] == 0) ++e;
+    listRuns.push_back({last.listAt[t], listAt[t], listAt[e + 1] - listAt[t]});
+    stopRuns.push_back({last.stopAt[t], stopAt[t], stopAt[e + 1] - stopAt[t]});
+    t = e + 1;
+  }
+  u64* lk = n > 0 ? listKey.data(n) : nullptr;
+  std::int32_t* ll = n > 0 ? STOPTMLISTLOC.data(n) : nullptr;
+  u64* sk = n > 0 ? stopKey.data(n) : nullptr;
+  std::int32_t* sl = n > 0 ? STOPTMSTOPLOC.data(n) : nullptr;
+  moveRuns(listRuns, lk, ll);
+  moveRuns(stopRuns, sk, sl);
+  for (std::size_t j = 0; j < changed.size(); ++j) {
+    u32 t = changed[j];
+    std::copy(keys[j].begin(), keys[j].end(), lk + listAt[t]);
+    std::copy(locs[j].begin(), locs[j].end(), ll + listAt[t]);
+    std::copy(bsKeys[j].begin(), bsKeys[j].end(), sk + stopAt[t]);
+    std::copy(bsLocs[j].begin(), bsLocs[j].end(), sl + stopAt[t]);
+  }
+  // The positions after the real entries hold a key above every real key and no record.
+  for (RECNO q = listAt[ntrips + 1]; q < n; ++q) {
+    lk[q] = NOMATCH;
+    ll[q] = 0;
+  }
+  for (RECNO q = stopAt[ntrips + 1]; q < n; ++q) {
+    sk[q] = NOMATCH;
+    sl[q] = 0;
+  }
+
+  // The marks of the changed trips as the index left them.
+  for (std::size_t j = 0; j < changed.size(); ++j) {
+    u64 h = 0;
+    for (std::int32_t r : locs[j]) h += recordMix(static_cast<u32>(r), STOPTM[r]);
+    mark[changed[j]] = h;
+  }
+  last.mark.swap(mark);
+  last.cnt.swap(cnt);
+  last.live.swap(live);
+  last.listAt.swap(listAt);
+  last.stopAt.swap(stopAt);
+  last.orphans.swap(orphans);
+  last.n = n;
+  bar.at(5, n);
+  NSTOPTMLIST = n;
+  return true;
+}
+
+}  // namespace
+
+void STOPTMINDEX() {
+  const RECNO n = NSTOPTM;
+  Progress bar(n);
+  if (reindexChanged(n, bar)) return;
+  last.valid = false;
+  ByTrip& g = groupByTrip(n);
+  const std::size_t ntrips = g.start.size() - 2;
+  bar.at(1, n / 2);
+
+  // Each trip's sort keys are made in place of its trip-order entries, so they cost no memory of
+  // their own. The columns hold the whole table from here on, with room for the stop times that
+  // editing adds.
+  stopKey.reserve(n);
+  STOPTMSTOPLOC.reserve(n);
+  listKey.reserve(n);
+  STOPTMLISTLOC.reserve(n);
+  u64* key = n > 0 ? listKey.data(n) : nullptr;
+  std::int32_t* loc = n > 0 ? STOPTMLISTLOC.data(n) : nullptr;
+  u64* byStop = n > 0 ? stopKey.data(n) : nullptr;
+  std::int32_t* byStopLoc = n > 0 ? STOPTMSTOPLOC.data(n) : nullptr;
+
+  last.mark.assign(ntrips + 1, 0);
+  last.cnt.assign(ntrips + 1, 0);
+  last.live.assign(ntrips + 1, 0);
+  last.listAt.assign(ntrips + 2, 0);
+  last.stopAt.assign(ntrips + 2, 0);
+  static TripIndexer ix;
+  u32 p = 0;
+  for (std::size_t t = 1; t <= ntrips; ++t) {
+    u32 b = g.start[t], m = g.start[t + 1] - b;
+    u32 nbs = ix.index(static_cast<u32>(t), g.rec.data() + b, m, key + b, loc + b, byStop + p, byStopLoc + p);
+    u64 h = 0;
+    for (u32 i = b; i < b + m; ++i) h += recordMix(static_cast<u32>(loc[i]), STOPTM[loc[i]]);
+    last.mark[t] = h;
+    last.cnt[t] = m;
+    last.live[t] = nbs;
+    last.listAt[t] = b;
+    last.stopAt[t] = p;
+    p += nbs;
+    if ((t & 1023) == 0) bar.at(3, static_cast<RECNO>(g.start[t + 1]));
+  }
+  last.listAt[ntrips + 1] = g.start[ntrips + 1];
+  last.stopAt[ntrips + 1] = p;
+  // The positions after the real entries (stop times of trips outside the table, and deleted
+  // ones in the by-stop order) hold a key above every real key and no record, so no search
+  // reaches them.
+  for (RECNO q = g.start[ntrips + 1]; q < n; ++q) {
+    key[q] = NOMATCH;
+    loc[q] = 0;
+  }
+  for (RECNO q = p; q < n; ++q) {
     byStop[q] = NOMATCH;
     byStopLoc[q] = 0;
   }
-  bar.at(5, 0);
-
-  // Pass 5: the final trip order, trip and working sequence; stop times of trips outside the
-  // table get a key above every real key and no record, so no search reaches them. Entry p is
-  // sort key p - 1, read before it is replaced.
-  p = 0;
-  for (std::size_t t = 1; t <= ntrips; ++t) {
-    for (u32 i = g.start[t]; i < g.start[t + 1]; ++i) {
-      u32 r = static_cast<u32>(key[i] & RECMASK);
-      ++p;
-      list[p] = tripOrderKey(static_cast<std::int64_t>(t), STOPTM[r].STOPTM_SEQ);
-      listLoc[p] = static_cast<std::int32_t>(r);
-    }
-    if ((t & 1023) == 0) bar.at(5, p);
-  }
-  for (RECNO q = p + 1; q <= n; ++q) {
-    list[q] = NOMATCH;
-    listLoc[q] = 0;
-  }
+  last.orphans = g.orphans;
+  last.n = n;
+  last.ntrips = static_cast<RECNO>(ntrips);
+  last.valid = true;
   bar.at(5, n);
   NSTOPTMLIST = n;
 }
@@ -375,6 +576,18 @@ RECNO search(const Column<u64, MAXSTOPTM>& keys, RECNO n, u64 key) {
 RECNO FINDSTOPTMPOS(std::int64_t trip, std::int64_t seq) {
   if (trip < 0 || trip > 999999 || seq < 0 || seq > 99999) return 0;
   return search(listKey, NSTOPTMLIST, tripOrderKey(trip, seq));
+}
+// The keys are integers and (trip, seq) is (trip, seq - 1) plus one, so the first key not below
+// (trip, seq) is the first one after the run of (trip, seq - 1) that begins at p.
+RECNO NEXTSTOPTMPOS(RECNO p, std::int64_t trip, std::int64_t seq) {
+  if (trip < 0 || trip > 999999 || seq < 1 || seq > 99999) return 0;
+  const RECNO n = std::min<RECNO>(NSTOPTMLIST, listKey.size());
+  if (p < 1 || p > n) return FINDSTOPTMPOS(trip, seq);
+  const u64* key = listKey.data() - 1;
+  const u64 before = tripOrderKey(trip, seq - 1);
+  if (key[p] != before) return FINDSTOPTMPOS(trip, seq);
+  while (p <= n && key[p] == before) ++p;
+  return p <= n && key[p] == before + 1 ? p : 0;
 }
 RECNO FINDSTOPVISITPOS(std::int64_t trip, std::int64_t stop, std::int64_t visit) {
   if (trip < 0 || trip > MAXTRIPS || stop < 0 || stop > MAXKEYSTOP || visit < 0 || visit > static_cast<std::int64_t>(MAXVISIT))

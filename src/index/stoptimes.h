@@ -93,6 +93,9 @@ Text<24> STOPVISITKEY(std::int64_t trip, std::int64_t stop, std::int64_t visit);
 // the first of equal ones), 0 when absent.
 RECNO FINDSTOPTMPOS(std::int64_t trip, std::int64_t seq);
 RECNO FINDSTOPVISITPOS(std::int64_t trip, std::int64_t stop, std::int64_t visit);
+// FINDSTOPTMPOS(trip, seq) found from p = FINDSTOPTMPOS(trip, seq - 1) (p > 0), by looking past
+// p instead of searching: the walk along one trip's working sequences.
+RECNO NEXTSTOPTMPOS(RECNO p, std::int64_t trip, std::int64_t seq);
 // The stop-time record of trip t at working sequence s (0 when none), and of the k-th visit of
 // trip t to stop x (0 when none).
 RECNO FINDSTOPTM(std::int64_t trip, std::int64_t seq);

@@ -48,9 +48,13 @@ void zeroAt(Text<12>& t, int pos) {
   t = std::string_view(b, 8);
 }
 
-std::string two(int v) {
-  if (v < 0 || v > 99) return "**";
-  return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+void two(int v, char* out) {
+  if (v < 0 || v > 99) {
+    out[0] = out[1] = '*';
+    return;
+  }
+  out[0] = static_cast<char>('0' + v / 10);
+  out[1] = static_cast<char>('0' + v % 10);
 }
 
 }  // namespace
@@ -94,7 +98,7 @@ bool TIME2MIN(std::string_view text, float& minutes) {
   return TIME2MIN(t, minutes);
 }
 
-std::string MIN2TIME(float t) {
+void MIN2TIMECHARS(float t, char* out) {
   if (std::isnan(t)) t = 0;
   // Beyond 100 hours either way the text is fixed; clamping keeps the integer conversion defined.
   if (t > 1e6f) t = 1e6f;
@@ -115,7 +119,18 @@ std::string MIN2TIME(float t) {
   }
   if (h > 99) h = m = s = 99;
   if (h < -9) h = -9, m = s = 99;
-  return two(h) + ":" + two(m) + ":" + two(s) + "   ";
+  two(h, out);
+  out[2] = ':';
+  two(m, out + 3);
+  out[5] = ':';
+  two(s, out + 6);
+}
+
+std::string MIN2TIME(float t) {
+  char text[11];
+  MIN2TIMECHARS(t, text);
+  text[8] = text[9] = text[10] = ' ';
+  return std::string(text, 11);
 }
 
 }  // namespace vm

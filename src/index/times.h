@@ -17,5 +17,7 @@ bool TIME2MIN(std::string_view text, float& minutes);
 // hh:mm:ss followed by three blanks (11 characters); seconds rounded to the nearest second and
 // carried into the minute and the hour; 100 hours and more give "99:99:99", a negative part "**".
 std::string MIN2TIME(float minutes);
+// The same text without its three blanks, written to out[0..7] (the text save's form).
+void MIN2TIMECHARS(float minutes, char* out);
 
 }  // namespace vm

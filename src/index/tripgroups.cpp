@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "feed/tables.h"
@@ -181,13 +181,20 @@ void BUILDTRIPGROUPS() {
   std::vector<u32> groupOf(static_cast<std::size_t>(ntrips) + 1, 0);
   std::vector<u32> reps;  // distinct pattern d -> its representative trip
   {
-    std::unordered_map<u64, u32> first;  // hash -> first distinct pattern with it (plus 1)
-    std::vector<u32> next;               // next distinct pattern with the same hash (plus 1)
-    first.reserve(static_cast<std::size_t>(ntrips));
+    // hash -> first distinct pattern with it (plus 1), open addressing over twice the trips
+    std::size_t size = 16;
+    while (size < static_cast<std::size_t>(ntrips) * 2) size *= 2;
+    static std::vector<std::pair<u64, u32>> first;
+    first.assign(size, {0, 0});
+    std::vector<u32> next;  // next distinct pattern with the same hash (plus 1)
     for (RECNO t = 1; t <= ntrips; ++t) {
       if (P.route[t] == 0) continue;
       u32 tt = static_cast<u32>(t);
-      u32& head = first[patternHash(tt)];
+      const u64 h = patternHash(tt);
+      std::size_t i = static_cast<std::size_t>(h ^ (h >> 29)) & (size - 1);
+      while (first[i].second != 0 && first[i].first != h) i = (i + 1) & (size - 1);
+      first[i].first = h;
+      u32& head = first[i].second;
       u32 d = head;
       while (d != 0 && !patternEqual(reps[d - 1], tt)) d = next[d - 1];
       if (d == 0) {

@@ -125,6 +125,14 @@ void OVERLAPANALYSIS(std::int16_t mode, std::int16_t which, const ClientRect& re
   // Without a prepared grid (no paint yet) there is nothing to test or mark.
   if (!(OVERLAPSCALEX > 0) || !(OVERLAPSCALEY > 0)) return;
 
+  // A test that cannot raise the flag, or another mode, changes nothing.
+  if (mode == 1 ? !flag : mode != 2) return;
+  // Outside the corners' bounds no cell is in the region: no edge covers a row below the lowest
+  // corner or from the highest one on, nothing lies right of the rightmost corner, and left of the
+  // leftmost one the crossings of the closed outline cancel.
+  const std::int32_t xlo = std::min({xs[0], xs[1], xs[2], xs[3]}), xhi = std::max({xs[0], xs[1], xs[2], xs[3]});
+  const std::int32_t ylo = std::min({ys[0], ys[1], ys[2], ys[3]}), yhi = std::max({ys[0], ys[1], ys[2], ys[3]});
+
   const float x1 = LABELCORNERX[1], x2 = LABELCORNERX[2];
   const float y1 = LABELCORNERY[1], y2 = LABELCORNERY[2];
   const int col0 = std::max(0, truncInt(std::min(x1, x2) * OVERLAPSCALEX - OVERLAPMARGINX));
@@ -133,13 +141,15 @@ void OVERLAPANALYSIS(std::int16_t mode, std::int16_t which, const ClientRect& re
   const int row1 = std::min(OVERLAPNY, truncInt(std::max(y1, y2) * OVERLAPSCALEY + OVERLAPMARGINY));
   for (int i = col0; i <= col1; ++i) {
     const std::int32_t px = truncInt(static_cast<float>(i) / OVERLAPSCALEX);
+    if (px < xlo || px >= xhi) continue;
     for (int j = row0; j <= row1; ++j) {
       const std::int32_t py = truncInt(static_cast<float>(j) / OVERLAPSCALEY);
-      if (!POINTINREGION(xs, ys, 4, px, py)) continue;
-      if (mode == 1) {
-        if (OVERLAPMATRIX[i][j] == 1 && flag) OVERLAPFOUND[which] = true;
-      } else if (mode == 2) {
+      if (py < ylo || py >= yhi || !POINTINREGION(xs, ys, 4, px, py)) continue;
+      if (mode == 2) {
         OVERLAPMATRIX[i][j] = 1;
+      } else if (OVERLAPMATRIX[i][j] == 1) {
+        OVERLAPFOUND[which] = true;  // found: the rest cannot change the answer
+        return;
       }
     }
   }

@@ -3,7 +3,10 @@
 #include "map/shapedraw.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "map/geometry.h"
 #include "map/labels.h"
@@ -17,9 +20,11 @@ Text<50> DRAWNAMELIST[MAXDRAWNAME + 1];
 std::int32_t NDRAWNAME;
 Text<20> DRAWNAME;
 Text<3> DRAWCLASS;
+bool SHAPEDRAWCULL = true;
 
 namespace {
 void resetDraw() {
+  SHAPEDRAWCULL = true;
   // Only the entries filled since the last reset hold anything (5 MB would be cleared otherwise).
   const std::int32_t used = std::clamp(NDRAWNAME, std::int32_t{0}, MAXDRAWNAME);
   std::memset(static_cast<void*>(DRAWNAMELIST), 0, sizeof DRAWNAMELIST[0] * static_cast<std::size_t>(used + 1));
@@ -98,6 +103,99 @@ LayerPens MAKELAYERPENS(Canvas& dc) {
 }
 
 namespace {
+
+// The longitudes and latitudes beyond which a link box cannot be on the map. x(lon) rises with
+// the longitude within 90 degrees of the centre and y(lat) falls with the latitude, except at
+// exactly 0 (and within 1e-6 degrees of the centre), where the distance is taken as 0: there the
+// projection gives the centre pixel. Values that small are neither probed nor culled. The bounds
+// are sought a few pixels outside the map, so that rounding can never move a culled box onto it;
+// beyond 100,000 pixels a mile (a view a few yards wide) the distances near the centre are too
+// coarse for that, and every link is projected.
+class ViewCull {
+ public:
+  ViewCull(const MapProjection& p, const std::int32_t map[4]) {
+    const float clon = p.clon, clat = p.clat;
+    if (!SHAPEDRAWCULL || !std::isfinite(clon) || !std::isfinite(clat) || clon == 0.0f || clat == 0.0f ||
+        !(std::fabs(clat) < 90.0f) || !(map[0] < map[1]) || !(map[2] < map[3]) || !(p.scale > 0) || !(p.scale <= 1e5))
+      return;
+    lonA_ = clon - 90.0f;
+    lonB_ = clon + 90.0f;
+    auto fx = [&](float lon) { return static_cast<std::int64_t>(p.x(awayFromZero(lon))); };
+    auto gy = [&](float lat) { return -static_cast<std::int64_t>(p.y(awayFromZero(lat))); };
+    west_ = lowCut(fx, lonA_, lonB_, std::int64_t{map[0]} - MARGIN);
+    east_ = highCut(fx, lonA_, lonB_, std::int64_t{map[1]} + MARGIN);
+    south_ = lowCut(gy, -90.0f, 90.0f, -(std::int64_t{map[3]} + MARGIN));
+    north_ = highCut(gy, -90.0f, 90.0f, -(std::int64_t{map[2]} - MARGIN));
+    on_ = true;
+  }
+  // True only when LINKONMAP would answer false for the box.
+  bool skip(const LLBox& b) const {
+    if (!on_) return false;
+    auto lonOk = [&](float v) { return v >= lonA_ && v <= lonB_ && !tiny(v); };
+    auto latOk = [](float v) { return v >= -90.0f && v <= 90.0f && !tiny(v); };
+    if (!(lonOk(b.minlon) && lonOk(b.maxlon) && latOk(b.minlat) && latOk(b.maxlat))) return false;
+    if (!(b.minlon <= b.maxlon && b.minlat <= b.maxlat)) return false;
+    return b.maxlon <= west_ || b.minlon >= east_ || b.maxlat <= south_ || b.minlat >= north_;
+  }
+
+ private:
+  static constexpr std::int64_t MARGIN = 4;
+  static constexpr float TINY = 1e-30f;
+  static bool tiny(float v) { return std::fabs(v) < TINY; }
+  static float awayFromZero(float v) { return !tiny(v) ? v : v > 0.0f ? TINY : -TINY; }
+  // The largest probed value p of [a, b] with f(p) < t for a rising f (-infinity when none).
+  template <class F>
+  static float lowCut(F f, float a, float b, std::int64_t t) {
+    if (!(f(a) < t)) return -std::numeric_limits<float>::infinity();
+    if (f(b) < t) return b;
+    for (int i = 0; i < 64; ++i) {
+      const float mid = a + (b - a) * 0.5f;
+      if (!(mid > a && mid < b)) break;
+      (f(mid) < t ? a : b) = mid;
+    }
+    return a;
+  }
+  // The smallest probed value q of [a, b] with f(q) > t for a rising f (+infinity when none).
+  template <class F>
+  static float highCut(F f, float a, float b, std::int64_t t) {
+    if (!(f(b) > t)) return std::numeric_limits<float>::infinity();
+    if (f(a) > t) return a;
+    for (int i = 0; i < 64; ++i) {
+      const float mid = a + (b - a) * 0.5f;
+      if (!(mid > a && mid < b)) break;
+      (f(mid) > t ? b : a) = mid;
+    }
+    return b;
+  }
+
+  bool on_ = false;
+  float lonA_ = 0, lonB_ = 0;
+  float west_ = 0, east_ = 0, south_ = 0, north_ = 0;
+};
+
+// The pixels of the longitudes and latitudes met in one drawing, kept by their bits: neighbouring
+// links share their ends, and a projection costs several trigonometric functions.
+class PixelMemo {
+ public:
+  template <class F>
+  std::int32_t get(float v, F project) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    Slot& s = slots_[(bits * 2654435761u) >> (32 - BITS)];
+    if (!s.used || s.bits != bits) s = {bits, project(v), true};
+    return s.px;
+  }
+
+ private:
+  static constexpr int BITS = 13;
+  struct Slot {
+    std::uint32_t bits = 0;
+    std::int32_t px = 0;
+    bool used = false;
+  };
+  std::vector<Slot> slots_ = std::vector<Slot>(std::size_t{1} << BITS);
+};
+
 struct Drawer {
   Canvas& dc;
   const ClientRect& rect;
@@ -105,6 +203,10 @@ struct Drawer {
   const ShapeLayer& layer;
   MapProjection proj;
   std::int32_t map[4];  // L, R, T, B
+  ViewCull cull{proj, map};
+  PixelMemo xs{}, ys{};
+  std::int32_t X(float lon) { return xs.get(lon, [this](float v) { return proj.x(v); }); }
+  std::int32_t Y(float lat) { return ys.get(lat, [this](float v) { return proj.y(v); }); }
   CanvasObject pen = 0;  // the pen this call last selected
   std::int32_t penX = -999, penY = -999;
   bool pointMessageShown = false;
@@ -150,23 +252,28 @@ struct Drawer {
     DRAWNAMELIST[NDRAWNAME] = e;
   }
 
+  CanvasObject passPen(int cls) const {
+    return layer.zone() ? pens.ZONEPEN
+                        : (cls == 1 ? pens.A1PEN : cls == 2 ? pens.A2PEN : cls == 3 ? pens.A3PEN : pens.OTHERPEN);
+  }
+
   void link(std::int32_t k, int pass) {
     const bool zone = layer.zone();
     const int cls = pass;  // street class of a street pass
-    usePen(zone ? pens.ZONEPEN
-                : (cls == 1 ? pens.A1PEN : cls == 2 ? pens.A2PEN : cls == 3 ? pens.A3PEN : pens.OTHERPEN));
+    usePen(passPen(pass));
     const float layerScale = zone ? TAZLAYERSCALE : STREETLAYERSCALE[cls - 1];
     if (!(MILES2XY > layerScale)) return;
     const LLBox& box = layer.LINKBOUND3[k];
-    const std::int32_t xmin = proj.x(box.minlon), xmax = proj.x(box.maxlon);
-    const std::int32_t ymin = proj.y(box.minlat), ymax = proj.y(box.maxlat);
+    if (cull.skip(box)) return;
+    const std::int32_t xmin = X(box.minlon), xmax = X(box.maxlon);
+    const std::int32_t ymin = Y(box.minlat), ymax = Y(box.maxlat);
     if (!LINKONMAP(map, xmin, xmax, ymin, ymax)) return;
 
     // The ends usually are the box's bounds: their pixels are known already.
     const LLPoint& s = layer.LINKSTART[k];
     const LLPoint& t = layer.LINKEND[k];
-    auto px = [&](float lon) { return lon == box.minlon ? xmin : lon == box.maxlon ? xmax : proj.x(lon); };
-    auto py = [&](float lat) { return lat == box.minlat ? ymin : lat == box.maxlat ? ymax : proj.y(lat); };
+    auto px = [&](float lon) { return lon == box.minlon ? xmin : lon == box.maxlon ? xmax : X(lon); };
+    auto py = [&](float lat) { return lat == box.minlat ? ymin : lat == box.maxlat ? ymax : Y(lat); };
     const std::int32_t X1 = px(s.lon), Y1 = py(s.lat), X2 = px(t.lon), Y2 = py(t.lat);
 
     const bool measure = !zone && NDRAWNAME < MAXDRAWNAME && MILES2XY > STREETLABELSCALE[cls - 1];
@@ -204,7 +311,7 @@ struct Drawer {
           continue;
         }
         const LLPoint& q = layer.SHAPECOORDS[i - 1];
-        step(q, proj.x(q.lon), proj.y(q.lat));
+        step(q, X(q.lon), Y(q.lat));
       }
     }
     step(t, X2, Y2);
@@ -298,13 +405,22 @@ void SHAPEDRAW(Canvas& dc, const ClientRect& rect, const LayerPens& pens, const 
   const std::int32_t first = std::max(linkRange[0], 1);
   const std::int32_t last = std::min({linkRange[1], layer.NLINK, static_cast<std::int32_t>(layer.LINKSTART.size())});
   const int passes = zone ? 1 : 4;
+  // One scan sorts the links into their passes (street class, or the one pass of a zone layer),
+  // leaving out those the view cannot show; each pass then draws its links in link order. A pass
+  // selects its pen at its first link, drawn or not.
+  static std::vector<std::int32_t> shown[4];
+  bool any[4] = {false, false, false, false};
+  for (auto& v : shown) v.clear();
+  for (std::int32_t k = first; k <= last; ++k) {
+    const int p = zone ? 0 : streetClass(layer.LINKCLASS[k - 1]) - 1;
+    any[p] = true;
+    if (!d.cull.skip(layer.LINKBOUND3[k - 1])) shown[p].push_back(k - 1);
+  }
   for (int pass = 1; pass <= passes; ++pass) {
     if (zone ? !TAZLAYERON : !STREETLAYERON[pass - 1]) continue;
     d.penX = d.penY = -999;
-    for (std::int32_t k = first; k <= last; ++k) {
-      if (!zone && streetClass(layer.LINKCLASS[k - 1]) != pass) continue;
-      d.link(k - 1, pass);
-    }
+    if (any[pass - 1]) d.usePen(d.passPen(pass));
+    for (std::int32_t k : shown[pass - 1]) d.link(k, pass);
   }
   if (zone) d.zoneRecords();
 }

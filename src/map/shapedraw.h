@@ -40,6 +40,11 @@ extern Text<3> DRAWCLASS;
 // the map or crosses one of its edges on each axis.
 bool LINKONMAP(const std::int32_t map[4], std::int32_t x0, std::int32_t x1, std::int32_t y0, std::int32_t y1);
 
+// Whether SHAPEDRAW skips, before projecting them, the links whose box lies wholly beyond the
+// longitudes and latitudes that project outside the map (on at start; the tests compare the
+// drawing with it off).
+extern bool SHAPEDRAWCULL;
+
 // Draws one layer into the map area of the client rectangle; links linkRange[0]..linkRange[1].
 void SHAPEDRAW(Canvas& dc, const ClientRect& rect, const LayerPens& pens,
                const std::int32_t linkRange[2], const ShapeLayer& layer);

@@ -3,6 +3,8 @@
 // whole and text fields quoted so that every value reads back unchanged.
 #include "save/savetables.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -14,6 +16,7 @@
 #include "feed/sidevalues.h"
 #include "feed/tables.h"
 #include "index/dates.h"
+#include "index/times.h"
 #include "save/savegtfs.h"
 #include "save/savetext.h"
 
@@ -29,6 +32,23 @@ struct Row {
     first = false;
     s += field;
     return *this;
+  }
+  // A whole number, as std::to_string writes it.
+  Row& number(std::int64_t v) {
+    char buf[24];
+    auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    return *this << std::string_view(buf, static_cast<std::size_t>(end - buf));
+  }
+  // A time as TIMETEXT writes it, or an empty cell.
+  Row& time(bool timed, float minutes) {
+    char buf[8];
+    if (!timed) return *this << std::string_view();
+    MIN2TIMECHARS(minutes, buf);
+    return *this << std::string_view(buf, sizeof buf);
+  }
+  void clear() {
+    s.clear();
+    first = true;
   }
 };
 
@@ -474,7 +494,25 @@ bool writeStopTimes(fio::Writer& out, bool restructured) {
   if (NSTOPTM < 1) return true;
   ProgressCounter progress(NSTOPTM);
   bool renumbered = loadRenumbered();
+  // A stop's stop_id cell is made once, at its first stop time (making it left-aligns the stored
+  // id, which makes every later cell of the stop the same).
+  std::vector<std::string> stopCells(static_cast<std::size_t>(std::max<RECNO>(NSTOP, 0)) + 1);
+  std::vector<char> made(stopCells.size(), 0);
+  auto stopCell = [&](RECNO no) -> std::string_view {
+    bool cached = no >= 1 && no < static_cast<RECNO>(stopCells.size());
+    if (cached && made[static_cast<std::size_t>(no)]) return stopCells[static_cast<std::size_t>(no)];
+    StopRec& s = STOP[no];
+    std::string cell = restructured ? OPTIONQUOTE(s.STOP_NEWID) : loaded(SIDE_STOPS, no, 1, s.stop_id);
+    if (!cached) {
+      stopCells[0] = std::move(cell);
+      return stopCells[0];
+    }
+    made[static_cast<std::size_t>(no)] = 1;
+    return stopCells[static_cast<std::size_t>(no)] = std::move(cell);
+  };
+  bool extras = !SIDEVALUES[SIDE_STOPTIMES].columns().empty();
   std::vector<RECNO> locs;
+  Row r;
   for (RECNO k = 1, n = NTRIPS; k <= n; ++k) {
     if (!tripTakesPart(k, true, restructured)) continue;
     locs.clear();
@@ -486,16 +524,14 @@ bool writeStopTimes(fio::Writer& out, bool restructured) {
     std::string tripId = loaded(SIDE_TRIPS, k, 3, TRIPS[k].trip_id);
     for (RECNO loc : locs) {
       StopTmRec& st = STOPTM[loc];
-      StopRec& s = STOP[st.STOPTM_STOPNO];
-      Row r;
+      r.clear();
       r << tripId;
-      r << (st.STOPTM_TIMED == 1 ? TIMETEXT(st.arrival_time) : std::string());
-      r << (st.STOPTM_TIMED == 1 ? TIMETEXT(st.departure_time) : std::string());
-      r << (restructured ? OPTIONQUOTE(s.STOP_NEWID) : loaded(SIDE_STOPS, st.STOPTM_STOPNO, 1, s.stop_id));
-      r << num(keep ? st.stop_sequence : st.STOPTM_SEQ);
-      if (HAS_PICKUP_TYPE == 1) r << num(st.pickup_type);
-      if (HAS_DROP_OFF_TYPE == 1) r << num(st.drop_off_type);
-      extraCells(r, SIDE_STOPTIMES, loc);
+      r.time(st.STOPTM_TIMED == 1, st.arrival_time).time(st.STOPTM_TIMED == 1, st.departure_time);
+      r << stopCell(st.STOPTM_STOPNO);
+      r.number(keep ? st.stop_sequence : st.STOPTM_SEQ);
+      if (HAS_PICKUP_TYPE == 1) r.number(st.pickup_type);
+      if (HAS_DROP_OFF_TYPE == 1) r.number(st.drop_off_type);
+      if (extras) extraCells(r, SIDE_STOPTIMES, loc);
       out.line(r.s);
     }
   }

@@ -10,7 +10,11 @@
 #include "port/ports.h"
 
 namespace vm::save {
-std::string TIMETEXT(float minutes) { return std::string(TRIM(MIN2TIME(minutes))); }
+std::string TIMETEXT(float minutes) {
+  char text[8];
+  MIN2TIMECHARS(minutes, text);
+  return std::string(text, 8);
+}
 
 void REFRESHSTOPTIMEORDER() {
   if (NSTOPTMLIST == NSTOPTM) return;
@@ -19,11 +23,7 @@ void REFRESHSTOPTIMEORDER() {
 }
 
 void WALKSTOPTIMES(RECNO trip, const std::function<void(RECNO)>& each) {
-  for (std::int64_t s = 1;; ++s) {
-    RECNO p = FINDSTOPTMPOS(trip, s);
-    if (p == 0) return;
-    each(STOPTMLISTLOC[p]);
-  }
+  for (RECNO s = 1, p = FINDSTOPTMPOS(trip, 1); p != 0; p = NEXTSTOPTMPOS(p, trip, ++s)) each(STOPTMLISTLOC[p]);
 }
 
 void ProgressCounter::step() {

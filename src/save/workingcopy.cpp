@@ -3,6 +3,7 @@
 // appended to stop_times.bin between the codes 11 and 12.
 #include "save/workingcopy.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -62,11 +63,13 @@ void zeroTripBox(int code, RECNO first, RECNO count) {
   errorBox(text);
 }
 
-void putRecord(fio::Writer& out, const WcTable& t, std::int64_t k, std::vector<char>& image) {
-  t.put(k, image.data());
-  out.put(static_cast<std::int32_t>(k));
-  out.write(image.data(), image.size());
-  out.put(WC_TRAILER);
+// `frame` holds t.recordSize() bytes: the record number, the image and the trailer go out in one write.
+void putRecord(fio::Writer& out, const WcTable& t, std::int64_t k, std::vector<char>& frame) {
+  std::int32_t no = static_cast<std::int32_t>(k);
+  std::memcpy(frame.data(), &no, sizeof no);
+  t.put(k, frame.data() + sizeof no);
+  std::memcpy(frame.data() + sizeof no + t.body, &WC_TRAILER, sizeof WC_TRAILER);
+  out.write(frame.data(), frame.size());
 }
 
 // Writes one whole file; false (after its box) when it could not be written.
@@ -79,7 +82,7 @@ bool writeTable(int index) {
     return false;
   }
   for (auto& it : t.header) out.write(it.p, it.n);
-  std::vector<char> image(t.body);
+  std::vector<char> image(t.recordSize());
   RECNO zeros = 0, firstZero = 0;
   for (std::int64_t k = 1, n = t.count(); k <= n; ++k) {
     if (index == CODE_STOPTIMES && STOPTM[k].STOPTM_TRIPNO == 0 && zeros++ == 0) firstZero = k;
@@ -111,7 +114,7 @@ void appendRecord(std::int64_t n) {
     return;
   }
   if (STOPTM[n].STOPTM_TRIPNO == 0 && append.zeroTrips++ == 0) append.firstZero = n;
-  std::vector<char> image(t.body);
+  std::vector<char> image(t.recordSize());
   putRecord(append.out, t, n, image);
   if (single) closeAppend();
 }

@@ -204,3 +204,42 @@ e2e_finish() {
   fi
   e2e_log "passed"
 }
+
+# Starts Velomark on feed folder $1 and waits until the first load has written the working copy.
+e2e_open() {
+  e2e_launch "$(e2e_winpath "$1")"
+  e2e_drive wait-window Angle 60 >/dev/null
+  e2e_wait_file "$1/stop_times.bin" 60
+}
+
+# The control bar's Save of feed folder $1, both questions answered Yes, into backup slot $2.
+e2e_save() {
+  e2e_drive click 1003
+  e2e_drive msgbox Question Yes 60 >/dev/null
+  e2e_drive msgbox Question Yes 60 >/dev/null
+  e2e_wait_saved "$1" "$2"
+}
+
+# The run ends abruptly: every process of this test's private Wine prefix is killed.
+e2e_crash() {
+  wineserver -k
+  wineserver -w
+  wait "$E2E_VM_PID" 2>/dev/null || true
+  E2E_VM_PID=""
+}
+
+# Chooses, in the control bar's combo box $1, the first item that holds the text $2, as the user
+# does (the selectors cascade).
+e2e_choose() {
+  local n
+  n=$(e2e_drive combo "$1" | grep -n -F -- "$2" | head -n 1 | cut -d: -f1)
+  [ -n "$n" ] || { e2e_log "combo $1 has no item with $2"; return 1; }
+  e2e_drive combo-select "$1" $((n - 1))
+}
+
+# Selects a trip in the control bar: route $1, the trip group whose label holds $2, trip $3.
+e2e_select_trip() {
+  e2e_choose 1059 "$1 : "
+  e2e_choose 1060 "$2"
+  e2e_choose 1061 "$3"
+}

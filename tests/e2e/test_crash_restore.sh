@@ -18,13 +18,6 @@ save() {
   e2e_wait_saved "$1" "$2"
 }
 
-# The run ends abruptly: every process of this test's private Wine prefix is killed.
-crash() {
-  wineserver -k
-  wineserver -w
-  wait "$E2E_VM_PID" 2>/dev/null || true
-  E2E_VM_PID=""
-}
 
 # Columns the tables do not hold, after the known ones: one cell per row, numbered by line.
 add_column() {
@@ -57,7 +50,7 @@ for t in stop_times trips stops; do
   e2e_expect "$t.txt keeps every added cell" \
     test "$(added_cells "$E2E_TMP/first/$t.txt" | md5sum)" = "$(added_cells "$E2E_TMP/input/$t.txt" | md5sum)"
 done
-crash
+e2e_crash
 e2e_expect "the working copy outlives the crash" test -s "$feed/agency.bin"
 
 e2e_launch "$(e2e_winpath "$feed")"

@@ -6,17 +6,8 @@ source "$(dirname "$0")/lib.sh"
 e2e_start
 
 feed=$(e2e_feed)
-e2e_launch "$(e2e_winpath "$feed")"
-e2e_drive wait-window Angle 60 >/dev/null
-e2e_wait_file "$feed/stop_times.bin" 60
-
-# The control bar's Save, both questions answered Yes, into backup slot $1.
-save() {
-  e2e_drive click 1003
-  e2e_drive msgbox Question Yes 60 >/dev/null
-  e2e_drive msgbox Question Yes 60 >/dev/null
-  e2e_wait_saved "$feed" "$1"
-}
+e2e_open "$feed"
+save() { e2e_save "$feed" "$1"; }
 
 # Edit Freq.: the second frequency record gets a headway of 720 seconds.
 e2e_drive click 228

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -349,6 +350,87 @@ TEST_F(StopTimesTest, MatchesTheTextKeyPassesOnRandomFeeds) {
         ASSERT_EQ(STOPTMSTOPLOC[p], ref.byStopLoc[p - 1]) << p;
       }
       for (RECNO r = 1; r <= NSTOPTM; ++r) saved[r - 1] = STOPTM[r];
+    }
+  }
+}
+
+// A re-index after edits redoes only the trips whose stop times changed: it must leave exactly
+// the stop times and orders that building the whole index from the same tables leaves (a cleared
+// NSTOPTMLIST makes STOPTMINDEX build it whole).
+TEST_F(StopTimesTest, ReindexAfterEditsEqualsTheWholeBuild) {
+  std::mt19937 rng(7);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  RESETALL();
+  for (int s = 0; s < 12; ++s) addStop("S" + std::to_string(s));
+  for (int t = 0; t < 300; ++t) addTrip("T" + std::to_string(t), 1, 1);
+  for (int k = 0; k < 3000; ++k) {
+    RECNO r = addStopTime(k % 97 == 5 ? 301 + k % 3 : pick(1, 300), pick(1, 12), pick(0, 60),
+                          static_cast<float>(pick(0, 1700)), static_cast<float>(pick(0, 1700)));
+    if (pick(0, 6) == 0) STOPTM[r].STOPTM_DELETED = 1;
+    if (pick(0, 4) == 0) STOPTM[r].STOPTM_TIMED = 0;
+  }
+  FIXSTOPTMSEQ();
+  STOPTMINDEX();
+  auto any = [&] { return static_cast<RECNO>(pick(1, static_cast<int>(NSTOPTM))); };
+  auto add = [&](RECNO trip) {
+    RECNO r = addStopTime(trip, pick(1, 12), 0, static_cast<float>(pick(0, 1700)));
+    STOPTM[r].STOPTM_LOADSEQ = static_cast<std::int16_t>(pick(0, 60));
+  };
+  struct Edit {
+    const char* what;
+    std::function<void()> apply;
+  } edits[] = {
+      {"nothing", [] {}},
+      {"delete one", [&] { STOPTM[any()].STOPTM_DELETED = 1; }},
+      {"undelete one", [&] { STOPTM[any()].STOPTM_DELETED = 0; }},
+      {"add one", [&] { add(pick(1, 300)); }},
+      {"add three to two trips", [&] { add(4); add(250); add(4); }},
+      {"another stop", [&] { STOPTM[any()].STOPTM_STOPNO = pick(1, 12); }},
+      {"another trip", [&] { STOPTM[any()].STOPTM_TRIPNO = pick(1, 300); }},
+      {"into and out of the table", [&] { STOPTM[6].STOPTM_TRIPNO = 2; STOPTM[297].STOPTM_TRIPNO = 301; }},
+      {"out of the table", [&] { STOPTM[any()].STOPTM_TRIPNO = 0; }},
+      {"times and order", [&] {
+         RECNO r = any();
+         STOPTM[r].departure_time = static_cast<float>(pick(0, 1700));
+         STOPTM[r].STOPTM_TIMED = static_cast<std::int8_t>(pick(0, 1));
+         STOPTM[any()].STOPTM_LOADSEQ = static_cast<std::int16_t>(pick(0, 60));
+       }},
+      {"first and last trips", [&] {
+         add(1);
+         add(300);
+         if (RECNO f = FINDSTOPTM(1, 1)) STOPTM[f].STOPTM_DELETED = 1;
+       }},
+      {"many trips", [&] {
+         for (int k = 0; k < 200; ++k) STOPTM[any()].STOPTM_STOPNO = pick(1, 12);
+       }},
+  };
+  struct State {
+    std::vector<std::string> rows;
+    bool operator==(const State&) const = default;
+  };
+  auto state = [] {
+    State s;
+    for (RECNO r = 1; r <= NSTOPTM; ++r) {
+      const StopTmRec& st = STOPTM[r];
+      s.rows.push_back(std::string(reinterpret_cast<const char*>(&st), sizeof st) + "|" +
+                       std::string(STOPTMLIST[r].raw()) + std::to_string(STOPTMLISTLOC[r]) + "|" +
+                       std::string(STOPTMSTOP[r].raw()) + std::to_string(STOPTMSTOPLOC[r]));
+    }
+    s.rows.push_back(std::to_string(NSTOPTMLIST));
+    return s;
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (const Edit& e : edits) {
+      SCOPED_TRACE(e.what);
+      e.apply();
+      std::vector<StopTmRec> before;
+      for (RECNO r = 1; r <= NSTOPTM; ++r) before.push_back(STOPTM[r]);
+      STOPTMINDEX();
+      State changed = state();
+      for (RECNO r = 1; r <= NSTOPTM; ++r) STOPTM[r] = before[static_cast<std::size_t>(r - 1)];
+      NSTOPTMLIST = 0;
+      STOPTMINDEX();
+      ASSERT_TRUE(changed == state()) << "round " << round;
     }
   }
 }

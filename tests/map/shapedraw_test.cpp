@@ -244,6 +244,54 @@ TEST_F(DrawTest, CandidateListHoldsAHundredThousand) {
   EXPECT_EQ(NDRAWNAME, 100000);
 }
 
+// Links strewn over and around the map, some just across its edges and some at longitude or
+// latitude 0: skipping the links whose box lies beyond the view before projecting them draws
+// exactly what projecting every link draws, label candidates included, at every view of the table.
+TEST_F(DrawTest, SkippingLinksOutsideTheViewDrawsTheSame) {
+  INTERSECTIONLAYERON = true;
+  struct View {
+    float clon, clat, scale;
+  } views[] = {{-74.0f, 40.0f, 100}, {-74.0f, 40.0f, 7}, {-74.0f, 40.0f, 4000}, {-73.93f, 40.04f, 60},
+               {0.004f, 51.5f, 100}, {-0.004f, 51.5f, 1500}, {-74.0f, 0.004f, 100}, {179.95f, -36.9f, 100}};
+  for (const View& v : views) {
+    STREETCENTER[0] = v.clon;
+    STREETCENTER[1] = v.clat;
+    MILES2XY = v.scale;
+    layer = ShapeLayer{};
+    layer.present = true;
+    layer.LAYERSHAPETYPE = 3;
+    std::uint32_t seed = 12345;
+    auto rnd = [&](int n) { return static_cast<int>((seed = seed * 1664525u + 1013904223u) >> 8) % n; };
+    const char* classes[] = {"A15", "A21", "A31", "A41"};
+    for (int k = 0; k < 600; ++k) {
+      // Ends near an edge of the map (0..900 by 0..600) or anywhere around it.
+      const int edge = rnd(5);
+      Px p{rnd(2700) - 900, rnd(1800) - 600};
+      if (edge == 1) p.x = rnd(11) - 5;
+      if (edge == 2) p.x = 895 + rnd(11);
+      if (edge == 3) p.y = rnd(11) - 5;
+      if (edge == 4) p.y = 595 + rnd(11);
+      std::vector<Px> pts{p};
+      for (int i = 0, n = 1 + rnd(3); i < n; ++i) pts.push_back({pts.back().x + rnd(81) - 40, pts.back().y + rnd(81) - 40});
+      std::vector<LLPoint> ll;
+      for (Px q : pts) ll.push_back(at(q));
+      if (k % 50 == 7) ll.front().lon = 0.0f;
+      if (k % 50 == 9) ll.back().lat = 0.0f;
+      linkLL(ll, classes[rnd(4)], "Street " + std::to_string(k));
+    }
+    SHAPEDRAWCULL = false;
+    const std::string all = draw();
+    std::vector<std::string> names;
+    for (int k = 1; k <= NDRAWNAME; ++k) names.push_back(DRAWNAMELIST[k].str());
+    SHAPEDRAWCULL = true;
+    EXPECT_EQ(draw(), all) << v.clon << " " << v.clat << " " << v.scale;
+    std::vector<std::string> culled;
+    for (int k = 1; k <= NDRAWNAME; ++k) culled.push_back(DRAWNAMELIST[k].str());
+    EXPECT_EQ(culled, names) << v.clon << " " << v.clat << " " << v.scale;
+    EXPECT_NE(all.find("line"), std::string::npos);
+  }
+}
+
 class ZoneDrawTest : public DrawTest {
  protected:
   void SetUp() override {

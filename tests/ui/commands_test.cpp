@@ -14,7 +14,7 @@ using namespace vm;
 namespace {
 
 const std::set<int> NOT_YET_BUILT = {
-    IDC_DELETETRIPS,     IDC_DELETEROUTE,     IDC_DELETEFREQ,    IDC_ADDTRANSFER,     };
+    IDC_ADDTRANSFER,     };
 
 TEST(ControlBarCommands, EveryButtonHasItsCommandOrIsNotBuiltYet) {
   const auto& rc = vmtest::RCTEMPLATES();

@@ -49,6 +49,37 @@ TEST_F(FindTest, FindStopListsByTextAndCentresOnTheChoice) {
   EXPECT_EQ(mainwin.invalidates, 1);
 }
 
+TEST_F(FindTest, FindPnrListsEverySiteAndCentresOnTheChoice) {
+  FINDPNR();  // no site: no dialog (the scripted dialogs fail on one they were not told about)
+  EXPECT_EQ(mainwin.invalidates, 0);
+  FINDSTOPNO = 7;
+  NPNR = 2;
+  PNR[1].PNRname = "Westgate Lot";
+  PNR[1].latitude = 40.5;
+  PNR[1].longitude = -80.5;
+  PNR[1].PNR_DELETED = 1;  // deleted sites are listed too
+  PNR[2].PNRname = "  East Garage";
+  PNR[2].latitude = 40.6;
+  PNR[2].longitude = -80.6;
+  const PickList list = PNRFINDLIST();
+  EXPECT_EQ(list.lines, (std::vector<std::string>{"00001. East Garage", "00002. Westgate Lot"}));
+  dialogs.script.push_back(DialogScript(IDD_PNRPICK).select(IDC_PICK_LIST, 1).click(IDC_PICK_OK));
+  FINDPNR();
+  EXPECT_EQ(FINDPNRNO, 1);
+  EXPECT_EQ(FINDSTOPNO, 7);  // the stop circle stays
+  EXPECT_NEAR(STREETCENTER[0], -80.5, 0.0001);
+  EXPECT_NEAR(VIEWMILES[0], 1004.0 / 2000.0, 0.001);
+  EXPECT_EQ(mainwin.invalidates, 1);
+  // Cancel, and OK with no item chosen, change nothing.
+  dialogs.script.push_back(DialogScript(IDD_PNRPICK).select(IDC_PICK_LIST, 0).click(IDC_PICK_CANCEL));
+  dialogs.script.push_back(DialogScript(IDD_PNRPICK).click(IDC_PICK_OK));
+  FINDPNR();
+  FINDPNR();
+  EXPECT_EQ(FINDPNRNO, 1);
+  EXPECT_NEAR(STREETCENTER[0], -80.5, 0.0001);
+  EXPECT_EQ(mainwin.invalidates, 1);
+}
+
 TEST(PickList, NumbersKeepTheOrderPastNinetyNineThousandLines) {
   std::vector<std::string> entries;
   for (int i = 1; i <= 100000; ++i) entries.push_back(fmt::L("S", 100) + fmt::I(i, 6));

@@ -26,8 +26,11 @@ struct Win32MainWindow : vm::MainWindowPort {
     if (MAINWINDOW) InvalidateRect(MAINWINDOW, nullptr, FALSE);
   }
   void setCursor(int cursorId) override {
-    if (MAINWINDOW)
-      SetClassLongPtrA(MAINWINDOW, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(CURSORHANDLE(cursorId)));
+    if (!MAINWINDOW) return;
+    SetClassLongPtrA(MAINWINDOW, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(CURSORHANDLE(cursorId)));
+    // The id is also kept as a window property: other processes (the end-to-end test driver) cannot
+    // read a window's class cursor, but they can read its properties.
+    SetPropA(MAINWINDOW, MAPCURSORPROPERTY, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(cursorId)));
   }
   void enable(bool on) override {
     if (MAINWINDOW) EnableWindow(MAINWINDOW, on ? TRUE : FALSE);

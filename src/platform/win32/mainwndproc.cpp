@@ -49,12 +49,14 @@ LRESULT dispatch(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_CREATE:
       MAINWINDOW = hwnd;
+      MAINWINDOWPORT().setCursor(IDCUR_ARROW);
       createDrawObjects();
       // The bar's initialisation sends WM_SIZE, which lays it over the window for the first time.
       CONTROLBAR = CreateDialogParamA(INSTANCE, MAKEINTRESOURCEA(IDD_CONTROLBAR), hwnd, DLGPROC, 0);
       if (CONTROLBAR) ShowWindow(CONTROLBAR, SW_SHOW);
       break;
     case WM_DESTROY:
+      RemovePropA(hwnd, MAPCURSORPROPERTY);
       deleteDrawObjects();
       PostQuitMessage(0);
       break;

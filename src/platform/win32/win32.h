@@ -24,6 +24,8 @@ extern HGDIOBJ DRAWOBJ[vm::NDRAWOBJECTS];  // the map's pens and brushes, by vm:
 // The cursor loaded for a vm::CUR_* id (the arrow for an unknown id).
 HCURSOR CURSORHANDLE(int cursorId);
 void LOADCURSORS();
+// The main window's property holding the id of the map cursor in use.
+inline constexpr const char* MAPCURSORPROPERTY = "VelomarkMapCursor";
 
 LRESULT CALLBACK MAINWNDPROC(HWND, UINT, WPARAM, LPARAM);
 INT_PTR CALLBACK DLGPROC(HWND, UINT, WPARAM, LPARAM);  // the control bar's dialog procedure

@@ -31,6 +31,7 @@
 #include "resource.h"
 #include "save/savegtfs.h"
 #include "save/workingcopy.h"
+#include "ui/controlbar/controlbar.h"
 #include "ui/controlbar/popout.h"
 
 namespace vm {

@@ -18,12 +18,13 @@
 
 namespace vm {
 
-PickList AGENCYPICKLIST, CALENDARPICKLIST, CALENDARDATEPICKLIST, FREQPICKLIST;
+PickList AGENCYPICKLIST, CALENDARPICKLIST, CALENDARDATEPICKLIST, FREQPICKLIST, FREQDELPICKLIST;
 
 namespace {
 
 ResetHook hook([] {
-  for (PickList* p : {&AGENCYPICKLIST, &CALENDARPICKLIST, &CALENDARDATEPICKLIST, &FREQPICKLIST}) *p = {};
+  for (PickList* p : {&AGENCYPICKLIST, &CALENDARPICKLIST, &CALENDARDATEPICKLIST, &FREQPICKLIST, &FREQDELPICKLIST})
+    *p = {};
 });
 
 std::string rtrim(std::string_view s) { return std::string(TRIM(s)); }
@@ -120,12 +121,18 @@ void BUILDCALENDARDATEPICKLIST() {
   }
 }
 
-void BUILDFREQPICKLIST() {
-  FREQPICKLIST = {};
+namespace {
+
+// The frequency records of the selected route, trip group and trip in record order: the live ones
+// into `live`, the deleted ones into `deleted` when it is given.
+void collectFreq(PickList& live, PickList* deleted) {
+  live = {};
+  if (deleted) *deleted = {};
   RECNO route = SELECTEDROUTE(), group = SELECTEDTRIPGROUP(), trip = SELECTEDTRIP();
   for (RECNO f = 1; f <= NFREQ; ++f) {
     const FreqRec& r = FREQ[f];
-    if (r.FREQ_DELETED != 0) continue;
+    PickList* list = r.FREQ_DELETED == 0 ? &live : deleted;
+    if (!list) continue;
     RECNO t = r.FREQ_TRIPNO;
     bool hasTrip = t >= 1 && t <= NTRIPS;
     RECNO tripRoute = hasTrip ? TRIPS[t].TRIP_ROUTENO : 0;
@@ -147,9 +154,14 @@ void BUILDFREQPICKLIST() {
                         " -to- " + rtrim(MIN2TIME(r.end_time)) + ", Headway Seconds: " +
                         rtrim(fmt::F(r.FREQ_HDWYMIN * 60.0, 8, 2)) + ", Route: " + rtrim(routeText) + "-" +
                         rtrim(nameText);
-    add(FREQPICKLIST, label, 200, f);
+    add(*list, label, 200, f);
   }
 }
+
+}  // namespace
+
+void BUILDFREQPICKLIST() { collectFreq(FREQPICKLIST, nullptr); }
+void BUILDFREQDELETELISTS() { collectFreq(FREQPICKLIST, &FREQDELPICKLIST); }
 
 namespace {
 

@@ -7,6 +7,7 @@
 //   rect                                   its window rectangle: left top right bottom
 //   status                                 the text of the control bar's status line (1002)
 //   text <id>                              the text of a control-bar control
+//   wait-status <text> <seconds>           wait until the status line starts with the text; print it
 //   controls                               every control of the control bar: id|class|text|visible|x,y,w,h
 //   combo <id>                             the items of a control-bar combo box, one per line
 //   click <id>                             press a control-bar button (posted, so a box it opens
@@ -14,6 +15,7 @@
 //   msgbox <caption> <button> <seconds>    wait for a message box, print its text, press OK, Cancel,
 //                                          Yes or No ("-" leaves it open)
 //   dialog-wait <caption> <seconds>        wait for a dialog window with that caption
+//   dialog-gone <caption> <seconds>        wait until no dialog with that caption is shown
 //   filedialog <caption> <path> <seconds>  type the path into an open-file dialog and press Open
 //   close                                  ask the main window to close (WM_CLOSE, posted)
 //   close-window <class> <seconds>         wait for a top-level window of that class (for example
@@ -23,6 +25,7 @@
 //   mouse-drag <x1> <y1> <x2> <y2>         press the left button at (x1, y1) of the main window's
 //                                          client area, move to (x2, y2) in steps and release there
 //   mouse-click <x> <y>                    press and release the left button at (x, y)
+//   paint                                  have the main window paint its invalid parts now
 //   dlg-enabled <caption> <id>             1 when the control is enabled, else 0
 //
 // Filling a modal dialog by control id (each waits up to 30 s for the dialog with that caption):
@@ -33,6 +36,15 @@
 //   dlg-text <caption> <id>                the text of a control
 //   dlg-items <caption> <id>               the items of a list box, one per line
 //   dlg-press <caption> <id>               press a button (posted)
+//
+// Control bar (selectors, operating day, cursor):
+//   combo-select <id> <index>              choose item index (from 0; -1 none) of a control-bar combo
+//                                          box, as the user does: selection change, then close-up
+//   date-set <year> <month> <day>          set the Operating Day picker, then let it lose the focus
+//                                          (it notifies the bar as when the user leaves it)
+//   cursor [<id> <seconds>]                the id of the map cursor (resource.h IDCUR_*); with an id,
+//                                          wait until that one is in use
+//   dialogs                                the captions of Velomark's open dialogs and message boxes
 #include <windows.h>
 
 #include <commctrl.h>
@@ -214,6 +226,49 @@ int dialogCommand(const std::string& cmd, int argc, char** argv) {
 
 // ---- end of dialog filling ----
 
+// ---- Control bar: selectors, operating day, cursor, open dialogs ----
+
+// Chooses a combo box item and sends what the box sends when the user picks it from its list.
+int comboSelect(HWND bar, int id, int index) {
+  HWND c = GetDlgItem(bar, id);
+  if (!c) return fail("no control " + std::to_string(id));
+  if (index >= 0 && index >= SendMessageA(c, CB_GETCOUNT, 0, 0)) return fail("no item " + std::to_string(index));
+  SendMessageA(c, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  SendMessageA(bar, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(c));
+  SendMessageA(bar, WM_COMMAND, MAKEWPARAM(id, CBN_CLOSEUP), reinterpret_cast<LPARAM>(c));
+  return 0;
+}
+
+// Sets the picker's date, then has it gain and lose the focus: it notifies its parent of the
+// lost focus itself (a notification cannot be sent from another process).
+int dateSet(HWND bar, int year, int month, int day) {
+  HWND picker = GetDlgItem(bar, 1058);
+  if (!picker) return fail("no date picker");
+  SYSTEMTIME st{};
+  st.wYear = static_cast<WORD>(year);
+  st.wMonth = static_cast<WORD>(month);
+  st.wDay = static_cast<WORD>(day);
+  RemoteBuffer buf(picker, sizeof st);
+  if (!buf.put(&st, sizeof st)) return fail("cannot reach the program's memory");
+  if (!SendMessageA(picker, 0x1002 /* DTM_SETSYSTEMTIME */, 0 /* GDT_VALID */, reinterpret_cast<LPARAM>(buf.at)))
+    return fail("the picker refused the date");
+  SendMessageA(picker, WM_SETFOCUS, 0, 0);
+  SendMessageA(picker, WM_KILLFOCUS, 0, 0);
+  return 0;
+}
+
+struct DialogList {
+  DWORD pid;
+  std::vector<std::string> captions;
+};
+BOOL CALLBACK collectDialogs(HWND w, LPARAM lp) {
+  auto* d = reinterpret_cast<DialogList*>(lp);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  if (pid == d->pid && IsWindowVisible(w) && classOf(w) == "#32770") d->captions.push_back(textOf(w));
+  return TRUE;
+}
+
 int run(int argc, char** argv) {
   if (argc < 2) return fail("no command");
   std::string cmd = argv[1];
@@ -226,6 +281,14 @@ int run(int argc, char** argv) {
     return 0;
   }
   if (cmd.rfind("dlg-", 0) == 0) return dialogCommand(cmd, argc, argv);
+  if (cmd == "dialog-gone") {
+    DWORD end = GetTickCount() + static_cast<DWORD>(std::atof(arg(3).c_str()) * 1000);
+    while (waitTop("#32770", arg(2), 0)) {
+      if (static_cast<LONG>(GetTickCount() - end) >= 0) return fail("dialog \"" + arg(2) + "\" still open");
+      Sleep(100);
+    }
+    return 0;
+  }
   if (cmd == "dialog-wait") {
     HWND w = waitTop("#32770", arg(2), std::atof(arg(3).c_str()));
     if (!w) return fail("no dialog \"" + arg(2) + "\"");
@@ -291,6 +354,12 @@ int run(int argc, char** argv) {
     std::printf("%ld %ld\n", r.right - r.left, r.bottom - r.top);
     return 0;
   }
+  if (cmd == "paint") {
+    // Has the main window paint what it has to paint now (the paint message is sent, so this
+    // returns after the paint).
+    RedrawWindow(main, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return 0;
+  }
   if (cmd == "mouse-drag" || cmd == "mouse-click") {
     const bool drag = cmd == "mouse-drag";
     const int x1 = std::atoi(arg(2).c_str()), y1 = std::atoi(arg(3).c_str());
@@ -308,6 +377,20 @@ int run(int argc, char** argv) {
     return 0;
   }
   if (!bar) return fail("no control bar");
+  if (cmd == "wait-status") {
+    // Polls the status line until it starts with the given text.
+    HWND c = GetDlgItem(bar, 1002);
+    if (!c) return fail("no status line");
+    DWORD end = GetTickCount() + static_cast<DWORD>(std::atof(arg(3).c_str()) * 1000);
+    std::string text;
+    for (;;) {
+      text = textOf(c);
+      if (text.rfind(arg(2), 0) == 0 || static_cast<LONG>(GetTickCount() - end) >= 0) break;
+      Sleep(100);
+    }
+    std::printf("%s\n", text.c_str());
+    return text.rfind(arg(2), 0) == 0 ? 0 : fail("the status line is \"" + text + "\"");
+  }
   if (cmd == "status" || cmd == "text") {
     int id = cmd == "status" ? 1002 : std::atoi(arg(2).c_str());
     HWND c = GetDlgItem(bar, id);
@@ -348,6 +431,31 @@ int run(int argc, char** argv) {
     GetClientRect(main, &cr);
     std::printf("bar|%ld,%ld,%ld,%ld|client|%ld,%ld\n", br.left, br.top, br.right - br.left,
                 br.bottom - br.top, cr.right, cr.bottom);
+    return 0;
+  }
+  if (cmd == "combo-select") return comboSelect(bar, std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
+  if (cmd == "date-set")
+    return dateSet(bar, std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()), std::atoi(arg(4).c_str()));
+  if (cmd == "cursor") {
+    // The program keeps the id of its map cursor in a window property (a class cursor cannot be
+    // read from another process); with an id, wait until that cursor is in use.
+    const bool wait = argc > 2;
+    const long want = std::atol(arg(2).c_str());
+    DWORD end = GetTickCount() + static_cast<DWORD>(std::atof(arg(3).c_str()) * 1000);
+    long id = 0;
+    for (;;) {
+      id = static_cast<long>(reinterpret_cast<INT_PTR>(GetPropA(main, "VelomarkMapCursor")));
+      if (!wait || id == want || static_cast<LONG>(GetTickCount() - end) >= 0) break;
+      Sleep(100);
+    }
+    std::printf("%ld\n", id);
+    return wait && id != want ? fail("the map cursor is " + std::to_string(id) + ", not " + arg(2)) : 0;
+  }
+  if (cmd == "dialogs") {
+    DialogList d{};
+    GetWindowThreadProcessId(main, &d.pid);
+    EnumWindows(collectDialogs, reinterpret_cast<LPARAM>(&d));
+    for (const std::string& c : d.captions) std::printf("%s\n", c.c_str());
     return 0;
   }
   if (cmd == "click") {
