@@ -285,16 +285,25 @@ class TripIndexer {
 };
 
 // A stop-time record's bytes and number mixed into 64 bits; a trip's mark is the sum over its
-// records, so any change to a record, or a record coming or going, changes its trip's mark.
+// records, so any change to a record, or a record coming or going, changes its trip's mark. Each
+// word of the record is weighted by its own odd constant (so that a change to any one word always
+// shows), and the weighted sum is mixed once more so that changes to two records do not cancel.
 u64 recordMix(u32 r, const StopTmRec& st) {
-  u64 w[(sizeof(StopTmRec) + 7) / 8] = {};
-  std::memcpy(w, &st, sizeof st);
-  u64 h = (u64(r) + 1) * 0x9E3779B97F4A7C15ull;
-  for (u64 x : w) {
-    h = (h ^ x) * 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 31;
-  }
-  return h;
+  static_assert(sizeof st % 8 == 4 && sizeof st >= 28);
+  const char* p = reinterpret_cast<const char*>(&st);
+  auto word = [p](std::size_t at) {
+    u64 w;
+    std::memcpy(&w, p + at, sizeof w);
+    return w;
+  };
+  std::uint32_t tail;
+  std::memcpy(&tail, p + sizeof st - 4, sizeof tail);
+  u64 x = (u64(r) + 1) * 0x9E3779B97F4A7C15ull + word(0) * 0xBF58476D1CE4E5B9ull + word(8) * 0x94D049BB133111EBull +
+          word(16) * 0xD6E8FEB86659FD93ull + u64(tail) * 0xA0761D6478BD642Full;
+  if constexpr (sizeof st > 28) x += word(24) * 0xE7037ED1A0B428DBull;
+  x ^= x >> 32;
+  x *= 0x8EBC6AF09C88C6E3ull;
+  return x ^ (x >> 29);
 }
 
 // What the last index left, so that the next one can redo only the trips whose stop times changed
@@ -342,16 +351,32 @@ bool reindexChanged(RECNO n, Progress& bar) {
   mark.assign(static_cast<std::size_t>(ntrips) + 1, 0);
   cnt.assign(static_cast<std::size_t>(ntrips) + 1, 0);
   orphans.clear();
+  // A trip's records usually follow one another: their sum is kept until the trip changes.
+  u64* mk = mark.data();
+  u32* ct = cnt.data();
+  RECNO run = 0;
+  u64 sum = 0;
+  u32 count = 0;
   for (RECNO r = 1; r <= n; ++r) {
     const StopTmRec& st = STOPTM[r];
     RECNO t = st.STOPTM_TRIPNO;
-    if (t >= 1 && t <= ntrips) {
-      mark[t] += recordMix(static_cast<u32>(r), st);
-      ++cnt[t];
+    if (t != run) {
+      mk[run] += sum;
+      ct[run] += count;
+      sum = 0;
+      count = 0;
+      run = t >= 1 && t <= ntrips ? t : 0;
+    }
+    if (run != 0) {
+      sum += recordMix(static_cast<u32>(r), st);
+      ++count;
     } else {
       orphans.push_back(static_cast<u32>(r));
     }
   }
+  mk[run] += sum;
+  ct[run] += count;
+  mk[0] = ct[0] = 0;
   bar.at(1, n);
   std::vector<u32> changed;
   for (RECNO t = 1; t <= ntrips; ++t)

@@ -88,6 +88,84 @@ u64 patternHash(u32 t) {
   return h;
 }
 
+// A stop time of the trip order that takes part in a pattern: its trip, position and stop.
+struct Hit {
+  u32 trip;
+  std::int32_t pos, stop;
+};
+bool hitAt(RECNO i, RECNO ntrips, RECNO nst, const std::int32_t* loc, RECNO listed, Hit& h) {
+  RECNO s = i <= listed ? loc[i - 1] : 0;
+  if (s < 1 || s > nst) return false;
+  const StopTmRec& st = STOPTM[s];
+  RECNO t = st.STOPTM_TRIPNO;
+  if (t < 1 || t > ntrips || P.route[t] == 0 || st.STOPTM_DELETED == 1) return false;
+  if (st.STOPTM_SEQ < 1 || st.STOPTM_SEQ > MAXPOS) return false;
+  h = {static_cast<u32>(t), st.STOPTM_SEQ, static_cast<std::int32_t>(st.STOPTM_STOPNO)};
+  return true;
+}
+
+// The rows filled in one pass when the trip order brings each trip's stop times together in
+// rising trip order (as an index just built does): each trip's row grows at the end of the pool.
+// False when a trip comes back after a later one.
+bool patternsInTripOrder(RECNO ntrips) {
+  P.cnt.assign(static_cast<std::size_t>(ntrips) + 1, 0);
+  P.off.assign(static_cast<std::size_t>(ntrips) + 2, 0);
+  P.pool.clear();
+  const RECNO nst = NSTOPTM, listed = std::min<RECNO>(nst, STOPTMLISTLOC.size());
+  if (P.pool.capacity() < static_cast<std::size_t>(nst)) P.pool.reserve(static_cast<std::size_t>(nst + nst / 4));
+  const std::int32_t* loc = STOPTMLISTLOC.data();
+  // The trip being filled: its row starts at `off`, its longest position so far is `len`.
+  u32 cur = 0, len = 0;
+  std::size_t off = 0;
+  std::vector<std::int32_t>& pool = P.pool;
+  Hit h;
+  for (RECNO i = 1; i <= nst; ++i) {
+    if (!hitAt(i, ntrips, nst, loc, listed, h)) continue;
+    if (h.trip != cur) {
+      if (h.trip < cur) return false;
+      P.cnt[cur] = len;
+      for (u32 u = cur + 1; u <= h.trip; ++u) P.off[u] = static_cast<u32>(pool.size());
+      cur = h.trip;
+      off = pool.size();
+      len = 0;
+    }
+    const u32 pos = static_cast<u32>(h.pos);
+    if (pos == len + 1) {  // the usual next position
+      pool.push_back(h.stop);
+      len = pos;
+      continue;
+    }
+    if (pos > len) {
+      pool.resize(off + pos, PATTERNFILL);
+      len = pos;
+    }
+    pool[off + pos - 1] = h.stop;
+  }
+  P.cnt[cur] = len;
+  P.cnt[0] = 0;
+  for (RECNO u = cur + 1; u <= ntrips + 1; ++u) P.off[u] = static_cast<u32>(pool.size());
+  return true;
+}
+
+// The rows from the hits gathered first, in any order of trips.
+void patternsGathered(RECNO ntrips) {
+  static std::vector<Hit> hits;  // work space kept for the next build
+  hits.clear();
+  P.cnt.assign(static_cast<std::size_t>(ntrips) + 1, 0);
+  const RECNO nst = NSTOPTM, listed = std::min<RECNO>(nst, STOPTMLISTLOC.size());
+  const std::int32_t* loc = STOPTMLISTLOC.data();
+  Hit h;
+  for (RECNO i = 1; i <= nst; ++i) {
+    if (!hitAt(i, ntrips, nst, loc, listed, h)) continue;
+    hits.push_back(h);
+    P.cnt[h.trip] = std::max<u32>(P.cnt[h.trip], static_cast<u32>(h.pos));
+  }
+  P.off.assign(static_cast<std::size_t>(ntrips) + 2, 0);
+  for (RECNO t = 1; t <= ntrips; ++t) P.off[t + 1] = P.off[t] + P.cnt[t];
+  P.pool.assign(P.off[ntrips + 1], PATTERNFILL);
+  for (const Hit& x : hits) P.pool[P.off[x.trip] + static_cast<u32>(x.pos) - 1] = x.stop;
+}
+
 }  // namespace
 
 std::int32_t PatternRows::operator()(std::int64_t row, std::int64_t element) const {
@@ -149,29 +227,7 @@ void BUILDTRIPGROUPS() {
 
   // Stop patterns: the stop at every working sequence 1 to 1,499 of the live stop times, taken in
   // the order of the trip order (a later entry with the same sequence wins).
-  struct Hit {
-    u32 trip;
-    std::int32_t pos, stop;
-  };
-  static std::vector<Hit> hits;  // work space kept for the next build
-  hits.clear();
-  P.cnt.assign(static_cast<std::size_t>(ntrips) + 1, 0);
-  const RECNO nst = NSTOPTM;
-  if (hits.capacity() < static_cast<std::size_t>(nst)) hits.reserve(static_cast<std::size_t>(nst + nst / 4));
-  for (RECNO i = 1; i <= nst; ++i) {
-    RECNO s = STOPTMLISTLOC[i];
-    if (s < 1 || s > nst) continue;
-    const StopTmRec& st = STOPTM[s];
-    RECNO t = st.STOPTM_TRIPNO;
-    if (t < 1 || t > ntrips || P.route[t] == 0 || st.STOPTM_DELETED == 1) continue;
-    if (st.STOPTM_SEQ < 1 || st.STOPTM_SEQ > MAXPOS) continue;
-    hits.push_back({static_cast<u32>(t), st.STOPTM_SEQ, static_cast<std::int32_t>(st.STOPTM_STOPNO)});
-    P.cnt[t] = std::max<u32>(P.cnt[t], static_cast<u32>(st.STOPTM_SEQ));
-  }
-  P.off.assign(static_cast<std::size_t>(ntrips) + 2, 0);
-  for (RECNO t = 1; t <= ntrips; ++t) P.off[t + 1] = P.off[t] + P.cnt[t];
-  P.pool.assign(P.off[ntrips + 1], PATTERNFILL);
-  for (const Hit& h : hits) P.pool[P.off[h.trip] + h.pos - 1] = h.stop;
+  if (!patternsInTripOrder(ntrips)) patternsGathered(ntrips);
   // A pattern ends with its last stop (a stop number equal to the fill value reads as none).
   for (RECNO t = 1; t <= ntrips; ++t)
     while (P.cnt[t] > 0 && P.pool[P.off[t] + P.cnt[t] - 1] == PATTERNFILL) --P.cnt[t];

@@ -336,7 +336,16 @@ bool writeFrequencies(fio::Writer& out, bool restructured) {
 const char* const TRANSFER_ERROR =
     "Error: Internal inconsistency during save. Illegal stop_no in transfer file.  Please contact Kelvane for assistance";
 
-bool stopNamed(RECNO s) { return s >= 1 && s <= MAXSTOP && !STOP[s].stop_id.blank(); }
+// Whether a field holds only blanks and NULs, as blank() says, looked at from its first byte: an
+// identifier is rarely blank, and then its first byte already tells.
+template <std::size_t N>
+bool blankFromFront(const Text<N>& t) {
+  for (char ch : t.c)
+    if (ch != ' ' && ch != '\0') return false;
+  return true;
+}
+
+bool stopNamed(RECNO s) { return s >= 1 && s <= MAXSTOP && !blankFromFront(STOP[s].stop_id); }
 
 bool writeTransfers(fio::Writer& out, bool restructured) {
   if (NCODEDTRANSFER < 1) return false;
@@ -564,7 +573,7 @@ SaveProblem checkStopTimes(bool restructured) {
       if (st.STOPTM_DELETED == 1) return;
       raise(HAS_PICKUP_TYPE, st.pickup_type != 0);
       raise(HAS_DROP_OFF_TYPE, st.drop_off_type != 0);
-      bool tripOk = st.STOPTM_TRIPNO >= 1 && st.STOPTM_TRIPNO <= MAXTRIPS && !TRIPS[st.STOPTM_TRIPNO].trip_id.blank();
+      bool tripOk = st.STOPTM_TRIPNO >= 1 && st.STOPTM_TRIPNO <= MAXTRIPS && !blankFromFront(TRIPS[st.STOPTM_TRIPNO].trip_id);
       if (writing && (!tripOk || !stopNamed(st.STOPTM_STOPNO))) p = {STOPTIME_ERROR, true};
     });
   }

@@ -7,8 +7,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_start
 
 feed=$(e2e_feed)
-e2e_launch "$(e2e_winpath "$feed")"
-e2e_drive wait-window Angle 60 >/dev/null
+e2e_open "$feed"
 count() { printf '%s' "$1" | grep -c . || true; }
 
 routes=""

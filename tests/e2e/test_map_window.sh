@@ -7,9 +7,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_start
 
 feed=$(e2e_feed)
-e2e_launch "$(e2e_winpath "$feed")"
-e2e_drive wait-window Angle 60 >/dev/null
-e2e_wait_file "$feed/stop_times.bin" 60
+e2e_open "$feed"
 
 # Pixels of one colour in a screenshot.
 pixels() {
@@ -49,12 +47,12 @@ e2e_drive paint
 e2e_screenshot after-plain-drag
 e2e_expect_eq "a drag without a mode leaves the map" "$(pixels after-plain-drag "$STOPGREEN")" "$before"
 
-# Route R1's first trip group: its path; then its first trip: the times beside the path.
-e2e_drive combo-select 1059 1
-e2e_drive combo-select 1060 0
+# Route R1's first weekday trip group: its path; then its trip: the times beside the path.
+e2e_choose 1059 "R1 : "
+e2e_choose 1060 "R1-WKDY-0610-N"
 path=$(shot_until trip-group "$TRIP" 101)
 e2e_expect "the trip group's path is drawn" test "$path" -gt 100
-e2e_drive combo-select 1061 0
+e2e_choose 1061 "R1-WKDY-0610-N"
 times=$(shot_until trip-times "$TRIP" $((path + 40)))
 e2e_expect "the trip's times are added ($path -> $times pixels)" test "$times" -ge $((path + 40))
 

@@ -156,6 +156,34 @@ TEST_F(TripGroupsTest, FirstAndLastStopSkipGaps) {
   EXPECT_EQ(TRIPGROUPSTOPS(1, 4), 4);
 }
 
+// An editor may move a stop time to another trip and build the groups before the stop times are
+// indexed again: the order still holds the stop time where its old trip's entries are, and a later
+// entry with the same sequence wins, whether the trips' entries stay in trip order or not.
+class MovedStopTimeTest : public TripGroupsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MovedStopTimeTest, TakesItsPlaceInTheOrderBeforeTheReindex) {
+  const int moved = GetParam();  // the sequence of trip b's stop time moved to trip a
+  RECNO r = addRoute("R1");
+  RECNO a = tripWith(r, wk, {1, 2, 3});
+  RECNO b = tripWith(r, wk, {4, 5, 6});
+  rebuild();
+  STOPTM[FINDSTOPTM(b, moved)].STOPTM_TRIPNO = a;
+  BUILDTRIPGROUPS();
+  auto pattern = [](RECNO t) {
+    auto s = TRIPSTOPS.stops(t);
+    return std::vector<std::int32_t>(s.begin(), s.end());
+  };
+  if (moved == 1) {  // a's entries still all come before b's
+    EXPECT_EQ(pattern(a), (std::vector<std::int32_t>{4, 2, 3}));
+    EXPECT_EQ(pattern(b), (std::vector<std::int32_t>{PATTERNFILL, 5, 6}));
+  } else {  // an entry of a comes after b's
+    EXPECT_EQ(pattern(a), (std::vector<std::int32_t>{1, 2, 6}));
+    EXPECT_EQ(pattern(b), (std::vector<std::int32_t>{4, 5}));
+  }
+  EXPECT_EQ(NTRIPGROUPS, 2);
+}
+INSTANTIATE_TEST_SUITE_P(FirstOrLast, MovedStopTimeTest, ::testing::Values(1, 3));
+
 TEST_F(TripGroupsTest, RecordNumbersOutsideTheirTablesAreSkipped) {
   RECNO r = addRoute("R1");
   RECNO good = tripWith(r, wk, {1, 2});

@@ -13,8 +13,7 @@ using namespace vm;
 
 namespace {
 
-const std::set<int> NOT_YET_BUILT = {
-    IDC_ADDTRANSFER,     };
+const std::set<int> NOT_YET_BUILT = {};
 
 TEST(ControlBarCommands, EveryButtonHasItsCommandOrIsNotBuiltYet) {
   const auto& rc = vmtest::RCTEMPLATES();

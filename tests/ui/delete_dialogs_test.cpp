@@ -51,12 +51,15 @@ TEST_F(DeleteDialogsTest, DeleteTripsWithNothingSelectedOffersOnlyCancel) {
   EXPECT_TRUE(mainwin.enabled);
   EXPECT_TRUE(boxes().empty());
 
-  // A trip of another route than the selected one cannot be deleted here.
+  // A trip of another route than the selected one cannot be deleted here; a pattern without a
+  // first stop is named so in the group's label.
   selectTrip("R1-WKDY-1640-N");
+  FIRSTSTOP[SELECTEDTRIPGROUP()] = PATTERNFILL;
   ASSERT_TRUE(SELECTROUTE(FINDROUTENO("R2")));
   deleteTrips(DLG_CANCEL);
   EXPECT_EQ(shown(IDC_DELETETRIP_TRIPNAME).text, "No trip has been selected");
   EXPECT_FALSE(shown(IDC_DELETETRIP_TRIP).enabled);
+  EXPECT_EQ(shown(IDC_DELETETRIP_GROUPNAME).text, "R1-WKDY-0610-N : No stop defined-Northgate Transit Center");
 }
 
 TEST_F(DeleteDialogsTest, DeleteSpecificTripRefillsTheSelectorsAfterwards) {
@@ -296,7 +299,10 @@ TEST_F(DeleteDialogsTest, DeleteRouteAndRestoreItAsTheSelectedRoute) {
   EXPECT_EQ(NTRIPSEL, 0);
   EXPECT_EQ(TRIPS[FINDTRIPNO("R2-WKDY-0630-E")].TRIP_DELETED, 0);  // its trips keep their records
 
-  // The restore: R2 is the selected route again, with empty Trip Group and Trip selectors.
+  // The restore: R2 is the selected route again, with empty Trip Group and Trip selectors, and
+  // the map no longer draws the trip group chosen before.
+  selectTrip("R1-WKDY-0610-N");
+  ASSERT_NE(SELGROUPTRIPNO, 0);
   UNSAVEDEDITS = 0;
   dialogs.script.push_back(DialogScript(IDD_DELETEROUTE).select(IDC_DELETEROUTE_LIST, 0).click(IDC_DELETEROUTE_RESTORE));
   press(IDC_DELETEROUTE);
@@ -306,6 +312,7 @@ TEST_F(DeleteDialogsTest, DeleteRouteAndRestoreItAsTheSelectedRoute) {
   EXPECT_EQ(SELECTEDROUTE(), r2);
   EXPECT_EQ(combo(IDC_ROUTECOMBO).at(static_cast<std::size_t>(comboSelected(IDC_ROUTECOMBO))).rfind("R2 : 2-", 0), 0u);
   EXPECT_TRUE(combo(IDC_TRIPGROUPCOMBO).empty());
+  EXPECT_TRUE(combo(IDC_TRIPCOMBO).empty());
   EXPECT_EQ(TGRPSELPOS + TRIPSELPOS + SELGROUPTRIPNO, 0);
   EXPECT_EQ(UNSAVEDEDITS, 1);
   EXPECT_TRUE(boxes().empty());

@@ -537,8 +537,11 @@ TEST_F(ViewModeTest, ReleaseWithoutPressAndMoveWhileAStopAwaitsItsPlace) {
   EXPECT_EQ(ZOOMINMODE, 0);
   EXPECT_EQ(mainwin.cursor, IDCUR_MOVESTOP);
   EXPECT_EQ(STOPMOVESTATE, 1);
+  // The next release is the pointing click: the stop modes take it (no stop is held here, so the
+  // pass ends without a dialog and the edit mode is armed again).
   box(400, 400, 400, 400);
-  EXPECT_EQ(STOPMOVESTATE, 2);
+  EXPECT_EQ(STOPMOVESTATE, 0);
+  EXPECT_EQ(EDITSTOPMODE, 1);
   EXPECT_EQ(mainwin.cursor, IDCUR_STOP);
 }
 

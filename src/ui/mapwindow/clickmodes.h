@@ -18,5 +18,8 @@ void FULLCLICKRESET();
 // Every click-mode flag to 0 but the PNR and transfer edit modes and their states, so that an
 // armed PNR or transfer edit survives the command.
 void PARTIALCLICKRESET();
+// Called by both resets before they clear the flags: a transfer being added that was never stored
+// is dropped, and (full reset) an edited transfer whose end was being pointed gets its stops back.
+void ABANDONTRANSFEREDIT(bool full);
 
 }  // namespace vm

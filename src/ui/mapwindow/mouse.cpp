@@ -13,6 +13,7 @@
 #include "port/ports.h"
 #include "resource.h"
 #include "ui/mapwindow/clickmodes.h"
+#include "ui/mapwindow/mapedit.h"
 #include "ui/mapwindow/mapview.h"
 
 namespace vm {
@@ -135,6 +136,10 @@ bool MAPBUTTONUP(std::int16_t x, std::int16_t y) {
   if (ZOOMINMODE == 1) ZOOMIN();
   if (ZOOMOUTMODE == 1) ZOOMOUT();
   if (DRAGMODE == 1) DRAGVIEW();
+  // The editing modes of stops, park-and-rides and transfers; a full table ends the handling.
+  if ((EDITSTOPMODE == 1 || STOPMOVESTATE == 2) && !STOPMODES()) return false;
+  if ((EDITPNRMODE == 1 || PNRMOVESTATE == 2) && !PNRMODES()) return false;
+  if (EDITXFERMODE == 1 || XFERPICKSTATE == 2) XFERMODES();
   return false;
 }
 

@@ -42,10 +42,11 @@ struct PickLogic : DialogLogic {
 };
 }  // namespace
 
-std::int32_t RUNPICKDIALOG(int templateId, int listId, int okId, const PickList& list) {
+std::int32_t RUNPICKDIALOG(int templateId, int listId, int okId, const PickList& list, bool* okPressed) {
   PickLogic logic(listId, okId, list);
   PORTS().main->enable(false);
-  PORTS().dialog->run(templateId, logic);
+  const int button = PORTS().dialog->run(templateId, logic);
+  if (okPressed) *okPressed = button == okId;
   PORTS().main->enable(true);
   PORTS().main->bringToTop();
   return logic.chosen >= 1 && logic.chosen <= static_cast<std::int32_t>(list.size()) ? logic.chosen : 0;

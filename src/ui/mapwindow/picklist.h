@@ -22,7 +22,8 @@ struct PickList {
 PickList NUMBEREDPICKLIST(std::vector<std::string> entries, std::size_t textWidth, std::size_t itemWidth);
 
 // Runs a pick dialog over the list with the main window disabled; the 1-based position chosen
-// with the OK button (0 when cancelled or nothing is selected).
-std::int32_t RUNPICKDIALOG(int templateId, int listId, int okId, const PickList& list);
+// with the OK button (0 when cancelled or nothing is selected). `okPressed`, when given, tells
+// whether the OK button closed the dialog, a line selected or not.
+std::int32_t RUNPICKDIALOG(int templateId, int listId, int okId, const PickList& list, bool* okPressed = nullptr);
 
 }  // namespace vm

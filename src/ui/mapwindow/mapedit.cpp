@@ -1,0 +1,73 @@
+// What the map's click editors share: a box of pixels as longitudes and latitudes.
+#include "ui/mapwindow/mapedit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "map/geometry.h"
+#include "port/messages.h"
+#include "port/ports.h"
+#include "ui/mapwindow/clickmodes.h"
+#include "map/view.h"
+#include "ui/mapwindow/mouse.h"
+#include "ui/mapwindow/viewdialog.h"
+
+namespace vm {
+
+std::optional<LonLatBox> PIXELBOX(double xa, double xb, double ya, double yb) {
+  if (!(MILES2XY > 0)) return std::nullopt;
+  const double M = MILES2XY, cx = MAPCENTERXY[0], cy = MAPCENTERXY[1];
+  const float clon = STREETCENTER[0], clat = STREETCENTER[1];
+  auto lon = [&](double x) { return static_cast<float>(DISTTOLONG(clat, clon, static_cast<float>((x - cx) / M))); };
+  auto lat = [&](double y) { return static_cast<float>(DISTTOLAT(clat, clon, static_cast<float>(-(y - cy) / M))); };
+  const float w = lon(xa), e = lon(xb), n = lat(ya), s = lat(yb);
+  LonLatBox b{std::min(w, e), std::max(w, e), std::min(n, s), std::max(n, s)};
+  if (!std::isfinite(b.west) || !std::isfinite(b.east) || !std::isfinite(b.south) || !std::isfinite(b.north))
+    return std::nullopt;
+  return b;
+}
+
+std::optional<LonLatBox> DRAGGEDBOX(bool widen) {
+  const double x0 = std::min(DOWNPOINT.x, UPPOINT.x), x1 = std::max(DOWNPOINT.x, UPPOINT.x);
+  const double y0 = std::min(DOWNPOINT.y, UPPOINT.y) - CONTROLBARHEIGHT;
+  const double y1 = std::max(DOWNPOINT.y, UPPOINT.y) - CONTROLBARHEIGHT;
+  const double w = widen ? 1 : 0;
+  return PIXELBOX(x0 - w, x1 + w, y0 - w, y1 + w);
+}
+
+std::optional<double> FIELDNUMBER(std::string_view text, std::size_t n) {
+  text = text.substr(0, std::min(n, text.size()));
+  text = text.substr(0, std::min(text.find('\0'), text.size()));
+  std::string t;
+  for (char c : text)
+    if (c != ' ' && c != '\t') t += c;
+  return READFIXEDREAL(t, t.size());
+}
+
+std::string CUTTEXT(std::string text, std::size_t n) {
+  if (text.size() > n) text.resize(n);
+  return text;
+}
+
+std::int32_t PICKFROMBOX(const PickList& list, const char* none, int templateId, int listId, int okId) {
+  if (list.size() < 1) {
+    MESSAGE = none;
+    SHOWBOX(MESSAGE, "Information", MsgIcon::Warning);
+    return 0;
+  }
+  const std::int32_t k = RUNPICKDIALOG(templateId, listId, okId, list);
+  return k > 0 ? list.recnos[k - 1] : 0;
+}
+
+void ENDMAPPASS() {
+  BOXDRAWN = 0;
+  LINEDRAWN = 0;
+  PORTS().main->invalidate();
+}
+
+void ERRORBOX(const std::string& text) {
+  MESSAGE = text;
+  SHOWBOX(MESSAGE, "Error", MsgIcon::Error);
+}
+
+}  // namespace vm
