@@ -139,12 +139,16 @@ void OVERLAPANALYSIS(std::int16_t mode, std::int16_t which, const ClientRect& re
   const int col1 = std::min(OVERLAPNX, truncInt(std::max(x1, x2) * OVERLAPSCALEX + OVERLAPMARGINX));
   const int row0 = std::max(0, truncInt(std::min(y1, y2) * OVERLAPSCALEY - OVERLAPMARGINY));
   const int row1 = std::min(OVERLAPNY, truncInt(std::max(y1, y2) * OVERLAPSCALEY + OVERLAPMARGINY));
+  // A cell's pixel rises with its column and row, so the scan stops past the bounds.
   for (int i = col0; i <= col1; ++i) {
     const std::int32_t px = truncInt(static_cast<float>(i) / OVERLAPSCALEX);
-    if (px < xlo || px >= xhi) continue;
+    if (px < xlo) continue;
+    if (px >= xhi) break;
     for (int j = row0; j <= row1; ++j) {
       const std::int32_t py = truncInt(static_cast<float>(j) / OVERLAPSCALEY);
-      if (py < ylo || py >= yhi || !POINTINREGION(xs, ys, 4, px, py)) continue;
+      if (py < ylo) continue;
+      if (py >= yhi) break;
+      if (!POINTINREGION(xs, ys, 4, px, py)) continue;
       if (mode == 2) {
         OVERLAPMATRIX[i][j] = 1;
       } else if (OVERLAPMATRIX[i][j] == 1) {
