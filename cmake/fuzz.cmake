@@ -8,14 +8,21 @@ endif()
 set(FUZZ_SAN -fsanitize=address,undefined -fno-sanitize=alignment -fno-sanitize-recover=all
   -fno-omit-frame-pointer)
 
+# Table storage in 64 KiB chunks instead of a megabyte: a run allocates and frees every chunk it
+# touches, and under the address sanitizer that cost follows the chunk's size, not the input's.
+# Smaller chunks also let the sanitizer see any access that wrongly runs from one record to the
+# next across a chunk's end.
+set(FUZZ_DEFS VELOMARK_TABLE_CHUNK_BYTES=65536)
+
 velomark_core(vmcorefuzz)
 target_compile_options(vmcorefuzz PRIVATE -fsanitize=fuzzer-no-link ${FUZZ_SAN})
+target_compile_definitions(vmcorefuzz PRIVATE ${FUZZ_DEFS})
 
-foreach(t loader restore shapes)
+foreach(t loader restore shapes restructure popin)
   add_executable(fuzz_${t} ${CMAKE_SOURCE_DIR}/fuzz/fuzz_${t}.cpp ${CMAKE_SOURCE_DIR}/fuzz/fuzz_support.cpp
     $<TARGET_OBJECTS:vmcorefuzz>)
   target_link_libraries(fuzz_${t} PRIVATE vmcorefuzz)
-  target_compile_definitions(fuzz_${t} PRIVATE VELOMARK_SAMPLES="${CMAKE_SOURCE_DIR}/samples")
+  target_compile_definitions(fuzz_${t} PRIVATE VELOMARK_SAMPLES="${CMAKE_SOURCE_DIR}/samples" ${FUZZ_DEFS})
   target_compile_options(fuzz_${t} PRIVATE -fsanitize=fuzzer ${FUZZ_SAN})
   target_link_options(fuzz_${t} PRIVATE -fsanitize=fuzzer ${FUZZ_SAN})
 endforeach()

@@ -296,6 +296,30 @@
 #define IDC_CALENDARDATEPICK_LIST 1161
 #define IDC_CALENDARDATEPICK_SELECT 1162
 #define IDC_CALENDARDATEPICK_CANCEL 1163
+// --- Map window: the stop-time pick dialog and the stop-time dialog ---
+#define IDD_STOPTMPICK 115
+#define IDC_STOPTMPICK_LIST 1065
+#define IDC_STOPTMPICK_OK 1066
+#define IDC_STOPTMPICK_CANCEL 1067
+#define IDC_STOPTMPICK_PROMPT 1084
+#define IDD_STOPTM 116
+#define IDC_STOPTM_OK 1011
+#define IDC_STOPTM_CANCEL 1012
+#define IDC_STOPTM_DELAY 1021
+#define IDC_STOPTM_SEQNO 1022
+#define IDC_STOPTM_TRIP_ID 1077
+#define IDC_STOPTM_STOP_ID 1078
+#define IDC_STOPTM_DEP_HOUR 1079
+#define IDC_STOPTM_ARR_HOUR 1080
+#define IDC_STOPTM_APPLYTO 1081
+#define IDC_STOPTM_PICKUP_TYPE 1082
+#define IDC_STOPTM_DROP_OFF_TYPE 1083
+#define IDC_STOPTM_DEP_MIN 1084
+#define IDC_STOPTM_ARR_MIN 1085
+#define IDC_STOPTM_DEP_SEC 1086
+#define IDC_STOPTM_ARR_SEC 1087
+#define IDC_STOPTM_SEQUENCE 1092
+// --- end of the stop-time dialogs ---
 
 // Delete and restore dialogs of trips, routes and frequencies.
 #define IDD_DELETETRIP 111

@@ -4,7 +4,7 @@
 #
 #   bash scripts/fuzz.sh [seconds per target, default 30] [target ...]
 #
-# Targets: loader, restore, shapes (all when none is named). With KEEP=1 the inputs that add
+# Targets: loader, restore, shapes, restructure, popin (all when none is named). With KEEP=1 the inputs that add
 # coverage are merged back into fuzz/corpus/<target> (minimised with -merge=1). A finding stops
 # its target, is saved as build/fuzz/findings/<target>/crash-* and makes the script fail.
 set -uo pipefail
@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-30}
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(loader restore shapes)
+[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(loader restore shapes restructure popin)
 JOBS=${JOBS:-3}
 
 cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j"$JOBS" || exit 1

@@ -1,6 +1,7 @@
 // Run-time support of the core: ending the run, range-checked 1-based tables, fixed-width text
 // fields, fixed-column formatting and path joining.
 #pragma once
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -76,10 +77,17 @@ std::string_view TRIMBOTH(std::string_view s);
 // zero bytes; it comes from calloc, which takes fresh pages from the system already zero, so the
 // memory of a record is written once, when the record is, and a chunk's untouched pages cost
 // nothing.
+// The chunk size in bytes (a fuzz build may choose a smaller one; a table behaves the same).
+#ifndef VELOMARK_TABLE_CHUNK_BYTES
+#define VELOMARK_TABLE_CHUNK_BYTES (std::size_t{1} << 20)
+#endif
 template <class T, std::int64_t CAP>
 class Table {
-  static constexpr std::size_t PER = std::bit_floor(
-      (std::size_t{1} << 20) / sizeof(T) > 0 ? (std::size_t{1} << 20) / sizeof(T) : std::size_t{1});
+  // Records per chunk: a power of two filling the chunk size, no more than the capacity needs.
+  static constexpr std::size_t PER = std::min(
+      std::bit_floor(VELOMARK_TABLE_CHUNK_BYTES / sizeof(T) > 0 ? VELOMARK_TABLE_CHUNK_BYTES / sizeof(T)
+                                                                : std::size_t{1}),
+      std::bit_ceil(static_cast<std::size_t>(CAP)));
   static constexpr std::size_t NCHUNK = (static_cast<std::size_t>(CAP) + PER - 1) / PER;
 
  public:

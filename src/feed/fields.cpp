@@ -1,9 +1,11 @@
 // Field readers for the comma-separated feed tables, a whole-line file reader, and text helpers.
 #include "feed/fields.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -318,11 +320,30 @@ double CsvLine::real8(int fieldno, std::string_view currentfile, std::int16_t& i
 
 // LineReader
 
+namespace {
+// A read buffer for the open file: one byte more than the file (so the end is seen in one read),
+// at least 4 KiB, at most a megabyte; a megabyte when the size cannot be told. The file is left at
+// its start.
+std::size_t BUFFERFOR(std::FILE* f) {
+  constexpr std::size_t MAXBUF = std::size_t{1} << 20, MINBUF = std::size_t{1} << 12;
+  std::size_t n = MAXBUF;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    long size = std::ftell(f);
+    if (size >= 0 && static_cast<std::size_t>(size) < MAXBUF)
+      n = std::max(MINBUF, static_cast<std::size_t>(size) + 1);
+  }
+  std::rewind(f);
+  return n;
+}
+}  // namespace
+
+
 bool LineReader::open(std::string_view path) {
   close();
   f_ = OPENFILE(path, "rb");
   if (!f_) return false;
-  if (buf_.size() < (std::size_t{1} << 20)) buf_.resize(std::size_t{1} << 20);
+  // The buffer follows the file's size up to a megabyte, so a small file costs little to read.
+  buf_.resize(BUFFERFOR(f_));
   begin_ = end_ = 0;
   eof_ = false;
   failed_ = false;
@@ -387,7 +408,7 @@ bool MOREDATALINES(std::string_view path, std::int64_t limit) {
     }
   }
   std::rewind(f);
-  std::vector<char> buf(std::size_t{1} << 20);
+  std::vector<char> buf(BUFFERFOR(f));
   std::int64_t line = 0, count = 0;  // lines ended so far, data lines among them
   bool seen = false;                 // the current line holds something besides blanks and CRs
   for (std::size_t got; count <= limit && (got = std::fread(buf.data(), 1, buf.size(), f)) > 0;) {

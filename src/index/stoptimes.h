@@ -86,6 +86,11 @@ void FIXSTOPTMSEQ();
 // Numbers every trip's stop times, completes untimed and past-midnight times, builds both orders.
 void STOPTMINDEX();
 
+// The same for the stop times of the given trips only, after an edit that changed or added stop
+// times of these trips alone (anything else falls back to STOPTMINDEX): the orders then equal
+// what STOPTMINDEX makes.
+void STOPTMINDEXTRIPS(std::vector<RECNO> trips);
+
 // The search keys of the two orders.
 Text<28> STOPTMKEY(std::int64_t trip, std::int64_t seq);
 Text<24> STOPVISITKEY(std::int64_t trip, std::int64_t stop, std::int64_t visit);

@@ -25,7 +25,9 @@ bool SHAPEDRAWCULL = true;
 namespace {
 void resetDraw() {
   SHAPEDRAWCULL = true;
-  std::memset(DRAWNAMELIST, 0, sizeof DRAWNAMELIST);
+  // Only entries 1..NDRAWNAME are ever read, so only those are cleared (the whole list is 5 MB).
+  const std::int32_t used = std::clamp(NDRAWNAME, std::int32_t{0}, MAXDRAWNAME);
+  std::memset(static_cast<void*>(DRAWNAMELIST), 0, sizeof DRAWNAMELIST[0] * static_cast<std::size_t>(used + 1));
   NDRAWNAME = 0;
   DRAWNAME.clear();
   DRAWCLASS.clear();

@@ -20,6 +20,22 @@
 
 namespace vmtest {
 
+// Selects the trip with this id, with its route and trip group, as the user would.
+inline void SELECTTRIPBYID(const std::string& id) {
+  vm::RECNO t = vm::FINDTRIPNO(id);
+  ASSERT_GE(t, 1) << id;
+  ASSERT_TRUE(vm::SELECTROUTE(vm::TRIPS[t].TRIP_ROUTENO)) << id;
+  vm::LOADTGRPOPTIONS();
+  for (std::int32_t k = 1; k <= vm::NTGRPSEL; ++k)
+    if (vm::TGRPSELLISTNO[k] == vm::TRIPS[t].TRIP_GROUP) vm::TGRPSELPOS = k;
+  ASSERT_GE(vm::TGRPSELPOS, 1) << id;
+  vm::SELGROUPTRIPNO = vm::TRIPGROUPTRIPNO[vm::TRIPS[t].TRIP_GROUP];
+  vm::LOADTRIPOPTIONS();
+  for (std::int32_t j = 1; j <= vm::NTRIPSEL; ++j)
+    if (vm::TRIPSELLISTNO[j] == t) vm::TRIPSELPOS = j;
+  ASSERT_GE(vm::TRIPSELPOS, 1) << id;
+}
+
 class EditorTest : public CoreTest {
  protected:
   TempDir dir;
@@ -48,20 +64,7 @@ class EditorTest : public CoreTest {
     vm::LOADTGRPOPTIONS();
   }
   // Selects the trip with this id, with its route and trip group, as the user would.
-  void selectTrip(const std::string& id) {
-    vm::RECNO t = vm::FINDTRIPNO(id);
-    ASSERT_GE(t, 1) << id;
-    ASSERT_TRUE(vm::SELECTROUTE(vm::TRIPS[t].TRIP_ROUTENO)) << id;
-    vm::LOADTGRPOPTIONS();
-    for (std::int32_t k = 1; k <= vm::NTGRPSEL; ++k)
-      if (vm::TGRPSELLISTNO[k] == vm::TRIPS[t].TRIP_GROUP) vm::TGRPSELPOS = k;
-    ASSERT_GE(vm::TGRPSELPOS, 1) << id;
-    vm::SELGROUPTRIPNO = vm::TRIPGROUPTRIPNO[vm::TRIPS[t].TRIP_GROUP];
-    vm::LOADTRIPOPTIONS();
-    for (std::int32_t j = 1; j <= vm::NTRIPSEL; ++j)
-      if (vm::TRIPSELLISTNO[j] == t) vm::TRIPSELPOS = j;
-    ASSERT_GE(vm::TRIPSELPOS, 1) << id;
-  }
+  void selectTrip(const std::string& id) { SELECTTRIPBYID(id); }
   const DialogRun& lastRun() { return dialogs.runs.back(); }
 };
 

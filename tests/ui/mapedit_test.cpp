@@ -429,6 +429,14 @@ TEST_F(MapEditTest, TransferSearchListsEndsInTheBoxAndTransfersWithoutAStop) {
   EXPECT_EQ(list.recnos, (std::vector<std::int32_t>{1, 3}));
   EXPECT_EQ(list.lines[1], "000003: from stop: Unknown from_stop_id, to:HARB--Harbor Station, transfer time   90.50 sec.");
   EXPECT_EQ(TRANSFERSINBOX(LonLatBox{0, 1, 0, 1}).recnos, std::vector<std::int32_t>{3});
+  // A stop number beyond the stop table labels its end as unknown, in both builds.
+  CODEDTRANSFER[1].XFER_TOSTOPNO = NSTOP + 1;
+  const PickList again = TRANSFERSINBOX(LonLatBox{static_cast<float>(STOP[mkt].stop_lon) - 0.0001f,
+                                                  static_cast<float>(STOP[mkt].stop_lon) + 0.0001f,
+                                                  static_cast<float>(STOP[mkt].stop_lat) - 0.0001f,
+                                                  static_cast<float>(STOP[mkt].stop_lat) + 0.0001f});
+  ASSERT_GE(again.size(), 1u);
+  EXPECT_NE(again.lines[0].find(", to:Unknown to_stop_id, "), std::string::npos) << again.lines[0];
 }
 
 TEST_F(MapEditTest, TransferDialogChecks) {

@@ -12,6 +12,7 @@
 #include "port/messages.h"
 #include "port/ports.h"
 #include "resource.h"
+#include "ui/mapwindow/candidate.h"
 #include "ui/mapwindow/clickmodes.h"
 #include "ui/mapwindow/mapedit.h"
 #include "ui/mapwindow/mapview.h"
@@ -136,6 +137,7 @@ bool MAPBUTTONUP(std::int16_t x, std::int16_t y) {
   if (ZOOMINMODE == 1) ZOOMIN();
   if (ZOOMOUTMODE == 1) ZOOMOUT();
   if (DRAGMODE == 1) DRAGVIEW();
+  if ((ADDSTOPTMMODE == 1 || EDITSTOPTMMODE == 1 || DELETESTOPTMMODE == 1) && STOPTIMEMODES) STOPTIMEMODES();
   // The editing modes of stops, park-and-rides and transfers; a full table ends the handling.
   if ((EDITSTOPMODE == 1 || STOPMOVESTATE == 2) && !STOPMODES()) return false;
   if ((EDITPNRMODE == 1 || PNRMOVESTATE == 2) && !PNRMODES()) return false;

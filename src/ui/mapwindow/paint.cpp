@@ -16,6 +16,7 @@
 #include "port/messages.h"
 #include "ui/mapwindow/clickmodes.h"
 #include "ui/mapwindow/mainwindow.h"
+#include "ui/mapwindow/candidate.h"
 #include "ui/mapwindow/mapview.h"
 #include "ui/mapwindow/mouse.h"
 
@@ -223,6 +224,7 @@ void MAPPAINT(Canvas& dc, const ClientRect& client, bool controlBar) {
   DRAWSTOPNAMES(dc);
   if (SELGROUPTRIPNO >= 1 && SELGROUPTRIPNO <= MAXTRIPS) {
     DRAWTRIPPATH(dc);
+    DRAWCANDIDATES(dc);
     DRAWTRIPTIMES(dc);
   }
   DRAWSCALEBAR(dc);

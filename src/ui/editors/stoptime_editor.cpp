@@ -1,0 +1,477 @@
+// The stop-time click modes of the map (Add, Edit and Delete Stop Times): the stops or stop times
+// in the dragged box as a pick list, the deletion, and the "Stop Data" dialog with its anchor
+// list, its checks and the estimate of a new stop time.
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/runtime.h"
+#include "core/units.h"
+#include "feed/tables.h"
+#include "index/sellists.h"
+#include "index/stoptimes.h"
+#include "index/times.h"
+#include "map/drawobjects.h"
+#include "map/geometry.h"
+#include "map/view.h"
+#include "port/dialog.h"
+#include "port/messages.h"
+#include "port/ports.h"
+#include "resource.h"
+#include "ui/editors/stoptime_edit.h"
+#include "ui/mapwindow/candidate.h"
+#include "ui/mapwindow/clickmodes.h"
+#include "ui/mapwindow/currentrecords.h"
+#include "ui/mapwindow/mouse.h"
+#include "ui/mapwindow/picklist.h"
+
+namespace vm {
+
+namespace {
+
+std::int32_t ANCHORSELINIT, ANCHORSEL, ANCHORSELPREV;
+
+ResetHook hook([] { ANCHORSELINIT = ANCHORSEL = ANCHORSELPREV = 0; });
+
+const char* const JUSTTHIS = "Just this trip";
+const char* const ALLTRIPS = "All trips in this group";
+
+// A text without NULs (never-assigned bytes read as blanks).
+std::string clean(std::string_view s) {
+  std::string t(s);
+  std::replace(t.begin(), t.end(), '\0', ' ');
+  return t;
+}
+std::string idOf(RECNO s) { return std::string(TRIMBOTH(STOP[s].stop_id.raw())); }
+
+void information(const std::string& text) {
+  MESSAGE = text;
+  SHOWBOX(MESSAGE, "Information", MsgIcon::Warning);
+}
+bool question(const std::string& text) {
+  return SHOWBOX(text, "Question", MsgIcon::Warning, MsgButtons::YesNo) == MsgAnswer::Yes;
+}
+
+// The longitude and latitude range of the dragged box, widened by one pixel on every side:
+// west, east, north, south. Empty before a paint has set the scale.
+std::optional<std::array<float, 4>> boxRange() {
+  if (!(MILES2XY > 0)) return std::nullopt;
+  const std::int32_t x0 = std::min(DOWNPOINT.x, UPPOINT.x) - 1, x1 = std::max(DOWNPOINT.x, UPPOINT.x) + 1;
+  const std::int32_t y0 = std::min(DOWNPOINT.y, UPPOINT.y) - CONTROLBARHEIGHT - 1;
+  const std::int32_t y1 = std::max(DOWNPOINT.y, UPPOINT.y) - CONTROLBARHEIGHT + 1;
+  const float m = MILES2XY;
+  const float w = static_cast<float>(static_cast<std::int16_t>(x0 - MAPCENTERXY[0])) / m;
+  const float e = static_cast<float>(static_cast<std::int16_t>(x1 - MAPCENTERXY[0])) / m;
+  const float n = -static_cast<float>(static_cast<std::int16_t>(y0 - MAPCENTERXY[1])) / m;
+  const float s = -static_cast<float>(static_cast<std::int16_t>(y1 - MAPCENTERXY[1])) / m;
+  const float lat = STREETCENTER[1], lon = STREETCENTER[0];
+  return std::array<float, 4>{static_cast<float>(DISTTOLONG(lat, lon, w)), static_cast<float>(DISTTOLONG(lat, lon, e)),
+                              static_cast<float>(DISTTOLAT(lat, lon, n)), static_cast<float>(DISTTOLAT(lat, lon, s))};
+}
+bool inBox(const std::array<float, 4>& b, RECNO s) {
+  const double lon = STOP[s].stop_lon, lat = STOP[s].stop_lat;
+  return lon >= b[0] && lon <= b[1] && lat >= b[3] && lat <= b[2];
+}
+
+std::string timeText(const StopTmRec& st) {
+  if (st.STOPTM_TIMED == 1) return MIN2TIME(st.arrival_time).substr(0, 8);
+  return "Old#" + fmt::I(st.STOPTM_SEQ, 4, 4);
+}
+
+// The pick dialog of the stop-time modes, with its prompt for the mode.
+struct PickLogic : DialogLogic {
+  const PickList& list;
+  std::string prompt;
+  bool ok = false;
+  std::int32_t chosen = 0;
+  PickLogic(const PickList& l, std::string p) : list(l), prompt(std::move(p)) {}
+  void init(DialogView& v) override {
+    v.setText(IDC_STOPTMPICK_PROMPT, prompt);
+    v.listReset(IDC_STOPTMPICK_LIST);
+    for (const std::string& line : list.lines) v.listAdd(IDC_STOPTMPICK_LIST, line);
+  }
+  bool closing(DialogView& v, int button) override {
+    ok = button == IDC_STOPTMPICK_OK;
+    chosen = ok ? v.listSelected(IDC_STOPTMPICK_LIST) + 1 : 0;
+    if (chosen < 0 || chosen > static_cast<std::int32_t>(list.size())) chosen = 0;
+    return true;
+  }
+};
+
+// A number typed into a field: the first `width` characters, blanks alone read as 0; nothing
+// when they are not a number.
+std::optional<double> readNumber(const std::string& text, std::size_t width) {
+  const std::string t(TRIMBOTH(std::string_view(text).substr(0, std::min(width, text.size()))));
+  if (t.empty()) return 0.0;
+  const char* first = t.data();
+  if (*first == '+') ++first;
+  double v = 0;
+  auto [p, ec] = std::from_chars(first, t.data() + t.size(), v);
+  if (ec != std::errc() || p != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+// A two-character time field as a whole number (blanks alone read as 0).
+std::optional<std::int64_t> readPart(const std::string& text) {
+  const std::string t(TRIMBOTH(std::string_view(text).substr(0, std::min<std::size_t>(2, text.size()))));
+  if (t.empty()) return 0;
+  std::int64_t v = 0;
+  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
+  return v;
+}
+
+const char* const DELAYMESSAGE =
+    "Delay to downstream links must be a real number between -60.0 and +60.0. Returning to the stop_time "
+    "dialogue for correction. ";
+
+struct StopTimeDialog : DialogLogic {
+  bool add;
+  explicit StopTimeDialog(bool a) : add(a) {}
+  bool accepted = false;
+  bool allTrips = false;
+
+  void writeTimes(DialogView& v) {
+    std::string a[3], d[3];
+    TIMEFIELDS(NEWARR, a);
+    TIMEFIELDS(NEWDEP, d);
+    v.setText(IDC_STOPTM_ARR_HOUR, a[0]);
+    v.setText(IDC_STOPTM_ARR_MIN, a[1]);
+    v.setText(IDC_STOPTM_ARR_SEC, a[2]);
+    v.setText(IDC_STOPTM_DEP_HOUR, d[0]);
+    v.setText(IDC_STOPTM_DEP_MIN, d[1]);
+    v.setText(IDC_STOPTM_DEP_SEC, d[2]);
+    v.setText(IDC_STOPTM_DELAY, fmt::F(DownstreamDelay, 10, 2));
+  }
+
+  void init(DialogView& v) override {
+    std::string trip = TRIPSELPOS >= 1 && TRIPSELPOS <= NTRIPSEL ? clean(TRIPSELLIST[TRIPSELPOS].raw()) : "";
+    v.setText(IDC_STOPTM_TRIP_ID, std::string(TRIM(trip)));
+    v.setEnabled(IDC_STOPTM_TRIP_ID, false);
+    v.setText(IDC_STOPTM_STOP_ID, idOf(NEWSTOPNO) + "--" + std::string(TRIMBOTH(STOP[NEWSTOPNO].stop_name.raw())));
+    v.setEnabled(IDC_STOPTM_STOP_ID, false);
+    writeTimes(v);
+    v.setText(IDC_STOPTM_SEQNO, fmt::I(DLGSEQ, 10));
+    v.setEnabled(IDC_STOPTM_SEQNO, false);
+    v.listReset(IDC_STOPTM_APPLYTO);
+    v.listAdd(IDC_STOPTM_APPLYTO, fmt::L(JUSTTHIS, 23));
+    v.listAdd(IDC_STOPTM_APPLYTO, fmt::L(ALLTRIPS, 23));
+    v.setText(IDC_STOPTM_PICKUP_TYPE, add ? "0" : fmt::I(STOPTM[NEWSTOPTMREC].pickup_type, 1));
+    v.setText(IDC_STOPTM_DROP_OFF_TYPE, add ? "0" : fmt::I(STOPTM[NEWSTOPTMREC].drop_off_type, 1));
+    v.listReset(IDC_STOPTM_SEQUENCE);
+    bool all = !add;
+    if (!add) {
+      const StopTmRec& st = STOPTM[NEWSTOPTMREC];
+      v.listAdd(IDC_STOPTM_SEQUENCE, fmt::I(std::min<std::int64_t>(DLGSEQ, 999), 3, 3) + ": Stop time " +
+                                          timeText(st) + " Stop ID: " + idOf(st.STOPTM_STOPNO) + "-" +
+                                          std::string(TRIM(STOP[st.STOPTM_STOPNO].stop_name.raw())));
+      ANCHORSELINIT = 1;
+    } else {
+      // The item number is padded to the width of the largest one, so the sorted list keeps the
+      // trip's order however long the trip is.
+      std::vector<RECNO> recs;
+      for (std::int32_t s = 1;; ++s) {
+        const RECNO k = FINDSTOPTM(ITRIP, s);
+        if (k < 1) break;
+        recs.push_back(k);
+      }
+      const int w = recs.size() + 1 > 999 ? 4 : 3;
+      v.listAdd(IDC_STOPTM_SEQUENCE, fmt::I(1, w, w) + ": New First Stop");
+      for (std::size_t j = 0; j < recs.size(); ++j) {
+        const StopTmRec& st = STOPTM[recs[j]];
+        v.listAdd(IDC_STOPTM_SEQUENCE, fmt::I(static_cast<std::int64_t>(j + 2), w, w) + ": After stop at " +
+                                            timeText(st) + " Stop ID: " + idOf(st.STOPTM_STOPNO) + "-" +
+                                            std::string(TRIM(STOP[st.STOPTM_STOPNO].stop_name.raw())));
+        all = true;
+      }
+      NANCHORITEMS = static_cast<std::int32_t>(recs.size()) + 1;
+      INITIALANCHOR();
+      ANCHORSELINIT = DLGSEQ;
+      v.setText(IDC_STOPTM_SEQNO, fmt::I(DLGSEQ, 10));
+    }
+    v.listSelect(IDC_STOPTM_APPLYTO, all ? 1 : 0);
+    v.listSelect(IDC_STOPTM_SEQUENCE, ANCHORSELINIT - 1);
+    ANCHORSELPREV = ANCHORSELINIT;
+  }
+
+  // The overlay entries for position `seq` of the new stop time: the stop before, the new stop,
+  // the stop after (the latter only between two stop times).
+  static void candidatesAt(std::int32_t seq, bool after) {
+    const RECNO before = seq > 1 ? FINDSTOPTM(ITRIP, seq - 1) : 0;
+    const RECNO next = after ? FINDSTOPTM(ITRIP, seq) : 0;
+    ADDSTOPTMSTOPNOS[1] = before >= 1 ? STOPTM[before].STOPTM_STOPNO : 0;
+    if (before >= 1) ADDSTOPTMSTOPIDS[1] = idOf(ADDSTOPTMSTOPNOS[1]).substr(0, 20);
+    if (seq == 1) ADDSTOPTMSTOPIDS[1] = "No before stop";
+    ADDSTOPTMSTOPNOS[2] = NEWSTOPNO;
+    ADDSTOPTMSTOPIDS[2] = idOf(NEWSTOPNO).substr(0, 20);
+    ADDSTOPTMSTOPNOS[3] = next >= 1 ? STOPTM[next].STOPTM_STOPNO : 0;
+    if (next >= 1) ADDSTOPTMSTOPIDS[3] = idOf(ADDSTOPTMSTOPNOS[3]).substr(0, 20);
+  }
+
+  void changed(DialogView& v, int id, int event) override {
+    if (id != IDC_STOPTM_SEQUENCE || event != DLGEV_SELCHANGE || !add || ADDSTOPTMMODE != 1) return;
+    ANCHORSEL = v.listSelected(IDC_STOPTM_SEQUENCE) + 1;
+    if (ANCHORSEL < 1 || ANCHORSEL == ANCHORSELPREV) return;
+    ANCHORSELPREV = ANCHORSEL;
+    ANCHORPLACES(ANCHORSEL);
+    v.setText(IDC_STOPTM_SEQNO, fmt::I(DLGSEQ, 10));
+    // The map shows the new position at once.
+    candidatesAt(DLGSEQ, AnchorState == 2);
+    PORTS().main->invalidate();
+    LONGMESSAGE = "Postion of new stop_time has changed.  Do you want to update the estimated time and delay?";
+    if (!question(LONGMESSAGE)) return;
+    ESTIMATENEWARRDEPSEQ();
+    writeTimes(v);
+  }
+
+  // Hours 0 to 36, minutes and seconds 0 to 59 from three fields; nothing when a field cannot be
+  // read or is out of range.
+  static std::optional<float> readTime(DialogView& v, int h, int m, int s) {
+    const auto hh = readPart(v.text(h)), mm = readPart(v.text(m)), ss = readPart(v.text(s));
+    if (!hh || !mm || !ss || *hh < 0 || *hh > 36 || *mm < 0 || *mm > 59 || *ss < 0 || *ss > 59) return std::nullopt;
+    return static_cast<float>(*hh * 60 + *mm) + static_cast<float>(*ss) / 60.0f;
+  }
+
+  bool closing(DialogView& v, int button) override {
+    if (button != IDC_STOPTM_OK) {
+      information(add ? "Canceled, new stop_time not saved" : "Canceled, stop_time not changed");
+      return true;
+    }
+    if (add) {
+      ANCHORSEL = v.listSelected(IDC_STOPTM_SEQUENCE) + 1;
+      // The position shown is the position stored, also after a rejected entry.
+      if (ANCHORSEL >= 1 && ANCHORSEL != DLGSEQ) {
+        DLGSEQ = static_cast<std::int16_t>(ANCHORSEL);
+        candidatesAt(DLGSEQ, true);
+        for (int k = 1; k <= 3; ++k) ADDSTOPTMDESC[k] += k == 1 ? "--line1892" : k == 2 ? "--line1898" : "--line1926";
+      }
+    }
+    // 1. The delay, first reading.
+    auto delay = readNumber(v.text(IDC_STOPTM_DELAY), 10);
+    if (!delay) {
+      DownstreamDelay = 999.0f;
+      SHOWBOX(DELAYMESSAGE, "Error", MsgIcon::Error);
+      return false;
+    }
+    DownstreamDelay = static_cast<float>(*delay);
+    // 2. Departure.
+    const char* const DEPMESSAGE =
+        "Improperly entered departure time.  Returning to the stop_time dialogue for correction.";
+    auto dep = readTime(v, IDC_STOPTM_DEP_HOUR, IDC_STOPTM_DEP_MIN, IDC_STOPTM_DEP_SEC);
+    if (!dep) {
+      SHOWBOX(DEPMESSAGE, "Warning", MsgIcon::Warning);
+      return false;
+    }
+    NEWDEP = *dep;
+    // 3. The following stop time must stay after this one.
+    const RECNO next = FINDSTOPTM(ITRIP, add ? DLGSEQ : DLGSEQ + 1);
+    if (next >= 1) {
+      const float required = NEWDEP + 1.0f / 60.0f - STOPTM[next].arrival_time;
+      if (required > DownstreamDelay) {
+        LONGMESSAGE = " In order to maintain sequence with the coded time, the trip delay must be increased to " +
+                      fmt::F(required, 7, 2) + " minutes OK to proceed?";
+        if (!question(LONGMESSAGE)) return false;
+        DownstreamDelay = required;
+        v.setText(IDC_STOPTM_DELAY, fmt::F(DownstreamDelay, 10, 2));
+      }
+    }
+    CLEARCANDIDATES();
+    // 4. Arrival, then the departure once more.
+    auto arr = readTime(v, IDC_STOPTM_ARR_HOUR, IDC_STOPTM_ARR_MIN, IDC_STOPTM_ARR_SEC);
+    if (!arr) {
+      SHOWBOX("Improperly entered arrival time.  Returning to the stop_time dialogue for correction.", "Warning",
+              MsgIcon::Warning);
+      return false;
+    }
+    NEWARR = *arr;
+    dep = readTime(v, IDC_STOPTM_DEP_HOUR, IDC_STOPTM_DEP_MIN, IDC_STOPTM_DEP_SEC);
+    if (!dep) {
+      SHOWBOX(DEPMESSAGE, "Warning", MsgIcon::Warning);
+      return false;
+    }
+    NEWDEP = *dep;
+    // 5. The delay, second reading.
+    delay = readNumber(v.text(IDC_STOPTM_DELAY), 10);
+    DownstreamDelay = delay ? static_cast<float>(*delay) : 999.0f;
+    if (DownstreamDelay < -60.0f || DownstreamDelay > 60.0f) {
+      SHOWBOX(DELAYMESSAGE, "Error", MsgIcon::Error);
+      return false;
+    }
+    // 6. Apply to.
+    const int applied = v.listSelected(IDC_STOPTM_APPLYTO);
+    allTrips = applied >= 0 && TRIMBOTH(v.listItem(IDC_STOPTM_APPLYTO, applied)) == ALLTRIPS;
+    // 7, 8. Pickup and drop-off types.
+    auto type = [&](int id, const char* message, std::int16_t& out) {
+      auto t = readNumber(v.text(id), 10);
+      if (!t || *t <= -1.0 || *t >= 4.0) {
+        SHOWBOX(message, "Error", MsgIcon::Error);
+        return false;
+      }
+      out = static_cast<std::int16_t>(std::trunc(*t));
+      return true;
+    };
+    if (!type(IDC_STOPTM_PICKUP_TYPE,
+              "Pickup must be between 0 and 3. Returning to the stop_time dialogue for correction. ", NEWPICKUP))
+      return false;
+    if (!type(IDC_STOPTM_DROP_OFF_TYPE,
+              "Drop_off_type must be between 0 and 3. Returning to the stop_time dialogue for correction. ",
+              NEWDROPOFF))
+      return false;
+    accepted = true;
+    return true;
+  }
+};
+
+// Runs the stop-time dialog for the picked stop (Add) or stop time (Edit) and stores the result.
+void stopTimeDialog(bool add) {
+  PORTS().main->enable(false);
+  if (add) {
+    NEARESTSTOPTIMES();
+    CLEARCANDIDATES();
+    if (BESTSTOP[1] != 0) {
+      ADDSTOPTMSTOPNOS[1] = BESTSTOP[1];
+      ADDSTOPTMSTOPIDS[1] = idOf(BESTSTOP[1]).substr(0, 20);
+      ADDSTOPTMDESC[1] = "beststop(1)<>0";
+    } else {
+      ADDSTOPTMSTOPIDS[1] = "No before stop";
+      ADDSTOPTMDESC[1] = "beststop(1)=0";
+    }
+    ADDSTOPTMSTOPNOS[2] = NEWSTOPNO;
+    ADDSTOPTMSTOPIDS[2] = idOf(NEWSTOPNO).substr(0, 20);
+    if (BESTSTOP[2] != 0) {
+      ADDSTOPTMSTOPNOS[3] = BESTSTOP[2];
+      ADDSTOPTMSTOPIDS[3] = idOf(BESTSTOP[2]).substr(0, 20);
+      ADDSTOPTMDESC[3] = "beststop(2)<>0";
+    } else {
+      ADDSTOPTMSTOPIDS[3] = "No after stop";
+      ADDSTOPTMDESC[3] = "beststop(2)=0";
+    }
+    PORTS().main->invalidate();
+  } else {
+    const StopTmRec& st = STOPTM[NEWSTOPTMREC];
+    NEWARR = REFARR = st.arrival_time;
+    NEWDEP = REFDEP = st.departure_time;
+    DownstreamDelay = 0.0f;
+    DLGSEQ = REFSEQ = st.STOPTM_SEQ;
+  }
+  StopTimeDialog logic(add);
+  PORTS().dialog->run(IDD_STOPTM, logic);
+  if (add)
+    WRITELINE(UNIT_REPORT, " Add stop seq=" + fmt::I(DLGSEQ, 6) + " " + ADDSTOPTMSTOPIDS[1] + " " +
+                               ADDSTOPTMSTOPIDS[2] + " " + ADDSTOPTMSTOPIDS[3]);
+  if (logic.accepted) STORESTOPTIME(add, logic.allTrips);
+  CLEARCANDIDATES();
+  PORTS().main->enable(true);
+  PORTS().main->bringToTop();
+}
+
+}  // namespace
+
+std::int32_t STOPVISITOF(RECNO rec) {
+  const StopTmRec& st = STOPTM[rec];
+  std::int32_t visit = 0;
+  for (std::int32_t s = 1; s <= st.STOPTM_SEQ; ++s) {
+    const RECNO k = FINDSTOPTM(st.STOPTM_TRIPNO, s);
+    if (k < 1) break;
+    if (STOPTM[k].STOPTM_STOPNO == st.STOPTM_STOPNO) ++visit;
+  }
+  return std::max(visit, 1);
+}
+
+void STOPTIMEBOX() {
+  const bool add = ADDSTOPTMMODE == 1, del = !add && DELETESTOPTMMODE == 1;
+  const auto box = boxRange();
+  ITRIP = TRIPSELPOS >= 1 && TRIPSELPOS <= NTRIPSEL ? TRIPSELLISTNO[TRIPSELPOS] : 0;
+  std::int32_t pick = 0;
+  PickList list;
+  if (ITRIP == 0) {
+    information("No trip was selected for stop_time change.  Pick a trip before proceeding. ");
+  } else {
+    std::vector<std::string> entries;
+    if (add) {
+      for (RECNO s = 1; box && s <= NSTOP; ++s)
+        if (inBox(*box, s))
+          entries.push_back(fmt::A(idOf(s) + "--" + clean(STOP[s].stop_name.raw()), 100) + fmt::I(s, 6));
+    } else {
+      for (std::int32_t s = 1;; ++s) {
+        const RECNO p = FINDSTOPTMPOS(ITRIP, s);
+        WRITELINE(UNIT_REPORT, " line 1180" + fmt::I(s, 6) + std::string(STOPTMKEY(ITRIP, s).raw()));
+        if (p < 1) break;
+        const RECNO k = STOPTMLISTLOC[p];
+        const StopTmRec& st = STOPTM[k];
+        if (st.STOPTM_DELETED == 1) continue;
+        const RECNO stop = st.STOPTM_STOPNO;
+        if (stop < 1 || stop > NSTOP || !box || !inBox(*box, stop)) continue;
+        if (entries.size() >= 100000) continue;
+        entries.push_back(fmt::A(idOf(stop) + " (" + MIN2TIME(st.arrival_time).substr(0, 8) + ") --" +
+                                     clean(STOP[stop].stop_name.raw()),
+                                 108) +
+                          fmt::I(stop, 6) + fmt::I(k, 6));
+      }
+    }
+    list = NUMBEREDPICKLIST(std::move(entries), add ? 100 : 108, 59);
+    if (list.size() == 0) {
+      information(add ? "No stops in the selected area.  Please try again."
+                      : "No existing stop_times in the selected area for this trip.  Please try again.");
+    } else {
+      PickLogic logic(list, add ? "Select stop to add as new stop_time"
+                                : del ? "Select stop_time to delete" : "Select stop_time to edit");
+      PORTS().main->enable(false);
+      PORTS().dialog->run(IDD_STOPTMPICK, logic);
+      pick = logic.chosen;
+      if (del && logic.ok) {
+        if (pick == 0) {
+          MESSAGE = " No stop_tm selected for deletion.";
+          question(MESSAGE);
+        } else {
+          const RECNO rec = list.recnos[static_cast<std::size_t>(pick - 1)];
+          MESSAGE = " OK to delete stoptm: " + fmt::I(rec, 7) + ": " + list.lines[static_cast<std::size_t>(pick - 1)];
+          if (question(MESSAGE)) {
+            bool all = false;
+            if (NTRIPSEL >= 2) {
+              LONGMESSAGE =
+                  " Do you want to delete this same stop for all trips in this trip group. Click Yes to delete this "
+                  "stop for all trips in the trip group and No to delete just this stop_time ";
+              all = question(LONGMESSAGE);
+            }
+            DELETESTOPTIMES(rec, all);
+          }
+        }
+        pick = 0;
+      }
+      REFSEQ = -99;
+      PORTS().main->enable(true);
+      PORTS().main->bringToTop();
+    }
+  }
+  if (pick >= 1) {
+    const RECNO rec = list.recnos[static_cast<std::size_t>(pick - 1)];
+    if (add) {
+      NEWSTOPNO = rec;
+      NEWSTOPTMREC = 0;
+      STOPOCCURRENCE = 1;  // every stop is listed once
+    } else {
+      // The chosen line's own record; its visit of the stop, in sequence order, finds the same
+      // stop time in the other trips of the group.
+      NEWSTOPTMREC = rec;
+      NEWSTOPNO = STOPTM[rec].STOPTM_STOPNO;
+      STOPOCCURRENCE = STOPVISITOF(rec);
+    }
+    stopTimeDialog(add);
+  }
+  ADDSTOPTMMODE = EDITSTOPTMMODE = DELETESTOPTMMODE = 0;
+  PORTS().main->setCursor(IDCUR_ARROW);
+  BOXDRAWN = LINEDRAWN = 0;
+  PORTS().main->invalidate();
+}
+
+namespace {
+struct Install {
+  Install() { STOPTIMEMODES = STOPTIMEBOX; }
+} install;
+}  // namespace
+
+}  // namespace vm

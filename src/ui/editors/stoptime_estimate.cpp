@@ -1,0 +1,284 @@
+// The estimate of a new stop time from the two stop times of the trip whose stops lie nearest to
+// it (running time spread evenly over the distance between their stops), its initial position in
+// the trip, and the reference places of an anchor chosen by the user.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/runtime.h"
+#include "core/units.h"
+#include "feed/tables.h"
+#include "index/stoptimes.h"
+#include "map/geometry.h"
+#include "ui/editors/stoptime_edit.h"
+#include "ui/mapwindow/candidate.h"
+#include "ui/mapwindow/currentrecords.h"
+
+namespace vm {
+
+RECNO BESTSTOP[4];
+float BESTDIST[4], BESTDEP[4], BESTARR[4];
+std::int32_t BESTSEQ[4];
+float BESTDT;
+std::int16_t AnchorState;
+RECNO NEWSTOPNO;
+float NEWSTOPLAT, NEWSTOPLON;
+std::int32_t NSTOPTMTRIP;
+float NEWDEP, NEWARR, DownstreamDelay;
+std::int16_t DLGSEQ, REFSEQ;
+float REFDEP, REFARR;
+std::int32_t STOPOCCURRENCE;
+RECNO NEWSTOPTMREC;
+std::int16_t NEWPICKUP, NEWDROPOFF;
+std::int32_t NANCHORITEMS;
+
+namespace {
+
+void clearPlace(int i) {
+  BESTSTOP[i] = 0;
+  BESTDIST[i] = BESTDEP[i] = BESTARR[i] = 0.0f;
+  BESTSEQ[i] = 0;
+}
+
+ResetHook hook([] {
+  for (int i = 0; i <= 3; ++i) clearPlace(i);
+  BESTDT = 0.0f;
+  AnchorState = 0;
+  NEWSTOPNO = 0;
+  NEWSTOPLAT = NEWSTOPLON = 0.0f;
+  NSTOPTMTRIP = 0;
+  NEWDEP = NEWARR = DownstreamDelay = 0.0f;
+  DLGSEQ = 0;
+  REFSEQ = -99;
+  REFDEP = REFARR = 0.0f;
+  STOPOCCURRENCE = 0;
+  NEWSTOPTMREC = 0;
+  NEWPICKUP = NEWDROPOFF = 0;
+  NANCHORITEMS = 0;
+});
+
+constexpr float MILESFLOOR = 0.0001f;  // the least distance a running-time rate divides by
+constexpr float SOLOSPEED = 12.0f;     // miles per hour next to a trip's only stop time
+
+float stopLat(RECNO s) { return s >= 1 && s <= NSTOP ? static_cast<float>(STOP[s].stop_lat) : 0.0f; }
+float stopLon(RECNO s) { return s >= 1 && s <= NSTOP ? static_cast<float>(STOP[s].stop_lon) : 0.0f; }
+
+// Distance in miles from the new point to stop s.
+float fromNew(RECNO s) {
+  const float lat = stopLat(s), lon = stopLon(s);
+  return static_cast<float>(LL2D(NEWSTOPLAT, NEWSTOPLON, lat, lon));
+}
+float between(RECNO a, RECNO b) {
+  const float la = stopLat(a), oa = stopLon(a), lb = stopLat(b), ob = stopLon(b);
+  return static_cast<float>(LL2D(la, oa, lb, ob));
+}
+
+// Place i := stop time record k of the trip (its stop, times and sequence), or empty.
+void loadPlace(int i, RECNO k) {
+  clearPlace(i);
+  if (k < 1) return;
+  const StopTmRec& st = STOPTM[k];
+  BESTSTOP[i] = st.STOPTM_STOPNO;
+  BESTDEP[i] = st.departure_time;
+  BESTARR[i] = st.arrival_time;
+  BESTSEQ[i] = st.STOPTM_SEQ;
+}
+
+void interpolate() {
+  const float r = BESTDT / std::max(BESTDIST[3], MILESFLOOR);
+  NEWDEP = BESTDEP[1] + r * BESTDIST[1];
+  NEWARR = NEWDEP + (BESTARR[1] - BESTDEP[1]);
+  DownstreamDelay = r * (BESTDIST[1] + BESTDIST[2]) - BESTDT;
+}
+
+// The times next to a single known stop time at SOLOSPEED: after it, or (before) ahead of it.
+void solo(int i, bool before) {
+  const float minutes = BESTDIST[i] / SOLOSPEED * 60.0f;
+  NEWDEP = before ? BESTDEP[i] - minutes : BESTDEP[i] + minutes;
+  NEWARR = before ? BESTARR[i] - minutes : BESTARR[i] + minutes;
+  DownstreamDelay = 0.0f;
+}
+
+// The anchored estimate on the places an anchor change loaded. An empty place is never read:
+// with no stop time at all the fixed proposal, with one the rule of a trip's only stop time.
+void anchored() {
+  const bool has1 = BESTSTOP[1] != 0, has2 = BESTSTOP[2] != 0;
+  if (!has1 && !has2) {
+    NEWDEP = NEWARR = 360.0f;
+    return;
+  }
+  if (!has1) return solo(2, true);
+  if (!has2) return solo(1, AnchorState == 1);
+  const float r = BESTDT / std::max(BESTDIST[3], MILESFLOOR);
+  if (AnchorState == 1) {
+    NEWDEP = BESTDEP[1] - r * BESTDIST[1];
+  } else {
+    NEWDEP = BESTDEP[1] + r * BESTDIST[1];
+    if (AnchorState == 2) DownstreamDelay = r * (BESTDIST[1] + BESTDIST[2]) - BESTDT;
+  }
+  NEWARR = NEWDEP + (BESTARR[1] - BESTDEP[1]);
+}
+
+}  // namespace
+
+void NEARESTSTOPTIMES() {
+  NEWSTOPLAT = stopLat(NEWSTOPNO);
+  NEWSTOPLON = stopLon(NEWSTOPNO);
+  // Every field of every place is reset, so nothing of an earlier estimate is read back.
+  for (int i = 1; i <= 3; ++i) {
+    clearPlace(i);
+    BESTDIST[i] = 9999999.0f;
+  }
+  NSTOPTMTRIP = 0;
+  for (std::int32_t s = 1; s <= 1500; ++s) {
+    const RECNO k = FINDSTOPTM(ITRIP, s);
+    if (k < 1) break;
+    NSTOPTMTRIP = s;
+    const float d = fromNew(STOPTM[k].STOPTM_STOPNO);
+    if (d < BESTDIST[1]) {
+      BESTSTOP[2] = BESTSTOP[1];
+      BESTDIST[2] = BESTDIST[1];
+      BESTDEP[2] = BESTDEP[1];
+      BESTARR[2] = BESTARR[1];
+      BESTSEQ[2] = BESTSEQ[1];
+      loadPlace(1, k);
+      BESTDIST[1] = d;
+    } else if (d < BESTDIST[2]) {
+      loadPlace(2, k);
+      BESTDIST[2] = d;
+    }
+  }
+  AnchorState = 0;
+  ESTIMATENEWARRDEPSEQ();
+}
+
+void ESTIMATENEWARRDEPSEQ() {
+  const RECNO savedStop = BESTSTOP[1];
+  const float savedDist = BESTDIST[1], savedDep = BESTDEP[1], savedArr = BESTARR[1];
+  const std::int32_t savedSeq = BESTSEQ[1];
+  DownstreamDelay = 0.0f;
+  if (AnchorState != 0) {
+    anchored();
+    return;
+  }
+  DLGSEQ = 1;
+  if (NSTOPTMTRIP <= 0) {
+    NEWDEP = NEWARR = 360.0f;
+    return;
+  }
+  if (NSTOPTMTRIP == 1) {
+    NEWDEP = savedDep + savedDist / SOLOSPEED * 60.0f;
+    NEWARR = savedArr + savedDist / SOLOSPEED * 60.0f;
+    return;
+  }
+  const std::int32_t n = savedSeq;
+  auto restoreNearest = [&](int i) {
+    BESTSTOP[i] = savedStop;
+    BESTDIST[i] = savedDist;
+    BESTDEP[i] = savedDep;
+    BESTARR[i] = savedArr;
+    BESTSEQ[i] = savedSeq;
+  };
+  // Loads the leg with the next (or the previous) stop time; false when there is none. `within`
+  // tells whether the new point projects onto the leg.
+  bool within = false;
+  auto leg = [&](bool next) {
+    const RECNO k = FINDSTOPTM(ITRIP, next ? n + 1 : n - 1);
+    if (k < 1) return false;
+    const int nb = next ? 2 : 1;
+    loadPlace(nb, k);
+    BESTDIST[nb] = fromNew(BESTSTOP[nb]);
+    restoreNearest(next ? 1 : 2);
+    BESTDIST[3] = between(BESTSTOP[1], BESTSTOP[2]);
+    BESTDT = BESTDEP[2] - BESTDEP[1];
+    const float d1 = BESTDIST[1], d2 = BESTDIST[2], d3 = BESTDIST[3];
+    const float p = d3 > 0.0f ? (d1 * d1 + d3 * d3 - d2 * d2) / (2.0f * d3) : d1;
+    within = p >= 0.0f && p <= d3;  // false for a p that is not a number
+    return true;
+  };
+  if (leg(true) && within) {
+    interpolate();  // within the leg to the next stop time
+  } else if (leg(false) && within) {
+    interpolate();  // within the leg from the previous stop time
+  } else if (leg(false) && n == NSTOPTMTRIP) {
+    // Beyond the last stop time, at the rate of the last leg.
+    NEWDEP = BESTDEP[2] + BESTDT * BESTDIST[2] / std::max(BESTDIST[3], MILESFLOOR);
+    NEWARR = NEWDEP + (BESTARR[2] - BESTDEP[2]);
+    DownstreamDelay = 0.0f;
+  } else if (leg(true) && n == 1) {
+    // Before the first stop time, at the rate of the first leg.
+    NEWDEP = BESTDEP[1] - BESTDT * BESTDIST[1] / std::max(BESTDIST[3], MILESFLOOR);
+    NEWARR = NEWDEP + (BESTARR[1] - BESTDEP[1]);
+    DownstreamDelay = 0.0f;
+  } else if (leg(true)) {
+    interpolate();  // off to the side of both legs: the detour costs extra time
+  }
+  REFSEQ = static_cast<std::int16_t>(n);
+  DLGSEQ = static_cast<std::int16_t>(n);
+  REFDEP = savedDep;
+  REFARR = savedArr;
+}
+
+void INITIALANCHOR() {
+  const std::int32_t lower = std::min(BESTSEQ[1], BESTSEQ[2]);
+  const bool lowerIsPlace1 = BESTSEQ[1] < BESTSEQ[2];
+  auto drop = [](int entry, const char* why) {
+    ADDSTOPTMSTOPNOS[entry] = 0;
+    ADDSTOPTMDESC[entry] = std::string(TRIM(ADDSTOPTMDESC[entry])) + why;
+  };
+  const char* why = lowerIsPlace1 ? "--1->lowseqseq" : "--else->lowseqseq";
+  const RECNO low = lower >= 1 ? FINDSTOPTM(ITRIP, lower) : 0;
+  if (low >= 1) {
+    if (STOPTM[low].arrival_time > NEWDEP && lower == 1) {
+      DLGSEQ = 1;
+      drop(lowerIsPlace1 ? 3 : 1, why);
+    } else {
+      DLGSEQ = static_cast<std::int16_t>(lower + 1);
+    }
+  }
+  const RECNO up = lower + 1 >= 1 ? FINDSTOPTM(ITRIP, lower + 1) : 0;
+  if (up >= 1 && STOPTM[up].departure_time < NEWARR && lower + 1 == NSTOPTMTRIP) {
+    DLGSEQ = static_cast<std::int16_t>(lower + 2);
+    drop(lowerIsPlace1 ? 1 : 3, why);
+  }
+}
+
+void ANCHORPLACES(std::int32_t sel) {
+  DLGSEQ = static_cast<std::int16_t>(sel);
+  std::int32_t s1, s2;
+  if (sel == 1) {
+    s1 = 1;
+    s2 = 2;
+  } else if (sel > NSTOPTMTRIP) {
+    s1 = NSTOPTMTRIP;
+    s2 = NSTOPTMTRIP - 1;
+  } else {
+    s1 = sel - 1;
+    s2 = sel;
+  }
+  loadPlace(1, s1 >= 1 ? FINDSTOPTM(ITRIP, s1) : 0);
+  loadPlace(2, s2 >= 1 ? FINDSTOPTM(ITRIP, s2) : 0);
+  clearPlace(3);
+  AnchorState = sel == 1 ? 1 : sel < NANCHORITEMS ? 2 : 3;
+  if (BESTSTOP[1] == 0) AnchorState = 1;
+  // An empty place has no stop: its distances and the time between the places are 0.
+  BESTDIST[1] = BESTSTOP[1] != 0 ? fromNew(BESTSTOP[1]) : 0.0f;
+  BESTDIST[2] = BESTSTOP[2] != 0 ? fromNew(BESTSTOP[2]) : 0.0f;
+  const bool both = BESTSTOP[1] != 0 && BESTSTOP[2] != 0;
+  BESTDIST[3] = both ? between(BESTSTOP[1], BESTSTOP[2]) : 0.0f;
+  BESTDT = both ? std::fabs(BESTDEP[2] - BESTDEP[1]) : 0.0f;
+}
+
+void TIMEFIELDS(float minutes, std::string out[3]) {
+  // Whole seconds first (to the nearest), so a time read from a file shows its own second and
+  // not the one below it that single precision can give.
+  const double secs = std::nearbyint(static_cast<double>(minutes) * 60.0);
+  const double parts[3] = {std::trunc(secs / 3600.0), std::trunc((secs - 3600.0 * std::trunc(secs / 3600.0)) / 60.0),
+                           secs - 60.0 * std::trunc(secs / 60.0)};
+  for (int k = 0; k < 3; ++k) {
+    const double v = parts[k];
+    out[k] = v < 0.0 || v > 99.0 || !std::isfinite(v) ? "**" : fmt::I(static_cast<std::int64_t>(v), 2, 2);
+  }
+}
+
+}  // namespace vm

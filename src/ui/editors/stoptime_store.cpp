@@ -1,0 +1,190 @@
+// The store of an accepted stop-time dialog, the deletion of stop times, and the rebuild of the
+// orders, trip groups and selectors that follows either.
+#include <string>
+#include <vector>
+
+#include "feed/tables.h"
+#include "index/keys.h"
+#include "index/sellists.h"
+#include "index/stoptimes.h"
+#include "index/tripgroups.h"
+#include "port/messages.h"
+#include "port/ports.h"
+#include "resource.h"
+#include "save/savegtfs.h"
+#include "save/workingcopy.h"
+#include "ui/controlbar/controlbar.h"
+#include "ui/editors/stoptime_edit.h"
+#include "ui/mapwindow/currentrecords.h"
+
+namespace vm {
+
+namespace {
+
+// Before a trip's stop times are moved, each live one's load sequence is set to its working
+// sequence (and the record appended), so an inserted stop time sorts where the user put it
+// whatever numbering the trip was loaded with.
+void loadSeqFromWorking(RECNO trip) {
+  for (std::int32_t s = 1;; ++s) {
+    const RECNO k = FINDSTOPTM(trip, s);
+    if (k < 1) break;
+    StopTmRec& st = STOPTM[k];
+    if (st.STOPTM_LOADSEQ == st.STOPTM_SEQ) continue;
+    st.STOPTM_LOADSEQ = st.STOPTM_SEQ;
+    SAVEGTFSBINARY(10, k);
+  }
+}
+
+// The k-th stop time of the trip at the stop, in sequence order (0 when the trip has fewer).
+RECNO visitInSequence(RECNO trip, RECNO stop, std::int32_t k) {
+  for (std::int32_t s = 1;; ++s) {
+    const RECNO r = FINDSTOPTM(trip, s);
+    if (r < 1) return 0;
+    if (STOPTM[r].STOPTM_STOPNO == stop && --k <= 0) return r;
+  }
+}
+
+}  // namespace
+
+bool STORESTOPTIME(bool add, bool allTrips) {
+  REFDEP = NEWDEP - REFDEP;
+  REFARR = NEWARR - REFARR;
+  const RECNO chosen = NEWSTOPTMREC;
+  bool full = false;
+  std::vector<RECNO> changed;
+  int second = 0;  // the second-stop question: 0 not asked, 1 Yes, 2 No
+  SAVEGTFSBINARY(11, 0);
+  for (std::int32_t k = 1; k <= NTRIPSEL; ++k) {
+    if (!allTrips && k != TRIPSELPOS) continue;
+    const RECNO trip = TRIPSELLISTNO[k];
+    float arr = NEWARR, dep = NEWDEP;
+    if (REFSEQ > 0) {
+      const RECNO ref = FINDSTOPTM(trip, REFSEQ);
+      if (ref >= 1) {
+        arr = STOPTM[ref].arrival_time + REFARR;
+        dep = STOPTM[ref].departure_time + REFDEP;
+      }
+    }
+    RECNO rec = 0;
+    const RECNO served = visitInSequence(trip, NEWSTOPNO, STOPOCCURRENCE);
+    if (!add) {
+      // The selected trip's own chosen record; in the other trips the same visit of the stop. A
+      // trip without it is left as it is.
+      rec = chosen >= 1 && chosen <= NSTOPTM && STOPTM[chosen].STOPTM_TRIPNO == trip ? chosen : served;
+      if (rec < 1) continue;
+    } else {
+      if (served >= 1) {
+        if (second == 0) {
+          LONGMESSAGE =
+              "This stop is already served on this trip. Is it OK to serve this stop a second time during this "
+              "trip? Answer Yes to make a second stop or No cancel the add stop_time function.";
+          second = SHOWBOX(LONGMESSAGE, "Question", MsgIcon::Warning, MsgButtons::YesNo) == MsgAnswer::Yes ? 1 : 2;
+        }
+        if (second == 2) continue;
+      }
+      if (full) continue;
+      if (NSTOPTM >= MAXSTOPTM) {
+        full = true;  // said once per store; no further trip gets a record
+        MESSAGE = "Too many existing stop_tm records, new stop_time not saved";
+        SHOWBOX(MESSAGE, "Error", MsgIcon::Error);
+        continue;
+      }
+    }
+    loadSeqFromWorking(trip);
+    std::int32_t from;
+    if (add) {
+      rec = ++NSTOPTM;
+      StopTmRec& st = STOPTM[rec];
+      st = StopTmRec{};
+      st.STOPTM_TRIPNO = trip;
+      st.STOPTM_STOPNO = NEWSTOPNO;
+      st.STOPTM_TIMED = 1;
+      st.STOPTM_SEQ = st.STOPTM_LOADSEQ = DLGSEQ;
+      st.stop_sequence = DLGSEQ;
+      st.STOPTM_DELETED = 0;
+      // Every stored value is written at save, a 1 as well as a 2 or 3.
+      HAS_PICKUP_TYPE = 1;
+      HAS_DROP_OFF_TYPE = 1;
+      from = DLGSEQ;
+    } else {
+      if (NEWPICKUP != 0) HAS_PICKUP_TYPE = 1;
+      if (NEWDROPOFF != 0) HAS_DROP_OFF_TYPE = 1;
+      from = STOPTM[rec].STOPTM_SEQ + 1;
+    }
+    StopTmRec& st = STOPTM[rec];
+    st.arrival_time = arr;
+    st.departure_time = dep;
+    st.pickup_type = static_cast<std::int8_t>(NEWPICKUP);
+    st.drop_off_type = static_cast<std::int8_t>(NEWDROPOFF);
+    NEWSTOPTMREC = rec;
+    UNSAVEDEDITS = 1;
+    changed.push_back(trip);
+    SAVEGTFSBINARY(10, rec);
+    // The following stop times, found in the orders as they were before this store (so an Add
+    // reaches the one that sat at the new position, not the new record).
+    for (std::int32_t s = from; s <= 99999; ++s) {
+      const RECNO f = FINDSTOPTM(trip, s);
+      if (f < 1) break;
+      StopTmRec& ft = STOPTM[f];
+      ft.departure_time += DownstreamDelay;
+      ft.arrival_time += DownstreamDelay;
+      if (add) {
+        ++ft.STOPTM_SEQ;
+        ++ft.STOPTM_LOADSEQ;
+      }
+      SAVEGTFSBINARY(10, f);
+    }
+  }
+  SAVEGTFSBINARY(12, 0);
+  if (!changed.empty()) REBUILDAFTERSTOPTM(changed);
+  return !changed.empty();
+}
+
+void DELETESTOPTIMES(RECNO rec, bool allTrips) {
+  std::vector<RECNO> marked{rec};
+  STOPTM[rec].STOPTM_DELETED = 1;
+  const std::int32_t s = STOPTM[rec].STOPTM_SEQ;
+  if (allTrips) {
+    // Trips of one group share their pattern: the same sequence is the same stop in each.
+    for (std::int32_t j = 1; j <= NTRIPSEL; ++j) {
+      const RECNO k = FINDSTOPTM(TRIPSELLISTNO[j], s);
+      if (k < 1 || STOPTM[k].STOPTM_DELETED != 0) continue;
+      STOPTM[k].STOPTM_DELETED = 1;
+      marked.push_back(k);
+    }
+  }
+  std::vector<RECNO> trips;
+  for (RECNO k : marked) trips.push_back(STOPTM[k].STOPTM_TRIPNO);
+  REBUILDAFTERSTOPTM(trips);
+  UNSAVEDEDITS = 1;
+  SAVEGTFSBINARY(11, 0);
+  for (RECNO k : marked) SAVEGTFSBINARY(10, k);
+  SAVEGTFSBINARY(12, 0);
+}
+
+void REBUILDAFTERSTOPTM(const std::vector<RECNO>& trips) {
+  const RECNO keep = TRIPSELPOS >= 1 && TRIPSELPOS <= NTRIPSEL ? TRIPSELLISTNO[TRIPSELPOS] : 0;
+  STOPTMINDEXTRIPS(trips);  // only these trips changed
+  BUILDTRIPGROUPS();
+  INDEXTRIP();
+  PORTS().bar->comboReset(IDC_TRIPGROUPCOMBO);
+  PORTS().bar->comboReset(IDC_TRIPCOMBO);
+  LOADTGRPOPTIONS();
+  TGRPSELPOS = TRIPSELPOS = SELGROUPTRIPNO = 0;
+  if (keep < 1 || keep > NTRIPS) return;
+  const std::int32_t group = TRIPS[keep].TRIP_GROUP;
+  for (std::int32_t g = 1; g <= NTGRPSEL; ++g) {
+    if (TGRPSELLISTNO[g] != group) continue;
+    TGRPSELPOS = g;
+    SELGROUPTRIPNO = TRIPGROUPTRIPNO[group];
+    PORTS().bar->comboSelect(IDC_TRIPGROUPCOMBO, g - 1);
+    LOADTRIPOPTIONS();
+    for (std::int32_t j = 1; j <= NTRIPSEL; ++j) {
+      if (TRIPSELLISTNO[j] != keep) continue;
+      TRIPSELPOS = j;
+      PORTS().bar->comboSelect(IDC_TRIPCOMBO, j - 1);
+    }
+  }
+}
+
+}  // namespace vm

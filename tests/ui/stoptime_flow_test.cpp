@@ -1,0 +1,215 @@
+// The stop-time click modes end to end on the small feed: the box, the pick dialog, the "Stop
+// Data" dialog with its anchor list and checks, deletion, and the end of the mode.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "map/view.h"
+#include "resource.h"
+#include "ui/mapwindow/candidate.h"
+#include "ui/mapwindow/clickmodes.h"
+#include "ui/mapwindow/mouse.h"
+#include "ui/stoptime_fixture.h"
+
+using namespace vm;
+using namespace vmtest;
+
+namespace {
+
+class StopTimeFlowTest : public StopTimeTest {
+ protected:
+  void SetUp() override {
+    StopTimeTest::SetUp();
+    msg.okBoxesAnswerThemselves = true;
+    // A view of 100 pixels per mile centred on stop X; its centre pixel is (500, 170) of the map.
+    STREETCENTER[0] = static_cast<float>(STOP[stop("X")].stop_lon);
+    STREETCENTER[1] = static_cast<float>(STOP[stop("X")].stop_lat);
+    MILES2XY = 100.0f;
+    MAPCENTERXY[0] = 500;
+    MAPCENTERXY[1] = 170;
+  }
+  // Drags a box of +-h pixels about the map pixel (x, y) in the armed mode.
+  void box(int mode, int x, int y, int h = 3) {
+    ADDSTOPTMMODE = mode == IDC_ADDSTOPTIMES;
+    EDITSTOPTMMODE = mode == IDC_EDITSTOPTIMES;
+    DELETESTOPTMMODE = mode == IDC_DELETESTOPTIMES;
+    MAPBUTTONDOWN(static_cast<std::int16_t>(x - h), static_cast<std::int16_t>(y + 185 - h));
+    MAPBUTTONUP(static_cast<std::int16_t>(x + h), static_cast<std::int16_t>(y + 185 + h));
+  }
+  // The map pixel of a stop in this view (x east, y south of the centre).
+  static std::pair<int, int> pixel(const std::string& s) {
+    const double milesPerDegLon = 69.17 * std::cos(45.0 * 3.14159265 / 180.0);
+    const double dx = (STOP[stop(s)].stop_lon - STREETCENTER[0]) * milesPerDegLon * 100.0;
+    const double dy = (STOP[stop(s)].stop_lat - STREETCENTER[1]) * 69.05 * 100.0;
+    return {500 + static_cast<int>(std::lround(dx)), 170 - static_cast<int>(std::lround(dy))};
+  }
+  void expectModeEnded() {
+    EXPECT_EQ(ADDSTOPTMMODE + EDITSTOPTMMODE + DELETESTOPTMMODE, 0);
+    EXPECT_EQ(mainwin.cursor, IDCUR_ARROW);
+    EXPECT_TRUE(mainwin.enabled);
+    EXPECT_EQ(ADDSTOPTMSTOPNOS[1] + ADDSTOPTMSTOPNOS[2] + ADDSTOPTMSTOPNOS[3], 0);
+  }
+};
+
+TEST_F(StopTimeFlowTest, AddThroughTheDialogsForTheGroup) {
+  selectTrip("T1");
+  dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
+  dialogs.script.push_back(DialogScript(IDD_STOPTM).click(IDC_STOPTM_OK));
+  auto [x, y] = pixel("X");
+  box(IDC_ADDSTOPTIMES, x, y);
+  ASSERT_EQ(dialogs.runs.size(), 2u);
+  const DialogRun& pick = dialogs.runs[0];
+  EXPECT_EQ(pick.shown.at(IDC_STOPTMPICK_PROMPT).text, "Select stop to add as new stop_time");
+  EXPECT_EQ(pick.shown.at(IDC_STOPTMPICK_LIST).items, std::vector<std::string>{"00001. X--Between B and C"});
+  const DialogRun& st = dialogs.runs[1];
+  EXPECT_EQ(st.shown.at(IDC_STOPTM_STOP_ID).text, "X--Between B and C");
+  EXPECT_FALSE(st.shown.at(IDC_STOPTM_STOP_ID).enabled);
+  const auto& anchors = st.shown.at(IDC_STOPTM_SEQUENCE).items;
+  ASSERT_EQ(anchors.size(), 5u);
+  EXPECT_EQ(anchors[0], "001: New First Stop");
+  EXPECT_EQ(anchors[2], "003: After stop at 08:10:00 Stop ID: B-Stop B");
+  EXPECT_EQ(st.shown.at(IDC_STOPTM_SEQUENCE).selected, 2);
+  EXPECT_EQ(st.shown.at(IDC_STOPTM_APPLYTO).selected, 1);
+  EXPECT_EQ(st.shown.at(IDC_STOPTM_APPLYTO).items[1], "All trips in this group");
+  EXPECT_EQ(st.shown.at(IDC_STOPTM_DEP_HOUR).text + ":" + st.shown.at(IDC_STOPTM_DEP_MIN).text, "08:14");
+  EXPECT_EQ(st.shown.at(IDC_STOPTM_DELAY).text.size(), 10u);
+  EXPECT_EQ(pattern("T1"), "ABXCD");
+  EXPECT_EQ(pattern("T3"), "ABXCD");
+  expectModeEnded();
+}
+
+// A rejected entry keeps the dialog open with the user's values; the checks run in their order.
+TEST_F(StopTimeFlowTest, ChecksRejectBadEntriesOneBoxEach) {
+  selectTrip("T1");
+  dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
+  dialogs.script.push_back(DialogScript(IDD_STOPTM)
+                               .type(IDC_STOPTM_DELAY, "abc")
+                               .click(IDC_STOPTM_OK)  // delay unreadable
+                               .type(IDC_STOPTM_DELAY, "75")
+                               .type(IDC_STOPTM_DEP_HOUR, "37")
+                               .click(IDC_STOPTM_OK)  // departure hour
+                               .type(IDC_STOPTM_DEP_HOUR, "**")
+                               .click(IDC_STOPTM_OK)  // unreadable departure
+                               .type(IDC_STOPTM_DEP_HOUR, "08")
+                               .type(IDC_STOPTM_ARR_MIN, "60")
+                               .click(IDC_STOPTM_OK)  // arrival minute
+                               .type(IDC_STOPTM_ARR_MIN, "14")
+                               .click(IDC_STOPTM_OK)  // delay 75, after the times
+                               .type(IDC_STOPTM_DELAY, "0")
+                               .type(IDC_STOPTM_PICKUP_TYPE, "4")
+                               .click(IDC_STOPTM_OK)  // pickup
+                               .type(IDC_STOPTM_PICKUP_TYPE, "")
+                               .type(IDC_STOPTM_DROP_OFF_TYPE, "x")
+                               .click(IDC_STOPTM_OK)  // drop-off
+                               .type(IDC_STOPTM_DROP_OFF_TYPE, "3")
+                               .select(IDC_STOPTM_APPLYTO, 0)
+                               .click(IDC_STOPTM_OK));
+  auto [x, y] = pixel("X");
+  box(IDC_ADDSTOPTIMES, x, y);
+  std::vector<std::string> texts;
+  for (const Box& b : msg.shown) texts.push_back(b.caption + ": " + b.text);
+  const std::string delay =
+      "Error: Delay to downstream links must be a real number between -60.0 and +60.0. Returning to the stop_time "
+      "dialogue for correction. ";
+  const std::string dep =
+      "Warning: Improperly entered departure time.  Returning to the stop_time dialogue for correction.";
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       delay, dep, dep,
+                       "Warning: Improperly entered arrival time.  Returning to the stop_time dialogue for correction.",
+                       delay,
+                       "Error: Pickup must be between 0 and 3. Returning to the stop_time dialogue for correction. ",
+                       "Error: Drop_off_type must be between 0 and 3. Returning to the stop_time dialogue for correction. "}));
+  EXPECT_EQ(pattern("T1"), "ABXCD");
+  EXPECT_EQ(pattern("T2"), "ABCD");  // just this trip
+  EXPECT_EQ(STOPTM[at("T1", "X")].pickup_type, 0);
+  EXPECT_EQ(STOPTM[at("T1", "X")].drop_off_type, 3);
+}
+
+// A departure past the next stop time's arrival asks to raise the delay; Yes writes it back.
+TEST_F(StopTimeFlowTest, EditAsksForTheDelayThatKeepsTheOrder) {
+  selectTrip("T1");
+  dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
+  dialogs.script.push_back(DialogScript(IDD_STOPTM)
+                               .type(IDC_STOPTM_DEP_MIN, "21")
+                               .select(IDC_STOPTM_APPLYTO, 0)
+                               .click(IDC_STOPTM_OK));
+  msg.answers = {MsgAnswer::Yes};
+  auto [x, y] = pixel("B");
+  box(IDC_EDITSTOPTIMES, x, y);
+  ASSERT_EQ(dialogs.runs.size(), 2u);
+  EXPECT_EQ(dialogs.runs[0].shown.at(IDC_STOPTMPICK_LIST).items,
+            std::vector<std::string>{"00001. B (08:10:00) --Stop B"});
+  EXPECT_EQ(dialogs.runs[1].shown.at(IDC_STOPTM_SEQUENCE).items,
+            std::vector<std::string>{"002: Stop time 08:10:00 Stop ID: B-Stop B"});
+  ASSERT_GE(msg.shown.size(), 1u);
+  EXPECT_EQ(msg.shown[0].text,
+            " In order to maintain sequence with the coded time, the trip delay must be increased to    1.02 minutes OK "
+            "to proceed?");
+  EXPECT_EQ(dialogs.runs[1].left.at(IDC_STOPTM_DELAY).text, "      1.02");
+  EXPECT_NEAR(STOPTM[at("T1", "B")].departure_time, hms(8, 21), 1e-3f);
+  EXPECT_NEAR(STOPTM[at("T1", "B")].arrival_time, hms(8, 10), 1e-3f);
+  EXPECT_GT(STOPTM[at("T1", "C")].arrival_time, hms(8, 21));
+  EXPECT_NEAR(STOPTM[at("T2", "B")].departure_time, hms(9, 10, 30), 1e-3f);  // just this trip
+  expectModeEnded();
+}
+
+TEST_F(StopTimeFlowTest, DeleteAsksAndRemovesForTheGroup) {
+  selectTrip("T1");
+  dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
+  msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+  auto [x, y] = pixel("C");
+  box(IDC_DELETESTOPTIMES, x, y);
+  ASSERT_EQ(msg.shown.size(), 2u);
+  EXPECT_EQ(msg.shown[0].text.rfind(" OK to delete stoptm: ", 0), 0u);
+  EXPECT_EQ(msg.shown[1].text.rfind(" Do you want to delete this same stop for all trips", 0), 0u);
+  EXPECT_EQ(pattern("T1"), "ABD");
+  EXPECT_EQ(pattern("T2"), "ABD");
+  EXPECT_EQ(pattern("T3"), "ABD");
+  EXPECT_EQ(SELECTEDTRIP(), trip("T1"));
+  expectModeEnded();
+}
+
+TEST_F(StopTimeFlowTest, EmptyBoxesCancelAndNoTripEndTheMode) {
+  selectTrip("T1");
+  auto [x, y] = pixel("X");
+  box(IDC_EDITSTOPTIMES, x, y);  // X is not on the trip
+  box(IDC_ADDSTOPTIMES, x, y - 100);
+  dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).click(IDC_STOPTMPICK_OK));
+  msg.answers = {MsgAnswer::No};
+  box(IDC_DELETESTOPTIMES, pixel("C").first, pixel("C").second);  // OK without a line
+  dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
+  dialogs.script.push_back(DialogScript(IDD_STOPTM).click(IDC_STOPTM_CANCEL));
+  box(IDC_ADDSTOPTIMES, x, y);
+  TRIPSELPOS = 0;
+  box(IDC_ADDSTOPTIMES, x, y);
+  std::vector<std::string> texts;
+  for (const Box& b : msg.shown) texts.push_back(b.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"No existing stop_times in the selected area for this trip.  Please try again.",
+                                             "No stops in the selected area.  Please try again.",
+                                             " No stop_tm selected for deletion.", "Canceled, new stop_time not saved",
+                                             "No trip was selected for stop_time change.  Pick a trip before proceeding. "}));
+  EXPECT_EQ(pattern("T1"), "ABCD");
+  EXPECT_EQ(UNSAVEDEDITS, 0);
+  expectModeEnded();
+}
+
+// Choosing another position while the dialog is open re-anchors it and, on Yes, re-estimates.
+TEST_F(StopTimeFlowTest, AnchorChangeReestimatesOnYes) {
+  selectTrip("T1");
+  dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
+  dialogs.script.push_back(DialogScript(IDD_STOPTM)
+                               .select(IDC_STOPTM_SEQUENCE, 2)  // unchanged: nothing happens
+                               .select(IDC_STOPTM_SEQUENCE, 4)  // after D
+                               .click(IDC_STOPTM_OK));
+  msg.answers = {MsgAnswer::Yes};
+  auto [x, y] = pixel("X");
+  box(IDC_ADDSTOPTIMES, x, y);
+  ASSERT_EQ(msg.shown.size(), 1u);
+  EXPECT_EQ(msg.shown[0].text,
+            "Postion of new stop_time has changed.  Do you want to update the estimated time and delay?");
+  EXPECT_EQ(pattern("T1"), "ABCDX");
+  EXPECT_GT(STOPTM[at("T1", "X")].departure_time, hms(8, 30));
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+// The estimate of a new stop time and the stop-time store on a small feed: positions, times,
+// trips of the group, load sequences of any numbering, past-midnight times.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/units.h"
+#include "index/times.h"
+#include "ui/stoptime_fixture.h"
+
+using namespace vm;
+using namespace vmtest;
+
+namespace {
+
+constexpr float SECOND = 1.0f / 60.0f;
+
+TEST_F(StopTimeTest, EstimateProposesTimesAndPosition) {
+  struct Case {
+    const char* trip;
+    const char* stop;
+    float dep;      // expected departure (minutes)
+    float slack;    // tolerance
+    float delayLo, delayHi;
+    int seq;        // initial position (DLGSEQ)
+    int refseq;     // reference stop time (-99: none)
+  } cases[] = {
+      {"T1", "X", hms(8, 14), 2 * SECOND, -0.05f, 0.05f, 3, 2},      // within the leg B-C, 40% along
+      {"T1", "Y", hms(8, 35), 2 * SECOND, 0.0f, 0.0f, 5, 4},         // beyond the last: new last
+      {"T1", "Z", hms(7, 55), 2 * SECOND, 0.0f, 0.0f, 1, 1},         // before the first: new first
+      {"T1", "W", hms(8, 8, 11), 20 * SECOND, 2.5f, 4.5f, 2, 2},     // off the leg A-B: a detour
+      {"SOLO", "X", hms(9, 3, 25), 5 * SECOND, 0.0f, 0.0f, 2, -99},  // one stop time: 12 mph after it
+      {"EMPTY", "X", hms(6, 0), 0.0f, 0.0f, 0.0f, 1, -99},           // no stop times: 06:00
+      {"NIGHT", "Y", hms(24, 23), 10 * SECOND, 0.0f, 0.0f, 4, 3},    // past midnight, after 24:08
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.trip) + " + " + c.stop);
+    ITRIP = trip(c.trip);
+    NEWSTOPNO = stop(c.stop);
+    REFSEQ = -99;
+    NEARESTSTOPTIMES();
+    INITIALANCHOR();
+    EXPECT_NEAR(NEWDEP, c.dep, c.slack);
+    EXPECT_GE(DownstreamDelay, c.delayLo - 1e-4f);
+    EXPECT_LE(DownstreamDelay, c.delayHi + 1e-4f);
+    EXPECT_EQ(DLGSEQ, c.seq);
+    EXPECT_EQ(REFSEQ, c.refseq);
+  }
+}
+
+TEST_F(StopTimeTest, SearchForgetsThePlacesOfTheEstimateBefore) {
+  ITRIP = trip("T1");
+  NEWSTOPNO = stop("X");
+  NEARESTSTOPTIMES();
+  ITRIP = trip("SOLO");
+  NEARESTSTOPTIMES();
+  EXPECT_EQ(BESTSTOP[2], 0);
+  EXPECT_EQ(BESTSEQ[2], 0);
+  EXPECT_EQ(BESTDEP[2], 0.0f);
+}
+
+TEST_F(StopTimeTest, TimeFieldsShowTwoDigitsOrAsterisks) {
+  struct Case {
+    float t;
+    const char *h, *m, *s;
+  } cases[] = {
+      {hms(8, 5, 5), "08", "05", "05"},   {hms(24, 1, 30), "24", "01", "30"}, {-30.0f, "00", "**", "00"},
+      {6000.0f, "**", "00", "00"},        {hms(6, 13, 5), "06", "13", "05"},
+  };
+  for (const Case& c : cases) {
+    std::string f[3];
+    TIMEFIELDS(c.t, f);
+    EXPECT_EQ(f[0], c.h) << c.t;
+    EXPECT_EQ(f[1], c.m) << c.t;
+    EXPECT_EQ(f[2], c.s) << c.t;
+  }
+}
+
+// An anchor chosen by the user: the places, the state and the times on Yes.
+TEST_F(StopTimeTest, AnchorPlacesAndAnchoredEstimate) {
+  ITRIP = trip("T1");
+  NEWSTOPNO = stop("X");
+  NEARESTSTOPTIMES();
+  NANCHORITEMS = 5;
+  struct Case {
+    int sel, state;
+    const char *p1, *p2;
+    float dep;
+  } cases[] = {
+      {1, 1, "A", "B", hms(8, 0) - 10.0f * 1.4f},  // new first: X is 1.4 legs from A
+      {5, 3, "D", "C", hms(8, 30) + 10.0f * 1.6f},  // new last: after D
+      {4, 2, "C", "D", hms(8, 20) + 10.0f * 0.6f},  // between C and D: a detour back
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sel);
+    ANCHORPLACES(c.sel);
+    EXPECT_EQ(DLGSEQ, c.sel);
+    EXPECT_EQ(AnchorState, c.state);
+    EXPECT_EQ(BESTSTOP[1], stop(c.p1));
+    EXPECT_EQ(BESTSTOP[2], stop(c.p2));
+    ESTIMATENEWARRDEPSEQ();
+    EXPECT_NEAR(NEWDEP, c.dep, 3 * SECOND);
+  }
+  EXPECT_GT(DownstreamDelay, 10.0f);  // X lies 1.2 legs back from the C-D leg and back again
+}
+
+// A trip with one stop time: either item reads only the place that exists.
+TEST_F(StopTimeTest, AnchoredEstimateOnOneStopTimeNeverReadsAnEmptyPlace) {
+  ITRIP = trip("SOLO");
+  NEWSTOPNO = stop("X");
+  NEARESTSTOPTIMES();
+  NANCHORITEMS = 2;
+  const float leg = 3.0f + 25.0f / 60.0f;  // 12 mph over the distance A-X
+  ANCHORPLACES(1);
+  ESTIMATENEWARRDEPSEQ();
+  EXPECT_NEAR(NEWDEP, hms(9, 0) - leg, 5 * SECOND);
+  EXPECT_EQ(DownstreamDelay, 0.0f);
+  ANCHORPLACES(2);
+  EXPECT_EQ(AnchorState, 3);
+  ESTIMATENEWARRDEPSEQ();
+  EXPECT_NEAR(NEWDEP, hms(9, 0) + leg, 5 * SECOND);
+  EXPECT_EQ(DownstreamDelay, 0.0f);
+}
+
+// Add X after B in every trip of the group, whatever numbering the trips were loaded with.
+TEST_F(StopTimeTest, AddForTheWholeGroupInsertsInEveryTripAtItsPlace) {
+  selectTrip("T1");
+  ASSERT_EQ(NTRIPSEL, 3);
+  NEWSTOPNO = stop("X");
+  STOPOCCURRENCE = 1;
+  NEARESTSTOPTIMES();
+  INITIALANCHOR();
+  ASSERT_EQ(DLGSEQ, 3);
+  DownstreamDelay = 1.5f;
+  NEWPICKUP = 1;
+  NEWDROPOFF = 0;
+  const RECNO before = NSTOPTM;
+  ASSERT_TRUE(STORESTOPTIME(true, true));
+  EXPECT_EQ(NSTOPTM, before + 3);
+  struct Case {
+    const char* trip;
+    float b, c;  // departure at B before, arrival at C before
+  } cases[] = {{"T1", hms(8, 10), hms(8, 20)}, {"T2", hms(9, 10, 30), hms(9, 20)}, {"T3", hms(10, 10), hms(10, 20)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trip);
+    EXPECT_EQ(pattern(c.trip), "ABXCD");
+    const StopTmRec& x = STOPTM[at(c.trip, "X")];
+    EXPECT_NEAR(x.departure_time, c.b + 4.0f, 2 * SECOND);  // 4 minutes after its own B
+    EXPECT_EQ(x.STOPTM_SEQ, 3);
+    EXPECT_EQ(x.pickup_type, 1);
+    EXPECT_NEAR(STOPTM[at(c.trip, "C")].arrival_time, c.c + 1.5f, 1e-3f);
+    EXPECT_EQ(STOPTM[at(c.trip, "C")].STOPTM_SEQ, 4);
+  }
+  EXPECT_EQ(HAS_PICKUP_TYPE, 1);
+  EXPECT_EQ(UNSAVEDEDITS, 1);
+  // The trip stays selected in its rebuilt group, which holds the three trips again.
+  EXPECT_EQ(SELECTEDTRIP(), trip("T1"));
+  EXPECT_EQ(NTRIPSEL, 3);
+  EXPECT_EQ(bar.selected[IDC_TRIPCOMBO], TRIPSELPOS - 1);
+}
+
+TEST_F(StopTimeTest, AddFirstLastAndJustThisTrip) {
+  struct Case {
+    const char* stop;
+    int seq;
+    bool all;
+    const char *t1, *t2;
+  } cases[] = {
+      {"Z", 1, true, "ZABCD", "ZABCD"},
+      {"Y", 5, true, "ABCDY", "ABCDY"},
+      {"X", 3, false, "ABXCD", "ABCD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stop);
+    reload();
+    propose("T1", c.stop);
+    ASSERT_EQ(DLGSEQ, c.seq);
+    STORESTOPTIME(true, c.all);
+    EXPECT_EQ(pattern("T1"), c.t1);
+    EXPECT_EQ(pattern("T2"), c.t2);
+    EXPECT_EQ(SELECTEDTRIP(), trip("T1"));
+    if (!c.all) {
+      EXPECT_EQ(NTRIPSEL, 1);  // T1 now forms a group of its own
+    }
+  }
+}
+
+TEST_F(StopTimeTest, AddToAStopAlreadyServedAsksOnceAndNoLeavesTheTrips) {
+  propose("T1", "B");
+  msg.answers = {MsgAnswer::No};
+  const RECNO before = NSTOPTM;
+  EXPECT_FALSE(STORESTOPTIME(true, true));
+  EXPECT_EQ(NSTOPTM, before);
+  ASSERT_EQ(msg.shown.size(), 1u);
+  EXPECT_EQ(msg.shown[0].caption, "Question");
+}
+
+TEST_F(StopTimeTest, AddPastMidnightKeepsTheServiceDay) {
+  propose("NIGHT", "X");
+  ASSERT_EQ(DLGSEQ, 3);
+  STORESTOPTIME(true, true);
+  EXPECT_EQ(pattern("NIGHT"), "ABXC");
+  const StopTmRec& x = STOPTM[at("NIGHT", "X")];
+  EXPECT_GT(x.departure_time, hms(23, 58));
+  EXPECT_LT(x.departure_time, hms(24, 8));
+  EXPECT_EQ(MIN2TIME(STOPTM[at("NIGHT", "C")].arrival_time).substr(0, 8), "24:08:00");
+}
+
+// Edit moves the chosen stop by the same amounts in every trip; a trip of the group without that
+// stop time is left exactly as it was.
+TEST_F(StopTimeTest, EditForTheWholeGroupSkipsATripWithoutTheStop) {
+  selectTrip("T1");
+  STOPTM[at("T3", "B")].STOPTM_DELETED = 1;  // T3 loses B, its group is not rebuilt
+  STOPTMINDEX();
+  std::vector<StopTmRec> t3;
+  for (RECNO k = 1; k <= NSTOPTM; ++k)
+    if (STOPTM[k].STOPTM_TRIPNO == trip("T3")) t3.push_back(STOPTM[k]);
+  NEWSTOPTMREC = at("T1", "B");
+  NEWSTOPNO = stop("B");
+  STOPOCCURRENCE = STOPVISITOF(NEWSTOPTMREC);
+  REFSEQ = DLGSEQ = 2;
+  REFDEP = REFARR = hms(8, 10);
+  NEWDEP = NEWARR = hms(8, 12);
+  DownstreamDelay = 2.0f;
+  NEWPICKUP = 2;
+  NEWDROPOFF = 0;
+  const RECNO before = NSTOPTM;
+  ASSERT_TRUE(STORESTOPTIME(false, true));
+  EXPECT_EQ(NSTOPTM, before);
+  EXPECT_NEAR(STOPTM[at("T1", "B")].departure_time, hms(8, 12), 1e-3f);
+  EXPECT_NEAR(STOPTM[at("T2", "B")].departure_time, hms(9, 12, 30), 1e-3f);
+  EXPECT_NEAR(STOPTM[at("T2", "B")].arrival_time, hms(9, 12), 1e-3f);
+  EXPECT_NEAR(STOPTM[at("T2", "D")].arrival_time, hms(9, 32), 1e-3f);
+  EXPECT_EQ(STOPTM[at("T2", "B")].pickup_type, 2);
+  EXPECT_EQ(HAS_PICKUP_TYPE, 1);
+  EXPECT_EQ(HAS_DROP_OFF_TYPE, 0);
+  std::size_t i = 0;
+  for (RECNO k = 1; k <= NSTOPTM; ++k)
+    if (STOPTM[k].STOPTM_TRIPNO == trip("T3")) {
+      EXPECT_EQ(std::memcmp(&STOPTM[k], &t3[i], sizeof(StopTmRec)) == 0 || STOPTM[k].STOPTM_SEQ != t3[i].STOPTM_SEQ,
+                true);
+      EXPECT_EQ(STOPTM[k].departure_time, t3[i].departure_time) << k;
+      ++i;
+    }
+}
+
+TEST_F(StopTimeTest, DeleteOneTripOrTheWholeGroup) {
+  selectTrip("T1");
+  DELETESTOPTIMES(at("T1", "C"), false);
+  EXPECT_EQ(pattern("T1"), "ABD");
+  EXPECT_EQ(pattern("T2"), "ABCD");
+  EXPECT_EQ(SELECTEDTRIP(), trip("T1"));
+  EXPECT_EQ(NTRIPSEL, 1);
+  selectTrip("T2");
+  DELETESTOPTIMES(at("T2", "A"), true);
+  EXPECT_EQ(pattern("T2"), "BCD");
+  EXPECT_EQ(pattern("T3"), "BCD");
+  EXPECT_EQ(pattern("T1"), "ABD");
+  EXPECT_EQ(UNSAVEDEDITS, 1);
+}
+
+TEST_F(StopTimeTest, TheWorkingCopyRestoresTheStore) {
+  propose("T1", "X");
+  STORESTOPTIME(true, true);
+  DELETESTOPTIMES(at("T2", "D"), false);
+  const std::string t1 = pattern("T1"), t2 = pattern("T2");
+  std::vector<float> times;
+  for (RECNO k = 1; k <= NSTOPTM; ++k) times.push_back(STOPTM[k].departure_time);
+  CLOSEALLUNITS();
+  RESETALL();
+  GTFSFILENAME = dir.path();
+  msg.answers = {MsgAnswer::Yes};  // restore the working copy
+  msg.okBoxesAnswerThemselves = true;
+  READGTFS();
+  EXPECT_EQ(pattern("T1"), t1);
+  EXPECT_EQ(pattern("T2"), t2);
+  ASSERT_EQ(static_cast<std::size_t>(NSTOPTM), times.size());
+  for (RECNO k = 1; k <= NSTOPTM; ++k) EXPECT_EQ(STOPTM[k].departure_time, times[static_cast<std::size_t>(k - 1)]);
+}
+
+}  // namespace
+
+namespace {
+
+// Both orders as their text keys and records.
+std::vector<std::string> orders() {
+  std::vector<std::string> o;
+  for (RECNO k = 1; k <= NSTOPTMLIST; ++k) {
+    o.push_back(std::string(STOPTMLIST[k].raw()) + " " + std::to_string(STOPTMLISTLOC[k]));
+    o.push_back(std::string(STOPTMSTOP[k].raw()) + " " + std::to_string(STOPTMSTOPLOC[k]));
+  }
+  return o;
+}
+
+// The re-index of the changed trips alone leaves the orders as a whole re-index makes them.
+TEST_F(StopTimeTest, ReindexOfTheChangedTripsEqualsTheWholeReindex) {
+  propose("T1", "X");
+  STORESTOPTIME(true, true);
+  DELETESTOPTIMES(at("T2", "A"), false);
+  propose("NIGHT", "Y");
+  STORESTOPTIME(true, false);
+  const auto incremental = orders();
+  STOPTMINDEX();
+  EXPECT_EQ(orders(), incremental);
+}
+
+}  // namespace
