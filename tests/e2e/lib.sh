@@ -12,6 +12,13 @@ E2E_VM_PID=""
 
 e2e_log() { printf '[e2e %s] %s\n' "$(date +%H:%M:%S)" "$*" >&2; }
 
+# The caption of a dialog template, read from the resource script, so that a test finds a dialog by
+# the caption the program really shows: e2e_caption IDD_TRANSFER
+e2e_caption() {
+  sed -n "/^$1 DIALOG/,/^CAPTION/s/^CAPTION \"\(.*\)\"/\1/p" \
+    "$(dirname "${BASH_SOURCE[0]}")/../../resources/velomark.rc"
+}
+
 # Starts the virtual display and a private Wine prefix in a temporary folder; everything is
 # stopped again when the test script exits.
 e2e_start() {

@@ -71,16 +71,17 @@ e2e_drive click 230
 e2e_drive msgbox Question Yes 30 >/dev/null
 box_at $mx $my
 pick_first 'Select stop to be "from stop" for this transfer'
-e2e_drive dialog-wait "Transfer Specification" 30 >/dev/null
-e2e_expect_eq "the from stop is filled in" "$(e2e_drive dlg-text "Transfer Specification" 1122)" "MN_SHORE"
-e2e_drive dlg-press "Transfer Specification" 1130
+transfer_dialog=$(e2e_caption IDD_TRANSFER)
+e2e_drive dialog-wait "$transfer_dialog" 30 >/dev/null
+e2e_expect_eq "the from stop is filled in" "$(e2e_drive dlg-text "$transfer_dialog" 1122)" "MN_SHORE"
+e2e_drive dlg-press "$transfer_dialog" 1130
 sleep 1
 box_at $((mx + 100)) $((my + 100))
 pick_first 'Select stop to be "to stop" for this transfer'
-e2e_drive dialog-wait "Transfer Specification" 30 >/dev/null
-e2e_expect_eq "the to stop is filled in" "$(e2e_drive dlg-text "Transfer Specification" 1123)" "SHORE_NEW"
-e2e_drive dlg-set "Transfer Specification" 1125 "240"
-e2e_drive dlg-press "Transfer Specification" 1132
+e2e_drive dialog-wait "$transfer_dialog" 30 >/dev/null
+e2e_expect_eq "the to stop is filled in" "$(e2e_drive dlg-text "$transfer_dialog" 1123)" "SHORE_NEW"
+e2e_drive dlg-set "$transfer_dialog" 1125 "240"
+e2e_drive dlg-press "$transfer_dialog" 1132
 sleep 1
 e2e_screenshot edited
 

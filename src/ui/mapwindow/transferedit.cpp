@@ -1,5 +1,5 @@
 // Edit Transfer and Add Transfer on the map: the box that finds coded transfers, the boxes that
-// point a transfer's from and to stops, and the "Transfer Specification" dialog with its checks
+// point a transfer's from and to stops, and the transfer dialog with its checks
 // and store.
 #include <cmath>
 
