@@ -12,6 +12,18 @@ E2E_VM_PID=""
 
 e2e_log() { printf '[e2e %s] %s\n' "$(date +%H:%M:%S)" "$*" >&2; }
 
+# Prints the items of a control-bar combo box once it holds at least <min> of them (polls for up to
+# 30 s; prints what it holds then): e2e_wait_combo 1059 2
+e2e_wait_combo() {
+  local items="" i
+  for i in $(seq 30); do
+    items=$(e2e_drive combo "$1")
+    [ "$(printf '%s\n' "$items" | grep -c .)" -ge "$2" ] && break
+    sleep 1
+  done
+  printf '%s\n' "$items"
+}
+
 # The caption of a dialog template, read from the resource script, so that a test finds a dialog by
 # the caption the program really shows: e2e_caption IDD_TRANSFER
 e2e_caption() {

@@ -10,12 +10,7 @@ feed=$(e2e_feed)
 e2e_open "$feed"
 count() { printf '%s' "$1" | grep -c . || true; }
 
-routes=""
-for i in $(seq 30); do
-  routes=$(e2e_drive combo 1059)
-  [ "$(count "$routes")" -ge 2 ] && break
-  sleep 1
-done
+routes=$(e2e_wait_combo 1059 2)
 e2e_expect_eq "route list" "$(sed -n 3p <<<"$routes")" "R10 : 10-Downtown Circulator"
 
 # Route R1 -> its trip groups; a trip group -> its trips; a trip -> the selection.

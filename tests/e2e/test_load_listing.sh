@@ -10,12 +10,7 @@ e2e_launch "$(e2e_winpath "$feed")"
 e2e_drive wait-window Angle 60 >/dev/null
 
 # The Route list is filled right after the load.
-routes=""
-for i in $(seq 30); do
-  routes=$(e2e_drive combo 1059)
-  [ "$(printf '%s\n' "$routes" | grep -c .)" -ge 2 ] && break
-  sleep 1
-done
+routes=$(e2e_wait_combo 1059 2)
 expected="-- no route selected --
 R1 : 1-Harbor - Northgate
 R10 : 10-Downtown Circulator
