@@ -34,7 +34,8 @@ foreach(cfg 64 32)
     target_link_options(velomark_tests${cfg} PRIVATE ${SAN_FLAGS})
   endif()
   # Leak detection is on: a test that loses memory fails.
-  gtest_discover_tests(velomark_tests${cfg} TEST_PREFIX "b${cfg}." DISCOVERY_TIMEOUT 60
+  # Parameterised cases are named by their generators; the printed parameter stays out of the name.
+  gtest_discover_tests(velomark_tests${cfg} TEST_PREFIX "b${cfg}." DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
 endforeach()
 

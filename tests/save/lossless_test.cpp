@@ -84,7 +84,7 @@ class LosslessTest : public vmtest::CoreTest {
   void save() {
     SAVEMODE = 1;
     UNSAVEDEDITS = 1;
-    msg.answers.insert(msg.answers.end(), {MsgAnswer::Yes, MsgAnswer::Yes});  // save here, back up first
+    msg.answers.insert(msg.answers.end(), 2, MsgAnswer::Yes);  // save here, back up first
     SAVEGTFS();
     ASSERT_EQ(UNSAVEDEDITS, 0);
   }

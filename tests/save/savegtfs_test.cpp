@@ -37,8 +37,8 @@ class SaveTest : public vmtest::CoreTest {
   }
   // The two questions of a save in place, both answered Yes, then the boxes that follow.
   void answerSave(std::initializer_list<MsgAnswer> after = {}) {
-    msg.answers.insert(msg.answers.end(), {MsgAnswer::Yes, MsgAnswer::Yes});
-    msg.answers.insert(msg.answers.end(), after);
+    msg.answers.insert(msg.answers.end(), 2, MsgAnswer::Yes);
+    msg.answers.insert(msg.answers.end(), after.begin(), after.end());
   }
   std::string file(const std::string& name) { return dir.read(name); }
   bool exists(const std::string& name) { return fio::EXISTS(dir.file(name)); }

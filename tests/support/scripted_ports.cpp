@@ -12,12 +12,13 @@ vm::MsgAnswer ScriptedMessageBox::show(const std::string& text, const std::strin
                                        vm::MsgIcon icon, vm::MsgButtons buttons) {
   shown.push_back({text, caption, icon, buttons});
   if (!answers.empty()) {
-    auto a = answers.front();
+    ScriptedAnswer a = answers.front();
     answers.pop_front();
-    return a;
+    if (!a.text.empty() && a.text != text)
+      ADD_FAILURE() << "message box shows \"" << text << "\" where the test scripted \"" << a.text << "\"";
+    return a.answer;
   }
   // A box without a scripted answer fails the test.
-  if (okBoxesAnswerThemselves && buttons == vm::MsgButtons::OK) return defaultAnswer(buttons);
   ADD_FAILURE() << "message box the test did not script: caption \"" << caption << "\", text \""
                 << text << "\"";
   return defaultAnswer(buttons);
@@ -29,8 +30,9 @@ vm::MsgAnswer ScriptedMessageBox::defaultAnswer(vm::MsgButtons buttons) {
 }
 
 void ScriptedMessageBox::expectAllAnswered() {
-  for (auto a : answers)
-    ADD_FAILURE() << "scripted message-box answer left unused: " << static_cast<int>(a);
+  for (const auto& a : answers)
+    ADD_FAILURE() << "scripted message-box answer left unused: " << static_cast<int>(a.answer)
+                  << (a.text.empty() ? "" : " for \"" + a.text + "\"");
   answers.clear();
 }
 

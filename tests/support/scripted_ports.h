@@ -1,8 +1,10 @@
 // Scripted ports for native tests: scripted answers in, a record of everything shown out.
 #pragma once
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,15 +21,24 @@ struct Box {
   vm::MsgButtons buttons;
 };
 
+// One scripted box: its answer and, when not empty, the text the box must show.
+struct ScriptedAnswer {
+  vm::MsgAnswer answer;
+  std::string text;
+  ScriptedAnswer(vm::MsgAnswer a, std::string t = {}) : answer(a), text(std::move(t)) {}  // a plain answer converts
+};
+
 // Message boxes, strict: each box takes the answer at the front of `answers` (even a plain OK box
 // needs one); a box the test did not script fails the test, and so does an answer left unused at
-// the end of the test (CoreTest checks).
+// the end of the test (CoreTest checks). An answer scripted with a text fails the test when its box
+// shows another.
 struct ScriptedMessageBox : vm::MessageBoxPort {
-  std::deque<vm::MsgAnswer> answers;
+  std::deque<ScriptedAnswer> answers;
+  // Scripts plain OK boxes showing these texts, in this order.
+  void expectOk(std::initializer_list<std::string> texts) {
+    for (const auto& t : texts) answers.emplace_back(vm::MsgAnswer::OK, t);
+  }
   std::vector<Box> shown;
-  // Only the map-editing suite, until it scripts its boxes: a plain OK box (no question) that
-  // nothing is scripted for answers itself; a question still has to be scripted.
-  bool okBoxesAnswerThemselves = false;
   static vm::MsgAnswer defaultAnswer(vm::MsgButtons buttons);
   vm::MsgAnswer show(const std::string& text, const std::string& caption, vm::MsgIcon icon,
                      vm::MsgButtons buttons) override;

@@ -24,7 +24,6 @@ class MapEditTest : public vmtest::EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    msg.okBoxesAnswerThemselves = true;  // the tests check the boxes through boxes(); to be scripted
     // A view of 1,000 pixels per mile centred on Main St & Shore Dr.
     STREETCENTER[0] = -122.599744f;
     STREETCENTER[1] = 45.477517f;
@@ -142,6 +141,7 @@ TEST_F(MapEditTest, StopDialogChecks) {
     d.type(c.control, c.value).click(IDC_STOP_OK);
     if (c.message) d.click(IDC_STOP_CANCEL);
     dialogs.script.push_back(d);
+    if (c.message) msg.expectOk({c.message});
     boxAround(s);
     const auto shown = boxes();
     if (c.message) {
@@ -162,8 +162,8 @@ TEST_F(MapEditTest, LatitudeCheckedBeforeLongitudeRangeAndNumberBeforeRange) {
   dialogs.script.push_back(DialogScript(IDD_STOPPICK).select(IDC_PICK_LIST, 0).click(IDC_PICK_OK));
   dialogs.script.push_back(DialogScript(IDD_STOP).type(IDC_STOP_LAT, "95").type(IDC_STOP_LON, "east")
                                .click(IDC_STOP_OK).click(IDC_STOP_CANCEL));
+  msg.expectOk({"Longitude must be a real number between -180.0 and +180.0. Returning to the stop dialogue for correction."});
   boxAround(s);
-  EXPECT_EQ(boxes(), std::vector<std::string>{"Longitude must be a real number between -180.0 and +180.0. Returning to the stop dialogue for correction."});
 }
 
 TEST_F(MapEditTest, AddStopChecksItsIdentifierAndEndsTheMode) {
@@ -173,10 +173,9 @@ TEST_F(MapEditTest, AddStopChecksItsIdentifierAndEndsTheMode) {
                                .click(IDC_STOP_OK)
                                .type(IDC_STOP_ID, "HARB").click(IDC_STOP_OK)
                                .type(IDC_STOP_ID, "harb").type(IDC_STOP_NAME, "Harbor Annex").click(IDC_STOP_OK));
+  msg.expectOk({"stop_id must not be blank. Returning to the stop dialogue for correction.",
+                "stop_id HARB is already in use. Returning to the stop dialogue for correction."});
   drag(300, 400, 310, 410);
-  EXPECT_EQ(boxes(), (std::vector<std::string>{
-                         "stop_id must not be blank. Returning to the stop dialogue for correction.",
-                         "stop_id HARB is already in use. Returning to the stop dialogue for correction."}));
   const auto& shown = dialogs.runs[0].shown;
   EXPECT_TRUE(shown.at(IDC_STOP_ID).enabled);
   EXPECT_EQ(shown.at(IDC_STOP_SERVED).items, std::vector<std::string>{"No routes/trip groups serve this stop"});
@@ -204,9 +203,8 @@ TEST_F(MapEditTest, CancelledAddStopCountsNothingAndStaysArmed) {
   EXPECT_EQ(UNSAVEDEDITS, 0);
   // A full table: the message on each click, no dialog.
   NSTOP = MAXSTOP;
+  msg.expectOk({"Number of stops already at program limits " + std::to_string(MAXSTOP) + ". No stations can be added"});
   drag(300, 400, 300, 400);
-  EXPECT_EQ(boxes(), std::vector<std::string>{"Number of stops already at program limits " + std::to_string(MAXSTOP) +
-                                              ". No stations can be added"});
   NSTOP = n;
 }
 
@@ -269,8 +267,8 @@ TEST_F(MapEditTest, StopPickListOrderAndEmptyBoxes) {
                                                      static_cast<std::int32_t>(NSTOP - 1), static_cast<std::int32_t>(NSTOP - 3)}));
   // An empty box, and a pick closed without a line: no stop dialog, the mode stays armed.
   press(IDC_EDITSTOP);
+  msg.expectOk({"No stops in the selected area.  Please try again."});
   drag(5, 200, 6, 201);
-  EXPECT_EQ(boxes(), std::vector<std::string>{"No stops in the selected area.  Please try again."});
   dialogs.script.push_back(DialogScript(IDD_STOPPICK).click(IDC_PICK_OK));
   boxAround(stop("MN_SHORE"));
   EXPECT_EQ(EDITSTOPMODE, 1);
@@ -324,6 +322,7 @@ TEST_F(MapEditTest, PnrDialogChecks) {
     d.type(c.control, c.value).click(IDC_PNR_OK);
     if (c.message) d.click(IDC_PNR_CANCEL);
     dialogs.script.push_back(d);
+    if (c.message) msg.expectOk({c.message});
     drag(at1.x - 2, at1.y - 2, at1.x + 2, at1.y + 2);
     const auto shown = boxes();
     if (c.message) {
@@ -383,8 +382,8 @@ TEST_F(MapEditTest, AddPnrCountsOnlyWhenStored) {
   // A full table: the limit message, nothing made.
   NPNR = MAXPNR;
   press(IDC_ADDPNR);
+  msg.expectOk({"Number of PNRs already at program limits  1000. No PNRs can be added"});
   drag(300, 400, 300, 400);
-  EXPECT_EQ(boxes(), std::vector<std::string>{"Number of PNRs already at program limits  1000. No PNRs can be added"});
   NPNR = n + 1;
 }
 
@@ -470,6 +469,7 @@ TEST_F(MapEditTest, TransferDialogChecks) {
     d.type(c.control, c.value).click(IDC_XFER_OK);
     if (c.message) d.click(IDC_XFER_CANCEL);
     dialogs.script.push_back(d);
+    if (c.message) msg.expectOk({c.message});
     boxAround(mkt);
     const auto shown = boxes();
     if (c.message) {
@@ -554,10 +554,9 @@ TEST_F(MapEditTest, AbandonedOrCancelledAddTransferLeavesNoRecord) {
   EXPECT_EQ(XFERPICKSTATE, 0);
   // A full table.
   NCODEDTRANSFER = MAXXFER;
-  msg.shown.clear();
   msg.answers.push_back(MsgAnswer::Yes);
+  msg.expectOk({"Number of transfer records already at program limits 10000. No transfers can be added"});
   press(IDC_ADDTRANSFER);
-  EXPECT_EQ(msg.shown.back().text, "Number of transfer records already at program limits 10000. No transfers can be added");
   EXPECT_EQ(NCODEDTRANSFER, MAXXFER);
   EXPECT_EQ(XFERPICKSTATE, 0);
   NCODEDTRANSFER = 2;
@@ -574,8 +573,8 @@ TEST_F(MapEditTest, CancelledTransferEditGetsBackItsStops) {
   EXPECT_EQ(XFERPICKSTATE, 2);
   dialogs.script.push_back(DialogScript(IDD_FROMSTOPPICK).select(IDC_PICK_LIST, 0).click(IDC_PICK_OK));
   dialogs.script.push_back(DialogScript(IDD_TRANSFER).type(IDC_XFER_TO, "bad").click(IDC_XFER_OK).click(IDC_XFER_CANCEL));
+  msg.expectOk({"To_stop_id is not a valid stop. Returning to the transfer dialog for correction. "});
   boxAround(harb, 2);
-  EXPECT_EQ(boxes(), std::vector<std::string>{"To_stop_id is not a valid stop. Returning to the transfer dialog for correction. "});
   EXPECT_EQ(bytes(CODEDTRANSFER[1]), before);
   // A plain click while pointing finds no stop: the message, and the editor again.
   press(IDC_EDITTRANSFER);
@@ -583,8 +582,8 @@ TEST_F(MapEditTest, CancelledTransferEditGetsBackItsStops) {
   dialogs.script.push_back(DialogScript(IDD_TRANSFER).click(IDC_XFER_POINTTO));
   boxAround(mkt);
   dialogs.script.push_back(DialogScript(IDD_TRANSFER).click(IDC_XFER_POINTTO));
+  msg.expectOk({" No stops occured within the selected area. No update to \"from\" or \"to\" stops"});
   drag(5, 200, 5, 200);
-  EXPECT_EQ(boxes(), std::vector<std::string>{" No stops occured within the selected area. No update to \"from\" or \"to\" stops"});
   // Leaving for another mode while pointing: the transfer keeps its stops.
   dialogs.script.push_back(DialogScript(IDD_TOSTOPPICK).select(IDC_PICK_LIST, 0).click(IDC_PICK_OK));
   dialogs.script.push_back(DialogScript(IDD_TRANSFER).click(IDC_XFER_POINTFROM));

@@ -21,7 +21,6 @@ class StopTimeFlowTest : public StopTimeTest {
  protected:
   void SetUp() override {
     StopTimeTest::SetUp();
-    msg.okBoxesAnswerThemselves = true;
     // A view of 100 pixels per mile centred on stop X; its centre pixel is (500, 170) of the map.
     STREETCENTER[0] = static_cast<float>(STOP[stop("X")].stop_lon);
     STREETCENTER[1] = static_cast<float>(STOP[stop("X")].stop_lat);
@@ -105,6 +104,7 @@ TEST_F(StopTimeFlowTest, ChecksRejectBadEntriesOneBoxEach) {
                                .type(IDC_STOPTM_DROP_OFF_TYPE, "3")
                                .select(IDC_STOPTM_APPLYTO, 0)
                                .click(IDC_STOPTM_OK));
+  msg.answers.assign(7, MsgAnswer::OK);  // one box a refusal, checked with its caption below
   auto [x, y] = pixel("X");
   box(IDC_ADDSTOPTIMES, x, y);
   std::vector<std::string> texts;
@@ -173,22 +173,20 @@ TEST_F(StopTimeFlowTest, DeleteAsksAndRemovesForTheGroup) {
 TEST_F(StopTimeFlowTest, EmptyBoxesCancelAndNoTripEndTheMode) {
   selectTrip("T1");
   auto [x, y] = pixel("X");
+  msg.expectOk({"No existing stop_times in the selected area for this trip.  Please try again.",
+                "No stops in the selected area.  Please try again."});
+  msg.answers.emplace_back(MsgAnswer::No, " No stop_tm selected for deletion.");  // asked, though nothing follows
+  msg.expectOk({"Canceled, new stop_time not saved",
+                "No trip was selected for stop_time change.  Pick a trip before proceeding. "});
   box(IDC_EDITSTOPTIMES, x, y);  // X is not on the trip
   box(IDC_ADDSTOPTIMES, x, y - 100);
   dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).click(IDC_STOPTMPICK_OK));
-  msg.answers = {MsgAnswer::No};
   box(IDC_DELETESTOPTIMES, pixel("C").first, pixel("C").second);  // OK without a line
   dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
   dialogs.script.push_back(DialogScript(IDD_STOPTM).click(IDC_STOPTM_CANCEL));
   box(IDC_ADDSTOPTIMES, x, y);
   TRIPSELPOS = 0;
   box(IDC_ADDSTOPTIMES, x, y);
-  std::vector<std::string> texts;
-  for (const Box& b : msg.shown) texts.push_back(b.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{"No existing stop_times in the selected area for this trip.  Please try again.",
-                                             "No stops in the selected area.  Please try again.",
-                                             " No stop_tm selected for deletion.", "Canceled, new stop_time not saved",
-                                             "No trip was selected for stop_time change.  Pick a trip before proceeding. "}));
   EXPECT_EQ(pattern("T1"), "ABCD");
   EXPECT_EQ(UNSAVEDEDITS, 0);
   expectModeEnded();

@@ -272,7 +272,6 @@ TEST_F(StopTimeTest, TheWorkingCopyRestoresTheStore) {
   RESETALL();
   GTFSFILENAME = dir.path();
   msg.answers = {MsgAnswer::Yes};  // restore the working copy
-  msg.okBoxesAnswerThemselves = true;
   READGTFS();
   EXPECT_EQ(pattern("T1"), t1);
   EXPECT_EQ(pattern("T2"), t2);
