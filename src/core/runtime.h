@@ -52,6 +52,13 @@ struct Text {
   // The value without trailing blanks and NULs (an unassigned field gives "").
   std::string_view view() const {
     std::size_t n = N;
+    // Padding a word at a time first: a short value in a wide field is mostly blanks or zeros.
+    while (n >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, c + n - 8, 8);
+      if (w != 0 && w != 0x2020202020202020ull) break;
+      n -= 8;
+    }
     while (n > 0 && (c[n - 1] == ' ' || c[n - 1] == '\0')) --n;
     return {c, n};
   }

@@ -46,6 +46,25 @@ TEST_F(RuntimeTest, TextFieldsCutPadAndCompareWithoutTrailingBlanks) {
   EXPECT_FALSE(STOP[2].stop_id == "A");
 }
 
+TEST(TextField, ViewDropsAnyMixOfTrailingBlanksAndZeros) {
+  // Padding is skipped a word at a time: mixed words and values ending on or near a word's edge.
+  struct { std::string raw, want; } cases[] = {
+      {std::string(20, '\0'), ""},
+      {std::string(20, ' '), ""},
+      {"ab" + std::string(7, ' ') + std::string(11, '\0'), "ab"},
+      {"abcdefgh" + std::string(4, ' ') + std::string(1, '\0') + std::string(7, ' '), "abcdefgh"},
+      {"abcdefghijk" + std::string(9, ' '), "abcdefghijk"},
+      {"x" + std::string(18, ' ') + "y", "x" + std::string(18, ' ') + "y"},
+      {"abcdefghijklmnopqrst", "abcdefghijklmnopqrst"},
+      {" " + std::string(3, '\0') + "a" + std::string(15, ' '), " " + std::string(3, '\0') + "a"},
+  };
+  for (auto& c : cases) {
+    Text<20> t;
+    std::memcpy(t.c, c.raw.data(), 20);
+    EXPECT_EQ(t.view(), c.want) << "raw of " << c.raw.size() << " bytes ending '" << c.want << "'";
+  }
+}
+
 TEST(Format, FixedColumns) {
   struct { std::string got, want; } cases[] = {
       {fmt::I(42, 5), "   42"},      {fmt::I(-42, 4), " -42"},   {fmt::I(123456, 5), "*****"},
