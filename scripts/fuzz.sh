@@ -29,7 +29,7 @@ for t in "${TARGETS[@]}"; do
   maxlen=$(( 2 * $(find "$seeds" -type f -printf '%s\n' | sort -n | tail -n 1) ))
   echo "=== fuzz_$t: ${SECONDS_EACH}s"
   # Leak detection is off: the targets keep the loaded feed and the memory folder between runs on
-  # purpose. A small quarantine keeps freed table chunks in cache for reuse: a third more runs a
+  # purpose. A small quarantine keeps freed table chunks in cache for reuse: a seventh more runs a
   # second, and a use after free within the last megabytes freed is still caught.
   ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=8 "$bin" -detect_leaks=0 -max_total_time="$SECONDS_EACH" \
     -max_len="$maxlen" -print_final_stats=1 \
