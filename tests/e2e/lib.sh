@@ -27,7 +27,7 @@ e2e_wait_combo() {
 # The caption of a dialog template, read from the resource script, so that a test finds a dialog by
 # the caption the program really shows: e2e_caption IDD_TRANSFER
 e2e_caption() {
-  sed -n "/^$1 DIALOG/,/^CAPTION/s/^CAPTION \"\(.*\)\"/\1/p" \
+  sed -n "/^$1 DIALOG/,/^CAPTION/{s/^CAPTION \"\(.*\)\"/\1/;T;s/\"\"/\"/g;p}" \
     "$(dirname "${BASH_SOURCE[0]}")/../../resources/velomark.rc"
 }
 

@@ -19,6 +19,9 @@ TEST(RcTemplates, ControlBarTemplateIsReadWithKinds) {
   EXPECT_EQ(bar.at(IDC_ROUTECOMBO).kind, ControlKind::Combo);
   EXPECT_EQ(bar.at(IDC_OPERATINGDAY).kind, ControlKind::Date);
   EXPECT_EQ(bar.at(IDC_STATUS).kind, ControlKind::Static);
+  // A doubled quote in a resource text stands for one quote.
+  ASSERT_TRUE(t.count(IDD_FROMSTOPPICK));
+  EXPECT_EQ(t.at(IDD_FROMSTOPPICK).caption, "Select stop to be \"from stop\" for this transfer");
 }
 
 // A logic that copies what it is told into a record and refuses the button while the text is blank.

@@ -61,9 +61,15 @@ std::vector<std::string> args(const std::string& s) {
   return out;
 }
 
+// A quoted resource text without its quotes; a doubled quote inside stands for one.
 std::string unquote(const std::string& s) {
-  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
-  return s;
+  if (s.size() < 2 || s.front() != '"' || s.back() != '"') return s;
+  std::string r;
+  for (std::size_t i = 1; i + 1 < s.size(); ++i) {
+    r += s[i];
+    if (s[i] == '"' && s[i + 1] == '"') ++i;
+  }
+  return r;
 }
 
 int idOf(const std::string& token) {
