@@ -33,8 +33,8 @@ int main() {
 
   t0 = std::chrono::steady_clock::now();
   long long found = 0;
-  for (RECNO i = 1; i <= NTRIPS; ++i) found += FINDTRIPNO(TRIPS[i].trip_id.view()) == i;
-  std::printf("FINDTRIPNO %lld lookups (%lld found): %.3f s\n", static_cast<long long>(NTRIPS), found, since(t0));
+  for (RECNO i = 1; i <= NTRIPS; ++i) found += TRIPBYID(TRIPS[i].trip_id.view()) == i;
+  std::printf("TRIPBYID %lld lookups (%lld found): %.3f s\n", static_cast<long long>(NTRIPS), found, since(t0));
 
   const std::string line = "TRIP_2024_WKDY_123456,07:33:00,07:33:30,\"STOP 4711\",12,0,1,,1234.5";
   CsvLine l;

@@ -205,14 +205,14 @@ bool INDEXSERVICE() {
   return ok;
 }
 
-RECNO FINDROUTENO(std::string_view id) { return FINDROUTENO(id, NROUTEKEY); }
-RECNO FINDROUTENO(std::string_view id, RECNO n) { return lookup(ROUTEKEY, routeHash, ROUTELOC, TEMPROUTE, 100, id, n); }
-RECNO FINDTRIPNO(std::string_view id) { return FINDTRIPNO(id, NTRIPKEY); }
-RECNO FINDTRIPNO(std::string_view id, RECNO n) { return lookup(TRIPKEY, tripHash, TRIPLOC, TEMPTRIP, 100, id, n); }
-RECNO FINDSTOPNO(std::string_view id) { return FINDSTOPNO(id, NSTOPKEY); }
-RECNO FINDSTOPNO(std::string_view id, RECNO n) { return lookup(STOPKEY, stopHash, STOPLOC, TEMPSTOP, 80, id, n); }
-RECNO FINDSERVICENO(std::string_view id) { return FINDSERVICENO(id, NSERVICEKEY); }
-RECNO FINDSERVICENO(std::string_view id, RECNO n) {
+RECNO ROUTEBYID(std::string_view id) { return ROUTEBYID(id, NROUTEKEY); }
+RECNO ROUTEBYID(std::string_view id, RECNO n) { return lookup(ROUTEKEY, routeHash, ROUTELOC, TEMPROUTE, 100, id, n); }
+RECNO TRIPBYID(std::string_view id) { return TRIPBYID(id, NTRIPKEY); }
+RECNO TRIPBYID(std::string_view id, RECNO n) { return lookup(TRIPKEY, tripHash, TRIPLOC, TEMPTRIP, 100, id, n); }
+RECNO STOPBYID(std::string_view id) { return STOPBYID(id, NSTOPKEY); }
+RECNO STOPBYID(std::string_view id, RECNO n) { return lookup(STOPKEY, stopHash, STOPLOC, TEMPSTOP, 80, id, n); }
+RECNO SERVICEBYID(std::string_view id) { return SERVICEBYID(id, NSERVICEKEY); }
+RECNO SERVICEBYID(std::string_view id, RECNO n) {
   return lookup(SERVICEKEY, serviceHash, SERVICELOC, TEMPSERVICE, 50, id, n);
 }
 

@@ -75,13 +75,13 @@ bool INDEXSERVICE();
 // Lookups: the identifier is cut to its field width (100, 100, 80, 50), put into the search key
 // and searched among the first n entries (by default the key count of the last build). The
 // record number, or 0 when the identifier is not in the index.
-RECNO FINDROUTENO(std::string_view id);
-RECNO FINDROUTENO(std::string_view id, RECNO n);
-RECNO FINDTRIPNO(std::string_view id);
-RECNO FINDTRIPNO(std::string_view id, RECNO n);
-RECNO FINDSTOPNO(std::string_view id);
-RECNO FINDSTOPNO(std::string_view id, RECNO n);
-RECNO FINDSERVICENO(std::string_view id);
-RECNO FINDSERVICENO(std::string_view id, RECNO n);
+RECNO ROUTEBYID(std::string_view id);
+RECNO ROUTEBYID(std::string_view id, RECNO n);
+RECNO TRIPBYID(std::string_view id);
+RECNO TRIPBYID(std::string_view id, RECNO n);
+RECNO STOPBYID(std::string_view id);
+RECNO STOPBYID(std::string_view id, RECNO n);
+RECNO SERVICEBYID(std::string_view id);
+RECNO SERVICEBYID(std::string_view id, RECNO n);
 
 }  // namespace vm

@@ -46,7 +46,7 @@ void LOADFREQUENCIES() {
     }
     FreqRec& f = FREQ[NFREQ];
     Text<100> id = tf.text(1);
-    f.FREQ_TRIPNO = FINDTRIPNO(id.view());
+    f.FREQ_TRIPNO = TRIPBYID(id.view());
     if (f.FREQ_TRIPNO == 0) {
       ADDERRORMESSAGE("***Error: frequencies.txt file has trip_id not in trips.txt file: " +
                       fmt::L(id.view(), 60));

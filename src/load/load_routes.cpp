@@ -130,14 +130,14 @@ void LOADTRIPS() {
       }
       TripRec& t = TRIPS[NTRIPS];
       Text<100> id = tf.text(1);
-      t.TRIP_ROUTENO = FINDROUTENO(id.view());
+      t.TRIP_ROUTENO = ROUTEBYID(id.view());
       if (t.TRIP_ROUTENO == 0) {
         ADDERRORMESSAGE("***Error: trips.txt file has route_id not in routes.txt file: " +
                         fmt::L(id.view(), 60));
         ++NTRIPERRORS;
       }
       id = tf.text(2);
-      t.TRIP_SERVICENO = FINDSERVICENO(id.view());
+      t.TRIP_SERVICENO = SERVICEBYID(id.view());
       if (t.TRIP_SERVICENO == 0) {
         ADDERRORMESSAGE(
             "***Error: trips.txt file has service_id not in calendar or calendar_dates.txt file: " +

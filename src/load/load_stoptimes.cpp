@@ -125,7 +125,7 @@ void LOADSTOPTIMES() {
       StopTmRec& st = STOPTM[NSTOPTM];
       std::string_view id = tf.view(1);
       if (lastTripNo == 0 || id != lastTrip) {
-        lastTripNo = FINDTRIPNO(TRIM(id));
+        lastTripNo = TRIPBYID(TRIM(id));
         lastTrip.assign(id);
         if (lastTripNo == 0) {
           ADDERRORMESSAGE("***Error: stop_times.txt file has trip_id not in trips.txt file: " +
@@ -135,7 +135,7 @@ void LOADSTOPTIMES() {
       }
       st.STOPTM_TRIPNO = lastTripNo;
       id = TRIM(tf.view(4));
-      st.STOPTM_STOPNO = FINDSTOPNO(id);
+      st.STOPTM_STOPNO = STOPBYID(id);
       if (st.STOPTM_STOPNO == 0) {
         ADDERRORMESSAGE("***Error: stop_times.txt file has stop_id not in stops.txt file: " +
                         fmt::L(id, 40));

@@ -27,7 +27,7 @@ const TableLayout pnrLayout{"pnr.txt", "Reading PNR File: ", "Processing pnr fil
 
 RECNO transferStop(TableFile& tf, int slot) {
   Text<100> id = tf.text(slot);
-  RECNO s = FINDSTOPNO(id.view());
+  RECNO s = STOPBYID(id.view());
   if (s == 0) {
     ADDERRORMESSAGE("***Error: transfers.txt file has stop_id not in stops.txt file: " +
                     fmt::L(id.view(), 40));

@@ -28,10 +28,10 @@ TEST_F(KeysTest, EmptyTablesFindNothing) {
   EXPECT_TRUE(INDEXSERVICE());
   EXPECT_EQ(NROUTEKEY + NTRIPKEY + NSTOPKEY + NSERVICEKEY, 0);
   EXPECT_EQ(ROUTEKEY(1), std::string(106, ' '));
-  EXPECT_EQ(FINDROUTENO("R1"), 0);
-  EXPECT_EQ(FINDTRIPNO(""), 0);
-  EXPECT_EQ(FINDSTOPNO("S"), 0);
-  EXPECT_EQ(FINDSERVICENO("WK"), 0);
+  EXPECT_EQ(ROUTEBYID("R1"), 0);
+  EXPECT_EQ(TRIPBYID(""), 0);
+  EXPECT_EQ(STOPBYID("S"), 0);
+  EXPECT_EQ(SERVICEBYID("WK"), 0);
   EXPECT_EQ(NERRMESS, 0);
   EXPECT_THROW(ROUTEKEY(MAXROUTES + 1), RunError);
 }
@@ -47,12 +47,12 @@ TEST_F(KeysTest, KeysSortByteWiseAndLookupsAreExact) {
   EXPECT_EQ(ROUTEKEY(4).substr(0, 4), "r1  ");
   EXPECT_EQ(ROUTELOC(1), 4);
   EXPECT_EQ(ROUTELOC(2), 3);
-  EXPECT_EQ(FINDROUTENO("R10"), 3);  // a deleted record is still found
-  EXPECT_EQ(FINDROUTENO("R2   "), 2);
-  EXPECT_EQ(FINDROUTENO("r2"), 0);  // case counts
-  EXPECT_EQ(FINDROUTENO("R1"), 0);
+  EXPECT_EQ(ROUTEBYID("R10"), 3);  // a deleted record is still found
+  EXPECT_EQ(ROUTEBYID("R2   "), 2);
+  EXPECT_EQ(ROUTEBYID("r2"), 0);  // case counts
+  EXPECT_EQ(ROUTEBYID("R1"), 0);
   EXPECT_EQ(TEMPROUTE.raw(), "R1" + std::string(104, ' '));
-  EXPECT_EQ(FINDROUTENO("R10", 1), 0);  // only the first n entries are searched
+  EXPECT_EQ(ROUTEBYID("R10", 1), 0);  // only the first n entries are searched
   EXPECT_EQ(NERRMESS, 0);
 }
 
@@ -65,7 +65,7 @@ TEST_F(KeysTest, DuplicatesAreReportedAndKeptInRecordOrder) {
   EXPECT_EQ(TRIPLOC(2), 2);
   EXPECT_EQ(TRIPLOC(3), 3);
   EXPECT_EQ(TRIPLOC(4), 5);
-  EXPECT_EQ(FINDTRIPNO("T5"), 2);  // the first of equal keys
+  EXPECT_EQ(TRIPBYID("T5"), 2);  // the first of equal keys
 }
 
 TEST_F(KeysTest, ABlankIdentifierSortingFirstIsReported) {
@@ -84,13 +84,13 @@ TEST_F(KeysTest, LongIdentifiersAreCutToTheFieldWidthBeforeTheLookup) {
   std::string longStop(95, 's');
   STOP[++NSTOP].stop_id = longStop;  // stored cut to 80
   INDEXSTOP();
-  EXPECT_EQ(FINDSTOPNO(longStop), 1);
-  EXPECT_EQ(FINDSTOPNO(std::string(80, 's')), 1);
-  EXPECT_EQ(FINDSTOPNO(std::string(79, 's')), 0);
+  EXPECT_EQ(STOPBYID(longStop), 1);
+  EXPECT_EQ(STOPBYID(std::string(80, 's')), 1);
+  EXPECT_EQ(STOPBYID(std::string(79, 's')), 0);
   std::string longService = std::string(50, 'w') + "XY";
   CALENDAR[++NCALENDAR].service_id = longService;
   EXPECT_TRUE(INDEXSERVICE());
-  EXPECT_EQ(FINDSERVICENO(longService), 1);
+  EXPECT_EQ(SERVICEBYID(longService), 1);
 }
 
 TEST_F(KeysTest, LocEntriesPastTheKeyCountAreLeftAlone) {
@@ -113,7 +113,7 @@ TEST_F(KeysTest, ServiceTableGrowsInFirstAppearanceOrderOnly) {
   EXPECT_EQ(SERVICE[2].service_id.str(), "SA");
   EXPECT_EQ(SERVICE[3].service_id.str(), "HOL");
   EXPECT_EQ(SERVICE[4].service_id.str(), "wk");
-  EXPECT_EQ(FINDSERVICENO("HOL"), 3);
+  EXPECT_EQ(SERVICEBYID("HOL"), 3);
   SERVICE[2].SERVICE_ACTIVE = 1;
   EXPECT_TRUE(INDEXSERVICE());  // again without changes: nothing moves
   EXPECT_EQ(NSERVICE, 4);
@@ -121,8 +121,8 @@ TEST_F(KeysTest, ServiceTableGrowsInFirstAppearanceOrderOnly) {
   CALENDAR_DATES[++NCALENDAR_DATES].service_id = "NEW";
   EXPECT_TRUE(INDEXSERVICE());
   EXPECT_EQ(NSERVICE, 5);
-  EXPECT_EQ(FINDSERVICENO("NEW"), 5);
-  EXPECT_EQ(FINDSERVICENO("SA"), 2);
+  EXPECT_EQ(SERVICEBYID("NEW"), 5);
+  EXPECT_EQ(SERVICEBYID("SA"), 2);
   EXPECT_EQ(NERRMESS, 0);
 }
 
@@ -133,8 +133,8 @@ TEST_F(KeysTest, MoreServicesThanTheTableHoldsIsAnError) {
   EXPECT_EQ(NSERVICE, MAXSERVICE);
   ASSERT_EQ(NERRMESS, 1);
   EXPECT_EQ(err(1), "***Error: Number of service_ids exceeds program maximum of 15000");
-  EXPECT_EQ(FINDSERVICENO("S15000"), 15000);
-  EXPECT_EQ(FINDSERVICENO("S15001"), 0);
+  EXPECT_EQ(SERVICEBYID("S15000"), 15000);
+  EXPECT_EQ(SERVICEBYID("S15001"), 0);
 }
 
 TEST_F(KeysTest, AFullTripTableIndexesAndEveryTripIsFound) {
@@ -149,7 +149,7 @@ TEST_F(KeysTest, AFullTripTableIndexesAndEveryTripIsFound) {
   INDEXTRIP();
   EXPECT_EQ(NERRMESS, std::min<std::int64_t>(MAXERRMESS, MAXTRIPS - first.size()));
   bool ok = true;
-  for (auto& [id, rec] : first) ok = ok && FINDTRIPNO(id) == rec;
+  for (auto& [id, rec] : first) ok = ok && TRIPBYID(id) == rec;
   EXPECT_TRUE(ok);
   for (RECNO k = 2; k <= NTRIPKEY && ok; ++k) ok = TRIPKEY(k - 1) <= TRIPKEY(k);
   EXPECT_TRUE(ok);

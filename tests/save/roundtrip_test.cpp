@@ -108,7 +108,7 @@ TEST_P(RoundTripTest, ACrashedRunIsRestoredWhole) {
   EXPECT_EQ(msg.shown[0].caption, "Question");
   EXPECT_EQ(msg.shown[0].text.rfind("Previous run of Velomark was unexpectedly ended.", 0), 0u);
   EXPECT_EQ(vmtest::DIFFTABLES(state(), loaded), "");
-  EXPECT_EQ(FINDTRIPNO(TRIPS[1].trip_id.view()), 1);  // the indexes are built
+  EXPECT_EQ(TRIPBYID(TRIPS[1].trip_id.view()), 1);  // the indexes are built
   UNSAVEDEDITS = 1;
   save();
   EXPECT_EQ(texts(), saved);

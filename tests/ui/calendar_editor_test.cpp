@@ -27,7 +27,7 @@ class CalendarEditorTest : public vmtest::EditorTest {
     dialogs.script.push_back(editor);
     press(IDC_EDITCALENDAR);
   }
-  bool runsToday(const std::string& sid) { return SERVICE[FINDSERVICENO(sid)].SERVICE_ACTIVE == 1; }
+  bool runsToday(const std::string& sid) { return SERVICE[SERVICEBYID(sid)].SERVICE_ACTIVE == 1; }
   int weekday() {
     std::int16_t y, m, d, h, mi, s;
     UNPACKTIMEQQ8(OPERATINGDAY, y, m, d, h, mi, s);
@@ -71,7 +71,7 @@ TEST_F(CalendarEditorTest, AddChecksTheIdThenTheDatesAndStoresANewService) {
   EXPECT_EQ(r.end_date, r.start_date);  // equal dates are accepted
   EXPECT_EQ(r.friday, 1);
   EXPECT_EQ(r.monday, 0);
-  EXPECT_GE(FINDSERVICENO("HOLI"), 1);  // a new service
+  EXPECT_GE(SERVICEBYID("HOLI"), 1);  // a new service
   EXPECT_EQ(UNSAVEDEDITS, 1);
   EXPECT_NE(bin("calendar"), calendarBin);
   // The pick list marks a service that no trip runs on, and a deleted record.
@@ -86,7 +86,7 @@ TEST_F(CalendarEditorTest, AddChecksTheIdThenTheDatesAndStoresANewService) {
 
 TEST_F(CalendarEditorTest, AnEditThatStopsAServiceTodayRebuildsTheTripGroupsAndSelectors) {
   selectTrip("R1-WKDY-0740-N");
-  RECNO trip = FINDTRIPNO("R1-WKDY-0740-N"), route = FINDROUTENO("R1");
+  RECNO trip = TRIPBYID("R1-WKDY-0740-N"), route = ROUTEBYID("R1");
   ASSERT_TRUE(runsToday("WKDY"));
   ASSERT_EQ(TRIPS[trip].TRIP_ACTIVE, 1);
   RECNO c = calendarOf("WKDY");
@@ -169,7 +169,7 @@ TEST_F(CalendarEditorTest, CalendarDateChecksAndStoresBothDatesEqual) {
 
 TEST_F(CalendarEditorTest, ACalendarDateThatRemovesTodayStopsTheServiceAtOnce) {
   selectTrip("R2-WKDY-0630-E");
-  RECNO trip = FINDTRIPNO("R2-WKDY-0630-E");
+  RECNO trip = TRIPBYID("R2-WKDY-0630-E");
   std::int16_t y, m, d, h, mi, s;
   UNPACKTIMEQQ8(OPERATINGDAY, y, m, d, h, mi, s);
   dialogs.script.push_back(DialogScript(IDD_CALENDARDATE)
@@ -182,7 +182,7 @@ TEST_F(CalendarEditorTest, ACalendarDateThatRemovesTodayStopsTheServiceAtOnce) {
   EXPECT_FALSE(runsToday("WKDY"));
   EXPECT_EQ(TRIPS[trip].TRIP_ACTIVE, 0);
   EXPECT_EQ(SELECTEDTRIP(), 0);
-  EXPECT_EQ(SELECTEDROUTE(), FINDROUTENO("R2"));
+  EXPECT_EQ(SELECTEDROUTE(), ROUTEBYID("R2"));
   EXPECT_NE(bin("calendar_dates"), bin0);
   EXPECT_EQ(UNSAVEDEDITS, 1);
   // Edited to add the service instead, the trip runs again and can be selected.

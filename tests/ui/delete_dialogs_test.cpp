@@ -55,7 +55,7 @@ TEST_F(DeleteDialogsTest, DeleteTripsWithNothingSelectedOffersOnlyCancel) {
   // first stop is named so in the group's label.
   selectTrip("R1-WKDY-1640-N");
   FIRSTSTOP[SELECTEDTRIPGROUP()] = PATTERNFILL;
-  ASSERT_TRUE(SELECTROUTE(FINDROUTENO("R2")));
+  ASSERT_TRUE(SELECTROUTE(ROUTEBYID("R2")));
   deleteTrips(DLG_CANCEL);
   EXPECT_EQ(shown(IDC_DELETETRIP_TRIPNAME).text, "No trip has been selected");
   EXPECT_FALSE(shown(IDC_DELETETRIP_TRIP).enabled);
@@ -64,7 +64,7 @@ TEST_F(DeleteDialogsTest, DeleteTripsWithNothingSelectedOffersOnlyCancel) {
 
 TEST_F(DeleteDialogsTest, DeleteSpecificTripRefillsTheSelectorsAfterwards) {
   selectTrip("R1-WKDY-0610-N");
-  const RECNO first = FINDTRIPNO("R1-WKDY-0610-N");
+  const RECNO first = TRIPBYID("R1-WKDY-0610-N");
   const std::int32_t group = TRIPS[first].TRIP_GROUP;
   const RECNO rep = TRIPGROUPTRIPNO[group];
   std::vector<RECNO> members = groupTrips(first);
@@ -101,15 +101,15 @@ TEST_F(DeleteDialogsTest, DeleteSpecificTripRefillsTheSelectorsAfterwards) {
   EXPECT_TRUE(combo(IDC_TRIPCOMBO).empty());
   EXPECT_EQ(combo(IDC_TRIPGROUPCOMBO).size(), static_cast<std::size_t>(NTGRPSEL));
   EXPECT_EQ(comboSelected(IDC_TRIPGROUPCOMBO), -1);
-  EXPECT_EQ(SELECTEDROUTE(), FINDROUTENO("R1"));  // the route stays selected
+  EXPECT_EQ(SELECTEDROUTE(), ROUTEBYID("R1"));  // the route stays selected
   EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(DeleteDialogsTest, DeleteTripGroupTakesOnlyItsActiveTripsAndARestoreBringsOneBack) {
   selectTrip("R2-WKDY-0630-E");
-  const RECNO t = FINDTRIPNO("R2-WKDY-0630-E");
+  const RECNO t = TRIPBYID("R2-WKDY-0630-E");
   std::vector<RECNO> members = groupTrips(t);
-  const RECNO saturday = FINDTRIPNO("R2-SAT-1100-E");  // may share the pattern; it does not run
+  const RECNO saturday = TRIPBYID("R2-SAT-1100-E");  // may share the pattern; it does not run
   ASSERT_EQ(TRIPS[saturday].TRIP_ACTIVE, 0);
   deleteTrips(IDC_DELETETRIP_GROUP);
   EXPECT_TRUE(shown(IDC_DELETETRIP_GROUP).enabled);
@@ -144,7 +144,7 @@ TEST_F(DeleteDialogsTest, DeleteTripGroupTakesOnlyItsActiveTripsAndARestoreBring
   EXPECT_EQ(UNSAVEDEDITS, 1);
   EXPECT_EQ(TGRPSELPOS, 0);
   EXPECT_EQ(SELGROUPTRIPNO, 0);
-  EXPECT_EQ(SELECTEDROUTE(), FINDROUTENO("R1"));
+  EXPECT_EQ(SELECTEDROUTE(), ROUTEBYID("R1"));
   EXPECT_EQ(combo(IDC_TRIPGROUPCOMBO).size(), static_cast<std::size_t>(NTGRPSEL));
 
   // Restore without a choice, and Cancel: nothing changes and the feed is not marked edited.
@@ -176,7 +176,7 @@ TEST_F(DeleteDialogsTest, RestoreListLabelsSortByTextThenByRecordNumber) {
   };
   std::vector<RECNO> recs;
   for (const Case& c : cases) {
-    RECNO t = FINDTRIPNO(c.trip);
+    RECNO t = TRIPBYID(c.trip);
     ASSERT_GE(t, 1) << c.trip;
     TRIPS[t].trip_id = c.newId;
     if (c.route != 0) TRIPS[t].TRIP_ROUTENO = c.route;
@@ -285,7 +285,7 @@ TEST_F(DeleteDialogsTest, DeleteRouteAndRestoreItAsTheSelectedRoute) {
   EXPECT_EQ(UNSAVEDEDITS, 0);
 
   selectTrip("R2-WKDY-0630-E");
-  const RECNO r2 = FINDROUTENO("R2");
+  const RECNO r2 = ROUTEBYID("R2");
   std::string routes = bin("routes");
   dialogs.script.push_back(DialogScript(IDD_DELETEROUTE).click(IDC_DELETEROUTE_DELETE));
   press(IDC_DELETEROUTE);
@@ -301,7 +301,7 @@ TEST_F(DeleteDialogsTest, DeleteRouteAndRestoreItAsTheSelectedRoute) {
   EXPECT_TRUE(combo(IDC_TRIPCOMBO).empty());
   EXPECT_EQ(ROUTESELPOS + SELROUTENO + TGRPSELPOS + TRIPSELPOS + SELGROUPTRIPNO, 0);
   EXPECT_EQ(NTRIPSEL, 0);
-  EXPECT_EQ(TRIPS[FINDTRIPNO("R2-WKDY-0630-E")].TRIP_DELETED, 0);  // its trips keep their records
+  EXPECT_EQ(TRIPS[TRIPBYID("R2-WKDY-0630-E")].TRIP_DELETED, 0);  // its trips keep their records
 
   // The restore: R2 is the selected route again, with empty Trip Group and Trip selectors, and
   // the map no longer draws the trip group chosen before.
@@ -324,9 +324,9 @@ TEST_F(DeleteDialogsTest, DeleteRouteAndRestoreItAsTheSelectedRoute) {
 }
 
 TEST_F(DeleteDialogsTest, DeleteAllOtherRoutesKeepsOnlyTheSelectedOne) {
-  const RECNO r1 = FINDROUTENO("R1"), r2 = FINDROUTENO("R2");
+  const RECNO r1 = ROUTEBYID("R1"), r2 = ROUTEBYID("R2");
   ROUTES[r1].ROUTE_DELETED = 1;  // already deleted: stays so
-  ROUTES[FINDROUTENO("RX")].route_long_name = std::string(90, 'x');
+  ROUTES[ROUTEBYID("RX")].route_long_name = std::string(90, 'x');
   LOADROUTEOPTIONS();
   selectRoute("R2");
   dialogs.script.push_back(DialogScript(IDD_DELETEROUTE).click(IDC_DELETEROUTE_OTHERS));

@@ -22,7 +22,7 @@ namespace vmtest {
 
 // Selects the trip with this id, with its route and trip group, as the user would.
 inline void SELECTTRIPBYID(const std::string& id) {
-  vm::RECNO t = vm::FINDTRIPNO(id);
+  vm::RECNO t = vm::TRIPBYID(id);
   ASSERT_GE(t, 1) << id;
   ASSERT_TRUE(vm::SELECTROUTE(vm::TRIPS[t].TRIP_ROUTENO)) << id;
   vm::LOADTGRPOPTIONS();
@@ -60,7 +60,7 @@ class EditorTest : public CoreTest {
   }
   // Selects the route with this id in the Route selector, as the user would.
   void selectRoute(const std::string& id) {
-    ASSERT_TRUE(vm::SELECTROUTE(vm::FINDROUTENO(id))) << id;
+    ASSERT_TRUE(vm::SELECTROUTE(vm::ROUTEBYID(id))) << id;
     vm::LOADTGRPOPTIONS();
   }
   // Selects the trip with this id, with its route and trip group, as the user would.

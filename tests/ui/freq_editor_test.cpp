@@ -54,7 +54,7 @@ TEST_F(FreqEditorTest, EditShowsTheRecordAndItsTripThroughThePickList) {
   EXPECT_EQ(shown.at(IDC_FREQ_ENDHOUR).text, "16");
   EXPECT_EQ(shown.at(IDC_FREQ_HEADWAY).text, "   900");
   EXPECT_TRUE(shown.at(IDC_FREQ_EXACT).checked);
-  EXPECT_EQ(ITRIP2, FINDTRIPNO("R10-WKDY-LOOP"));
+  EXPECT_EQ(ITRIP2, TRIPBYID("R10-WKDY-LOOP"));
   EXPECT_FLOAT_EQ(FREQ[2].FREQ_HDWYMIN, 12.0f);
   EXPECT_FLOAT_EQ(FREQ[2].start_time, 540.0f);
   EXPECT_EQ(NFREQ, 4);
@@ -122,7 +122,7 @@ TEST_F(FreqEditorTest, AddFreqNeedsRouteTripGroupAndTrip) {
   press(IDC_ADDFREQ);
   EXPECT_TRUE(boxes().empty());
   ASSERT_EQ(NFREQ, 5);
-  EXPECT_EQ(FREQ[5].FREQ_TRIPNO, FINDTRIPNO("R10-WKDY-LOOP"));
+  EXPECT_EQ(FREQ[5].FREQ_TRIPNO, TRIPBYID("R10-WKDY-LOOP"));
   EXPECT_FLOAT_EQ(FREQ[5].start_time, 1140.0f);
   EXPECT_FLOAT_EQ(FREQ[5].FREQ_HDWYMIN, 30.0f);
   EXPECT_EQ(FREQ[5].exact_times, 0);

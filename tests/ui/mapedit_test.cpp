@@ -8,15 +8,13 @@
 #include "resource.h"
 #include "ui/mapwindow/clickmodes.h"
 #include "ui/mapwindow/mapedit.h"
+#include "ui/mapwindow/mapview.h"
 #include "map/geometry.h"
 #include "map/view.h"
 #include "ui/mapwindow/mouse.h"
 
 using namespace vm;
 using vmtest::DialogScript;
-namespace vm {
-extern std::int32_t ICODEDTRANSFER_MARK;  // declared with the map view, whose header clashes with the key index
-}
 
 namespace {
 
@@ -53,7 +51,7 @@ class MapEditTest : public vmtest::EditorTest {
     drag(p.x - half, p.y - half, p.x + half, p.y + half);
   }
   RECNO stop(const char* id) {
-    const RECNO s = FINDSTOPNO(id);
+    const RECNO s = STOPBYID(id);
     EXPECT_GE(s, 1) << id;
     return s;
   }
@@ -180,7 +178,7 @@ TEST_F(MapEditTest, AddStopChecksItsIdentifierAndEndsTheMode) {
   EXPECT_TRUE(shown.at(IDC_STOP_ID).enabled);
   EXPECT_EQ(shown.at(IDC_STOP_SERVED).items, std::vector<std::string>{"No routes/trip groups serve this stop"});
   ASSERT_EQ(NSTOP, n + 1);
-  EXPECT_EQ(FINDSTOPNO("harb"), NSTOP);  // the index knows the new stop
+  EXPECT_EQ(STOPBYID("harb"), NSTOP);  // the index knows the new stop
   EXPECT_EQ(STOP[NSTOP].stop_name.str(), "Harbor Annex");
   const auto box = PIXELBOX(299, 311, 400 - 185 - 1, 410 - 185 + 1);
   EXPECT_NEAR(STOP[NSTOP].stop_lat, (box->south + box->north) * 0.5, 1e-6);

@@ -152,13 +152,13 @@ TEST_F(PopInTest, RetimeAddDeleteAndConvert) {
   EXPECT_EQ(FREQ[1].FREQ_DELETED, 1);
   EXPECT_EQ(TRIPS[t3].TRIP_DELETED, 1);
   for (const char* id : {"T3-FRQ0001", "T3-FRQ0002", "NEW 1"}) {
-    RECNO t = FINDTRIPNO(id);
+    RECNO t = TRIPBYID(id);
     ASSERT_GT(t, 4) << id;
     EXPECT_EQ(TRIPS[t].TRIP_ROUTENO, route);
     EXPECT_EQ(TRIPS[t].TRIP_SERVICENO, wk);
     EXPECT_EQ(TRIPS[t].TRIP_DELETED, 0);
   }
-  RECNO n = FINDTRIPNO("NEW 1");
+  RECNO n = TRIPBYID("NEW 1");
   RECNO m = FINDSTOPTM(n, 1);
   ASSERT_GT(m, stopTimes);
   EXPECT_EQ(STOPTM[m].STOPTM_STOPNO, a);
@@ -172,7 +172,7 @@ TEST_F(PopInTest, RetimeAddDeleteAndConvert) {
   EXPECT_EQ(STOPTM[last].STOPTM_TIMED, 0);
   EXPECT_EQ(STOPTM[last].pickup_type, 1);
   EXPECT_EQ(FINDSTOPTM(n, 4), 0);
-  RECNO implied = FINDTRIPNO("T3-FRQ0002");
+  RECNO implied = TRIPBYID("T3-FRQ0002");
   EXPECT_EQ(STOPTM[FINDSTOPTM(implied, 1)].arrival_time, 421.0f);  // its own start, to the second
   // A new trip's stop times are numbered 1..n for the saver.
   EXPECT_EQ(STOPTM[last].STOPTM_LOADSEQ, 3);

@@ -100,13 +100,13 @@ TEST_F(RouteEditorTest, AddSelectsTheNewRouteWithEmptyLowerSelectors) {
   EXPECT_TRUE(bar.combos[IDC_TRIPCOMBO].empty());
   EXPECT_EQ(TGRPSELPOS, 0);
   EXPECT_EQ(TRIPSELPOS, 0);
-  EXPECT_EQ(FINDROUTENO("R50"), r);  // indexed
+  EXPECT_EQ(ROUTEBYID("R50"), r);  // indexed
   EXPECT_TRUE(mainwin.enabled);
 }
 
 TEST_F(RouteEditorTest, EditShowsTheRouteAndStoresAllButItsId) {
   selectRoute("R2");
-  RECNO r = FINDROUTENO("R2");
+  RECNO r = ROUTEBYID("R2");
   HAS_ROUTE_DESC = 0;
   dialogs.script.push_back(DialogScript(IDD_ROUTE)
                                .type(IDC_ROUTE_SHORTNAME, "2X")
@@ -133,7 +133,7 @@ TEST_F(RouteEditorTest, EditShowsTheRouteAndStoresAllButItsId) {
 
 TEST_F(RouteEditorTest, AnExtendedRouteTypeSurvivesAnEditButCannotBeTyped) {
   selectRoute("RX");
-  RECNO r = FINDROUTENO("RX");
+  RECNO r = ROUTEBYID("RX");
   dialogs.script.push_back(DialogScript(IDD_ROUTE).click(IDC_ROUTE_OK));
   press(IDC_EDITROUTE);
   EXPECT_TRUE(boxes().empty());
@@ -189,7 +189,7 @@ TEST_F(RouteEditorTest, LaunchersRefuseWithoutSelectionOrRoom) {
 
 TEST_F(RouteEditorTest, CancelAfterRejectionsChangesNothing) {
   selectRoute("R1");
-  RECNO r = FINDROUTENO("R1");
+  RECNO r = ROUTEBYID("R1");
   RouteRec before = ROUTES[r];
   std::string routesBin = bin("routes");
   dialogs.script.push_back(DialogScript(IDD_ROUTE)

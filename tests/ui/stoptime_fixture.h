@@ -73,8 +73,8 @@ class StopTimeTest : public CoreTest {
     vm::LOADROUTEOPTIONS();
     msg.shown.clear();
   }
-  static vm::RECNO trip(const std::string& id) { return vm::FINDTRIPNO(id); }
-  static vm::RECNO stop(const std::string& id) { return vm::FINDSTOPNO(id); }
+  static vm::RECNO trip(const std::string& id) { return vm::TRIPBYID(id); }
+  static vm::RECNO stop(const std::string& id) { return vm::STOPBYID(id); }
   // The stop ids of a trip's live stop times in working-sequence order.
   static std::string pattern(const std::string& id) {
     std::string s;

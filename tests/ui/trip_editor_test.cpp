@@ -17,8 +17,8 @@ class TripEditorTest : public vmtest::EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    ASSERT_EQ(SERVICE[FINDSERVICENO("WKDY")].SERVICE_ACTIVE, 1);
-    ASSERT_NE(SERVICE[FINDSERVICENO("SAT")].SERVICE_ACTIVE, 1);
+    ASSERT_EQ(SERVICE[SERVICEBYID("WKDY")].SERVICE_ACTIVE, 1);
+    ASSERT_NE(SERVICE[SERVICEBYID("SAT")].SERVICE_ACTIVE, 1);
   }
   static DialogScript start(DialogScript s, const std::string& h, const std::string& m, const std::string& sec) {
     return s.type(IDC_TRIP_START_HOUR, h).type(IDC_TRIP_START_MIN, m).type(IDC_TRIP_START_SEC, sec);
@@ -43,7 +43,7 @@ class TripEditorTest : public vmtest::EditorTest {
 
 TEST_F(TripEditorTest, AddTripCopiesTheSelectedTripTenMinutesLaterAndSelectsIt) {
   selectTrip("R1-WKDY-0610-N");
-  RECNO source = FINDTRIPNO("R1-WKDY-0610-N");
+  RECNO source = TRIPBYID("R1-WKDY-0610-N");
   RECNO ntrips = NTRIPS, nstoptm = NSTOPTM;
   std::size_t binBefore = bin("stop_times").size();
   DialogScript s(IDD_TRIP);
@@ -61,9 +61,9 @@ TEST_F(TripEditorTest, AddTripCopiesTheSelectedTripTenMinutesLaterAndSelectsIt) 
                                               "offset of    10.00 minutes.  Click Yes to Confirm or No to not copy stop times."});
   ASSERT_EQ(NTRIPS, ntrips + 1);
   RECNO t = NTRIPS;
-  EXPECT_EQ(FINDTRIPNO("R1-WKDY-0620-N"), t);
-  EXPECT_EQ(TRIPS[t].TRIP_SERVICENO, FINDSERVICENO("WKDY"));
-  EXPECT_EQ(TRIPS[t].TRIP_ROUTENO, FINDROUTENO("R1"));
+  EXPECT_EQ(TRIPBYID("R1-WKDY-0620-N"), t);
+  EXPECT_EQ(TRIPS[t].TRIP_SERVICENO, SERVICEBYID("WKDY"));
+  EXPECT_EQ(TRIPS[t].TRIP_ROUTENO, ROUTEBYID("R1"));
   EXPECT_EQ(NSTOPTM, nstoptm + 12);
   auto src = times(source), copy = times(t);
   ASSERT_EQ(copy.size(), src.size());
@@ -81,7 +81,7 @@ TEST_F(TripEditorTest, AddTripCopiesTheSelectedTripTenMinutesLaterAndSelectsIt) 
 
 TEST_F(TripEditorTest, CopyKeepsUntimedStopTimesAndNoLeavesTheTripWithoutStopTimes) {
   selectRoute("RX");
-  RECNO source = FINDTRIPNO("RX-WKDY-0530-E");
+  RECNO source = TRIPBYID("RX-WKDY-0530-E");
   // Every listed trip of the route is offered when no trip is selected.
   selectTrip("RX-WKDY-0530-E");
   TRIPSELPOS = 0;
@@ -115,7 +115,7 @@ TEST_F(TripEditorTest, CopyKeepsUntimedStopTimesAndNoLeavesTheTripWithoutStopTim
   dialogs.script.push_back(DialogScript(IDD_TRIP).type(IDC_TRIP_ID, "RX-EMPTY").select(IDC_TRIP_SOURCE, 1).click(IDC_TRIP_OK));
   press(IDC_ADDTRIP);
   EXPECT_NE(boxes()[0].find("offset of     0.00 minutes"), std::string::npos);
-  EXPECT_EQ(FINDTRIPNO("RX-EMPTY"), NTRIPS);
+  EXPECT_EQ(TRIPBYID("RX-EMPTY"), NTRIPS);
   EXPECT_EQ(NSTOPTM, nstoptm);
   EXPECT_EQ(bin("stop_times"), before);
 }
@@ -196,7 +196,7 @@ TEST_F(TripEditorTest, AServiceThatDoesNotRunNeedsAYesAndAFeedWithoutServicesTak
   dialogs.script.push_back(s);
   press(IDC_ADDTRIP);
   EXPECT_EQ(boxes(), (std::vector<std::string>{question, question}));
-  EXPECT_EQ(TRIPS[NTRIPS].TRIP_SERVICENO, FINDSERVICENO("SAT"));
+  EXPECT_EQ(TRIPS[NTRIPS].TRIP_SERVICENO, SERVICEBYID("SAT"));
   EXPECT_EQ(TRIPS[NTRIPS].TRIP_GROUP, 0);
   EXPECT_EQ(TRIPSELPOS, 0);  // a trip that does not run is not selected
 
@@ -211,7 +211,7 @@ TEST_F(TripEditorTest, AServiceThatDoesNotRunNeedsAYesAndAFeedWithoutServicesTak
 
 TEST_F(TripEditorTest, EditTripShiftsPastMidnightAndWritesTheShiftToTheWorkingCopy) {
   selectTrip("R1-WKDY-2350-N");
-  RECNO t = FINDTRIPNO("R1-WKDY-2350-N");
+  RECNO t = TRIPBYID("R1-WKDY-2350-N");
   auto before = times(t);
   std::size_t binBefore = bin("stop_times").size();
   dialogs.script.push_back(start(DialogScript(IDD_TRIP), "24", "00", "00").click(IDC_TRIP_OK));
@@ -255,7 +255,7 @@ TEST_F(TripEditorTest, EditTripNeedsARouteAndATripAndAServiceChangeRebuildsTheGr
   EXPECT_EQ(boxes(), (std::vector<std::string>{need, need}));
 
   selectTrip("R2-WKDY-0630-E");
-  RECNO t = FINDTRIPNO("R2-WKDY-0630-E");
+  RECNO t = TRIPBYID("R2-WKDY-0630-E");
   DialogScript probe(IDD_TRIP);
   dialogs.script.push_back(probe.click(IDC_TRIP_CANCEL));
   press(IDC_EDITTRIP);
@@ -265,11 +265,11 @@ TEST_F(TripEditorTest, EditTripNeedsARouteAndATripAndAServiceChangeRebuildsTheGr
   msg.answers.push_back(MsgAnswer::Yes);
   dialogs.script.push_back(DialogScript(IDD_TRIP).select(IDC_TRIP_SERVICE, sat).type(IDC_TRIP_HEADSIGN, "Eastbank").click(IDC_TRIP_OK));
   press(IDC_EDITTRIP);
-  EXPECT_EQ(TRIPS[t].TRIP_SERVICENO, FINDSERVICENO("SAT"));
+  EXPECT_EQ(TRIPS[t].TRIP_SERVICENO, SERVICEBYID("SAT"));
   EXPECT_EQ(TRIPS[t].trip_headsign.str(), "Eastbank");
   EXPECT_EQ(TRIPS[t].TRIP_ACTIVE, 0);  // the groups were rebuilt for the new service
   EXPECT_EQ(SELECTEDTRIP(), 0);
-  EXPECT_EQ(SELECTEDROUTE(), FINDROUTENO("R2"));
+  EXPECT_EQ(SELECTEDROUTE(), ROUTEBYID("R2"));
 }
 
 }  // namespace

@@ -397,7 +397,7 @@ void PopIn::read(const std::string& path) {
     std::string_view cell1 = f.text(1);
     std::string stopId(cell1.size() > 5 ? cell1.substr(5) : std::string_view());
     InRow r;
-    r.stop = FINDSTOPNO(stopId);
+    r.stop = STOPBYID(stopId);
     if (r.stop == 0)
       error("ERROR, stop_id in stop line " + fmt::I(stopRows, 7) + " not defined in stops file: " + trimmed(stopId));
     r.visit = 1 + std::count_if(rows.begin(), rows.end(), [&](const InRow& o) { return o.stop == r.stop; });

@@ -43,7 +43,7 @@ std::vector<bool> servicesInUse() {
   return used;
 }
 bool serviceUsed(const std::vector<bool>& used, const Text<50>& sid) {
-  RECNO s = FINDSERVICENO(sid.view());
+  RECNO s = SERVICEBYID(sid.view());
   return s >= 1 && s <= NSERVICE && used[static_cast<std::size_t>(s)];
 }
 

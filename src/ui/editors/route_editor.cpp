@@ -80,7 +80,7 @@ void ADDEDITROUTE() {
     const std::string& typed = e[IDC_ROUTE_ID];
     std::string trimmed(TRIMBOTH(typed));
     if (trimmed.empty()) return "Route_id cannot be left blank. Please try again with an non-blank, unused route_id";
-    if (FINDROUTENO(typed) > 0)  // compared as it will be stored: cut to 100 characters
+    if (ROUTEBYID(typed) > 0)  // compared as it will be stored: cut to 100 characters
       return "Route_id: " + trimmed + " already exists. Please try again with an unused route_id";
     return std::nullopt;
   };

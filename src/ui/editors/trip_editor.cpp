@@ -143,7 +143,7 @@ void ADDEDITTRIP() {
     const std::string& typed = e[IDC_TRIP_ID];
     std::string trimmed(TRIMBOTH(typed));
     if (trimmed.empty()) return "Trip_id cannot be left blank. Please try again with an non-blank, unused trip_id";
-    if (FINDTRIPNO(typed) > 0)  // compared as it will be stored: cut to 100 characters
+    if (TRIPBYID(typed) > 0)  // compared as it will be stored: cut to 100 characters
       return "Trip_id: " + trimmed + " already exists. Please try again with an unused trip_id";
     return std::nullopt;
   };

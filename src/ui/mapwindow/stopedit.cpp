@@ -150,7 +150,7 @@ struct StopDialog : DialogLogic {
     if (adding) {
       const std::string id(TRIM(s.id));
       if (id.empty()) return ERRORBOX("stop_id must not be blank. Returning to the stop dialogue for correction."), false;
-      if (FINDSTOPNO(s.id) > 0) {
+      if (STOPBYID(s.id) > 0) {
         LONGMESSAGE = "stop_id " + std::string(TRIM(CUTTEXT(s.id, 60))) +
                       " is already in use. Returning to the stop dialogue for correction.";
         SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
