@@ -73,8 +73,8 @@ const char* const SECTION1[] = {
     "This worksheet contains an array of trips, stops and stop times for the given route and trip group.",
     "You can add or delete rows and columns as long as this header information is left intact.",
     "Deleting a row, will delete the stops for all trips in this spreadsheet.",
-    "Deleting a column means that the trip is not changed.  If you want to delete a trip, type DELETE in "
-    "the action row under that trip (replacing RETAIN).",
+    ("Deleting a column means that the trip is not changed.  If you want to delete a trip, type DELETE in "
+     "the action row under that trip (replacing RETAIN)."),
 };
 
 const char* const SECTION3[] = {
