@@ -18,12 +18,7 @@ combo_index() { e2e_drive combo "$1" | grep -n -m1 -- "$2" | cut -d: -f1 | awk '
 
 # Route R1, then the trip group that holds trip R1-WKDY-0610-N, then that trip.
 select_trip() {
-  if ! e2e_drive combo-select 1059 "$(combo_index 1059 '^R1 :')"; then
-    e2e_log "SKIP: this driver cannot choose an item of a control-bar combo box"
-    e2e_close
-    e2e_finish
-    exit 0
-  fi
+  e2e_choose 1059 "R1 : "
   sleep 1
   local n g
   n=$(e2e_drive combo 1060 | wc -l)
