@@ -257,6 +257,15 @@ e2e_reopen_restoring() {
   e2e_drive wait-window Angle 60 >/dev/null
 }
 
+# The map window's client size, "width height". The driver can miss the window while Wine is
+# busy, so it is asked again rather than failing the run.
+e2e_client() {
+  local size="" i
+  for i in $(seq 10); do size=$(e2e_drive client) && break; sleep 1; done
+  [ -n "$size" ] || { e2e_log "the driver found no map window"; return 1; }
+  echo "$size"
+}
+
 # Chooses, in the control bar's combo box $1, the first item that holds the text $2, as the user
 # does (the selectors cascade).
 e2e_choose() {

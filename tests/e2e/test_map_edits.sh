@@ -9,7 +9,7 @@ e2e_open "$feed"
 sleep 1
 
 # Pt.Zoom centres the map on a place, half a mile across: that place is at the map's centre pixel.
-read -r cw ch < <(e2e_drive client)
+read -r cw ch < <(e2e_client)
 mx=$((cw / 2)); my=$((185 + (ch - 185) / 2))
 centre_on() {
   e2e_drive click 220

@@ -39,7 +39,7 @@ e2e_drive wait-status "Reading file...Done" 60 >/dev/null
 e2e_expect "the street layer is drawn" test "$(shot_until streets "$STREET" 101)" -gt 100
 
 # A press and drag with no map mode armed changes nothing.
-read -r cw ch < <(e2e_drive client)
+read -r cw ch < <(e2e_client)
 mx=$((cw / 2)) my=$((185 + (ch - 185) / 2))
 before=$(pixels streets "$STOPGREEN")
 e2e_drive mouse-drag $((mx - 50)) $((my - 50)) $((mx + 50)) $((my + 50))

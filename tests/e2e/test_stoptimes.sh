@@ -43,10 +43,8 @@ centre_on() {
 
 # Drags a small box about the middle of the map area in the mode of button $1.
 box_middle() {
-  local cw ch size="" i
-  # The driver can miss the window while Wine is busy: ask again rather than fail the run.
-  for i in $(seq 10); do size=$(e2e_drive client) && break; sleep 1; done
-  read -r cw ch <<<"$size"
+  local cw ch
+  read -r cw ch < <(e2e_client)
   e2e_drive click "$1"
   sleep 1
   local mx=$((cw / 2)) my=$((185 + (ch - 185) / 2))
