@@ -1,6 +1,7 @@
 // Run-time support of the core: run end, reset hooks, fixed-column formatting, paths.
 #include "core/runtime.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -40,30 +41,74 @@ void RESETALL() {
 }
 
 namespace fmt {
+namespace {
+std::size_t cols(int w) { return w > 0 ? static_cast<std::size_t>(w) : 0; }
+}  // namespace
+
+void appendI(std::string& to, std::int64_t v, int w, int m) {
+  const bool neg = v < 0;
+  char digits[24];
+  const auto r = std::to_chars(digits, digits + sizeof digits, neg ? -(v + 1) + std::uint64_t{1} : std::uint64_t(v));
+  const std::size_t nd = static_cast<std::size_t>(r.ptr - digits);
+  const std::size_t zeros = m > 0 && static_cast<std::size_t>(m) > nd ? static_cast<std::size_t>(m) - nd : 0;
+  const std::size_t len = nd + zeros + (neg ? 1 : 0);
+  if (len > cols(w)) {
+    to.append(cols(w), '*');
+    return;
+  }
+  to.append(cols(w) - len, ' ');
+  if (neg) to += '-';
+  to.append(zeros, '0');
+  to.append(digits, nd);
+}
+void appendA(std::string& to, std::string_view s, int w) {
+  if (s.size() >= cols(w)) {
+    to.append(s.substr(0, cols(w)));
+    return;
+  }
+  to.append(cols(w) - s.size(), ' ');
+  to.append(s);
+}
+void appendL(std::string& to, std::string_view s, int w) {
+  if (s.size() >= cols(w)) {
+    to.append(s.substr(0, cols(w)));
+    return;
+  }
+  to.append(s);
+  to.append(cols(w) - s.size(), ' ');
+}
+void appendF(std::string& to, double v, int w, int d) {
+  char buf[64];
+  const int n = std::isfinite(v) ? std::snprintf(buf, sizeof buf, "%.*f", d, v) : -1;
+  if (n < 0 || static_cast<std::size_t>(n) > cols(w)) {
+    to.append(cols(w), '*');
+    return;
+  }
+  to.append(cols(w) - static_cast<std::size_t>(n), ' ');
+  to.append(buf, static_cast<std::size_t>(n));
+}
+
 std::string I(std::int64_t v, int w, int m) {
-  bool neg = v < 0;
-  std::string digits = std::to_string(neg ? -(v + 1) + std::uint64_t{1} : std::uint64_t(v));
-  if (static_cast<int>(digits.size()) < m) digits.insert(0, m - digits.size(), '0');
-  if (neg) digits.insert(0, 1, '-');
-  if (static_cast<int>(digits.size()) > w) return std::string(w, '*');
-  return std::string(w - digits.size(), ' ') + digits;
+  std::string s;
+  appendI(s, v, w, m);
+  return s;
 }
 std::string A(std::string_view s, int w) {
-  if (static_cast<int>(s.size()) >= w) return std::string(s.substr(0, w));
-  return std::string(w - s.size(), ' ') + std::string(s);
+  std::string r;
+  appendA(r, s, w);
+  return r;
 }
 std::string L(std::string_view s, int w) {
-  if (static_cast<int>(s.size()) >= w) return std::string(s.substr(0, w));
-  return std::string(s) + std::string(w - s.size(), ' ');
+  std::string r;
+  appendL(r, s, w);
+  return r;
 }
 std::string F(double v, int w, int d) {
-  if (!std::isfinite(v)) return std::string(w, '*');
-  char buf[64];
-  int n = std::snprintf(buf, sizeof buf, "%.*f", d, v);
-  if (n < 0 || n > w) return std::string(w, '*');
-  return std::string(w - n, ' ') + buf;
+  std::string s;
+  appendF(s, v, w, d);
+  return s;
 }
-std::string X(int n) { return std::string(n > 0 ? n : 0, ' '); }
+std::string X(int n) { return std::string(cols(n), ' '); }
 }  // namespace fmt
 
 std::string JOINPATH(std::string_view folder, std::string_view name) {

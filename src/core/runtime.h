@@ -161,6 +161,11 @@ std::string A(std::string_view s, int w);         // text in w columns: first w 
 std::string L(std::string_view s, int w);         // text cut or blank-padded on the right to w
 std::string F(double v, int w, int d);            // real in w columns with d decimals, '*' when too wide
 std::string X(int n);                             // n blanks
+// The same texts appended to `to`, for lines built without temporary strings.
+void appendI(std::string& to, std::int64_t v, int w, int m = 0);
+void appendA(std::string& to, std::string_view s, int w);
+void appendL(std::string& to, std::string_view s, int w);
+void appendF(std::string& to, double v, int w, int d);
 }  // namespace fmt
 
 // Joins a folder and a file name; the folder may end in '\' or '/' or in neither.

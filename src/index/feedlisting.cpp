@@ -78,29 +78,58 @@ bool openOptional(int k, std::int16_t found, const char* missing) {
   return false;
 }
 
-// The first w characters of a text field (never-assigned NUL bytes shown as blanks).
-template <std::size_t N>
-std::string A(const Text<N>& t, int w) {
-  std::string s = fmt::A(t.raw(), w);
-  std::replace(s.begin(), s.end(), '\0', ' ');
-  return s;
-}
-std::string none(int w) { return std::string(static_cast<std::size_t>(w), ' '); }
+// One listing line, built in a buffer that every line reuses and then written: the listing writes
+// thousands of lines, and pieces appended in place cost no temporary strings.
+class Row {
+ public:
+  Row() { buf().clear(); }
+  Row& I(std::int64_t v, int w, int m = 0) { return fmt::appendI(buf(), v, w, m), *this; }
+  Row& F(double v, int w, int d) { return fmt::appendF(buf(), v, w, d), *this; }
+  Row& X(int n) { return buf().append(static_cast<std::size_t>(n > 0 ? n : 0), ' '), *this; }
+  Row& S(std::string_view s) { return buf().append(s), *this; }
+  // The first w characters of a text field (never-assigned NUL bytes shown as blanks); blanks for
+  // a record that is not there.
+  template <std::size_t N>
+  Row& A(const Text<N>* t, int w) {
+    if (!t) return X(w);
+    const std::size_t at = buf().size();
+    fmt::appendA(buf(), t->raw(), w);
+    std::replace(buf().begin() + static_cast<std::ptrdiff_t>(at), buf().end(), '\0', ' ');
+    return *this;
+  }
+  template <std::size_t N>
+  Row& A(const Text<N>& t, int w) { return A(&t, w); }
+  // hh:mm:ss and three blanks.
+  Row& time(float minutes) {
+    char t[8];
+    MIN2TIMECHARS(minutes, t);
+    return buf().append(t, sizeof t).append(3, ' '), *this;
+  }
+  // stop_id--stop_name of a stop, cut or blank-padded to 40 columns.
+  Row& stopLabel(RECNO s) {
+    const std::size_t at = buf().size();
+    buf().append(TRIMBOTH(STOP[s].stop_id.raw())).append("--").append(TRIMBOTH(STOP[s].stop_name.raw()));
+    buf().resize(at + 40, ' ');
+    return *this;
+  }
+  void write() { line(buf()); }
 
-// Identifiers of referenced records, blank when the number lies outside the table.
-std::string routeId(RECNO r, int w) { return r >= 1 && r <= NROUTES ? A(ROUTES[r].route_id, w) : none(w); }
-std::string tripId(RECNO t, int w) { return t >= 1 && t <= NTRIPS ? A(TRIPS[t].trip_id, w) : none(w); }
-std::string stopId(RECNO s, int w) { return s >= 1 && s <= NSTOP ? A(STOP[s].stop_id, w) : none(w); }
-std::string serviceId(RECNO s, int w) { return s >= 1 && s <= NSERVICE ? A(SERVICE[s].service_id, w) : none(w); }
+ private:
+  static std::string& buf() {
+    static std::string b;
+    return b;
+  }
+};
 
-// stop_id--stop_name of a stop, in 40 columns.
-std::string stopLabel(RECNO s) {
-  return fmt::L(std::string(TRIMBOTH(STOP[s].stop_id.raw())) + "--" + std::string(TRIMBOTH(STOP[s].stop_name.raw())), 40);
-}
+// The identifiers of referenced records, none when the number lies outside the table.
+const Text<100>* routeId(RECNO r) { return r >= 1 && r <= NROUTES ? &ROUTES[r].route_id : nullptr; }
+const Text<100>* tripId(RECNO t) { return t >= 1 && t <= NTRIPS ? &TRIPS[t].trip_id : nullptr; }
+const Text<80>* stopId(RECNO s) { return s >= 1 && s <= NSTOP ? &STOP[s].stop_id : nullptr; }
+const Text<50>* serviceId(RECNO s) { return s >= 1 && s <= NSERVICE ? &SERVICE[s].service_id : nullptr; }
 
 // The rows first to min(n, 1000) after " first 1000", then max(1001, n - 999) to n after " last 1000".
-template <class Row>
-void firstAndLast(RECNO n, Row row) {
+template <class Each>
+void firstAndLast(RECNO n, Each row) {
   line(" first 1000");
   for (RECNO i = 1; i <= std::min<RECNO>(n, 1000); ++i) row(i);
   line(" last 1000");
@@ -111,8 +140,8 @@ void routes() {
   open(ROUTESEC);
   for (RECNO i = 1; i <= NROUTES; ++i) {
     const RouteRec& r = ROUTES[i];
-    line(fmt::I(i, 6) + " " + A(r.route_id, 50) + " " + A(r.route_short_name, 40) + " " + A(r.route_long_name, 40) +
-         " " + A(r.route_desc, 40) + fmt::I(r.route_type, 6));
+    Row().I(i, 6).S(" ").A(r.route_id, 50).S(" ").A(r.route_short_name, 40).S(" ").A(r.route_long_name, 40)
+        .S(" ").A(r.route_desc, 40).I(r.route_type, 6).write();
   }
 }
 
@@ -123,7 +152,7 @@ void tripGroups() {
     if (r < 1 || r > NROUTES) line(" missing route ");
     else if (s1 < 1 || s1 > NSTOP) line(" missing first stop");
     else if (s2 < 1 || s2 > NSTOP) line(" missing last stop");
-    else line(fmt::I(g, 6) + " " + routeId(r, 50) + " " + tripId(t, 40) + " " + stopLabel(s1) + " " + stopLabel(s2));
+    else Row().I(g, 6).S(" ").A(routeId(r), 50).S(" ").A(tripId(t), 40).S(" ").stopLabel(s1).S(" ").stopLabel(s2).write();
   }
 }
 
@@ -131,8 +160,8 @@ void trips() {
   open(TRIPSEC);
   for (RECNO i = 1; i <= NTRIPS; ++i) {
     const TripRec& t = TRIPS[i];
-    line(fmt::I(i, 6) + " " + routeId(t.TRIP_ROUTENO, 50) + " " + serviceId(t.TRIP_SERVICENO, 40) + " " +
-         A(t.trip_id, 40) + fmt::I(t.direction_id, 6) + fmt::X(8) + A(t.block_id, 20) + " " + fmt::I(t.TRIP_GROUP, 9));
+    Row().I(i, 6).S(" ").A(routeId(t.TRIP_ROUTENO), 50).S(" ").A(serviceId(t.TRIP_SERVICENO), 40).S(" ")
+        .A(t.trip_id, 40).I(t.direction_id, 6).X(8).A(t.block_id, 20).S(" ").I(t.TRIP_GROUP, 9).write();
   }
 }
 
@@ -140,8 +169,8 @@ void frequencies() {
   if (!openOptional(FREQSEC, FREQFILEFOUND, "frequencies.txt")) return;
   for (RECNO i = 1; i <= NFREQ; ++i) {
     const FreqRec& f = FREQ[i];
-    line(fmt::I(i, 6) + " " + tripId(f.FREQ_TRIPNO, 50) + " " + MIN2TIME(f.start_time) + " " + MIN2TIME(f.end_time) +
-         fmt::F(f.FREQ_HDWYMIN * 60.0f, 12, 4));
+    Row().I(i, 6).S(" ").A(tripId(f.FREQ_TRIPNO), 50).S(" ").time(f.start_time).S(" ").time(f.end_time)
+        .F(f.FREQ_HDWYMIN * 60.0f, 12, 4).write();
   }
 }
 
@@ -149,8 +178,8 @@ void stops() {
   open(STOPSEC);
   firstAndLast(NSTOP, [](RECNO i) {
     const StopRec& s = STOP[i];
-    line(fmt::I(i, 6) + " " + A(s.stop_id, 40) + " " + A(s.stop_name, 40) + " " + A(s.stop_desc, 40) + " " +
-         A(s.stop_code, 20) + fmt::F(s.stop_lat, 14, 6) + fmt::F(s.stop_lon, 14, 6));
+    Row().I(i, 6).S(" ").A(s.stop_id, 40).S(" ").A(s.stop_name, 40).S(" ").A(s.stop_desc, 40).S(" ")
+        .A(s.stop_code, 20).F(s.stop_lat, 14, 6).F(s.stop_lon, 14, 6).write();
   });
 }
 
@@ -158,8 +187,8 @@ void transfers() {
   if (!openOptional(XFERSEC, XFERFILEFOUND, "transfers.txt")) return;
   for (RECNO i = 1; i <= NCODEDTRANSFER; ++i) {
     const XferRec& x = CODEDTRANSFER[i];
-    line(fmt::I(i, 6) + " " + stopId(x.XFER_FROMSTOPNO, 40) + " " + stopId(x.XFER_TOSTOPNO, 40) + fmt::X(6) +
-         fmt::I(x.transfer_type, 3) + fmt::X(10) + fmt::F(x.min_transfer_time, 8, 1));
+    Row().I(i, 6).S(" ").A(stopId(x.XFER_FROMSTOPNO), 40).S(" ").A(stopId(x.XFER_TOSTOPNO), 40).X(6)
+        .I(x.transfer_type, 3).X(10).F(x.min_transfer_time, 8, 1).write();
   }
 }
 
@@ -167,8 +196,8 @@ void parkAndRide() {
   if (!openOptional(PNRSEC, PNRFILEFOUND, "pnr.txt")) return;
   for (RECNO i = 1; i <= NPNR; ++i) {
     const PnrRec& p = PNR[i];
-    line(fmt::I(i, 6) + " " + A(p.PNRname, 40) + fmt::F(p.latitude, 13, 6) + fmt::F(p.longitude, 13, 6) + " " +
-         fmt::I(p.PNRtype, 4) + fmt::X(4) + fmt::F(p.PNRcost, 10, 2));
+    Row().I(i, 6).S(" ").A(p.PNRname, 40).F(p.latitude, 13, 6).F(p.longitude, 13, 6).S(" ").I(p.PNRtype, 4).X(4)
+        .F(p.PNRcost, 10, 2).write();
   }
 }
 
@@ -176,9 +205,9 @@ void stopTimes() {
   open(STOPTMSEC);
   firstAndLast(NSTOPTM, [](RECNO i) {
     const StopTmRec& s = STOPTM[i];
-    line(fmt::I(i, 7) + " " + tripId(s.STOPTM_TRIPNO, 40) + " " + stopId(s.STOPTM_STOPNO, 40) + " " +
-         MIN2TIME(s.arrival_time) + " " + MIN2TIME(s.departure_time) + fmt::I(s.STOPTM_SEQ, 6) +
-         fmt::I(s.pickup_type, 8) + fmt::I(s.drop_off_type, 7));
+    Row().I(i, 7).S(" ").A(tripId(s.STOPTM_TRIPNO), 40).S(" ").A(stopId(s.STOPTM_STOPNO), 40).S(" ")
+        .time(s.arrival_time).S(" ").time(s.departure_time).I(s.STOPTM_SEQ, 6).I(s.pickup_type, 8)
+        .I(s.drop_off_type, 7).write();
   });
 }
 

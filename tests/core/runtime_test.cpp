@@ -1,6 +1,9 @@
 // Range-checked tables, fixed text fields, fixed-column formatting and paths.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "core/runtime.h"
 #include "feed/tables.h"
 #include "support/scripted_ports.h"
@@ -71,6 +74,8 @@ TEST(Format, FixedColumns) {
       {fmt::I(7, 4, 2), "  07"},     {fmt::I(0, 3), "  0"},      {fmt::A("abcdef", 3), "abc"},
       {fmt::A("ab", 4), "  ab"},     {fmt::L("ab", 4), "ab  "},  {fmt::F(3.14159, 7, 2), "   3.14"},
       {fmt::F(-1.5, 5, 1), " -1.5"}, {fmt::F(12345.6, 5, 1), "*****"}, {fmt::X(3), "   "},
+      {fmt::I(-7, 5, 3), " -007"},   {fmt::I(-7, 3, 3), "***"},  {fmt::I(INT64_MIN, 20), "-9223372036854775808"},
+      {fmt::I(5, 0), ""},            {fmt::A("ab", -1), ""},     {fmt::F(HUGE_VAL, 4, 1), "****"},
   };
   for (auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
