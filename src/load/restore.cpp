@@ -13,6 +13,7 @@
 #include "load/load_table.h"
 #include "load/loader.h"
 #include "feed/tables.h"
+#include "index/dates.h"
 #include "index/keys.h"
 #include "index/listings.h"
 #include "index/services.h"
@@ -184,7 +185,7 @@ std::string readServices(const std::string& folder) {
   return {};
 }
 
-// Record numbers that records hold must name records of the restored tables.
+// Record numbers that records hold must name records of the restored tables, and dates be dates.
 std::string checkReferences(const std::string& folder) {
   auto bad = [&](int index, std::int64_t k, const char* what) {
     return damaged(JOINPATH(folder, std::string(WCTABLE(index).name) + ".bin"),
@@ -204,6 +205,19 @@ std::string checkReferences(const std::string& folder) {
     if (s.STOPTM_TRIPNO < 0 || s.STOPTM_TRIPNO > NTRIPS) return bad(STOPTIMES, k, "a trip");
     if (s.STOPTM_TRIPNO != 0 && (s.STOPTM_STOPNO < 1 || s.STOPTM_STOPNO > NSTOP)) return bad(STOPTIMES, k, "a stop");
   }
+  // Dates lie in the years that a date text can give (0 to 9999, with months and days up to 99 a
+  // little beyond); any other value is damage, and the date arithmetic after the load would
+  // overflow on it.
+  const std::int64_t first = PACKDATE(-1, 1, 1), last = PACKDATE(10100, 1, 1);
+  auto outside = [&](std::int64_t d) { return d < first || d > last; };
+  auto badDate = [&](int index, std::int64_t k) {
+    return damaged(JOINPATH(folder, std::string(WCTABLE(index).name) + ".bin"),
+                   "holds a date that no date text can give in record " + std::to_string(k));
+  };
+  for (RECNO k = 1; k <= NCALENDAR; ++k)
+    if (outside(CALENDAR[k].start_date) || outside(CALENDAR[k].end_date)) return badDate(1, k);
+  for (RECNO k = 1; k <= NCALENDAR_DATES; ++k)
+    if (outside(CALENDAR_DATES[k].date) || outside(CALENDAR_DATES[k].CALENDARDATE_END)) return badDate(2, k);
   return {};
 }
 

@@ -275,6 +275,14 @@ const Damage kDamages[] = {
        b += last;
      },
      "has record 9 numbered " + std::to_string(MAXSTOPTM) + ", which is more than one past the 8 records before it"},
+    // A start date near the largest number: the choice of the operating day would overflow on it.
+    {"CalendarDateBeyondAnyText", "calendar.bin",
+     [](std::string& b) {
+       const std::size_t at = b.find("WKDY") + sizeof(CalendarRec::service_id) + 7;
+       const std::int64_t d = INT64_MAX - 256;
+       std::memcpy(&b[at], &d, sizeof d);
+     },
+     "holds a date that no date text can give in record 1"},
     {"FrequencyTripMissing", "frequencies.bin",
      [](std::string& b) { RECNO t = 77; std::memcpy(&b[static_cast<std::size_t>(4 + W + 4)], &t, sizeof t); },
      "names a trip that does not exist"},
