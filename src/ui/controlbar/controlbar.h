@@ -18,6 +18,9 @@ void LOADTRIPOPTIONS();
 // The trip chosen in the Trip selector, 0 when none is chosen (or its position is outside the
 // list).
 RECNO SELECTEDTRIP();
+// With the Trip Group list loaded: selects the trip group of trip t and then t in the Trip Group
+// and Trip selectors, as the user would; nothing is selected when t is in no listed group.
+void RESELECTTRIP(RECNO t);
 
 // MESSAGE := text (cut at the 150 characters of the message buffer), shown in the status line.
 void STATUSMESSAGE(std::string_view text);

@@ -468,7 +468,7 @@ void store(RECNO m, bool reused, const InCell& cell) {
 // The rebuilds after the tables changed, with the previously selected trip selected again when it
 // still belongs to a trip group.
 void rebuild() {
-  RECNO remembered = TRIPSELPOS >= 1 && TRIPSELPOS <= NTRIPSEL ? TRIPSELLISTNO[TRIPSELPOS] : 0;
+  const RECNO remembered = SELECTEDTRIP();
   INDEXTRIP();
   STOPTMINDEX();
   BUILDTRIPGROUPS();
@@ -477,20 +477,7 @@ void rebuild() {
   TGRPSELPOS = TRIPSELPOS = SELGROUPTRIPNO = 0;
   LOADTGRPOPTIONS();
   LOADTRIPOPTIONS();
-  if (remembered >= 1 && remembered <= NTRIPS && TRIPS[remembered].TRIP_GROUP >= 1) {
-    for (std::int32_t i = 1; i <= NTGRPSEL; ++i) {
-      if (TGRPSELLISTNO[i] != TRIPS[remembered].TRIP_GROUP) continue;
-      TGRPSELPOS = i;
-      SELGROUPTRIPNO = TRIPGROUPTRIPNO[TGRPSELLISTNO[i]];
-      PORTS().bar->comboSelect(IDC_TRIPGROUPCOMBO, i - 1);
-      LOADTRIPOPTIONS();
-      for (std::int32_t t = 1; t <= NTRIPSEL; ++t) {
-        if (TRIPSELLISTNO[t] != remembered) continue;
-        TRIPSELPOS = t;
-        PORTS().bar->comboSelect(IDC_TRIPCOMBO, t - 1);
-      }
-    }
-  }
+  RESELECTTRIP(remembered);
   PORTS().main->invalidate();
   UNSAVEDEDITS = 1;
   SAVEGTFSBINARY(99, 0);

@@ -163,7 +163,7 @@ void DELETESTOPTIMES(RECNO rec, bool allTrips) {
 }
 
 void REBUILDAFTERSTOPTM(const std::vector<RECNO>& trips) {
-  const RECNO keep = TRIPSELPOS >= 1 && TRIPSELPOS <= NTRIPSEL ? TRIPSELLISTNO[TRIPSELPOS] : 0;
+  const RECNO keep = SELECTEDTRIP();
   STOPTMINDEXTRIPS(trips);  // only these trips changed
   BUILDTRIPGROUPS();
   INDEXTRIP();
@@ -171,20 +171,7 @@ void REBUILDAFTERSTOPTM(const std::vector<RECNO>& trips) {
   PORTS().bar->comboReset(IDC_TRIPCOMBO);
   LOADTGRPOPTIONS();
   TGRPSELPOS = TRIPSELPOS = SELGROUPTRIPNO = 0;
-  if (keep < 1 || keep > NTRIPS) return;
-  const std::int32_t group = TRIPS[keep].TRIP_GROUP;
-  for (std::int32_t g = 1; g <= NTGRPSEL; ++g) {
-    if (TGRPSELLISTNO[g] != group) continue;
-    TGRPSELPOS = g;
-    SELGROUPTRIPNO = TRIPGROUPTRIPNO[group];
-    PORTS().bar->comboSelect(IDC_TRIPGROUPCOMBO, g - 1);
-    LOADTRIPOPTIONS();
-    for (std::int32_t j = 1; j <= NTRIPSEL; ++j) {
-      if (TRIPSELLISTNO[j] != keep) continue;
-      TRIPSELPOS = j;
-      PORTS().bar->comboSelect(IDC_TRIPCOMBO, j - 1);
-    }
-  }
+  RESELECTTRIP(keep);
 }
 
 }  // namespace vm
