@@ -77,10 +77,10 @@ TEST_F(CalendarEditorTest, AddChecksTheIdThenTheDatesAndStoresANewService) {
   // The pick list marks a service that no trip runs on, and a deleted record.
   CALENDAR[NCALENDAR].CALENDAR_DELETED = 1;
   BUILDCALENDARPICKLIST();
-  EXPECT_EQ(std::string(TRIM(CALENDARPICKLIST.label.back())),
+  EXPECT_EQ(std::string(TRIM(CALENDARPICKLIST.lines.back())),
             fmt::I(NCALENDAR, 6, 6) + ": Calendar: HOLI--From:20261225 to:20261225--Days of week:_____F_"
                                       "<marked for deletion><no trips use this service id>");
-  EXPECT_EQ(std::string(TRIM(CALENDARPICKLIST.label[0])),
+  EXPECT_EQ(std::string(TRIM(CALENDARPICKLIST.lines[0])),
             "000001: Calendar: WKDY--From:20260105 to:20271231--Days of week:_MTWTF_");
 }
 
@@ -187,7 +187,7 @@ TEST_F(CalendarEditorTest, ACalendarDateThatRemovesTodayStopsTheServiceAtOnce) {
   EXPECT_EQ(UNSAVEDEDITS, 1);
   // Edited to add the service instead, the trip runs again and can be selected.
   BUILDCALENDARDATEPICKLIST();
-  EXPECT_EQ(std::string(TRIM(CALENDARDATEPICKLIST.label[0])),
+  EXPECT_EQ(std::string(TRIM(CALENDARDATEPICKLIST.lines[0])),
             "000001: Service_ID: WKDY--From:20260907 to:20260907--Exception Type: 2");
   dialogs.script.push_back(DialogScript(IDD_CALENDARDATEPICK)
                                .select(IDC_CALENDARDATEPICK_LIST, NCALENDAR_DATES - 1)
@@ -210,15 +210,15 @@ TEST_F(CalendarEditorTest, TheOnlyCalendarDateOfAServiceInUseCannotBeDeleted) {
   }
   CALENDAR_DATES[3].CALENDARDATE_DELETED = 1;
   BUILDCALENDARDATEPICKLIST();
-  EXPECT_EQ(std::string(TRIM(CALENDARDATEPICKLIST.label[2])),
+  EXPECT_EQ(std::string(TRIM(CALENDARDATEPICKLIST.lines[2])),
             "000003: Service_ID: FAIR--From:20260822 to:20260822--Exception Type: 1<marked for deletion>");
 }
 
 TEST_F(CalendarEditorTest, PickListsListDeletedRecordsAndSayWhenEmpty) {
   for (RECNO c = 1; c <= NCALENDAR; ++c) CALENDAR[c].CALENDAR_DELETED = 1;
   BUILDCALENDARPICKLIST();
-  ASSERT_EQ(CALENDARPICKLIST.label.size(), static_cast<std::size_t>(NCALENDAR));
-  for (const std::string& l : CALENDARPICKLIST.label)
+  ASSERT_EQ(CALENDARPICKLIST.lines.size(), static_cast<std::size_t>(NCALENDAR));
+  for (const std::string& l : CALENDARPICKLIST.lines)
     EXPECT_NE(l.find("<marked for deletion>"), std::string::npos) << l;
   NCALENDAR = 0;
   NCALENDAR_DATES = 0;

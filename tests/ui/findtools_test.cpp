@@ -77,14 +77,32 @@ TEST_F(FindTest, FindPnrListsEverySiteAndCentresOnTheChoice) {
 }
 
 TEST(PickList, NumbersKeepTheOrderPastNinetyNineThousandLines) {
-  std::vector<std::string> entries;
-  for (int i = 1; i <= 100000; ++i) entries.push_back(fmt::L("S", 100) + fmt::I(i, 6));
+  std::vector<PickEntry> entries;
+  for (int i = 1; i <= 100000; ++i) entries.push_back({fmt::L("S", 100), i});
   const PickList list = NUMBEREDPICKLIST(entries, 99, 59);
   EXPECT_EQ(list.lines.front(), "000001. S");
   EXPECT_EQ(list.lines.back(), "100000. S");
   EXPECT_TRUE(std::is_sorted(list.lines.begin(), list.lines.end()));  // as the list box sorts them
   EXPECT_EQ(list.recnos.back(), 100000);
-  EXPECT_EQ(NUMBEREDPICKLIST({fmt::L(std::string(80, 'x'), 100) + fmt::I(7, 6)}, 99, 59).lines[0].size(), 59u);
+  EXPECT_EQ(NUMBEREDPICKLIST({{fmt::L(std::string(80, 'x'), 100), 7}}, 99, 59).lines[0].size(), 59u);
+}
+
+// Record numbers up to the capacity of the largest table travel beside the lines: equal labels
+// keep the order of their numbers (the stop first, then the record), and the numbers come back
+// whole, however many digits they have.
+TEST(PickList, CarriesRecordNumbersUpToTheTableCapacity) {
+  struct Case {
+    RECNO recno, order;
+  };
+  const Case cases[] = {{999999, 9}, {1000000, 9}, {MAXSTOPTM, 9}, {MAXSTOPTM - 1, 10}, {1000001, 8}, {12, 100000}};
+  std::vector<PickEntry> entries;
+  for (const Case& c : cases) entries.push_back({fmt::L("A (08:00:00) --Stop", 108), c.recno, c.order});
+  const PickList list = NUMBEREDPICKLIST(entries, 108, 59);
+  EXPECT_EQ(list.recnos, (std::vector<RECNO>{1000001, 999999, 1000000, MAXSTOPTM, MAXSTOPTM - 1, 12}));
+  EXPECT_EQ(list.lines[3], "00004. A (08:00:00) --Stop");
+  EXPECT_EQ(list.at(4), MAXSTOPTM);
+  EXPECT_EQ(list.at(0), 0);
+  EXPECT_EQ(list.at(7), 0);
 }
 
 TEST_F(FindTest, FindTransferListsLiveTransfersAndFitsBothEnds) {

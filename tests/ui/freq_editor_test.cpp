@@ -129,7 +129,7 @@ TEST_F(FreqEditorTest, AddFreqNeedsRouteTripGroupAndTrip) {
   EXPECT_EQ(lastRun().shown.at(IDC_FREQ_STARTHOUR).text, "00");
   // The pick list keeps to the selected trip.
   BUILDFREQPICKLIST();
-  EXPECT_EQ(FREQPICKLIST.no, (std::vector<std::int64_t>{1, 2, 3, 5}));
+  EXPECT_EQ(FREQPICKLIST.recnos, (std::vector<RECNO>{1, 2, 3, 5}));
   NFREQ = 5000;
   msg.answers = {MsgAnswer::OK};
   press(IDC_ADDFREQ);
@@ -140,8 +140,8 @@ TEST_F(FreqEditorTest, DeletedRecordsAreNotListedAndATripLessRecordCannotBeEdite
   FREQ[1].FREQ_DELETED = 1;
   FREQ[2].FREQ_TRIPNO = 0;
   BUILDFREQPICKLIST();
-  EXPECT_EQ(FREQPICKLIST.no, (std::vector<std::int64_t>{2, 3, 4}));
-  EXPECT_EQ(std::string(TRIM(FREQPICKLIST.label[0])),
+  EXPECT_EQ(FREQPICKLIST.recnos, (std::vector<RECNO>{2, 3, 4}));
+  EXPECT_EQ(std::string(TRIM(FREQPICKLIST.lines[0])),
             "000002: Trip: no coded trip, Time Range:09:00:00 -to- 16:00:00, Headway Seconds:   900.00, Route: no coded route-no coded route name");
   dialogs.script.push_back(DialogScript(IDD_FREQPICK).select(IDC_FREQPICK_LIST, 0).click(IDC_FREQPICK_SELECT));
   msg.answers = {MsgAnswer::OK};

@@ -261,7 +261,7 @@ TEST_F(MapEditTest, StopPickListOrderAndEmptyBoxes) {
   }
   const PickList list = STOPSINBOX(LonLatBox{9.9f, 10.1f, 9.9f, 10.1f});
   EXPECT_EQ(list.lines, (std::vector<std::string>{"00001. 9--X", "00002. 9--X", "00003. 10--X", "00004. 100--X"}));
-  EXPECT_EQ(list.recnos, (std::vector<std::int32_t>{static_cast<std::int32_t>(NSTOP - 2), static_cast<std::int32_t>(NSTOP),
+  EXPECT_EQ(list.recnos, (std::vector<RECNO>{static_cast<std::int32_t>(NSTOP - 2), static_cast<std::int32_t>(NSTOP),
                                                      static_cast<std::int32_t>(NSTOP - 1), static_cast<std::int32_t>(NSTOP - 3)}));
   // An empty box, and a pick closed without a line: no stop dialog, the mode stays armed.
   press(IDC_EDITSTOP);
@@ -423,9 +423,9 @@ TEST_F(MapEditTest, TransferSearchListsEndsInTheBoxAndTransfersWithoutAStop) {
                                                  static_cast<float>(STOP[mkt].stop_lat) - 0.0001f,
                                                  static_cast<float>(STOP[mkt].stop_lat) + 0.0001f});
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list.recnos, (std::vector<std::int32_t>{1, 3}));
+  EXPECT_EQ(list.recnos, (std::vector<RECNO>{1, 3}));
   EXPECT_EQ(list.lines[1], "000003: from stop: Unknown from_stop_id, to:HARB--Harbor Station, transfer time   90.50 sec.");
-  EXPECT_EQ(TRANSFERSINBOX(LonLatBox{0, 1, 0, 1}).recnos, std::vector<std::int32_t>{3});
+  EXPECT_EQ(TRANSFERSINBOX(LonLatBox{0, 1, 0, 1}).recnos, std::vector<RECNO>{3});
   // A stop number beyond the stop table labels its end as unknown, in both builds.
   CODEDTRANSFER[1].XFER_TOSTOPNO = NSTOP + 1;
   const PickList again = TRANSFERSINBOX(LonLatBox{static_cast<float>(STOP[mkt].stop_lon) - 0.0001f,

@@ -21,7 +21,10 @@ class StopTimeFlowTest : public StopTimeTest {
  protected:
   void SetUp() override {
     StopTimeTest::SetUp();
-    // A view of 100 pixels per mile centred on stop X; its centre pixel is (500, 170) of the map.
+    setView();
+  }
+  // A view of 100 pixels per mile centred on stop X; its centre pixel is (500, 170) of the map.
+  void setView() {
     STREETCENTER[0] = static_cast<float>(STOP[stop("X")].stop_lon);
     STREETCENTER[1] = static_cast<float>(STOP[stop("X")].stop_lat);
     MILES2XY = 100.0f;
@@ -154,6 +157,62 @@ TEST_F(StopTimeFlowTest, EditAsksForTheDelayThatKeepsTheOrder) {
   expectModeEnded();
 }
 
+// Trip T1's stop times moved to records `first` and up, as in a feed of that many stop times (the
+// records before them belong to no trip).
+void moveT1To(RECNO first) {
+  std::vector<RECNO> old;
+  for (std::int32_t q = 1;; ++q) {
+    const RECNO k = FINDSTOPTM(TRIPBYID("T1"), q);
+    if (k < 1) break;
+    old.push_back(k);
+  }
+  while (NSTOPTM < first - 1) STOPTM[++NSTOPTM] = StopTmRec{};
+  for (RECNO k : old) {
+    const StopTmRec r = STOPTM[k];
+    STOPTM[++NSTOPTM] = r;
+    STOPTM[k].STOPTM_TRIPNO = 0;
+  }
+  STOPTMINDEX();
+  BUILDTRIPGROUPS();
+}
+
+// Stop times numbered past a million (and past two million where the table holds them) are
+// listed, edited and deleted by their own record numbers.
+TEST_F(StopTimeFlowTest, EditAndDeleteStopTimesNumberedPastAMillion) {
+  const RECNO firsts[] = {1000001, BUILD32 ? MAXSTOPTM - 3 : 2000001};
+  for (RECNO first : firsts) {
+    SCOPED_TRACE(first);
+    reload();
+    setView();
+    moveT1To(first);
+    selectTrip("T1");
+    dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
+    dialogs.script.push_back(
+        DialogScript(IDD_STOPTM).type(IDC_STOPTM_ARR_MIN, "11").type(IDC_STOPTM_DEP_MIN, "11").click(IDC_STOPTM_OK));
+    msg.answers = {MsgAnswer::Yes};  // the delay that keeps C after B
+    box(IDC_EDITSTOPTIMES, pixel("B").first, pixel("B").second);
+    ASSERT_EQ(dialogs.runs.size(), 2u);
+    EXPECT_EQ(dialogs.runs[0].shown.at(IDC_STOPTMPICK_LIST).items,
+              std::vector<std::string>{"00001. B (08:10:00) --Stop B"});
+    EXPECT_EQ(at("T1", "B"), first + 1);
+    EXPECT_NEAR(STOPTM[first + 1].departure_time, hms(8, 11), 1e-3f);
+    EXPECT_NEAR(STOPTM[first].departure_time, hms(8, 0), 1e-3f);
+    expectModeEnded();
+
+    dialogs.runs.clear();
+    dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
+    msg.answers = {ScriptedAnswer(MsgAnswer::Yes, " OK to delete stoptm: " + fmt::I(first + 2, 7) +
+                                                      ": 00001. C (08:20:00) --Stop C"),
+                   MsgAnswer::No};
+    box(IDC_DELETESTOPTIMES, pixel("C").first, pixel("C").second);
+    EXPECT_EQ(STOPTM[first + 2].STOPTM_DELETED, 1);
+    EXPECT_EQ(pattern("T1"), "ABD");
+    EXPECT_EQ(pattern("T2"), "ABCD");
+    msg.shown.clear();
+    dialogs.runs.clear();
+  }
+}
+
 TEST_F(StopTimeFlowTest, DeleteAsksAndRemovesForTheGroup) {
   selectTrip("T1");
   dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
@@ -208,6 +267,68 @@ TEST_F(StopTimeFlowTest, AnchorChangeReestimatesOnYes) {
             "Postion of new stop_time has changed.  Do you want to update the estimated time and delay?");
   EXPECT_EQ(pattern("T1"), "ABCDX");
   EXPECT_GT(STOPTM[at("T1", "X")].departure_time, hms(8, 30));
+}
+
+}  // namespace
+
+namespace {
+
+const char* const EARLIER =
+    "Time is earlier than the previous stop time and will be taken as the next day.  Yes to keep it, No to return "
+    "to the stop_time dialogue for correction.";
+
+// A time earlier than the previous stop time's departure is asked about before anything is stored:
+// Yes keeps it (it is then taken as the next day), No returns to the dialog with the typed values,
+// where the user corrects it. For Add and Edit, and after an anchor change answered No.
+TEST_F(StopTimeFlowTest, ATimeBeforeThePreviousStopTimeIsAskedAbout) {
+  struct Case {
+    const char* name;
+    int mode;
+    const char* stop;  // the stop picked
+    bool anchorToLast;  // Add: the anchor moved after the last stop, its re-estimate answered No
+    const char* hour;  // typed into arrival and departure, with the minutes; "" = as proposed
+    const char* minutes;
+    MsgAnswer answer;
+    float want;  // departure stored for the stop time at `stop` in T1
+  } cases[] = {
+      {"edit yes", IDC_EDITSTOPTIMES, "B", false, "07", "59", MsgAnswer::Yes, hms(31, 59)},
+      {"edit no", IDC_EDITSTOPTIMES, "B", false, "07", "59", MsgAnswer::No, hms(8, 12)},
+      {"add yes", IDC_ADDSTOPTIMES, "X", false, "08", "05", MsgAnswer::Yes, hms(32, 5)},
+      {"add no", IDC_ADDSTOPTIMES, "X", false, "08", "05", MsgAnswer::No, hms(8, 12)},
+      {"anchor no, yes", IDC_ADDSTOPTIMES, "X", true, "", "", MsgAnswer::Yes, hms(32, 14)},
+      {"anchor no, no", IDC_ADDSTOPTIMES, "X", true, "", "", MsgAnswer::No, hms(8, 35)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reload();
+    setView();
+    selectTrip("T1");
+    msg.shown.clear();
+    dialogs.runs.clear();
+    dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
+    DialogScript st(IDD_STOPTM);
+    if (c.anchorToLast) {
+      st.select(IDC_STOPTM_SEQUENCE, 4);
+      msg.answers.emplace_back(MsgAnswer::No);  // keep the proposed times
+    }
+    if (*c.hour)
+      st.type(IDC_STOPTM_ARR_HOUR, c.hour).type(IDC_STOPTM_DEP_HOUR, c.hour).type(IDC_STOPTM_ARR_MIN, c.minutes)
+          .type(IDC_STOPTM_DEP_MIN, c.minutes);
+    st.select(IDC_STOPTM_APPLYTO, 0).click(IDC_STOPTM_OK);
+    msg.answers.emplace_back(c.answer, EARLIER);
+    if (c.answer == MsgAnswer::No) {
+      const char* m = c.anchorToLast ? "35" : "12";
+      st.type(IDC_STOPTM_ARR_HOUR, "08").type(IDC_STOPTM_DEP_HOUR, "08").type(IDC_STOPTM_ARR_MIN, m)
+          .type(IDC_STOPTM_DEP_MIN, m).click(IDC_STOPTM_OK);
+    }
+    dialogs.script.push_back(st);
+    box(c.mode, pixel(c.stop).first, pixel(c.stop).second);
+    const StopTmRec& r = STOPTM[at("T1", c.stop)];
+    EXPECT_NEAR(r.departure_time, c.want, 0.05f);
+    EXPECT_EQ(std::string(c.anchorToLast ? "ABCDX" : c.mode == IDC_ADDSTOPTIMES ? "ABXCD" : "ABCD"), pattern("T1"));
+    EXPECT_EQ(pattern("T2"), "ABCD");
+    expectModeEnded();
+  }
 }
 
 }  // namespace

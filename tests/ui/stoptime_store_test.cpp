@@ -197,6 +197,25 @@ TEST_F(StopTimeTest, AddToAStopAlreadyServedAsksOnceAndNoLeavesTheTrips) {
   EXPECT_EQ(msg.shown[0].caption, "Question");
 }
 
+// Trips of one stop time have no reference stop time: each trip of the group is moved by the same
+// amount from its own first stop time, not given the selected trip's time.
+TEST_F(StopTimeTest, AddForAGroupOfSingleStopTripsKeepsEachTripsOwnTime) {
+  dir.write("trips.txt", "route_id,service_id,trip_id\nR1,ALL,T1\nR2,ALL,SOLO\nR2,ALL,SOLO2\n");
+  dir.write("stop_times.txt",
+            "trip_id,arrival_time,departure_time,stop_id,stop_sequence\nT1,08:00:00,08:00:00,A,1\nT1,08:10:00,08:10:00,B,2\n"
+            "SOLO,09:00:00,09:00:00,A,1\nSOLO2,09:30:00,09:30:00,A,1\n");
+  reload();
+  propose("SOLO", "X");
+  ASSERT_EQ(NTRIPSEL, 2);
+  ASSERT_LE(REFSEQ, 0);
+  ASSERT_TRUE(STORESTOPTIME(true, true));
+  EXPECT_EQ(pattern("SOLO"), "AX");
+  EXPECT_EQ(pattern("SOLO2"), "AX");
+  EXPECT_NEAR(STOPTM[at("SOLO", "X")].departure_time, hms(9, 3, 25), 5 * SECOND);
+  EXPECT_NEAR(STOPTM[at("SOLO2", "X")].departure_time, hms(9, 33, 25), 5 * SECOND);
+  EXPECT_NEAR(STOPTM[at("SOLO2", "X")].arrival_time, hms(9, 33, 25), 5 * SECOND);
+}
+
 TEST_F(StopTimeTest, AddPastMidnightKeepsTheServiceDay) {
   propose("NIGHT", "X");
   ASSERT_EQ(DLGSEQ, 3);

@@ -20,9 +20,8 @@ namespace {
 struct DeleteFreqLogic : DialogLogic {
   int livePos = 0, deletedPos = 0;  // the chosen entries at closing (1-based, 0 = none)
   void init(DialogView& v) override {
-    for (const std::string& label : FREQPICKLIST.label) v.listAdd(IDC_DELETEFREQ_LIST, std::string(TRIMBOTH(label)));
-    for (const std::string& label : FREQDELPICKLIST.label)
-      v.listAdd(IDC_DELETEFREQ_RESTORELIST, std::string(TRIMBOTH(label)));
+    for (const std::string& line : FREQPICKLIST.lines) v.listAdd(IDC_DELETEFREQ_LIST, line);
+    for (const std::string& line : FREQDELPICKLIST.lines) v.listAdd(IDC_DELETEFREQ_RESTORELIST, line);
   }
   bool closing(DialogView& v, int) override {
     livePos = v.listSelected(IDC_DELETEFREQ_LIST) + 1;
@@ -30,11 +29,6 @@ struct DeleteFreqLogic : DialogLogic {
     return true;
   }
 };
-
-// The record behind a 1-based list position, 0 when the position is not in the list.
-RECNO at(const PickList& list, int pos) {
-  return pos >= 1 && static_cast<std::size_t>(pos) <= list.no.size() ? list.no[static_cast<std::size_t>(pos - 1)] : 0;
-}
 
 void setDeleted(RECNO f, std::int8_t flag) {
   FREQ[f].FREQ_DELETED = flag;
@@ -44,14 +38,14 @@ void setDeleted(RECNO f, std::int8_t flag) {
 void deleteFreq() {
   PARTIALCLICKRESET();
   BUILDFREQDELETELISTS();
-  if (FREQPICKLIST.no.empty() && FREQDELPICKLIST.no.empty()) {
+  if (FREQPICKLIST.empty() && FREQDELPICKLIST.empty()) {
     INFORMATIONBOX("No existing or deleted frequency records for the selected route, trip group, and trip");
     return;
   }
   DeleteFreqLogic logic;
   int button = RUNDELETEDIALOG(IDD_DELETEFREQ, logic);
   if (button == IDC_DELETEFREQ_DELETE) {
-    if (RECNO f = at(FREQPICKLIST, logic.livePos)) {
+    if (RECNO f = FREQPICKLIST.at(logic.livePos)) {
       setDeleted(f, 1);
       SAVEGTFSBINARY(5, 0);
     } else {
@@ -59,16 +53,16 @@ void deleteFreq() {
                      "frequency record to delete.");
     }
   } else if (button == IDC_DELETEFREQ_ALL) {
-    if (FREQPICKLIST.no.empty()) {
+    if (FREQPICKLIST.empty()) {
       INFORMATIONBOX(" No frequencies are available to delete for the selected route, trip group, and trip. No "
                      "action was taken. ");
     } else {
       // One rewrite of the working copy after all of them: the same file as one after each.
-      for (RECNO f : FREQPICKLIST.no) setDeleted(f, 1);
+      for (RECNO f : FREQPICKLIST.recnos) setDeleted(f, 1);
       SAVEGTFSBINARY(5, 0);
     }
   } else if (button == IDC_DELETEFREQ_RESTORE) {
-    if (RECNO f = at(FREQDELPICKLIST, logic.deletedPos)) {
+    if (RECNO f = FREQDELPICKLIST.at(logic.deletedPos)) {
       setDeleted(f, 0);
       SAVEGTFSBINARY(5, 0);
     } else {

@@ -47,39 +47,17 @@ bool serviceUsed(const std::vector<bool>& used, const Text<50>& sid) {
   return s >= 1 && s <= NSERVICE && used[static_cast<std::size_t>(s)];
 }
 
-// The pick dialog: the labels in list order, SELECT hands back the 1-based position (0: none).
-struct PickLogic : DialogLogic {
-  const PickList& list;
-  int listId, selectId;
-  std::int64_t chosen = 0;
-  PickLogic(const PickList& l, int li, int si) : list(l), listId(li), selectId(si) {}
-  void init(DialogView& v) override {
-    for (const std::string& label : list.label) v.listAdd(listId, std::string(TRIMBOTH(label)));
-  }
-  bool closing(DialogView& v, int button) override {
-    chosen = button == selectId ? v.listSelected(listId) + 1 : 0;
-    return true;
-  }
-};
-
 // Shows the list (or the message when it is empty); the chosen record number, or 0.
-std::int64_t pick(const PickList& list, int templateId, int listId, int selectId, const char* empty) {
-  if (list.label.empty()) {
+RECNO pick(const PickList& list, int templateId, int listId, int selectId, const char* empty) {
+  if (list.empty()) {
     INFORMATIONBOX(empty);
     return 0;
   }
-  PickLogic logic(list, listId, selectId);
-  PORTS().main->enable(false);
-  PORTS().dialog->run(templateId, logic);
-  PORTS().main->enable(true);
-  PORTS().main->bringToTop();
-  if (logic.chosen < 1 || logic.chosen > static_cast<std::int64_t>(list.no.size())) return 0;
-  return list.no[static_cast<std::size_t>(logic.chosen - 1)];
+  return list.at(RUNPICKDIALOG(templateId, listId, selectId, list));
 }
 
-void add(PickList& list, std::string label, std::size_t width, std::int64_t recno) {
-  list.label.push_back(label.substr(0, width));
-  list.no.push_back(recno);
+void add(PickList& list, const std::string& label, std::size_t width, RECNO recno) {
+  list.add(std::string(TRIMBOTH(std::string_view(label).substr(0, width))), recno);
 }
 
 }  // namespace

@@ -1,15 +1,10 @@
-// The edit pick lists: one label per candidate record, with the record number behind it.
+// The edit pick lists: one line per candidate record, with the record number behind it.
 #pragma once
-#include <cstdint>
-#include <string>
-#include <vector>
+#include "ui/mapwindow/picklist.h"
 
 namespace vm {
 
-struct PickList {
-  std::vector<std::string> label;  // blank-padded labels, cut to the list's label width
-  std::vector<std::int64_t> no;    // the record behind each label
-};
+// Each line is the label cut to the list's label width, without surrounding blanks.
 extern PickList AGENCYPICKLIST, CALENDARPICKLIST, CALENDARDATEPICKLIST, FREQPICKLIST;
 // The deleted frequency records of the selection, for the Delete Freq. dialog's restore list.
 extern PickList FREQDELPICKLIST;

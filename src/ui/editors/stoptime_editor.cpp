@@ -82,26 +82,6 @@ std::string timeText(const StopTmRec& st) {
   return "Old#" + fmt::I(st.STOPTM_SEQ, 4, 4);
 }
 
-// The pick dialog of the stop-time modes, with its prompt for the mode.
-struct PickLogic : DialogLogic {
-  const PickList& list;
-  std::string prompt;
-  bool ok = false;
-  std::int32_t chosen = 0;
-  PickLogic(const PickList& l, std::string p) : list(l), prompt(std::move(p)) {}
-  void init(DialogView& v) override {
-    v.setText(IDC_STOPTMPICK_PROMPT, prompt);
-    v.listReset(IDC_STOPTMPICK_LIST);
-    for (const std::string& line : list.lines) v.listAdd(IDC_STOPTMPICK_LIST, line);
-  }
-  bool closing(DialogView& v, int button) override {
-    ok = button == IDC_STOPTMPICK_OK;
-    chosen = ok ? v.listSelected(IDC_STOPTMPICK_LIST) + 1 : 0;
-    if (chosen < 0 || chosen > static_cast<std::int32_t>(list.size())) chosen = 0;
-    return true;
-  }
-};
-
 // A number typed into a field: the first `width` characters, blanks alone read as 0; nothing
 // when they are not a number.
 std::optional<double> readNumber(const std::string& text, std::size_t width) {
@@ -320,6 +300,13 @@ struct StopTimeDialog : DialogLogic {
               "Drop_off_type must be between 0 and 3. Returning to the stop_time dialogue for correction. ",
               NEWDROPOFF))
       return false;
+    // A time before the departure of the stop time before it in the selected trip would be taken
+    // as the next day by the rebuild: the user says whether that is meant.
+    const RECNO before = DLGSEQ > 1 ? FINDSTOPTM(ITRIP, DLGSEQ - 1) : 0;
+    if (before >= 1 && (NEWARR < STOPTM[before].departure_time || NEWDEP < STOPTM[before].departure_time) &&
+        !question("Time is earlier than the previous stop time and will be taken as the next day.  Yes to keep it, "
+                  "No to return to the stop_time dialogue for correction."))
+      return false;
     accepted = true;
     return true;
   }
@@ -390,11 +377,11 @@ void STOPTIMEBOX() {
   if (ITRIP == 0) {
     information("No trip was selected for stop_time change.  Pick a trip before proceeding. ");
   } else {
-    std::vector<std::string> entries;
+    // The record numbers travel beside the labels: a list line never has to hold them.
+    std::vector<PickEntry> entries;
     if (add) {
       for (RECNO s = 1; box && s <= NSTOP; ++s)
-        if (inBox(*box, s))
-          entries.push_back(fmt::A(idOf(s) + "--" + clean(STOP[s].stop_name.raw()), 100) + fmt::I(s, 6));
+        if (inBox(*box, s)) entries.push_back({fmt::A(idOf(s) + "--" + clean(STOP[s].stop_name.raw()), 100), s});
     } else {
       for (std::int32_t s = 1;; ++s) {
         const RECNO p = FINDSTOPTMPOS(ITRIP, s);
@@ -406,10 +393,10 @@ void STOPTIMEBOX() {
         const RECNO stop = st.STOPTM_STOPNO;
         if (stop < 1 || stop > NSTOP || !box || !inBox(*box, stop)) continue;
         if (entries.size() >= 100000) continue;
-        entries.push_back(fmt::A(idOf(stop) + " (" + MIN2TIME(st.arrival_time).substr(0, 8) + ") --" +
-                                     clean(STOP[stop].stop_name.raw()),
-                                 108) +
-                          fmt::I(stop, 6) + fmt::I(k, 6));
+        entries.push_back(
+            {fmt::A(idOf(stop) + " (" + MIN2TIME(st.arrival_time).substr(0, 8) + ") --" + clean(STOP[stop].stop_name.raw()),
+                    108),
+             k, stop});
       }
     }
     list = NUMBEREDPICKLIST(std::move(entries), add ? 100 : 108, 59);
@@ -417,17 +404,19 @@ void STOPTIMEBOX() {
       information(add ? "No stops in the selected area.  Please try again."
                       : "No existing stop_times in the selected area for this trip.  Please try again.");
     } else {
-      PickLogic logic(list, add ? "Select stop to add as new stop_time"
-                                : del ? "Select stop_time to delete" : "Select stop_time to edit");
+      const PickDialog dialog{IDD_STOPTMPICK, IDC_STOPTMPICK_LIST, IDC_STOPTMPICK_OK, IDC_STOPTMPICK_PROMPT,
+                              add   ? "Select stop to add as new stop_time"
+                              : del ? "Select stop_time to delete"
+                                    : "Select stop_time to edit"};
       PORTS().main->enable(false);
-      PORTS().dialog->run(IDD_STOPTMPICK, logic);
-      pick = logic.chosen;
-      if (del && logic.ok) {
+      bool ok = false;
+      pick = SHOWPICKDIALOG(dialog, list, &ok);
+      if (del && ok) {
         if (pick == 0) {
           MESSAGE = " No stop_tm selected for deletion.";
           question(MESSAGE);
         } else {
-          const RECNO rec = list.recnos[static_cast<std::size_t>(pick - 1)];
+          const RECNO rec = list.at(pick);
           MESSAGE = " OK to delete stoptm: " + fmt::I(rec, 7) + ": " + list.lines[static_cast<std::size_t>(pick - 1)];
           if (question(MESSAGE)) {
             bool all = false;
@@ -448,7 +437,7 @@ void STOPTIMEBOX() {
     }
   }
   if (pick >= 1) {
-    const RECNO rec = list.recnos[static_cast<std::size_t>(pick - 1)];
+    const RECNO rec = list.at(pick);
     if (add) {
       NEWSTOPNO = rec;
       NEWSTOPTMREC = 0;

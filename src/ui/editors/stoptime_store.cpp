@@ -47,6 +47,17 @@ RECNO visitInSequence(RECNO trip, RECNO stop, std::int32_t k) {
 }  // namespace
 
 bool STORESTOPTIME(bool add, bool allTrips) {
+  // Without a reference stop time (the selected trip has one stop time) every trip is moved by
+  // the same amounts from its own first stop time, so each keeps its own timing.
+  std::int32_t refSeq = REFSEQ;
+  if (refSeq <= 0) {
+    const RECNO first = FINDSTOPTM(SELECTEDTRIP(), 1);
+    if (first >= 1) {
+      refSeq = 1;
+      REFDEP = STOPTM[first].departure_time;
+      REFARR = STOPTM[first].arrival_time;
+    }
+  }
   REFDEP = NEWDEP - REFDEP;
   REFARR = NEWARR - REFARR;
   const RECNO chosen = NEWSTOPTMREC;
@@ -58,8 +69,8 @@ bool STORESTOPTIME(bool add, bool allTrips) {
     if (!allTrips && k != TRIPSELPOS) continue;
     const RECNO trip = TRIPSELLISTNO[k];
     float arr = NEWARR, dep = NEWDEP;
-    if (REFSEQ > 0) {
-      const RECNO ref = FINDSTOPTM(trip, REFSEQ);
+    if (refSeq > 0) {
+      const RECNO ref = FINDSTOPTM(trip, refSeq);
       if (ref >= 1) {
         arr = STOPTM[ref].arrival_time + REFARR;
         dep = STOPTM[ref].departure_time + REFDEP;

@@ -43,17 +43,15 @@ CommandHandler ptZoom(IDC_PTZOOM, PTZOOM);
 }  // namespace
 
 PickList STOPFINDLIST() {
-  std::vector<std::string> entries;
+  std::vector<PickEntry> entries;
   for (RECNO i = 1; i <= NSTOP; ++i)
-    entries.push_back(padded(std::string(TRIMBOTH(STOP[i].stop_id.raw())) + "--" + std::string(STOP[i].stop_name.raw()), 100) +
-                      fmt::I(i, 6));
+    entries.push_back({padded(std::string(TRIMBOTH(STOP[i].stop_id.raw())) + "--" + std::string(STOP[i].stop_name.raw()), 100), i});
   return NUMBEREDPICKLIST(std::move(entries), 99, 59);
 }
 
 PickList PNRFINDLIST() {
-  std::vector<std::string> entries;
-  for (std::int32_t i = 1; i <= NPNR; ++i)
-    entries.push_back(padded(std::string(TRIMBOTH(PNR[i].PNRname.raw())), 100) + fmt::I(i, 6));
+  std::vector<PickEntry> entries;
+  for (std::int32_t i = 1; i <= NPNR; ++i) entries.push_back({padded(std::string(TRIMBOTH(PNR[i].PNRname.raw())), 100), i});
   return NUMBEREDPICKLIST(std::move(entries), 99, 59);
 }
 
@@ -69,8 +67,7 @@ PickList TRANSFERFINDLIST() {
     if (CODEDTRANSFER[i].XFER_DELETED != 0) continue;
     std::string line = TRANSFERFINDLINE(i);
     if (line.size() > 120) line.resize(120);
-    list.lines.push_back(line);
-    list.recnos.push_back(i);
+    list.add(std::move(line), i);
   }
   return list;
 }
@@ -80,7 +77,7 @@ void FINDSTOP() {
   const PickList list = STOPFINDLIST();
   const std::int32_t pos = RUNPICKDIALOG(IDD_STOPPICK, IDC_PICK_LIST, IDC_PICK_OK, list);
   if (pos < 1) return;
-  const std::int32_t s = list.recnos[pos - 1];
+  const RECNO s = list.at(pos);
   if (s < 1 || s > NSTOP) return;
   FINDSTOPNO = s;
   centreOn(static_cast<float>(STOP[s].stop_lon), static_cast<float>(STOP[s].stop_lat), kFindScale);
@@ -91,7 +88,7 @@ void FINDPNR() {
   const PickList list = PNRFINDLIST();
   const std::int32_t pos = RUNPICKDIALOG(IDD_PNRPICK, IDC_PICK_LIST, IDC_PICK_OK, list);
   if (pos < 1) return;
-  const std::int32_t p = list.recnos[pos - 1];
+  const RECNO p = list.at(pos);
   if (p < 1 || p > NPNR) return;
   FINDPNRNO = p;
   centreOn(static_cast<float>(PNR[p].longitude), static_cast<float>(PNR[p].latitude), kFindScale);
@@ -108,7 +105,7 @@ void FINDTRANSFER() {
   }
   const std::int32_t pos = RUNPICKDIALOG(IDD_TRANSFERPICK, IDC_TRANSFERPICK_LIST, IDC_TRANSFERPICK_OK, list);
   if (pos < 1) return;
-  const std::int32_t x = list.recnos[pos - 1];
+  const RECNO x = list.at(pos);
   const RECNO f = CODEDTRANSFER[x].XFER_FROMSTOPNO, t = CODEDTRANSFER[x].XFER_TOSTOPNO;
   if (f < 1 || t < 1 || f > NSTOP || t > NSTOP) return;
   const float lat = static_cast<float>((STOP[f].stop_lat + STOP[t].stop_lat) * 0.5);

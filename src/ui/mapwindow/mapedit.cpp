@@ -56,7 +56,7 @@ std::int32_t PICKFROMBOX(const PickList& list, const char* none, int templateId,
     return 0;
   }
   const std::int32_t k = RUNPICKDIALOG(templateId, listId, okId, list);
-  return k > 0 ? list.recnos[k - 1] : 0;
+  return static_cast<std::int32_t>(list.at(k));
 }
 
 void ENDMAPPASS() {

@@ -2,6 +2,7 @@
 #include "ui/mapwindow/picklist.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "core/runtime.h"
 #include "port/dialog.h"
@@ -9,47 +10,54 @@
 
 namespace vm {
 
-PickList NUMBEREDPICKLIST(std::vector<std::string> entries, std::size_t textWidth, std::size_t itemWidth) {
-  std::sort(entries.begin(), entries.end());  // byte order of the whole entry
+PickList NUMBEREDPICKLIST(std::vector<PickEntry> entries, std::size_t textWidth, std::size_t itemWidth) {
+  std::sort(entries.begin(), entries.end(), [](const PickEntry& a, const PickEntry& b) {
+    return std::tie(a.text, a.order, a.recno) < std::tie(b.text, b.order, b.recno);
+  });
   const int digits = std::max<int>(5, static_cast<int>(std::to_string(entries.size()).size()));
   PickList list;
+  list.lines.reserve(entries.size());
+  list.recnos.reserve(entries.size());
   for (std::size_t k = 0; k < entries.size(); ++k) {
-    const std::string& e = entries[k];
-    const std::string text = e.substr(0, e.size() - 6);
-    list.recnos.push_back(static_cast<std::int32_t>(std::stol(std::string(TRIMBOTH(e.substr(e.size() - 6))))));
     std::string line = fmt::I(static_cast<std::int64_t>(k + 1), digits, digits) + ". " +
-                       std::string(TRIMBOTH(std::string_view(text).substr(0, textWidth)));
+                       std::string(TRIMBOTH(std::string_view(entries[k].text).substr(0, textWidth)));
     if (line.size() > itemWidth) line.resize(itemWidth);
-    list.lines.push_back(std::move(line));
+    list.add(std::move(line), entries[k].recno);
   }
   return list;
 }
 
 namespace {
 struct PickLogic : DialogLogic {
-  int listId, okId;
+  const PickDialog& dialog;
   const PickList& list;
   std::int32_t chosen = 0;
-  PickLogic(int l, int o, const PickList& p) : listId(l), okId(o), list(p) {}
+  PickLogic(const PickDialog& d, const PickList& p) : dialog(d), list(p) {}
   void init(DialogView& v) override {
-    v.listReset(listId);
-    for (const std::string& line : list.lines) v.listAdd(listId, line);
+    if (dialog.promptId != 0) v.setText(dialog.promptId, dialog.prompt);
+    v.listReset(dialog.listId);
+    for (const std::string& line : list.lines) v.listAdd(dialog.listId, line);
   }
   bool closing(DialogView& v, int button) override {
-    chosen = button == okId ? v.listSelected(listId) + 1 : 0;
+    chosen = button == dialog.okId ? v.listSelected(dialog.listId) + 1 : 0;
     return true;
   }
 };
 }  // namespace
 
-std::int32_t RUNPICKDIALOG(int templateId, int listId, int okId, const PickList& list, bool* okPressed) {
-  PickLogic logic(listId, okId, list);
+std::int32_t SHOWPICKDIALOG(const PickDialog& dialog, const PickList& list, bool* okPressed) {
+  PickLogic logic(dialog, list);
+  const int button = PORTS().dialog->run(dialog.templateId, logic);
+  if (okPressed) *okPressed = button == dialog.okId;
+  return logic.chosen >= 1 && logic.chosen <= static_cast<std::int64_t>(list.size()) ? logic.chosen : 0;
+}
+
+std::int32_t RUNPICKDIALOG(const PickDialog& dialog, const PickList& list, bool* okPressed) {
   PORTS().main->enable(false);
-  const int button = PORTS().dialog->run(templateId, logic);
-  if (okPressed) *okPressed = button == okId;
+  const std::int32_t pos = SHOWPICKDIALOG(dialog, list, okPressed);
   PORTS().main->enable(true);
   PORTS().main->bringToTop();
-  return logic.chosen >= 1 && logic.chosen <= static_cast<std::int32_t>(list.size()) ? logic.chosen : 0;
+  return pos;
 }
 
 }  // namespace vm

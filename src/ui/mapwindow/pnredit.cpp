@@ -166,11 +166,11 @@ void runEditor(Fill fill, double plat, double plon) {
 }  // namespace
 
 PickList PNRSINBOX(const LonLatBox& box) {
-  std::vector<std::string> entries;
+  std::vector<PickEntry> entries;
   for (std::int32_t i = 1; i <= NPNR; ++i) {
     const PnrRec& p = PNR[i];
     if (!box.holds(p.latitude, p.longitude)) continue;  // deleted ones too, so they can be restored
-    entries.push_back(fmt::X(60) + fmt::L(p.PNRname.view(), 40) + fmt::I(i, 6));
+    entries.push_back({fmt::X(60) + fmt::L(p.PNRname.view(), 40), i});
   }
   return NUMBEREDPICKLIST(std::move(entries), 99, 59);
 }

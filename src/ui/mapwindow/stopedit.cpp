@@ -257,12 +257,12 @@ RECNO editPass() {
 }  // namespace
 
 PickList STOPSINBOX(const LonLatBox& box) {
-  std::vector<std::string> entries;
+  std::vector<PickEntry> entries;
   for (RECNO i = 1; i <= NSTOP; ++i) {
     const StopRec& s = STOP[i];
     if (!box.holds(s.stop_lat, s.stop_lon)) continue;
     const std::string label = std::string(TRIMBOTH(s.stop_id.raw())) + "--" + fmt::L(s.stop_name.view(), 80);
-    entries.push_back(fmt::A(label, 100) + fmt::I(i, 6));
+    entries.push_back({fmt::A(label, 100), i});
   }
   return NUMBEREDPICKLIST(std::move(entries), 99, 59);
 }

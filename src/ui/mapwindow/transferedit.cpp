@@ -204,7 +204,7 @@ void pointingPass() {
     const std::int32_t k = RUNPICKDIALOG(XFERPICKEND == 1 ? IDD_FROMSTOPPICK : IDD_TOSTOPPICK, IDC_PICK_LIST,
                                          IDC_PICK_OK, list, &ok);
     const int end = XFERPICKEND == 1 ? 1 : 2;
-    if (k > 0) chosen[end] = list.recnos[k - 1];
+    if (k > 0) chosen[end] = list.at(k);
     if (ok && XFERPICKEND == 1 && HOLDXFER_TO_STOP_ID.substr(0, 18) == kNoStop) {
       XFERPICKEND = 2;
       status("Draw a box around the new to_stop.");
@@ -239,8 +239,7 @@ PickList TRANSFERSINBOX(const LonLatBox& box) {
     if (x.XFER_FROMSTOPNO != 0 && x.XFER_TOSTOPNO != 0 && !inside(x.XFER_FROMSTOPNO) && !inside(x.XFER_TOSTOPNO))
       continue;
     std::string line = CUTTEXT(TRANSFERFINDLINE(i), 120);
-    list.lines.push_back(std::string(TRIMBOTH(line)));
-    list.recnos.push_back(i);
+    list.add(std::string(TRIMBOTH(line)), i);
   }
   return list;
 }
