@@ -2,12 +2,17 @@
 // trips of the group, load sequences of any numbering, past-midnight times.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
+
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "core/units.h"
 #include "index/times.h"
+#include "port/commands.h"
+#include "resource.h"
 #include "ui/stoptime_fixture.h"
 
 using namespace vm;
@@ -214,6 +219,115 @@ TEST_F(StopTimeTest, AddForAGroupOfSingleStopTripsKeepsEachTripsOwnTime) {
   EXPECT_NEAR(STOPTM[at("SOLO", "X")].departure_time, hms(9, 3, 25), 5 * SECOND);
   EXPECT_NEAR(STOPTM[at("SOLO2", "X")].departure_time, hms(9, 33, 25), 5 * SECOND);
   EXPECT_NEAR(STOPTM[at("SOLO2", "X")].arrival_time, hms(9, 33, 25), 5 * SECOND);
+}
+
+// The stop_sequence values a save writes for each trip, as "trip:v,v,...;" in file order.
+std::string savedSequences(TempDir& dir, ScriptedMessageBox& msg) {
+  SAVEMODE = 1;
+  msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes};  // save here, back up first
+  SAVEGTFS();
+  std::string out, trip, line;
+  std::istringstream in(dir.read("stop_times.txt"));
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> cells;
+    std::istringstream row(line);
+    for (std::string c; std::getline(row, c, ',');) cells.push_back(c);
+    if (cells.size() < 5) continue;
+    if (cells[0] != trip) out += (trip.empty() ? "" : ";") + cells[0] + ":";
+    else out += ",";
+    trip = cells[0];
+    out += cells[4];
+  }
+  return out;
+}
+
+// Editing a time or a pickup type, shifting a trip and copying it keep the stop_sequence values
+// the trips were loaded with; an insert keeps them too when it fits between two loaded values,
+// and renumbers the trip 1 to n only when it does not.
+TEST_F(StopTimeTest, EditsKeepTheLoadedStopSequence) {
+  const std::string loaded = "T1:10,20,30,40;T2:0,1,2,3;T3:1,2,3,4;SOLO:1;NIGHT:1,2,3";
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+    const char* want;
+  } cases[] = {
+      {"edit a time", [&] {
+         selectTrip("T1");
+         NEWSTOPTMREC = at("T1", "B");
+         NEWSTOPNO = stop("B");
+         STOPOCCURRENCE = 1;
+         REFSEQ = DLGSEQ = 2;
+         REFDEP = REFARR = hms(8, 10);
+         NEWDEP = NEWARR = hms(8, 12);
+         DownstreamDelay = 0;
+         NEWPICKUP = NEWDROPOFF = 0;
+         ASSERT_TRUE(STORESTOPTIME(false, true));
+       }, "T1:10,20,30,40;T2:0,1,2,3;T3:1,2,3,4;SOLO:1;NIGHT:1,2,3"},
+      {"edit a pickup type", [&] {
+         selectTrip("T2");
+         NEWSTOPTMREC = at("T2", "C");
+         NEWSTOPNO = stop("C");
+         STOPOCCURRENCE = 1;
+         REFSEQ = DLGSEQ = 3;
+         REFDEP = NEWDEP = STOPTM[NEWSTOPTMREC].departure_time;
+         REFARR = NEWARR = STOPTM[NEWSTOPTMREC].arrival_time;
+         DownstreamDelay = 0;
+         NEWPICKUP = 2;
+         NEWDROPOFF = 0;
+         ASSERT_TRUE(STORESTOPTIME(false, false));
+       }, "T1:10,20,30,40;T2:0,1,2,3;T3:1,2,3,4;SOLO:1;NIGHT:1,2,3"},
+      {"shift a trip", [&] {
+         selectTrip("T1");
+         dialogs.script.push_back(DialogScript(IDD_TRIP)
+                                      .type(IDC_TRIP_START_HOUR, "08")
+                                      .type(IDC_TRIP_START_MIN, "05")
+                                      .type(IDC_TRIP_START_SEC, "00")
+                                      .click(IDC_TRIP_OK));
+         msg.answers = {MsgAnswer::Yes};  // adjust the stop times
+         ASSERT_TRUE(RUNCOMMAND(IDC_EDITTRIP));
+         ASSERT_NEAR(STOPTM[at("T1", "A")].departure_time, hms(8, 5), 1e-3f);
+       }, "T1:10,20,30,40;T2:0,1,2,3;T3:1,2,3,4;SOLO:1;NIGHT:1,2,3"},
+      {"copy a trip", [&] {
+         selectTrip("T1");
+         dialogs.script.push_back(
+             DialogScript(IDD_TRIP).type(IDC_TRIP_ID, "T1COPY").select(IDC_TRIP_SOURCE, 1).click(IDC_TRIP_OK));
+         msg.answers = {MsgAnswer::Yes};  // copy the stop times
+         ASSERT_TRUE(RUNCOMMAND(IDC_ADDTRIP));
+         ASSERT_EQ(pattern("T1COPY"), "ABCD");
+       }, "T1:10,20,30,40;T2:0,1,2,3;T3:1,2,3,4;SOLO:1;NIGHT:1,2,3;T1COPY:10,20,30,40"},
+      {"insert between", [&] {
+         propose("T1", "X");
+         ASSERT_EQ(DLGSEQ, 3);
+         ASSERT_TRUE(STORESTOPTIME(true, true));
+       }, "T1:10,20,25,30,40;T2:1,2,3,4,5;T3:1,2,3,4,5;SOLO:1;NIGHT:1,2,3"},
+      {"insert first and last", [&] {
+         propose("T1", "Z");
+         ASSERT_EQ(DLGSEQ, 1);
+         ASSERT_TRUE(STORESTOPTIME(true, false));
+         propose("T1", "Y");
+         ASSERT_EQ(DLGSEQ, 6);
+         ASSERT_TRUE(STORESTOPTIME(true, false));
+       }, "T1:4,10,20,30,40,41;T2:0,1,2,3;T3:1,2,3,4;SOLO:1;NIGHT:1,2,3"},
+  };
+  // A save writes the feed in place: each case starts from the files as written here.
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const char* t : {"agency", "calendar", "routes", "trips", "stops", "stop_times"})
+    files.emplace_back(std::string(t) + ".txt", dir.read(std::string(t) + ".txt"));
+  auto fresh = [&] {
+    for (const auto& [name, text] : files) dir.write(name, text);
+    reload();
+  };
+  fresh();
+  ASSERT_EQ(savedSequences(dir, msg), loaded);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    c.edit();
+    EXPECT_EQ(savedSequences(dir, msg), c.want);
+    msg.expectAllAnswered();
+  }
 }
 
 TEST_F(StopTimeTest, AddPastMidnightKeepsTheServiceDay) {

@@ -35,6 +35,20 @@ void loadSeqFromWorking(RECNO trip) {
   }
 }
 
+// The load sequence of a stop time added to the trip at working sequence `seq` that leaves every
+// other stop time of the trip as loaded: a whole number between those of its neighbours (10, 20
+// -> 15; after the last one, one more), when both neighbours still hold the stop_sequence they
+// were loaded with and there is room. -1 when there is none: the trip is then renumbered.
+std::int32_t fittingLoadSeq(RECNO trip, std::int32_t seq) {
+  const RECNO prev = seq > 1 ? FINDSTOPTM(trip, seq - 1) : 0, next = FINDSTOPTM(trip, seq);
+  auto kept = [](RECNO k) { return STOPTM[k].stop_sequence == STOPTM[k].STOPTM_LOADSEQ; };
+  if ((prev < 1 && next < 1) || (prev >= 1 && !kept(prev)) || (next >= 1 && !kept(next))) return -1;
+  const std::int32_t lo = prev >= 1 ? STOPTM[prev].STOPTM_LOADSEQ : -1;
+  if (next < 1) return lo + 1 < 20000 ? lo + 1 : -1;  // values from 20,000 on are not kept at save
+  const std::int32_t hi = STOPTM[next].STOPTM_LOADSEQ;
+  return hi - lo >= 2 ? lo + (hi - lo) / 2 : -1;
+}
+
 // The k-th stop time of the trip at the stop, in sequence order (0 when the trip has fewer).
 RECNO visitInSequence(RECNO trip, RECNO stop, std::int32_t k) {
   for (std::int32_t s = 1;; ++s) {
@@ -101,7 +115,10 @@ bool STORESTOPTIME(bool add, bool allTrips) {
         continue;
       }
     }
-    loadSeqFromWorking(trip);
+    // Only an insert may renumber the trip, and only when the new stop time does not fit between
+    // the loaded values; an edit keeps them all.
+    const std::int32_t fit = add ? fittingLoadSeq(trip, DLGSEQ) : 0;
+    if (add && fit < 0) loadSeqFromWorking(trip);
     std::int32_t from;
     if (add) {
       rec = ++NSTOPTM;
@@ -110,8 +127,9 @@ bool STORESTOPTIME(bool add, bool allTrips) {
       st.STOPTM_TRIPNO = trip;
       st.STOPTM_STOPNO = NEWSTOPNO;
       st.STOPTM_TIMED = 1;
-      st.STOPTM_SEQ = st.STOPTM_LOADSEQ = DLGSEQ;
-      st.stop_sequence = DLGSEQ;
+      st.STOPTM_SEQ = DLGSEQ;
+      st.STOPTM_LOADSEQ = static_cast<std::int16_t>(fit >= 0 ? fit : DLGSEQ);
+      st.stop_sequence = st.STOPTM_LOADSEQ;
       st.STOPTM_DELETED = 0;
       // Every stored value is written at save, a 1 as well as a 2 or 3.
       HAS_PICKUP_TYPE = 1;
@@ -141,7 +159,7 @@ bool STORESTOPTIME(bool add, bool allTrips) {
       ft.arrival_time += DownstreamDelay;
       if (add) {
         ++ft.STOPTM_SEQ;
-        ++ft.STOPTM_LOADSEQ;
+        if (fit < 0) ++ft.STOPTM_LOADSEQ;
       }
       SAVEGTFSBINARY(10, f);
     }

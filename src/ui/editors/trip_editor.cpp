@@ -70,8 +70,8 @@ bool yes(const std::string& text) {
 }
 
 // Moves the timed stop times of trip t by `offset` minutes and appends them to the stop-time
-// working copy, so that a restore after a crash keeps the shift. The trip is then written with
-// stop_sequence 1 to n, like every trip whose stop times were changed.
+// working copy, so that a restore after a crash keeps the shift. Their order and stop_sequence
+// values stay as they are.
 void shiftStopTimes(RECNO t, float offset) {
   SAVEGTFSBINARY(11, 0);
   for (std::int64_t s = 1;; ++s) {
@@ -82,7 +82,6 @@ void shiftStopTimes(RECNO t, float offset) {
       st.arrival_time += offset;
       st.departure_time += offset;
     }
-    st.STOPTM_LOADSEQ = st.STOPTM_SEQ;
     SAVEGTFSBINARY(10, k);
   }
   SAVEGTFSBINARY(12, 0);
@@ -103,9 +102,7 @@ void copyStopTimes(RECNO source, RECNO t, float offset) {
     const StopTmRec src = STOPTM[k];  // a copy: growing the table may move it
     StopTmRec& st = STOPTM[++NSTOPTM];
     st = src;
-    st.STOPTM_TRIPNO = t;
-    st.stop_sequence = 0;  // read from a file only; the new trip is written 1 to n
-    st.STOPTM_LOADSEQ = st.STOPTM_SEQ;
+    st.STOPTM_TRIPNO = t;  // the order and stop_sequence values are the source's
     if (src.STOPTM_TIMED == 1) {
       st.arrival_time = src.arrival_time + offset;
       st.departure_time = src.departure_time + offset;
