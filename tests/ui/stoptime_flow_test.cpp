@@ -332,3 +332,61 @@ TEST_F(StopTimeFlowTest, ATimeBeforeThePreviousStopTimeIsAskedAbout) {
 }
 
 }  // namespace
+
+namespace {
+
+// A trip holds at most 1,500 stop times (the longest pattern a save takes): Add Stop Times on a
+// trip that has them all refuses at once, before any dialog, and changes nothing; one less is
+// still open to an addition.
+TEST_F(StopTimeFlowTest, AddStopTimesRefusesATripAtTheLongestPattern) {
+  for (int n : {1500, 1499}) {
+    SCOPED_TRACE(n);
+    std::string st = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+    for (int k = 1; k <= n; ++k) {
+      const std::string t = fmt::I(k / 60, 2, 2) + ":" + fmt::I(k % 60, 2, 2) + ":00";
+      st += "T1," + t + "," + t + "," + (k % 2 ? "A" : "B") + "," + std::to_string(k) + "\n";
+    }
+    dir.write("stop_times.txt", st);
+    if (n == 1500) msg.answers.emplace_back(MsgAnswer::OK);  // the load's word on the map's pattern
+    reload();
+    setView();
+    selectTrip("T1");
+    msg.shown.clear();
+    const RECNO before = NSTOPTM;
+    if (n == 1500) {
+      msg.answers.emplace_back(MsgAnswer::OK,
+                               "Trip T1 already has 1500 stop_times, the most one trip can have.  No stop_time can "
+                               "be added to it.");
+    } else {
+      dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).click(IDC_STOPTMPICK_CANCEL));
+    }
+    box(IDC_ADDSTOPTIMES, pixel("X").first, pixel("X").second);
+    if (n == 1500) {
+      ASSERT_EQ(msg.shown.size(), 1u);
+      EXPECT_EQ(msg.shown[0].caption, "Error");
+    }
+    EXPECT_EQ(NSTOPTM, before);
+    EXPECT_EQ(UNSAVEDEDITS, 0);
+    expectModeEnded();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The delete question names the whole numbered entry; the list shows its first 59 characters.
+TEST_F(StopTimeFlowTest, DeleteQuestionShowsTheWholeEntry) {
+  selectTrip("T1");
+  STOP[stop("C")].stop_name = "Central Station, north entrance by the old market hall";
+  const std::string entry = "00001. C (08:20:00) --Central Station, north entrance by the old market hall";
+  dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
+  msg.answers = {ScriptedAnswer(MsgAnswer::No, " OK to delete stoptm: " + fmt::I(at("T1", "C"), 7) + ": " + entry)};
+  box(IDC_DELETESTOPTIMES, pixel("C").first, pixel("C").second);
+  ASSERT_EQ(dialogs.runs.size(), 1u);
+  EXPECT_EQ(dialogs.runs[0].shown.at(IDC_STOPTMPICK_LIST).items, std::vector<std::string>{entry.substr(0, 59)});
+  EXPECT_EQ(pattern("T1"), "ABCD");
+  expectModeEnded();
+}
+
+}  // namespace

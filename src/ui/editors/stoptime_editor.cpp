@@ -374,8 +374,17 @@ void STOPTIMEBOX() {
   ITRIP = TRIPSELPOS >= 1 && TRIPSELPOS <= NTRIPSEL ? TRIPSELLISTNO[TRIPSELPOS] : 0;
   std::int32_t pick = 0;
   PickList list;
+  // A trip longer than the longest pattern could not be saved: an addition to a trip that has
+  // that many stop times already is refused before anything is shown or changed.
+  std::int32_t live = 0;
+  if (add && ITRIP != 0)
+    while (live <= MAXPATTERN && FINDSTOPTM(ITRIP, live + 1) >= 1) ++live;
   if (ITRIP == 0) {
     information("No trip was selected for stop_time change.  Pick a trip before proceeding. ");
+  } else if (live >= MAXPATTERN) {
+    MESSAGE = "Trip " + TRIPS[ITRIP].trip_id.str() + " already has " + std::to_string(MAXPATTERN) +
+              " stop_times, the most one trip can have.  No stop_time can be added to it.";
+    SHOWBOX(MESSAGE, "Error", MsgIcon::Error);
   } else {
     // The record numbers travel beside the labels: a list line never has to hold them.
     std::vector<PickEntry> entries;
@@ -399,7 +408,11 @@ void STOPTIMEBOX() {
              k, stop});
       }
     }
-    list = NUMBEREDPICKLIST(std::move(entries), add ? 100 : 108, 59);
+    // The whole numbered entries (the delete question names one); the list shows 59 characters.
+    const PickList whole = NUMBEREDPICKLIST(std::move(entries), add ? 100 : 108, std::string::npos);
+    list = whole;
+    for (std::string& line : list.lines)
+      if (line.size() > 59) line.resize(59);
     if (list.size() == 0) {
       information(add ? "No stops in the selected area.  Please try again."
                       : "No existing stop_times in the selected area for this trip.  Please try again.");
@@ -417,7 +430,7 @@ void STOPTIMEBOX() {
           question(MESSAGE);
         } else {
           const RECNO rec = list.at(pick);
-          MESSAGE = " OK to delete stoptm: " + fmt::I(rec, 7) + ": " + list.lines[static_cast<std::size_t>(pick - 1)];
+          MESSAGE = " OK to delete stoptm: " + fmt::I(rec, 7) + ": " + whole.lines[static_cast<std::size_t>(pick - 1)];
           if (question(MESSAGE)) {
             bool all = false;
             if (NTRIPSEL >= 2) {
