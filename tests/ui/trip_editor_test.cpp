@@ -209,6 +209,21 @@ TEST_F(TripEditorTest, AServiceThatDoesNotRunNeedsAYesAndAFeedWithoutServicesTak
   EXPECT_EQ(NTRIPS, ntrips);
 }
 
+// A service_id is compared without its trailing blanks only: one with a leading blank still
+// matches its own record, and an unchanged trip keeps its service without a word.
+TEST_F(TripEditorTest, AServiceIdWithALeadingBlankKeepsItsRecord) {
+  selectTrip("R1-WKDY-0610-N");
+  const RECNO t = TRIPBYID("R1-WKDY-0610-N"), s = SERVICEBYID("SAT");
+  ASSERT_NE(s, 1);
+  TRIPS[t].TRIP_SERVICENO = s;
+  SERVICE[s].SERVICE_ACTIVE = 1;
+  SERVICE[s].service_id = " SAT";
+  dialogs.script.push_back(DialogScript(IDD_TRIP).click(IDC_TRIP_OK));
+  press(IDC_EDITTRIP);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(TRIPS[t].TRIP_SERVICENO, s);
+}
+
 TEST_F(TripEditorTest, EditTripShiftsPastMidnightAndWritesTheShiftToTheWorkingCopy) {
   selectTrip("R1-WKDY-2350-N");
   RECNO t = TRIPBYID("R1-WKDY-2350-N");

@@ -211,7 +211,8 @@ void ADDEDITTRIP() {
   // The service: one of the listed ids, compared exactly; a feed without services cannot take a
   // trip, so the entry is refused until a calendar record or date is added.
   e.checks.push_back([&service](const Entry& en) -> std::optional<std::string> {
-    std::string typed(TRIMBOTH(std::string_view(en[IDC_TRIP_SERVICE]).substr(0, 100)));
+    // Trailing blanks only are ignored: a leading blank is part of the id.
+    std::string typed(TRIM(std::string_view(en[IDC_TRIP_SERVICE]).substr(0, 100)));
     service = 0;
     for (RECNO s = 1; s <= NSERVICE && service == 0; ++s)
       if (SERVICE[s].service_id.str() == typed) service = s;
