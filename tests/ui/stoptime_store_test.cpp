@@ -330,6 +330,46 @@ TEST_F(StopTimeTest, EditsKeepTheLoadedStopSequence) {
   }
 }
 
+// A pickup_type or drop_off_type column appears in the saved file only when a stored value
+// differs from what an empty cell means (0), and the same edits restored after a crash save the
+// same columns.
+TEST_F(StopTimeTest, AnAddedStopTimeAddsATypeColumnOnlyForAValueOtherThanZero) {
+  struct Case {
+    std::int16_t pickup, dropoff;
+    bool crash;
+    const char* header;
+  } cases[] = {
+      {0, 0, false, "trip_id,arrival_time,departure_time,stop_id,stop_sequence"},
+      {0, 0, true, "trip_id,arrival_time,departure_time,stop_id,stop_sequence"},
+      {2, 0, false, "trip_id,arrival_time,departure_time,stop_id,stop_sequence,pickup_type"},
+      {2, 0, true, "trip_id,arrival_time,departure_time,stop_id,stop_sequence,pickup_type"},
+      {0, 1, true, "trip_id,arrival_time,departure_time,stop_id,stop_sequence,drop_off_type"},
+  };
+  const std::string original = dir.read("stop_times.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pickup) + "/" + std::to_string(c.dropoff) + (c.crash ? " crash" : ""));
+    dir.write("stop_times.txt", original);
+    reload();
+    propose("T1", "X");
+    NEWPICKUP = c.pickup;
+    NEWDROPOFF = c.dropoff;
+    ASSERT_TRUE(STORESTOPTIME(true, false));
+    if (c.crash) {
+      CLOSEALLUNITS();
+      RESETALL();
+      GTFSFILENAME = dir.path();
+      msg.answers = {MsgAnswer::Yes};  // restore the working copy
+      READGTFS();
+      ASSERT_EQ(pattern("T1"), "ABXCD");
+    }
+    SAVEMODE = 1;
+    msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    SAVEGTFS();
+    const std::string saved = dir.read("stop_times.txt");
+    EXPECT_EQ(saved.substr(0, saved.find_first_of("\r\n")), c.header);
+  }
+}
+
 TEST_F(StopTimeTest, AddPastMidnightKeepsTheServiceDay) {
   propose("NIGHT", "X");
   ASSERT_EQ(DLGSEQ, 3);

@@ -131,15 +131,14 @@ bool STORESTOPTIME(bool add, bool allTrips) {
       st.STOPTM_LOADSEQ = static_cast<std::int16_t>(fit >= 0 ? fit : DLGSEQ);
       st.stop_sequence = st.STOPTM_LOADSEQ;
       st.STOPTM_DELETED = 0;
-      // Every stored value is written at save, a 1 as well as a 2 or 3.
-      HAS_PICKUP_TYPE = 1;
-      HAS_DROP_OFF_TYPE = 1;
       from = DLGSEQ;
     } else {
-      if (NEWPICKUP != 0) HAS_PICKUP_TYPE = 1;
-      if (NEWDROPOFF != 0) HAS_DROP_OFF_TYPE = 1;
       from = STOPTM[rec].STOPTM_SEQ + 1;
     }
+    // A column is written once a stored value differs from what its empty cell means (0), as the
+    // restore of the working copy decides it: a save writes the same columns after a crash.
+    if (NEWPICKUP != 0) HAS_PICKUP_TYPE = 1;
+    if (NEWDROPOFF != 0) HAS_DROP_OFF_TYPE = 1;
     StopTmRec& st = STOPTM[rec];
     st.arrival_time = arr;
     st.departure_time = dep;
