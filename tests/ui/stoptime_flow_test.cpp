@@ -10,6 +10,7 @@
 #include "ui/mapwindow/candidate.h"
 #include "ui/mapwindow/clickmodes.h"
 #include "ui/mapwindow/mouse.h"
+#include "support/recording_canvas.h"
 #include "ui/stoptime_fixture.h"
 
 using namespace vm;
@@ -387,6 +388,57 @@ TEST_F(StopTimeFlowTest, DeleteQuestionShowsTheWholeEntry) {
   EXPECT_EQ(dialogs.runs[0].shown.at(IDC_STOPTMPICK_LIST).items, std::vector<std::string>{entry.substr(0, 59)});
   EXPECT_EQ(pattern("T1"), "ABCD");
   expectModeEnded();
+}
+
+}  // namespace
+
+namespace {
+
+// The re-estimate question of an anchor change comes while the map shows the new position: this
+// box draws the overlay as a paint would at that moment, then answers No.
+struct OverlayAtQuestion : MessageBoxPort {
+  MessageBoxPort* others;  // every other box
+  explicit OverlayAtQuestion(MessageBoxPort* o) : others(o) {}
+  int lines = -1, dots = -1, entries = -1;
+  MsgAnswer show(const std::string& text, const std::string& caption, MsgIcon icon, MsgButtons buttons) override {
+    if (text.rfind("Postion of new stop_time has changed.", 0) != 0) return others->show(text, caption, icon, buttons);
+    RecordingCanvas dc;
+    DRAWCANDIDATES(dc);
+    lines = dots = 0;
+    entries = NTRIANGLEPTS;
+    for (std::int32_t k = 1; k <= NTRIANGLEPTS; ++k) {
+      lines += TRIANGLEPTS[k][0] == 2;
+      dots += TRIANGLEPTS[k][0] == 3;
+    }
+    EXPECT_EQ(dc.count(CanvasCall::Ellipse), dots);
+    return MsgAnswer::No;
+  }
+};
+
+// Every anchor item draws its overlay: a new first stop time the line from the first stop to the
+// new stop with a dot on each, an intermediate one both legs with three dots, a new last one the
+// leg from the last stop; at most 10 entries.
+TEST_F(StopTimeFlowTest, TheOverlayOfEveryAnchorItem) {
+  struct Case {
+    int item, lines, dots;
+  } cases[] = {{0, 1, 2}, {1, 2, 3}, {3, 2, 3}, {4, 1, 2}};
+  CLIENTRECT = ClientRect{0, 0, 1000, 700};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    MessageBoxPort* scripted = PORTS().msg;
+    OverlayAtQuestion overlay(scripted);
+    PORTS().msg = &overlay;
+    msg.expectOk({"Canceled, new stop_time not saved"});
+    selectTrip("T1");
+    dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
+    dialogs.script.push_back(DialogScript(IDD_STOPTM).select(IDC_STOPTM_SEQUENCE, c.item).click(IDC_STOPTM_CANCEL));
+    box(IDC_ADDSTOPTIMES, pixel("X").first, pixel("X").second);
+    PORTS().msg = scripted;
+    EXPECT_EQ(overlay.lines, c.lines);
+    EXPECT_EQ(overlay.dots, c.dots);
+    EXPECT_LE(overlay.entries, 10);
+    EXPECT_EQ(pattern("T1"), "ABCD");
+  }
 }
 
 }  // namespace

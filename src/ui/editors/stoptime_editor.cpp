@@ -198,8 +198,8 @@ struct StopTimeDialog : DialogLogic {
     ANCHORSELPREV = ANCHORSEL;
     ANCHORPLACES(ANCHORSEL);
     v.setText(IDC_STOPTM_SEQNO, fmt::I(DLGSEQ, 10));
-    // The map shows the new position at once.
-    candidatesAt(DLGSEQ, AnchorState == 2);
+    // The map shows the new position at once; a new first stop time is joined to the first one.
+    candidatesAt(DLGSEQ, AnchorState == 2 || DLGSEQ == 1);
     PORTS().main->invalidate();
     LONGMESSAGE = "Postion of new stop_time has changed.  Do you want to update the estimated time and delay?";
     if (!question(LONGMESSAGE)) return;
