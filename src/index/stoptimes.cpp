@@ -65,10 +65,15 @@ std::int16_t seq16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp
 // sent only when it changes.
 class Progress {
  public:
-  explicit Progress(RECNO n) : n_(n) { PORTS().progress->open(100); }
-  ~Progress() { PORTS().progress->close(); }
+  // A quiet one (shown false) moves no bar: for a re-index of a few named trips.
+  explicit Progress(RECNO n, bool shown = true) : n_(n), shown_(shown) {
+    if (shown_) PORTS().progress->open(100);
+  }
+  ~Progress() {
+    if (shown_) PORTS().progress->close();
+  }
   void at(int pass, RECNO i) {
-    if (n_ <= 0) return;
+    if (n_ <= 0 || !shown_) return;
     int pos = static_cast<int>(static_cast<float>((pass - 1) * n_ + i) / static_cast<float>(5 * n_) * 100.0f);
     if (pos != last_) {
       PORTS().progress->set(pos);
@@ -78,6 +83,7 @@ class Progress {
 
  private:
   RECNO n_;
+  bool shown_;
   int last_ = -1;
 };
 
@@ -119,13 +125,14 @@ ByTrip& groupByTrip(RECNO n) {
 }
 
 // Gives a stop time its working sequence and completes its times: a time that runs backwards over
-// midnight moves to the next day once (only a departure still below 1,440 moves, so a second run
-// changes nothing), an arrival with it only when it crossed midnight as well; an untimed stop
+// midnight moves to the next day once (only a departure from 0 to below 1,440 moves, so a second
+// run changes nothing: a negative one, which editing can leave, would still lie below 1,440 after
+// the move), an arrival with it only when it crossed midnight as well; an untimed stop
 // time takes the departure before (lastDep, which it then passes on).
 inline void numberStopTime(StopTmRec& st, std::int64_t seq, float& lastDep) {
   st.STOPTM_SEQ = seq16(seq);
   if (st.STOPTM_TIMED != 0) {
-    if (seq > 1 && st.departure_time < lastDep && st.departure_time < DAY) {
+    if (seq > 1 && st.departure_time < lastDep && st.departure_time >= 0.0f && st.departure_time < DAY) {
       st.departure_time += DAY;
       if (st.arrival_time + DAY <= st.departure_time) st.arrival_time += DAY;
     }
@@ -251,14 +258,15 @@ class TripIndexer {
       }
     }
 
-    // By-stop order: the live stop times by stop and record, the record order giving the visit
-    // numbers.
+    // By-stop order: the live stop times by stop and working sequence, so that a trip's first
+    // visit to a stop is its first call there along the trip, whatever the order of the records
+    // (a loop trip read from a file whose rows are not in sequence order).
     visits_.clear();
     for (u32 i = 0; i < firstDeleted; ++i) {
       u32 r = static_cast<u32>(key[i] & RECMASK);
       RECNO stop = STOPTM[r].STOPTM_STOPNO;
       if (stop < 0 || stop > MAXKEYSTOP) continue;  // cannot be written in its 8 columns
-      visits_.push_back((u64(stop) << RECBITS) | r);
+      visits_.push_back((u64(stop) << RECBITS) | i);
     }
     std::sort(visits_.begin(), visits_.end());
     std::int64_t visit = 0;
@@ -266,7 +274,7 @@ class TripIndexer {
       u64 stop = visits_[k] >> RECBITS;
       visit = (k > 0 && (visits_[k - 1] >> RECBITS) == stop) ? visit + 1 : 1;
       bsKey[k] = byStopKey(static_cast<std::int64_t>(t), static_cast<std::int64_t>(stop), std::min<std::int64_t>(visit, MAXVISIT));
-      bsLoc[k] = static_cast<std::int32_t>(visits_[k] & RECMASK);
+      bsLoc[k] = static_cast<std::int32_t>(key[visits_[k] & RECMASK] & RECMASK);
     }
 
     // Pass 5: the trip order's entries, trip and working sequence (each sort key is read before
@@ -640,132 +648,17 @@ RECNO FINDSTOPVISIT(std::int64_t trip, std::int64_t stop, std::int64_t visit) {
 
 namespace vm {
 
-namespace {
-
-// One trip's entries of both orders, made as STOPTMINDEX makes them: its records ordered and
-// numbered (live ones 1 to n by load sequence, deleted ones from 20,001 by their time keys), its
-// times completed, its trip-order entries and its by-stop entries of the live stop times.
-struct TripEntries {
-  std::vector<u64> list, byStop;
-  std::vector<std::int32_t> listLoc, byStopLoc;
-};
-void indexOneTrip(RECNO t, std::vector<u32>& recs, TripEntries& out) {
-  std::vector<u64> key;
-  for (u32 r : recs) {
-    const StopTmRec& st = STOPTM[r];
-    u64 del = st.STOPTM_DELETED != 0;
-    u64 ls = del ? 0 : u64(std::int32_t(st.STOPTM_LOADSEQ) + 32768);
-    key.push_back((del << (RECBITS + 17)) | (ls << RECBITS) | r);
-  }
-  std::sort(key.begin(), key.end());
-  std::int64_t live = 0, reserved = RESERVED;
-  float lastDep = 0.0f;
-  std::vector<std::pair<std::int64_t, u32>> dels;
-  std::vector<u64> visits;
-  for (u64 k : key) {
-    const u32 r = static_cast<u32>(k & RECMASK);
-    StopTmRec& st = STOPTM[r];
-    numberStopTime(st, st.STOPTM_DELETED == 0 ? ++live : ++reserved, lastDep);
-    if (st.STOPTM_DELETED != 0) {
-      float tk = DELETEDTIME;
-      if (st.STOPTM_TIMED == 0) tk = tk + static_cast<float>(st.STOPTM_SEQ) / 1000.0f;
-      // time key, then sequence, then record
-      dels.push_back({static_cast<std::int64_t>(std::nearbyint(static_cast<double>(tk) * 1000.0)) * 65536 +
-                          (st.STOPTM_SEQ + 32768),
-                      r});
-    } else if (st.STOPTM_STOPNO >= 0 && st.STOPTM_STOPNO <= MAXKEYSTOP) {
-      visits.push_back((u64(st.STOPTM_STOPNO) << RECBITS) | r);
-    }
-  }
-  std::sort(dels.begin(), dels.end());
-  for (std::size_t k = 0; k < dels.size(); ++k) STOPTM[dels[k].second].STOPTM_SEQ = seq16(RESERVED + 1 + static_cast<std::int64_t>(k));
-  for (std::size_t k = 0; k < static_cast<std::size_t>(live); ++k) {
-    const u32 r = static_cast<u32>(key[k] & RECMASK);
-    out.list.push_back(tripOrderKey(t, STOPTM[r].STOPTM_SEQ));
-    out.listLoc.push_back(static_cast<std::int32_t>(r));
-  }
-  for (const auto& d : dels) {
-    out.list.push_back(tripOrderKey(t, STOPTM[d.second].STOPTM_SEQ));
-    out.listLoc.push_back(static_cast<std::int32_t>(d.second));
-  }
-  std::sort(visits.begin(), visits.end());
-  std::int64_t visit = 0;
-  for (std::size_t k = 0; k < visits.size(); ++k) {
-    const u64 stop = visits[k] >> RECBITS;
-    visit = (k > 0 && (visits[k - 1] >> RECBITS) == stop) ? visit + 1 : 1;
-    out.byStop.push_back(byStopKey(t, static_cast<std::int64_t>(stop), std::min<std::int64_t>(visit, MAXVISIT)));
-    out.byStopLoc.push_back(static_cast<std::int32_t>(visits[k] & RECMASK));
-  }
-}
-
-// Replaces the blocks of the changed trips in the first n0 entries of an order (sorted by trip in
-// its high bits), leaving the rest as it was, and writes n entries back (the key above every real
-// key after them).
-template <class Block>
-void splice(Column<u64, MAXSTOPTM>& keys, Column<std::int32_t, MAXSTOPTM>& locs, RECNO n0, RECNO n,
-            const std::vector<RECNO>& trips, const std::vector<TripEntries>& blocks, Block block, int shift) {
-  std::vector<u64> nk;
-  std::vector<std::int32_t> nl;
-  nk.reserve(static_cast<std::size_t>(n));
-  nl.reserve(static_cast<std::size_t>(n));
-  const u64* k = keys.data(n0);
-  const std::int32_t* l = locs.data(n0);
-  std::size_t p = 0;
-  for (std::size_t i = 0; i < trips.size(); ++i) {
-    const u64 lo = u64(trips[i]) << shift, hi = u64(trips[i] + 1) << shift;
-    const std::size_t a = static_cast<std::size_t>(std::lower_bound(k + p, k + n0, lo) - k);
-    const std::size_t b = static_cast<std::size_t>(std::lower_bound(k + a, k + n0, hi) - k);
-    nk.insert(nk.end(), k + p, k + a);
-    nl.insert(nl.end(), l + p, l + a);
-    const auto& [bk, bl] = block(blocks[i]);
-    nk.insert(nk.end(), bk.begin(), bk.end());
-    nl.insert(nl.end(), bl.begin(), bl.end());
-    p = b;
-  }
-  for (; p < static_cast<std::size_t>(n0) && nk.size() < static_cast<std::size_t>(n); ++p) {
-    nk.push_back(k[p]);
-    nl.push_back(l[p]);
-  }
-  while (nk.size() < static_cast<std::size_t>(n)) {
-    nk.push_back(NOMATCH);
-    nl.push_back(0);
-  }
-  std::copy(nk.begin(), nk.end(), keys.data(n));
-  std::copy(nl.begin(), nl.end(), locs.data(n));
-}
-
-}  // namespace
-
+// The orders after an edit of the given trips' stop times, without the progress bar: the trips
+// whose stop times changed since the last index (found by their marks, so that a stop time that
+// moved from a trip not named, or a trip whose times changed with no index since, is not missed)
+// are indexed again; anything the last index cannot account for takes the whole build.
 void STOPTMINDEXTRIPS(std::vector<RECNO> trips) {
-  const RECNO n0 = NSTOPTMLIST, n = NSTOPTM;
-  std::sort(trips.begin(), trips.end());
-  trips.erase(std::unique(trips.begin(), trips.end()), trips.end());
-  bool whole = n0 <= 0 || n < n0 || listKey.size() < n0 || stopKey.size() < n0 || trips.empty();
-  for (RECNO t : trips) whole = whole || t < 1 || t > NTRIPS;
-  std::vector<std::vector<u32>> recs(trips.size());
-  const u64* k = whole ? nullptr : listKey.data(n0);
-  const std::int32_t* l = whole ? nullptr : STOPTMLISTLOC.data(n0);
-  for (std::size_t i = 0; !whole && i < trips.size(); ++i) {
-    const u64* a = std::lower_bound(k, k + n0, u64(trips[i]) << 32);
-    const u64* b = std::lower_bound(a, k + n0, u64(trips[i] + 1) << 32);
-    for (const u64* q = a; q != b; ++q) recs[i].push_back(static_cast<u32>(l[q - k]));
+  const RECNO n = NSTOPTM;
+  {
+    Progress quiet(n, false);
+    if (!trips.empty() && reindexChanged(n, quiet)) return;
   }
-  // Stop times added since the last index must all belong to the changed trips.
-  for (RECNO r = n0 + 1; !whole && r <= n; ++r) {
-    auto it = std::lower_bound(trips.begin(), trips.end(), STOPTM[r].STOPTM_TRIPNO);
-    if (it == trips.end() || *it != STOPTM[r].STOPTM_TRIPNO) whole = true;
-    else recs[static_cast<std::size_t>(it - trips.begin())].push_back(static_cast<u32>(r));
-  }
-  if (whole) return STOPTMINDEX();
-  std::vector<TripEntries> blocks(trips.size());
-  for (std::size_t i = 0; i < trips.size(); ++i) indexOneTrip(trips[i], recs[i], blocks[i]);
-  splice(listKey, STOPTMLISTLOC, n0, n, trips, blocks,
-         [](const TripEntries& e) { return std::pair<const std::vector<u64>&, const std::vector<std::int32_t>&>(e.list, e.listLoc); },
-         32);
-  splice(stopKey, STOPTMSTOPLOC, n0, n, trips, blocks,
-         [](const TripEntries& e) { return std::pair<const std::vector<u64>&, const std::vector<std::int32_t>&>(e.byStop, e.byStopLoc); },
-         TRIPSHIFT);
-  NSTOPTMLIST = n;
+  STOPTMINDEX();
 }
 
 }  // namespace vm

@@ -73,7 +73,8 @@ extern Column<std::int32_t, MAXSTOPTM> STOPTMLISTLOC;
 extern RECNO NSTOPTMLIST;
 
 // By-stop order: trip number in 8 columns, stop number in 8 columns, the trip's visit number to
-// that stop as 8 digits, sorted; one entry per live stop time, then 24 '~' with record 0.
+// that stop as 8 digits (1 for its first call there in working-sequence order, 2 for the next),
+// sorted; one entry per live stop time, then 24 '~' with record 0.
 class ByStopKeys {
  public:
   Text<24> operator[](std::int64_t k) const;
@@ -86,9 +87,9 @@ void FIXSTOPTMSEQ();
 // Numbers every trip's stop times, completes untimed and past-midnight times, builds both orders.
 void STOPTMINDEX();
 
-// The same for the stop times of the given trips only, after an edit that changed or added stop
-// times of these trips alone (anything else falls back to STOPTMINDEX): the orders then equal
-// what STOPTMINDEX makes.
+// The same after an edit of the given trips' stop times, without the progress bar: the trips whose
+// stop times changed since the last index are indexed again, the others' entries move, and the
+// orders equal what STOPTMINDEX makes (which runs instead when the last index cannot be built on).
 void STOPTMINDEXTRIPS(std::vector<RECNO> trips);
 
 // The search keys of the two orders.

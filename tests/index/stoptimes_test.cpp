@@ -113,6 +113,9 @@ TEST_F(StopTimesTest, TimesPastMidnightMoveOnceAndStay) {
       {"falling after midnight", {1380, 30, 20}, {1380, 30, 20}, {1380, 1470, 1460}, {1380, 1470, 1460}},
       {"arrival before midnight", {1430, 1}, {1430, 1439}, {1430, 1441}, {1430, 1439}},
       {"already next day", {1430, 1450, 1445}, {1430, 1450, 1445}, {1430, 1450, 1445}, {1430, 1450, 1445}},
+      // An edit can leave a time before midnight of the day before: moved once, it would still
+      // lie below a day, and move again at the next run.
+      {"negative after an edit", {1466, -17}, {1466, -17}, {1466, -17}, {1466, -17}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -182,7 +185,9 @@ TEST_F(StopTimesTest, ReservedRangeStartsAgainForEveryTrip) {
   EXPECT_EQ(FINDSTOPTM(n, 20001), NSTOPTM);
 }
 
-TEST_F(StopTimesTest, VisitsToOneStopFollowRecordOrder) {
+// A loop trip's first visit to a stop is its first call there along the trip, whatever the order
+// of the records (a file need not list a trip's rows in stop_sequence order).
+TEST_F(StopTimesTest, VisitsToOneStopFollowTheTripsOrder) {
   RECNO later = addStopTime(trip1, b, 1, 480);
   RECNO second = addStopTime(trip1, a, 3, 500);  // lower record number, later in the trip
   RECNO mid = addStopTime(trip1, c, 2, 490);
@@ -190,8 +195,8 @@ TEST_F(StopTimesTest, VisitsToOneStopFollowRecordOrder) {
   (void)later;
   (void)mid;
   STOPTMINDEX();
-  EXPECT_EQ(FINDSTOPVISIT(trip1, a, 1), second);
-  EXPECT_EQ(FINDSTOPVISIT(trip1, a, 2), first);
+  EXPECT_EQ(FINDSTOPVISIT(trip1, a, 1), first);
+  EXPECT_EQ(FINDSTOPVISIT(trip1, a, 2), second);
   EXPECT_EQ(STOPTMSTOP[1].raw(), "       1       100000001");
   EXPECT_EQ(STOPTMSTOP[2].raw(), "       1       100000002");
 }
@@ -262,7 +267,7 @@ Reference referenceIndex() {
     }
     long long nw = sq < 20000 ? (trip != lastTrip ? 1 : lastSeq + 1) : ++counter;
     st.STOPTM_SEQ = static_cast<std::int16_t>(nw);
-    if (nw > 1 && st.STOPTM_TIMED && st.departure_time < lastDep && st.departure_time < 1440) {
+    if (nw > 1 && st.STOPTM_TIMED && st.departure_time < lastDep && st.departure_time >= 0 && st.departure_time < 1440) {
       st.departure_time += 1440;
       if (st.arrival_time + 1440 <= st.departure_time) st.arrival_time += 1440;
     }
@@ -292,12 +297,14 @@ Reference referenceIndex() {
   }
   keys.clear();
   for (RECNO i = 1; i <= n; ++i)
-    if (!STOPTM[i].STOPTM_DELETED) keys.push_back(num(STOPTM[i].STOPTM_TRIPNO, 8) + num(STOPTM[i].STOPTM_STOPNO, 8) + num(i, 8));
+    if (!STOPTM[i].STOPTM_DELETED)
+      keys.push_back(num(STOPTM[i].STOPTM_TRIPNO, 8) + num(STOPTM[i].STOPTM_STOPNO, 8) + num(STOPTM[i].STOPTM_SEQ, 8) +
+                     num(i, 8));
   std::sort(keys.begin(), keys.end());
   for (std::size_t p = 0; p < keys.size(); ++p) {
     long long visit = 1;
     if (p > 0 && keys[p].substr(0, 16) == keys[p - 1].substr(0, 16)) visit = std::stoll(ref.byStop.back().substr(16)) + 1;
-    ref.byStopLoc.push_back(static_cast<std::int32_t>(std::stoll(keys[p].substr(16))));
+    ref.byStopLoc.push_back(static_cast<std::int32_t>(std::stoll(keys[p].substr(24))));
     char buf[16];
     std::snprintf(buf, sizeof buf, "%08lld", visit);
     ref.byStop.push_back(keys[p].substr(0, 16) + buf);

@@ -285,6 +285,75 @@ TEST_F(PopInTest, FatalConditions) {
                                        "open in another program.");
 }
 
+// A trip of 1,500 stop times, one more than its pattern and so the file show: Pop In refuses the
+// file and names the trip, instead of dropping the stop time the file could not show.
+TEST_F(PopInTest, ATripLongerThanTheFileShowsIsRefused) {
+  const RECNO t = addTrip("LONG", route, wk);
+  for (int k = 1; k <= 1500; ++k) addStopTime(t, k % 2 ? a : b, k, 300.0f + static_cast<float>(k) / 2);
+  INDEXSTOP();
+  INDEXTRIP();
+  select();
+  const Snapshot before = Snapshot::take();
+  popOut();
+  msg.answers = {MsgAnswer::OK};
+  popIn();
+  ASSERT_EQ(msg.shown.size(), 1u);
+  EXPECT_EQ(msg.shown[0].caption, "ERROR");
+  EXPECT_NE(report().find("ERROR, trip has more stop times than a pop out file can show, delete its column to leave "
+                          "it unchanged: LONG\r\n"),
+            std::string::npos);
+  Snapshot::take().expectSame(before);
+  EXPECT_EQ(FINDSTOPTM(t, 1500) != 0, true);
+}
+
+// The frequency action list shows FREQ_# as typed; only a real 0 or a blank gets the line that no
+// frequency record is created.
+TEST_F(PopInTest, FrequencyNumbersListedAsTyped) {
+  feed();
+  msg.answers = {MsgAnswer::Yes};
+  const std::string good = popOut();
+  struct Case {
+    const char* typed;
+    const char* listed;
+    bool zeroLine;
+  } cases[] = {
+      {"abc", "    1       1        abc       3 T3", false},
+      {"   99", "    1       1         99       3 T3", false},
+      {"    0", "    1       1          0       3 T3", true},
+      {"", "    1       1          0       3 T3", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::string file = good;
+    replace(file, ",RETAIN,    1,T3", std::string(",RETAIN,") + c.typed + ",T3");
+    dir.write("popout.csv", file);
+    const std::size_t from = report().size();
+    msg.shown.clear();
+    if (!c.zeroLine) msg.answers = {MsgAnswer::OK};  // the review's error box
+    popIn();
+    const std::string r = report().substr(from);
+    EXPECT_NE(r.find(std::string(c.listed)), std::string::npos) << r;
+    EXPECT_EQ(r.find("Frequency action record 1: FREQ_# 0 - no frequency record created") != std::string::npos,
+              c.zeroLine);
+  }
+}
+
+// A fatal label-row error after the head still leaves the head's frequency action list in the
+// report, before the error ends Pop In.
+TEST_F(PopInTest, AFatalLabelRowErrorStillListsTheFrequencyActions) {
+  feed();
+  msg.answers = {MsgAnswer::Yes};
+  std::string file = popOut();
+  replace(file, "\"Action-->\"", "\"Act\"");
+  dir.write("popout.csv", file);
+  msg.answers = {MsgAnswer::OK};
+  popIn();
+  EXPECT_EQ(msg.shown.back().text, "Error: Action row does not exist. Correct Pop Out file or re-generate using Pop Out.");
+  const std::string r = report();
+  EXPECT_NE(r.find("Frequency Action Records\r\n"), std::string::npos) << r;
+  EXPECT_NE(r.find("    1       1          1       3 T3"), std::string::npos) << r;
+}
+
 TEST(PopInTime, TimeCells) {
   struct Case {
     const char* text;

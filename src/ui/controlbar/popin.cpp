@@ -46,7 +46,9 @@ enum FreqAction { RETAIN = 1, DELETEREC = 2, CONVERT = 3, UPDATE = 4 };
 
 struct FreqActionRec {
   int action = RETAIN;
-  RECNO freqNo = 0;
+  RECNO freqNo = 0;        // 0 also for a FREQ_# that is no number or out of range
+  std::string freqListed;  // FREQ_# as the action list shows it: the number or text as typed
+  bool freqZero = false;   // FREQ_# typed as 0 or left blank
   RECNO tripNo = 0;
   std::string tripId;
   float start = 0, end = 0, headwayMin = 0;
@@ -142,6 +144,7 @@ class PopIn {
   std::vector<FreqActionRec> actions;
   std::string routeId;
   RECNO routeNo = 0;
+  bool headRead = false;  // the Route_ID row was found: the frequency action list is complete
   std::vector<InColumn> cols;
   std::vector<InRow> rows;
 
@@ -175,11 +178,17 @@ void PopIn::freqAction(CsvLine& f, int action) {
   std::string numText = trimmed(f.textv(3));
   if (!blankInteger(numText, n)) {
     error("ERROR, non-numeric frequency number in frequency action record: " + numText);
+    r.freqListed = std::string(numText.size() < 11 ? 11 - numText.size() : 0, ' ') + numText.substr(0, 11);
     n = 0;
   } else if (n < 0 || n > NFREQ) {
+    r.freqListed = fmt::I(n, 11);
     error("ERROR, frequency action frequency number less than zero or greater than the number of existing "
           "frequency records " + fmt::I(n, 7));
     n = 0;
+  }
+  if (r.freqListed.empty()) {
+    r.freqListed = fmt::I(n, 11);
+    r.freqZero = n == 0;
   }
   r.freqNo = n;
   if (n >= 1) {
@@ -299,6 +308,7 @@ void PopIn::read(const std::string& path) {
   }
   if (!route)
     throw Fatal{"Error: Route_ID row does not exist. Correct Pop Out file or re-generate using Pop Out."};
+  headRead = true;
   routeId = std::string(f.textv(4));
   routeNo = lookup(routes_, routeId);
   if (routeNo == 0) error("ERROR, route in pop out file does not exist in route database: " + trimmed(routeId));
@@ -369,6 +379,11 @@ void PopIn::read(const std::string& path) {
           error("ERROR, trip already exists but is assigned to another route: " + id);
         if (c.tripNo >= 1 && c.action == "ADD   ") error("ERROR, trip coded as ADD already exists: " + id);
         if (++seen[id] == 2) error("ERROR, trip_id appears in more than one column: " + id);
+        // A trip pattern, and so the file, shows at most MAXPATTERN - 1 stops of a trip: the
+        // clearing of a longer trip would drop the stop times the file cannot show.
+        if (c.tripNo >= 1 && c.action != "DELETE" && FINDSTOPTM(c.tripNo, MAXPATTERN) != 0)
+          error("ERROR, trip has more stop times than a pop out file can show, delete its column to leave it "
+                "unchanged: " + id);
       }
     }
     cols.push_back(std::move(c));
@@ -587,6 +602,33 @@ bool POPINTIME(std::string_view text, float& minutes) {
   return true;
 }
 
+namespace {
+
+// The head of the file echoed into the report, then, once the head was read through, the list of
+// its frequency action records: before any fatal label-row error or review summary.
+void writeHead(const PopIn& p) {
+  const int u = UNIT_REPORT;
+  for (const std::string& e : p.echo) WRITELINE(u, e);
+  if (!p.headRead || p.actions.empty()) return;
+  WRITELINE(u, "Frequency Action Records");
+  WRITELINE(u, " Actions: 1=RETAIN, 2=DELETE, 3=CONVERT, 4=UPDATE");
+  WRITELINE(u, "  #   ACTION# FREQUENCY# TRIP_NO       TRIP_ID                   START     END    HDWYMIN");
+  WRITELINE(u, "===== ======= ========== ======= ============================== ======== ======== =======");
+  for (std::size_t k = 0; k < p.actions.size(); ++k) {
+    const FreqActionRec& a = p.actions[k];
+    WRITELINE(u, fmt::I(static_cast<std::int64_t>(k + 1), 5) + fmt::I(a.action, 8) + a.freqListed +
+                     fmt::I(a.tripNo, 8) + " " +
+                     fmt::L(a.tripNo == 0 ? std::string("Unknown trip") : std::string(TRIPS[a.tripNo].trip_id.view()), 30) +
+                     " " + MIN2TIME(a.start).substr(0, 8) + " " + MIN2TIME(a.end).substr(0, 8) +
+                     fmt::F(a.headwayMin, 8, 2));
+  }
+  for (std::size_t k = 0; k < p.actions.size(); ++k)
+    if (p.actions[k].freqZero)
+      WRITELINE(u, "Frequency action record " + std::to_string(k + 1) + ": FREQ_# 0 - no frequency record created");
+}
+
+}  // namespace
+
 void POPIN() {
   std::string path = JOINPATH(GTFSDIR.view(), "popout.csv");
   FULL_FILE_NAME = path;
@@ -594,30 +636,13 @@ void POPIN() {
   try {
     p.read(path);
   } catch (const Fatal& f) {
-    for (const std::string& e : p.echo) WRITELINE(UNIT_REPORT, e);
+    writeHead(p);
     LONGMESSAGE = f.text;
     SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
     return;
   }
   const int u = UNIT_REPORT;
-  for (const std::string& e : p.echo) WRITELINE(u, e);
-  if (!p.actions.empty()) {
-    WRITELINE(u, "Frequency Action Records");
-    WRITELINE(u, " Actions: 1=RETAIN, 2=DELETE, 3=CONVERT, 4=UPDATE");
-    WRITELINE(u, "  #   ACTION# FREQUENCY# TRIP_NO       TRIP_ID                   START     END    HDWYMIN");
-    WRITELINE(u, "===== ======= ========== ======= ============================== ======== ======== =======");
-    for (std::size_t k = 0; k < p.actions.size(); ++k) {
-      const FreqActionRec& a = p.actions[k];
-      WRITELINE(u, fmt::I(static_cast<std::int64_t>(k + 1), 5) + fmt::I(a.action, 8) + fmt::I(a.freqNo, 11) +
-                       fmt::I(a.tripNo, 8) + " " +
-                       fmt::L(a.tripNo == 0 ? std::string("Unknown trip") : std::string(TRIPS[a.tripNo].trip_id.view()), 30) +
-                       " " + MIN2TIME(a.start).substr(0, 8) + " " + MIN2TIME(a.end).substr(0, 8) +
-                       fmt::F(a.headwayMin, 8, 2));
-    }
-    for (std::size_t k = 0; k < p.actions.size(); ++k)
-      if (p.actions[k].freqNo == 0)
-        WRITELINE(u, "Frequency action record " + std::to_string(k + 1) + ": FREQ_# 0 - no frequency record created");
-  }
+  writeHead(p);
   if (!p.good()) {
     WRITELINE(u, " ");
     WRITELINE(u, "Pop Out error summary");

@@ -1,0 +1,364 @@
+// Loop trips whose stop_times rows are not in stop_sequence order: an untouched Pop Out and Pop In
+// then Save writes what a plain Save writes, and the map's time labels name each call's own time.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/units.h"
+#include "feed/errors.h"
+#include "index/stoptimes.h"
+#include "index/tripgroups.h"
+#include "resource.h"
+#include "save/savegtfs.h"
+#include "save/workingcopy.h"
+#include "ui/editor_fixture.h"
+#include "ui/mapwindow/paint.h"
+
+using namespace vm;
+
+namespace {
+
+struct Case {
+  const char* name;
+  const char* stopTimes;  // the rows after the header
+  // The trip's times at its pattern positions A, B, C, A, D (the map's labels).
+  std::vector<std::string> labels;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class PopInRoundTripTest : public vmtest::CoreTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  vmtest::TempDir dir;
+  void SetUp() override {
+    CoreTest::SetUp();
+    dir.write("agency.txt", "agency_id,agency_name,agency_url,agency_timezone\nA1,Agency,http://a.example,America/Chicago\n");
+    dir.write("calendar.txt",
+              "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+              "ALL,1,1,1,1,1,1,1,20200101,20351231\n");
+    dir.write("routes.txt", "route_id,agency_id,route_short_name,route_long_name,route_type\nR1,A1,1,Loop,3\n");
+    dir.write("trips.txt", "route_id,service_id,trip_id\nR1,ALL,L1\nR1,ALL,L2\n");
+    dir.write("stops.txt",
+              "stop_id,stop_name,stop_lat,stop_lon\n"
+              "A,Stop A,45.000000,-122.000000\nB,Stop B,45.000000,-121.990000\n"
+              "C,Stop C,45.010000,-121.990000\nD,Stop D,45.010000,-122.000000\n");
+    dir.write("stop_times.txt", std::string("trip_id,arrival_time,departure_time,stop_id,stop_sequence,pickup_type,"
+                                            "drop_off_type\n") + GetParam().stopTimes);
+    GTFSFILENAME = dir.path();
+    READGTFS();
+    ASSERT_EQ(NERRMESS, 0);
+    SAVEGTFSBINARY(99, 0);
+    LOADROUTEOPTIONS();
+    REPORTFILENAME = dir.file("report.prn");
+    ASSERT_TRUE(OPENUNIT(UNIT_REPORT, REPORTFILENAME.view(), "wb"));
+    msg.shown.clear();
+  }
+  void TearDown() override {
+    CLOSEALLUNITS();
+    CoreTest::TearDown();
+  }
+  std::string saved() {
+    SAVEMODE = 1;
+    msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes};  // save here, back up first
+    SAVEGTFS();
+    std::string all;
+    for (const char* t : {"trips", "stop_times"}) all += dir.read(std::string(t) + ".txt");
+    return all;
+  }
+  // The map's time labels of trip L1 along its group's pattern.
+  std::vector<std::string> labels() {
+    vmtest::SELECTTRIPBYID("L1");
+    const RECNO t = TRIPBYID("L1");
+    std::vector<std::string> v;
+    std::span<const std::int32_t> p = TRIPSTOPS.stops(t);
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      std::int32_t visit = 0;
+      for (std::size_t j = 0; j <= k; ++j) visit += p[j] == p[k];
+      v.push_back(std::string(TRIMBOTH(TRIPTIMELABEL(static_cast<std::int32_t>(t), p[k], visit))));
+    }
+    return v;
+  }
+};
+
+TEST_P(PopInRoundTripTest, UntouchedPopOutPopInSavesWhatAPlainSaveSaves) {
+  EXPECT_EQ(labels(), GetParam().labels);
+  const std::string plain = saved();
+  vmtest::SELECTTRIPBYID("L1");
+  msg.shown.clear();
+  ASSERT_TRUE(RUNCOMMAND(IDC_POPOUT));
+  const std::string file = dir.read("popout.csv");
+  ASSERT_TRUE(RUNCOMMAND(IDC_POPIN));
+  for (const vmtest::Box& b : msg.shown) ADD_FAILURE() << b.caption << ": " << b.text;
+  EXPECT_EQ(saved(), plain) << file;
+  EXPECT_EQ(labels(), GetParam().labels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, PopInRoundTripTest,
+    ::testing::Values(
+        // L1 calls at A first at 08:00 and again at 08:30; its rows are shuffled and its second
+        // call at A stands first. stop_sequence 10 to 50, kept by the save.
+        Case{"OutOfSequenceOrder",
+             "L1,08:30:00,08:30:00,A,40,0,0\nL1,08:10:00,08:10:00,B,20,0,0\nL2,09:00:00,09:00:00,A,1,0,0\n"
+             "L2,09:10:00,09:10:00,B,2,0,0\nL1,08:00:00,08:00:00,A,10,0,1\nL2,09:20:00,09:20:00,C,3,0,0\n"
+             "L1,08:40:00,08:41:00,D,50,0,0\nL2,09:30:00,09:30:00,A,4,1,0\nL1,08:20:00,08:20:00,C,30,0,0\n"
+             "L2,09:40:00,09:40:00,D,5,0,0\n",
+             {"08:00:00", "08:10:00", "08:20:00", "08:30:00", "08:41:00"}},
+        // Every row of both trips in reverse order.
+        Case{"ReverseOrder",
+             "L2,09:40:00,09:40:00,D,5,0,0\nL2,09:30:00,09:30:00,A,4,1,0\nL2,09:20:00,09:20:00,C,3,0,0\n"
+             "L2,09:10:00,09:10:00,B,2,0,0\nL2,09:00:00,09:00:00,A,1,0,0\nL1,08:40:00,08:41:00,D,5,0,0\n"
+             "L1,08:30:00,08:30:00,A,4,0,0\nL1,08:20:00,08:20:00,C,3,0,0\nL1,08:10:00,08:10:00,B,2,0,0\n"
+             "L1,08:00:00,08:00:00,A,1,0,1\n",
+             {"08:00:00", "08:10:00", "08:20:00", "08:30:00", "08:41:00"}}),
+    [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Pop In applying: one row per edit of the file, each checked in the tables and in the saved
+// feed. Trips L1 (loop A B C A D at 08:00) and L2 (09:00), L2 the reference of frequency 1
+// (09:00-09:20 every 10 minutes) and 2 (10:00-10:30 every 15); no pickup or drop-off columns.
+struct ApplyCase {
+  const char* name;
+  std::function<void(std::string&)> edit;
+  std::function<void(const std::string& savedStopTimes)> check;
+  bool full = false;  // the stop-time table is full: the review refuses the file
+};
+
+// The cells of one line, split at every comma (the rows edited here hold no quoted commas).
+std::vector<std::string> cells(const std::string& line) {
+  std::vector<std::string> v(1);
+  for (char ch : line) {
+    if (ch == ',') v.emplace_back();
+    else v.back() += ch;
+  }
+  return v;
+}
+std::string joined(const std::vector<std::string>& v) {
+  std::string s;
+  for (std::size_t k = 0; k < v.size(); ++k) s += (k ? "," : "") + v[k];
+  return s;
+}
+// The line (without its end) that begins with `start`, its n-th such line (from 1).
+std::size_t lineAt(const std::string& file, const std::string& start, int n = 1) {
+  std::size_t p = 0;
+  for (;; p = file.find("\r\n", p) + 2) {
+    if (p >= file.size()) return std::string::npos;
+    if (file.compare(p, start.size(), start) == 0 && --n == 0) return p;
+  }
+}
+// Sets the time and code cells of the trip column `label` in the n-th stop row of `stop`.
+void setCells(std::string& file, const std::string& label, const std::string& stop, int n, const std::string& time,
+              const std::string& code) {
+  const std::vector<std::string> trips = cells(file.substr(lineAt(file, "\"Trip_ID-->\""),
+                                                           file.find("\r\n", lineAt(file, "\"Trip_ID-->\"")) -
+                                                               lineAt(file, "\"Trip_ID-->\"")));
+  std::size_t k = 0;
+  while (k < trips.size() && trips[k] != "\"" + label + "\"") ++k;
+  ASSERT_LT(k, trips.size()) << label;
+  const std::size_t p = lineAt(file, "\"Stop>" + stop + "\"", n);
+  ASSERT_NE(p, std::string::npos) << stop;
+  const std::size_t e = file.find("\r\n", p);
+  std::vector<std::string> row = cells(file.substr(p, e - p));
+  row[k] = time;
+  row[k + 1] = code;
+  file.replace(p, e - p, joined(row));
+}
+void replaceText(std::string& s, const std::string& from, const std::string& to) {
+  const std::size_t p = s.find(from);
+  ASSERT_NE(p, std::string::npos) << from;
+  s.replace(p, from.size(), to);
+}
+bool hasRow(const std::string& saved, const std::string& row) {
+  return saved.find("\n" + row + "\r\n") != std::string::npos;
+}
+RECNO callAt(const std::string& trip, const std::string& stop, int visit = 1) {
+  return FINDSTOPVISIT(TRIPBYID(trip), STOPBYID(stop), visit);
+}
+
+void PrintTo(const ApplyCase& c, std::ostream* os) { *os << c.name; }
+
+// The optional-column flags as Pop In left them (the save's own scan raises them as well).
+std::int32_t pickupFlagAfterPopIn = 0, dropOffFlagAfterPopIn = 0;
+
+class PopInApplyTest : public vmtest::CoreTest, public ::testing::WithParamInterface<ApplyCase> {
+ protected:
+  vmtest::TempDir dir;
+  void SetUp() override {
+    CoreTest::SetUp();
+    dir.write("agency.txt", "agency_id,agency_name,agency_url,agency_timezone\nA1,Agency,http://a.example,America/Chicago\n");
+    dir.write("calendar.txt",
+              "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+              "ALL,1,1,1,1,1,1,1,20200101,20351231\n");
+    dir.write("routes.txt", "route_id,agency_id,route_short_name,route_long_name,route_type\nR1,A1,1,Loop,3\n");
+    dir.write("trips.txt", "route_id,service_id,trip_id\nR1,ALL,L1\nR1,ALL,L2\n");
+    dir.write("stops.txt",
+              "stop_id,stop_name,stop_lat,stop_lon\n"
+              "A,Stop A,45.000000,-122.000000\nB,Stop B,45.000000,-121.990000\n"
+              "C,Stop C,45.010000,-121.990000\nD,Stop D,45.010000,-122.000000\n");
+    std::string st = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+    const char* stops[] = {"A", "B", "C", "A", "D"};
+    for (const char* t : {"L1", "L2"})
+      for (int k = 0; k < 5; ++k) {
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d:%02d:00", t[1] == '1' ? 8 : 9, 10 * k);
+        st += std::string(t) + "," + time + "," + time + "," + stops[k] + "," + std::to_string(k + 1) + "\n";
+      }
+    dir.write("stop_times.txt", st);
+    dir.write("frequencies.txt", "trip_id,start_time,end_time,headway_secs\nL2,09:00:00,09:20:00,600\n"
+                                 "L2,10:00:00,10:30:00,900\n");
+    GTFSFILENAME = dir.path();
+    READGTFS();
+    ASSERT_EQ(NERRMESS, 0);
+    SAVEGTFSBINARY(99, 0);
+    LOADROUTEOPTIONS();
+    REPORTFILENAME = dir.file("report.prn");
+    ASSERT_TRUE(OPENUNIT(UNIT_REPORT, REPORTFILENAME.view(), "wb"));
+    msg.shown.clear();
+  }
+  void TearDown() override {
+    CLOSEALLUNITS();
+    CoreTest::TearDown();
+  }
+};
+
+TEST_P(PopInApplyTest, AppliesTheEdit) {
+  const ApplyCase& c = GetParam();
+  ASSERT_EQ(HAS_PICKUP_TYPE, 0);
+  ASSERT_EQ(HAS_DROP_OFF_TYPE, 0);
+  vmtest::SELECTTRIPBYID("L2");
+  msg.answers = {MsgAnswer::Yes};  // show the implied trips
+  ASSERT_TRUE(RUNCOMMAND(IDC_POPOUT));
+  std::string file = dir.read("popout.csv");
+  c.edit(file);
+  if (HasFatalFailure()) return;
+  dir.write("popout.csv", file);
+  msg.shown.clear();
+  const RECNO stopTimes = NSTOPTM;
+  if (c.full) {
+    NSTOPTM = MAXSTOPTM;  // no room for one more
+    msg.answers = {MsgAnswer::OK};
+  }
+  ASSERT_TRUE(RUNCOMMAND(IDC_POPIN));
+  if (c.full) {
+    NSTOPTM = stopTimes;
+    ASSERT_EQ(msg.shown.size(), 1u);
+    EXPECT_EQ(msg.shown[0].caption, "ERROR");
+    FLUSHUNITS();
+    EXPECT_NE(dir.read("report.prn").find("ERROR, number of stop_time records would exceed program limits: " +
+                                          fmt::I(MAXSTOPTM + 5, 10)),
+              std::string::npos);
+    EXPECT_EQ(UNSAVEDEDITS, 0);
+    c.check("");
+    return;
+  }
+  for (const vmtest::Box& b : msg.shown) ADD_FAILURE() << b.caption << ": " << b.text;
+  pickupFlagAfterPopIn = HAS_PICKUP_TYPE;
+  dropOffFlagAfterPopIn = HAS_DROP_OFF_TYPE;
+  SAVEMODE = 1;
+  msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+  SAVEGTFS();
+  c.check(dir.read("stop_times.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PopInApplyTest,
+    ::testing::Values(
+        ApplyCase{"BlankedCell", [](std::string& f) { setCells(f, "L1", "B", 1, "", ""); },
+                  [](const std::string& s) {
+                    EXPECT_EQ(callAt("L1", "B"), 0);
+                    EXPECT_FALSE(hasRow(s, "L1,08:10:00,08:10:00,B,2"));
+                    EXPECT_TRUE(hasRow(s, "L1,08:20:00,08:20:00,C,2")) << s;
+                  }},
+        ApplyCase{"CodedXXXXXXX", [](std::string& f) { setCells(f, "L1", "C", 1, "08:20:00   ", "XXXXXXX    "); },
+                  [](const std::string& s) {
+                    EXPECT_EQ(callAt("L1", "C"), 0);
+                    EXPECT_TRUE(hasRow(s, "L1,08:30:00,08:30:00,A,3")) << s;
+                    EXPECT_TRUE(hasRow(s, "L2,09:20:00,09:20:00,C,3")) << s;
+                  }},
+        ApplyCase{"DeletedStopRow",
+                  [](std::string& f) {
+                    const std::size_t p = lineAt(f, "\"Stop>D\"");
+                    ASSERT_NE(p, std::string::npos);
+                    f.erase(p, f.find("\r\n", p) + 2 - p);
+                  },
+                  [](const std::string& s) {
+                    EXPECT_EQ(callAt("L1", "D"), 0);
+                    EXPECT_EQ(callAt("L2", "D"), 0);
+                    EXPECT_EQ(s.find(",D,"), std::string::npos) << s;
+                    EXPECT_TRUE(hasRow(s, "L2,09:30:00,09:30:00,A,4")) << s;
+                  }},
+        ApplyCase{"PastMidnightInAColumn",
+                  [](std::string& f) {
+                    setCells(f, "L2", "A", 1, "23:50:00   ", "");
+                    setCells(f, "L2", "B", 1, "00:10:00   ", "");
+                    setCells(f, "L2", "C", 1, "00:20:00   ", "");
+                    setCells(f, "L2", "A", 2, "00:30:00   ", "");
+                    setCells(f, "L2", "D", 1, "00:40:00   ", "");
+                  },
+                  [](const std::string& s) {
+                    EXPECT_EQ(STOPTM[callAt("L2", "A")].arrival_time, 1430.0f);
+                    EXPECT_EQ(STOPTM[callAt("L2", "B")].arrival_time, 1450.0f);
+                    EXPECT_EQ(STOPTM[callAt("L2", "A", 2)].departure_time, 1470.0f);
+                    EXPECT_TRUE(hasRow(s, "L2,24:10:00,24:10:00,B,2")) << s;
+                    EXPECT_TRUE(hasRow(s, "L2,24:40:00,24:40:00,D,5")) << s;
+                  }},
+        ApplyCase{"Update",
+                  [](std::string& f) { replaceText(f, ",RETAIN,    1,L2,09:00:00   ,09:20:00   ,   600",
+                                                   ",UPDATE,    1,L2,09:05:00   ,09:45:00   ,   300"); },
+                  [](const std::string&) {
+                    EXPECT_EQ(FREQ[1].FREQ_DELETED, 0);
+                    EXPECT_EQ(FREQ[1].start_time, 545.0f);
+                    EXPECT_EQ(FREQ[1].end_time, 585.0f);
+                    EXPECT_EQ(FREQ[1].FREQ_HDWYMIN, 5.0f);
+                    EXPECT_EQ(FREQ[2].FREQ_HDWYMIN, 15.0f);
+                  }},
+        ApplyCase{"ConvertWithASecondRetainOnTheReference",
+                  [](std::string& f) { replaceText(f, ",RETAIN,    1,L2", ",CONVERT,    1,L2"); },
+                  [](const std::string& s) {
+                    EXPECT_EQ(FREQ[1].FREQ_DELETED, 1);
+                    EXPECT_EQ(FREQ[2].FREQ_DELETED, 0);
+                    EXPECT_EQ(TRIPS[TRIPBYID("L2")].TRIP_DELETED, 0);  // frequency 2 still runs on it
+                    for (const char* id : {"L2-FRQ0001", "L2-FRQ0002"}) {
+                      ASSERT_GT(TRIPBYID(id), 2) << id;
+                      EXPECT_EQ(TRIPS[TRIPBYID(id)].TRIP_DELETED, 0);
+                    }
+                    EXPECT_EQ(TRIPBYID("L2-FRQ0003"), 0);  // frequency 2's trips stay implied
+                    EXPECT_TRUE(hasRow(s, "L2-FRQ0002,09:40:00,09:40:00,A,4")) << s;
+                    EXPECT_TRUE(hasRow(s, "L2,09:30:00,09:30:00,A,4")) << s;
+                  }},
+        ApplyCase{"NoPickupNoDropOff", [](std::string& f) { setCells(f, "L1", "A", 2, "08:30:00   ", "TPXX000    "); },
+                  [](const std::string& s) {
+                    const StopTmRec& st = STOPTM[callAt("L1", "A", 2)];
+                    EXPECT_EQ(st.pickup_type, 1);
+                    EXPECT_EQ(st.drop_off_type, 1);
+                    EXPECT_EQ(pickupFlagAfterPopIn, 1);
+                    EXPECT_EQ(dropOffFlagAfterPopIn, 1);
+                    EXPECT_TRUE(hasRow(s, "L1,08:30:00,08:30:00,A,4,1,1")) << s;
+                    EXPECT_EQ(STOPTM[callAt("L1", "A")].pickup_type, 0);
+                  }},
+        ApplyCase{"PreviousTripSelectedAgain", [](std::string& f) { setCells(f, "L1", "B", 1, "08:11:00   ", ""); },
+                  [](const std::string&) {
+                    ASSERT_GE(TRIPSELPOS, 1);
+                    EXPECT_EQ(TRIPSELLISTNO[TRIPSELPOS], TRIPBYID("L2"));
+                    ASSERT_GE(TGRPSELPOS, 1);
+                    EXPECT_EQ(TGRPSELLISTNO[TGRPSELPOS], TRIPS[TRIPBYID("L2")].TRIP_GROUP);
+                    EXPECT_EQ(SELGROUPTRIPNO, TRIPGROUPTRIPNO[TRIPS[TRIPBYID("L2")].TRIP_GROUP]);
+                    EXPECT_EQ(STOPTM[callAt("L1", "B")].arrival_time, 491.0f);
+                  }},
+        ApplyCase{"StopTimeCapacity",
+                  [](std::string& f) { replaceText(f, "\"INFO-ONLY\"", "\"ADD\""); },  // a new trip
+                  [](const std::string&) {
+                    EXPECT_EQ(TRIPBYID("L2-FRQ0001"), 0);
+                    EXPECT_EQ(FREQ[1].FREQ_DELETED, 0);
+                  },
+                  true}),
+    [](const ::testing::TestParamInfo<ApplyCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
