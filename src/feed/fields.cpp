@@ -56,9 +56,12 @@ std::size_t skipPlain(const char* p, std::size_t k, std::size_t end) {
 }
 
 // Walks the fields of a line: visit(number, a, b) gets field `number` as the range [a, b) (empty
-// when it holds nothing but blanks) and returns false to stop. The quote state flips at every
-// quote character and is never reset; a field ends at a comma outside quotes or at the last
-// non-blank character, and the next one starts at the first non-blank character after the comma.
+// when it holds nothing but blanks) and returns false to stop. A quote opens a quoted field only
+// as the field's first non-blank character; inside such a field the quote state flips at every
+// quote character (a doubled quote flips it twice). Elsewhere a quote is an ordinary character, so
+// a stray one (12" in a name) cannot swallow the rest of the line. A field ends at a comma outside
+// quotes or at the last non-blank character, and the next one starts at the first non-blank
+// character after the comma.
 template <class Visit>
 void scanFields(std::string_view line, Visit&& visit) {
   const std::size_t n = contentEnd(line);
@@ -73,12 +76,15 @@ void scanFields(std::string_view line, Visit&& visit) {
     return visit(++count, a, b);
   };
   for (std::size_t k = start;;) {
+    std::size_t first = k;
+    while (first + 1 < n && p[first] == ' ') ++first;
+    const bool quotable = p[first] == '"';
     // Up to a comma outside quotes before the last character; only commas and quotes matter.
     // Outside quotes, eight characters at a time are passed over while they hold neither.
     if (!quoted) k = skipPlain(p, k, n - 1);
     for (; k + 1 < n; ++k) {
       const char c = p[k];
-      if (c == '"') quoted = !quoted;
+      if (c == '"') quoted = quotable && !quoted;
       else if (c == ',' && !quoted) break;
     }
     if (k + 1 >= n) {  // the last character ends the last field (a comma there is not part of it)
@@ -111,14 +117,19 @@ std::string_view skipLeadingBlanks(std::string_view s) {
   return s;
 }
 
-// Field text: leading blanks skipped, the text cut after `limit` characters, a leading quote
-// removed, a trailing quote blanked, then each doubled quote collapsed (pairs up to position
-// limit-1 for a limited text, every pair otherwise). Trailing blanks are dropped.
+// Field text: leading blanks skipped, the text cut after `limit` characters; when it begins with a
+// quote, that quote removed, a trailing quote blanked, then each doubled quote collapsed (pairs up
+// to position limit-1 for a limited text, every pair otherwise). A field that does not begin with
+// a quote keeps its quotes as they are. Trailing blanks are dropped.
 void extractText(std::string_view field, std::size_t limit, std::string& out) {
   field = skipLeadingBlanks(field);
   if (field.size() > limit) field = field.substr(0, limit);
   out.assign(field.data(), field.size());
-  if (!out.empty() && out[0] == '"') out.erase(0, 1);
+  if (out.empty() || out[0] != '"') {
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return;
+  }
+  out.erase(0, 1);
   while (!out.empty() && out.back() == ' ') out.pop_back();
   if (!out.empty() && out.back() == '"') out.pop_back();
   const std::size_t lastPair = limit == NOLIMIT ? NOLIMIT : limit - 2;  // 0-based r of pair (r-1, r)
@@ -130,8 +141,8 @@ void extractText(std::string_view field, std::size_t limit, std::string& out) {
 // extractText's result for a limit of 100: a field without quote characters is only trimmed, so
 // its text is a view of the line itself; only a quoted field is copied (into buf).
 std::string_view text100(std::string_view field, std::string& buf) {
-  if (field.find('"') == std::string_view::npos) {
-    field = skipLeadingBlanks(field);
+  field = skipLeadingBlanks(field);
+  if (field.empty() || field.front() != '"') {
     if (field.size() > 100) field = field.substr(0, 100);
     while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
     return field;
@@ -156,7 +167,11 @@ void conversionError(Kind kind, std::string_view currentfile, std::string_view w
   MESSAGE = "*** Error Reading ";
   MESSAGE += fmt::L(currentfile, 20);
   MESSAGE += type;
-  MESSAGE += fmt::L(work, 20);
+  // Control bytes (a NUL of a damaged file) are shown as '?', never raw.
+  std::string shown(work.substr(0, 20));
+  for (char& ch : shown)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+  MESSAGE += fmt::L(shown, 20);
   MESSAGE += "*** Replacing with 0";
   ADDERRORMESSAGE(MESSAGE);
 }
@@ -211,17 +226,17 @@ bool compactReal(std::string_view s, std::string& out) {
   return i == out.size();
 }
 
-// The numeric readers' common part: the working copy of the field (leading blanks skipped, a
-// quote in its first position and a quote as its last non-blank character blanked), converted;
-// blank gives 0 silently.
+// The numeric readers' common part: the working copy of the field (leading blanks skipped; when it
+// begins with a quote, that quote and a quote as its last non-blank character blanked), converted;
+// blank gives 0 silently. A quote elsewhere is an ordinary character (and a conversion error).
 template <class T>
 T readNumber(Kind kind, std::string_view field, std::string_view currentfile, std::int16_t& iok) {
   if (field.empty()) return 0;
   static std::string workbuf, compact;
   std::string_view work = skipLeadingBlanks(field);
   if (work.empty()) return 0;
-  // Without quote characters the field is its own working copy.
-  if (work.find('"') != std::string_view::npos) {
+  // A field that does not begin with a quote is its own working copy.
+  if (work.front() == '"') {
     workbuf.assign(work);
     if (workbuf[0] == '"') workbuf[0] = ' ';
     if (allBlank(workbuf)) return 0;

@@ -1,5 +1,8 @@
 // The stops step: stops.txt into the stop table, with the extent of all stop coordinates.
 #include "load/load_steps.h"
+
+#include "core/units.h"
+#include "feed/position.h"
 #include "load/load_table.h"
 #include "load/loader.h"
 #include "index/keys.h"
@@ -62,7 +65,7 @@ void LOADSTOPS() {
       tf.store(s.stop_name, 2);
       s.stop_lat = tf.coordinate(4);
       s.stop_lon = tf.coordinate(5);
-      WIDENSTOPEXTENT(s.stop_lat, s.stop_lon);
+      if (HASPOSITION(s.stop_lat, s.stop_lon)) WIDENSTOPEXTENT(s.stop_lat, s.stop_lon);
       tf.storeIf(HAS_STOP_DESC, s.stop_desc, 3);
       tf.storeIf(HAS_STOP_CODE, s.stop_code, 6);
       tf.storeIf(HAS_ZONE_ID, s.zone_id, 7);
@@ -71,6 +74,11 @@ void LOADSTOPS() {
       tf.storeIf(HAS_PARENT_STATION, s.parent_station, 10);
       tf.storeIf(HAS_STOP_TIMEZONE, s.stop_timezone, 11);
       s.wheelchair_boarding = HAS_WHEELCHAIR_BOARDING ? LOWBYTE(tf.integer(12)) : i8{0};
+      // Generic nodes and boarding areas may leave their position empty; stops, stations and
+      // entrances need one.
+      if ((tf.view(4).empty() || tf.view(5).empty()) && s.location_type >= 0 && s.location_type <= 2)
+        WRITELINE(UNIT_REPORT, "Warning: Stop " + std::string(TRIMBOTH(s.stop_id.raw())) +
+                                   " has an empty stop_lat or stop_lon; it has no position and is not shown on the map");
     }
   }
   tf.close();

@@ -129,7 +129,8 @@ bool TableFile::header() {
 }
 
 // KnownColumn names matched in any order, by their normalised form. An exact match of a known name
-// wins over a longer name that only begins with it; among equal kinds the later column wins.
+// wins over a longer name that only begins with it; among equal kinds the first column wins, and a
+// later one is kept as an extra column (written back as it was) and named in the report.
 // Every column of the header is examined, so no known column is taken for absent.
 void TableFile::match() {
   line_.set(SCANLN);
@@ -149,21 +150,29 @@ void TableFile::match() {
     int exact = 0, prefix = 0;
     for (int c = 1; c <= nfields_; ++c) {
       const std::string& name = headerNames[c - 1];
-      if (name == known) exact = c;
-      else if (!s_.cols[j - 1].exact && name.size() > known.size() &&
-               name.compare(0, known.size(), known) == 0)
+      if (name == known) {
+        if (exact == 0) exact = c;
+      } else if (prefix == 0 && !s_.cols[j - 1].exact && name.size() > known.size() &&
+                 name.compare(0, known.size(), known) == 0) {
         prefix = c;
+      }
     }
     FIELD[j] = static_cast<i16>(exact ? exact : prefix);
   }
-  // The columns that no known column takes are kept with their header names, in their order; a
-  // second column of a known name is not (a save writes that name once, from the column read).
+  // The columns that no known column takes are kept with their header names, in their order; so
+  // is a second column of a known name, which the report names.
   extra_.clear();
   std::vector<std::string> names;
   side_ = sideTable(s_.file);
   for (int c = 1; c <= nfields_ && side_; ++c) {
     bool known = false;
-    for (int j = 1; j <= s_.ncols && !known; ++j) known = FIELD[j] == c || headerNames[c - 1] == s_.cols[j - 1].name;
+    for (int j = 1; j <= s_.ncols && !known; ++j) {
+      known = FIELD[j] == c;
+      if (!known && FIELD[j] != 0 && headerNames[c - 1] == headerNames[FIELD[j] - 1])
+        WRITELINE(UNIT_REPORT, "Warning: " + std::string(s_.file) + " has the column " + std::string(line_.text(c)) +
+                                   " more than once: column " + std::to_string(FIELD[j]) + " is read, column " +
+                                   std::to_string(c) + " is kept as it is");
+    }
     if (known || headerNames[c - 1].empty()) continue;
     extra_.push_back(c);
     names.emplace_back(line_.text(c));
@@ -226,15 +235,34 @@ void TableFile::keepExtraCells() {
 
 Text<100> TableFile::text(int slot) { return line_.textc(FIELD[slot]); }
 std::string_view TableFile::view(int slot) { return line_.textv(FIELD[slot]); }
-i32 TableFile::integer(int slot) { return line_.integer(FIELD[slot], CURRENTFILE, IOK); }
-float TableFile::real(int slot) { return line_.real(FIELD[slot], CURRENTFILE, IOK); }
-double TableFile::real8(int slot) { return line_.real8(FIELD[slot], CURRENTFILE, IOK); }
+// A number that cannot be read: its error entry names the data line it is on.
+template <class T>
+T TableFile::numbered(T value, std::int32_t errorsBefore) {
+  if (NERRMESS > errorsBefore && ERRMESS[NERRMESS].view().find(" in data line ") == std::string_view::npos)
+    ERRMESS[NERRMESS] = std::string(TRIM(ERRMESS[NERRMESS].view())) + " in data line " + std::to_string(row_);
+  return value;
+}
+i32 TableFile::integer(int slot) {
+  const std::int32_t n = NERRMESS;
+  return numbered(line_.integer(FIELD[slot], CURRENTFILE, IOK), n);
+}
+float TableFile::real(int slot) {
+  const std::int32_t n = NERRMESS;
+  return numbered(line_.real(FIELD[slot], CURRENTFILE, IOK), n);
+}
+double TableFile::real8(int slot) {
+  const std::int32_t n = NERRMESS;
+  return numbered(line_.real8(FIELD[slot], CURRENTFILE, IOK), n);
+}
 
+// A coordinate of 0 means no position: a written 0 keeps its text, so that a save tells it from
+// an empty cell (which loads as 0 and is saved empty).
 double TableFile::coordinate(int slot) {
   double v = real8(slot);
   char six[64];
   std::snprintf(six, sizeof six, "%.6f", v);
-  if (side_ && std::strtod(six, nullptr) != v) side_->addCut(row_, slot, line_.text(FIELD[slot]));
+  if (side_ && (std::strtod(six, nullptr) != v || (v == 0.0 && !line_.empty(FIELD[slot]))))
+    side_->addCut(row_, slot, line_.text(FIELD[slot]));
   return v;
 }
 

@@ -105,6 +105,8 @@ class TableFile {
 
  private:
   void noteCut(int slot, std::size_t width, std::string_view full);
+  template <class T>
+  T numbered(T value, std::int32_t errorsBefore);
   [[noreturn]] void readFailed();
   void keepExtraCells();
 

@@ -12,6 +12,7 @@
 #include "feed/errors.h"
 #include "load/load_table.h"
 #include "load/loader.h"
+#include "feed/position.h"
 #include "feed/tables.h"
 #include "index/dates.h"
 #include "index/keys.h"
@@ -22,6 +23,7 @@
 #include "save/fileio.h"
 #include "save/sidefile.h"
 #include "save/wclayout.h"
+#include "save/workingcopy.h"
 #include "port/messages.h"
 
 namespace vm {
@@ -90,7 +92,7 @@ void afterRecord(int index, std::int32_t recno, std::int64_t k) {
     const TripRec& t = TRIPS[k];
     WRITELINE(UNIT_REPORT, "trip" + fmt::I(recno, 10) + fmt::I(k, 10) + fmt::I(t.TRIP_ROUTENO, 10) + "  " +
                                fmt::L(t.trip_id.view(), 100) + "  " + fmt::I(t.TRIP_DELETED, 2));
-  } else if (index == 8) {
+  } else if (index == 8 && HASPOSITION(STOP[k].stop_lat, STOP[k].stop_lon)) {
     float lat = static_cast<float>(STOP[k].stop_lat), lon = static_cast<float>(STOP[k].stop_lon);
     if (lat < STOPLATMIN) STOPLATMIN = lat;
     if (lat > STOPLATMAX) STOPLATMAX = lat;
@@ -266,8 +268,11 @@ RestoreOutcome RESTOREWORKINGCOPY() {
   if (SHOWBOX("Previous run of Velomark was unexpectedly ended. Do you want to restore the backup from the "
               "previous run? Click Yes to restore the backup or No to re-read the GTFS text files as they "
               "currently exist",
-              "Question", MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)
+              "Question", MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes) {
+    // The old copy goes aside as at a normal close, so that this run's copy never mixes with it.
+    MOVEWORKINGCOPYASIDE(std::string(TRIM(GTFSDIR.view())));
     return RestoreOutcome::TextLoad;
+  }
   std::string folder = std::string(TRIM(GTFSDIR.view()));
   if (auto e = READWORKINGCOPY(folder); !e.empty()) return failed(e);
   if (!sideFileFound)

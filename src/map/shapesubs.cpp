@@ -320,7 +320,9 @@ void SHAPEOPEN(const std::int32_t& slot) {
   // The index holds 8 bytes per record after its 100-byte header; its length in words may be
   // any 4-byte value, so the count is worked out in 8 bytes and checked before it is kept.
   const std::int64_t nrec = (static_cast<std::int64_t>(sl.size[1]) - 50) / 4;
-  if (sl.type[0] != sl.type[1]) report("Shapetype mismatch: " + fmt::I(sl.type[0], 15) + fmt::I(sl.type[1], 15));
+  if (sl.type[0] != sl.type[1])
+    report("Shapetype mismatch: " + baseName(slot) + EXTENSION[0] + " holds shape type " + std::to_string(sl.type[0]) +
+           ", " + baseName(slot) + EXTENSION[1] + " shape type " + std::to_string(sl.type[1]) + ".");
   if (nrec > MAXSHAPERECORDS) reportFile(slot, 1, exceeds("records", nrec, MAXSHAPERECORDS));
   if (SHAPEOK == 0) return fail();
   if (nrec < 0) {

@@ -18,6 +18,7 @@ std::int16_t SAVEMODE;
 std::string OUTPUTDIR;
 Text<400> RESTRUCTDIR;
 std::int16_t UNSAVEDEDITS;
+std::int16_t FEEDJUSTSAVED;
 
 namespace {
 ResetHook hook([] {
@@ -25,6 +26,7 @@ ResetHook hook([] {
   OUTPUTDIR.clear();
   RESTRUCTDIR.clear();
   UNSAVEDEDITS = 0;
+  FEEDJUSTSAVED = 0;
 });
 
 // The files copied into a backup set, in this order.
@@ -54,16 +56,25 @@ std::string freeBackupSlot(const std::string& folder) {
 }
 
 // Copies the current text files into the backup set; a file that exists but cannot be copied
-// stops the save, since it would otherwise be overwritten without a copy.
+// stops the save, since it would otherwise be overwritten without a copy. A set that could not be
+// made whole is removed again (also a part-written copy), so that no damaged set looks like a
+// backup and the next save takes the same slot.
 bool copyBackupSet(const std::string& folder, const std::string& ext) {
   for (const char* name : backupNames) {
     std::string from = JOINPATH(folder, std::string(name) + ".txt");
     if (!fio::EXISTS(from)) continue;
     std::string to = JOINPATH(folder, name + ext);
     if (!fio::COPYFILE(from, to)) {
+      std::string left;
+      for (const char* n : backupNames) {
+        std::string part = JOINPATH(folder, n + ext);
+        if (fio::EXISTS(part) && !fio::REMOVEFILE(part)) left += (left.empty() ? "" : ", ") + part;
+      }
       LONGMESSAGE = "Error: Could not copy " + from + " to the backup file " + to +
-                    " GTFS file **NOT** saved. Make sure that the disk is not full and the file is "
-                    "not open in another program.";
+                    " GTFS file **NOT** saved. The backup set " + ext + " was not made";
+      LONGMESSAGE += left.empty() ? std::string(". ")
+                                  : "; these of its files could not be removed and are not a whole backup: " + left + ". ";
+      LONGMESSAGE += "Make sure that the disk is not full and the file is not open in another program.";
       error(LONGMESSAGE);
       return false;
     }
@@ -192,6 +203,7 @@ std::string OPTIONQUOTEFIELD(char* c, std::size_t n) {
 
 void SAVEGTFS() {
   bool restructured = SAVEMODE == 2;
+  FEEDJUSTSAVED = 0;
   std::string feed = trimmed(GTFSFILENAME.view());
   if (restructured) {
     OUTPUTDIR = RESTRUCTDIR.str();
@@ -237,6 +249,7 @@ void SAVEGTFS() {
   PORTS().progress->close();
   // A restructured save writes another folder: the feed's own edits are still unsaved.
   if (done && !restructured) UNSAVEDEDITS = 0;
+  if (done) FEEDJUSTSAVED = 1;
 }
 
 }  // namespace vm

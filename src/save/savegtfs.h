@@ -12,6 +12,8 @@ namespace vm {
 extern std::int16_t SAVEMODE;      // 1 save in place with a backup set, 2 restructured save
 extern std::string OUTPUTDIR;      // the folder the last save or working-copy write went to
 extern Text<400> RESTRUCTDIR;      // the restructure folder chosen on the control bar
+// 1 when the last SAVEGTFS wrote the feed, until the next working-copy write has told its boxes.
+extern std::int16_t FEEDJUSTSAVED;
 extern std::int16_t UNSAVEDEDITS;  // 1 after an accepted edit, until a completed save in place
 
 // Writes the ten text files (SAVEMODE 1 into the feed folder, 2 into RESTRUCTDIR). Everything is

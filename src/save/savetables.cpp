@@ -75,11 +75,13 @@ std::string loaded(SideTableNo t, std::int64_t k, int slot, Text<N>& field) {
 }
 
 // A coordinate with six decimals, or as the file gave it while it still holds the value read (a
-// feed's eight-decimal coordinates are not rounded by a save without edits).
+// feed's eight-decimal coordinates are not rounded by a save without edits). A 0 that the file did
+// not write is no position: an empty cell.
 std::string coord(SideTableNo t, std::int64_t k, int slot, double v) {
   std::string_view text = SIDEVALUES[t].cut(k, slot);
   std::int16_t iok = 1;
   if (!text.empty() && READFIELDD(1, text, "", iok) == v && iok == 1) return std::string(text);
+  if (v == 0.0) return {};
   return real(v, 6);
 }
 

@@ -42,16 +42,21 @@ void errorBox(const std::string& text) {
   LONGMESSAGE = text;
   SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
 }
+// Right after a completed save, the box says that the feed's files were saved and only the
+// working copy failed.
+std::string notSaved() {
+  return FEEDJUSTSAVED == 1 ? " The GTFS feed was saved; only its working copy (used to restore after a crash) was "
+                              "not written."
+                            : " GTFS file **NOT** saved.";
+}
 void openFailed(int index) {
   errorBox("Error: Could not create output GTFS binary backup file: " + std::string(TRIM(OUTPUTDIR)) +
-           fileName(index) +
-           " GTFS file **NOT** saved. Make sure that the directory exists and the file is not open "
-           "in another program.");
+           fileName(index) + notSaved() +
+           " Make sure that the directory exists and the file is not open in another program.");
 }
 void writeFailed(const std::string& path) {
-  errorBox("Error: Could not write output GTFS binary backup file: " + path +
-           " GTFS file **NOT** saved. Make sure that the disk is not full and the file is not open "
-           "in another program.");
+  errorBox("Error: Could not write output GTFS binary backup file: " + path + notSaved() +
+           " Make sure that the disk is not full and the file is not open in another program.");
 }
 
 // One box for every stop-time record with trip number 0 written in one go, with their count.
@@ -121,7 +126,26 @@ void appendRecord(std::int64_t n) {
 
 }  // namespace
 
+void MOVEWORKINGCOPYASIDE(const std::string& folder) {
+  // Every file of the working copy: the ten tables, the service list and the side values.
+  std::vector<std::string> names;
+  for (int k = 0; k <= WC_SERVICES; ++k) names.push_back(WCTABLE(k).name);
+  std::string side = WC_SIDEFILE;
+  names.push_back(side.substr(0, side.size() - 4));
+  for (const std::string& t : names) {
+    const std::string bin = JOINPATH(folder, t + ".bin");
+    const std::string bkb = JOINPATH(folder, t + ".bkb");
+    fio::REMOVEFILE(bkb);
+    if (!fio::EXISTS(bin)) continue;
+    // The working copy is the only copy of the session: it goes only once the copy is made.
+    if (fio::COPYFILE(bin, bkb)) fio::REMOVEFILE(bin);
+  }
+}
+
 void SAVEGTFSBINARY(std::int32_t tableCode, std::int64_t recordNo) {
+  struct Told {  // a completed save is told by this write's boxes only
+    ~Told() { FEEDJUSTSAVED = 0; }
+  } told;
   OUTPUTDIR = GTFSFILENAME.str();
   bool all = tableCode == CODE_ALL;
   for (int c = 0; c <= 8; ++c)

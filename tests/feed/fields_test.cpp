@@ -46,6 +46,17 @@ TEST_F(FieldsTest, LocatesFieldsAsTheDialectSays) {
       {"a,b\r", 2, "b"},                    // a CR left at the end does not join the last field
       {"\"\"\"\"\"\",x", 1, "\"\""},        // quotes around two doubled quotes
       {"\"  padded \" ,x", 1, "  padded"},  // blanks inside the opening quote stay
+      // A quote opens a quoted field only as its first character; elsewhere it is kept as it is.
+      {"S9,Palo Alto 12\" Caltrain,37.44,-122.16", 2, "Palo Alto 12\" Caltrain"},
+      {"S9,Palo Alto 12\" Caltrain,37.44,-122.16", 3, "37.44"},
+      {"S9,Palo Alto 12\" Caltrain,37.44,-122.16", 4, "-122.16"},
+      {"a\"b\"\"c,d", 1, "a\"b\"\"c"},
+      {"a\"b\"\"c,d", 2, "d"},
+      {"x,abc\",y", 2, "abc\""},               // a quote at a field's end is kept too
+      {"x,abc\",y", 3, "y"},
+      {"x,  \"q,r\",y", 2, "q,r"},            // after leading blanks it still opens the field
+      {"  \"q,r\",y", 1, "q,r"},
+      {"  \"q,r\",y", 2, "y"},
   };
   for (auto& c : cases) {
     EXPECT_EQ(C(c.no, c.line), c.want) << "line [" << c.line << "] field " << c.no;
@@ -83,6 +94,7 @@ TEST_F(FieldsTest, IntegerReader) {
       {"12.5", 0, true},       {"abc", 0, true},        {"+", 0, true},
       {"2147483648", 0, true}, {"123456789012", 0, true}, {"-2147483649", 0, true},
       {"99999999999999999999999", 0, true},
+      {"12\"", 0, true},       {"1\"2", 0, true},  // a quote inside an unquoted number is not blanked
   };
   for (auto& c : cases) {
     RESETALL();
@@ -113,6 +125,9 @@ TEST_F(FieldsTest, ConversionErrorTextAndFlag) {
   READFIELDD(1, "lat", "stops", iok);
   EXPECT_EQ(MESSAGE, "*** Error Reading stops               , Real*8 fieldlat                 *** Replacing with 0");
   EXPECT_EQ(NERRMESS, 3);
+  // A NUL or another control byte of a damaged file is not shown raw.
+  READFIELDI(1, std::string("4\0\x01" "5,x", 5), "stops", iok);
+  EXPECT_EQ(MESSAGE, "*** Error Reading stops               , Integer field4??5                *** Replacing with 0");
 }
 
 TEST_F(FieldsTest, RealReaders) {

@@ -37,7 +37,7 @@ std::vector<BadCase> badCases() {
        [](Files& f) { f["stops.txt"] = "stop_id,stop_name,stop_lat,stop_lon\nS1,a,4x.5,1\nS2,b,1,1\nS3,c,1,1\n"; },
        "", "*** Error Reading stops"},
       {"NonNumericDate", [](Files& f) { f["calendar_dates.txt"] = "service_id,date,exception_type\nWK,2024-03-06,1\nSAT,20240309,1\n"; },
-       "*** Error Reading Calendar_Dates File , Integer field2024-03-06          *** Replacing with 0", ""},
+       "*** Error Reading Calendar_Dates File , Integer field2024-03-06          *** Replacing with 0 in data line 1", ""},
       {"NonNumericDayFlag",
        [](Files& f) {
          f["calendar.txt"] = "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"

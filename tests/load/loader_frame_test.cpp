@@ -222,8 +222,8 @@ TEST_F(LoaderTest, LowBytesAndOptionalColumns) {
   ASSERT_TRUE(load()) << (errors().empty() ? "" : errors()[0]);
   EXPECT_EQ(STOP[1].location_type, 44);
   EXPECT_DOUBLE_EQ(STOP[1].stop_lat, 0.0);
-  EXPECT_FLOAT_EQ(STOPLATMIN, 0.0f);  // blank coordinates take part in the extent
-  EXPECT_FLOAT_EQ(STOPLONMAX, 0.0f);
+  EXPECT_FLOAT_EQ(STOPLATMIN, 41.0f);  // a stop with blank coordinates has no position: not in the extent
+  EXPECT_FLOAT_EQ(STOPLONMAX, -86.0f);
   EXPECT_EQ(STOPTM[1].pickup_type, 44);
   EXPECT_EQ(STOPTM[2].pickup_type, 0);
   EXPECT_EQ(STOPTM[1].drop_off_type, 0);

@@ -217,7 +217,7 @@ TEST_F(ShapeReaderTest, TypeMismatchAndLimits) {
   msg.answers = {MsgAnswer::OK};
   open();
   ASSERT_EQ(texts().size(), 1u);
-  EXPECT_EQ(texts()[0], "Shapetype mismatch: " + std::string(14, ' ') + "5" + std::string(14, ' ') + "3");
+  EXPECT_EQ(texts()[0], "Shapetype mismatch: " + base + ".shp holds shape type 5, " + base + ".shx shape type 3.");
 
   // An index whose length gives 1,000,001 records is refused; 1,000,000 are accepted.
   for (std::int32_t n : {1000001, 1000000}) {

@@ -3,6 +3,7 @@
 // read, also after a crash and a restore; an edited trip is numbered 1 to n.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -16,9 +17,11 @@
 #include "index/tripgroups.h"
 #include "load/loader.h"
 #include "save/savegtfs.h"
+#include "save/fileio.h"
 #include "save/sidefile.h"
 #include "save/workingcopy.h"
 #include "support/scripted_ports.h"
+#include "ui/mapwindow/mapedit.h"
 
 using namespace vm;
 
@@ -169,6 +172,51 @@ TEST_F(LosslessTest, ACrashAndRestoreLoseNothing) {
   expectInputValues();
 }
 
+// After a crash the user declines the restore, and the new run's first whole write fails at some
+// step (a full disk): the next restore never takes tables of the declined run together with
+// tables of the new one, and the declined copy is kept aside.
+TEST_F(LosslessTest, ADeclinedRestoreNeverMixesWithTheNextWorkingCopy) {
+  load();
+  STOP[1].stop_name = "Declined run";
+  SAVEGTFSBINARY(99, 0);  // then the run ends abruptly
+  const std::string declined = dir.read("stops.bin");
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE(k);
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    msg.answers = {MsgAnswer::No, MsgAnswer::OK};  // no restore; the values-kept warning
+    msg.shown.clear();
+    if (k == 1) {
+      ASSERT_NO_THROW(READGTFS());
+      EXPECT_FALSE(std::filesystem::exists(dir.file("stops.bin")));
+      EXPECT_EQ(dir.read("stops.bkb"), declined);
+    } else {
+      for (auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().extension() == ".bin") std::filesystem::remove(e.path());
+      msg.answers = {MsgAnswer::OK};
+      ASSERT_NO_THROW(READGTFS());
+    }
+    // The new run's first whole write fails at its k-th step.
+    int n = 0;
+    fio::SETFAULTHOOK([&](fio::Step, const std::string&) { return ++n == k; });
+    msg.answers.assign(20, vmtest::ScriptedAnswer(MsgAnswer::OK, ""));
+    SAVEGTFSBINARY(99, 0);
+    fio::SETFAULTHOOK(nullptr);
+    if (n < k) break;  // every step passed
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    msg.answers.assign(20, vmtest::ScriptedAnswer(MsgAnswer::Yes, ""));
+    try {
+      READGTFS();
+      EXPECT_NE(STOP[1].stop_name.str(), "Declined run");
+    } catch (const RunEnd&) {
+      // refused: a table of the copy is missing
+    }
+    EXPECT_EQ(dir.read("stops.bkb"), declined);
+  }
+  msg.answers.clear();
+}
+
 TEST_F(LosslessTest, ADamagedSideFileStopsTheRestore) {
   load();
   SAVEGTFSBINARY(99, 0);
@@ -224,18 +272,101 @@ TEST_F(LosslessTest, EditsAreWrittenAsEdited) {
   EXPECT_EQ(stops[1]["stop_lon"], "-87.6300055");
 }
 
-TEST_F(LosslessTest, ASecondColumnOfAKnownNameIsNotKept) {
-  // The later stop_code column is the one read; the earlier one would be read instead if a save
-  // wrote it after the known columns.
-  dir.write("stops.txt", "stop_code,stop_id,stop_code,stop_name,stop_lat,stop_lon,level_id\r\n"
-                         "old1,S1,101,One,41.1,-87.1,L1\r\nold2,S2,102,Two,41.2,-87.2,L2\r\n"
-                         "old3,S3,103,Three,41.3,-87.3,L3\r\n");
+// Each row of a table file as its (column, value) pairs, ordered by column name with columns of one
+// name in file order: a strict comparison that also tells two columns of one name apart.
+using Cells = std::vector<std::vector<std::pair<std::string, std::string>>>;
+Cells cells(const std::string& text) {
+  Cells rows;
+  std::istringstream in(text);
+  std::string line;
+  std::vector<std::string> names;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    CsvLine csv(line);
+    if (names.empty()) {
+      for (int c = 1; c <= csv.count(); ++c) names.emplace_back(csv.text(c));
+      continue;
+    }
+    std::vector<std::pair<std::string, std::string>> row;
+    for (std::size_t c = 0; c < names.size(); ++c) row.emplace_back(names[c], csv.text(static_cast<int>(c) + 1));
+    std::stable_sort(row.begin(), row.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Stop files of real feeds' quirks: an unedited save writes back every value of every column.
+TEST_F(LosslessTest, QuirkyStopFilesComeBackAsTheyWere) {
+  struct Case {
+    const char* what;
+    const char* stops;
+    RECNO stop;         // a stop to look at after the load
+    const char* name;   // its name
+    double lat;         // its latitude as loaded
+  } cases[] = {
+      {"a stray quote inside unquoted fields",
+       "stop_id,stop_code,stop_name,stop_desc,stop_lat,stop_lon,location_type,parent_station,level_id\r\n"
+       "S1,101,\"Central, Bay 1\",,41.878300,-87.629500,0,,L1\r\n"
+       "S2,102,Palo Alto 12\" Caltrain,Platform 2\" wide,41.880000,-87.630000,0,,L0\r\n"
+       "S3,,Second,,41.890000,-87.640000,0,,L2\r\n",
+       2, "Palo Alto 12\" Caltrain", 41.88},
+      {"a column named twice: the first is read, the later one kept as it was",
+       "stop_code,stop_id,stop_code,stop_name,stop_lat,stop_lon,level_id\r\n"
+       "old1,S1,101,One,41.100000,-87.100000,L1\r\nold2,S2,102,Two,41.200000,-87.200000,L2\r\n"
+       "old3,S3,103,Three,41.300000,-87.300000,L3\r\n",
+       1, "One", 41.1},
+      {"empty positions of a generic node and a boarding area, and a written 0",
+       "stop_id,stop_name,stop_lat,stop_lon,location_type,parent_station\r\n"
+       "ST,Central Station,41.878100,-87.629800,1,\r\n"
+       "S1,Bay 1,41.878300,-87.629500,0,ST\r\nS2,Bay 2,41.880000,-87.630000,0,ST\r\n"
+       "S3,Third,41.890000,-87.640000,0,\r\n"
+       "N1,Walkway node,,,3,ST\r\nB1,Boarding area, , ,4,S1\r\nZ0,Null point,0.0,0,3,ST\r\n",
+       5, "Walkway node", 0.0},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("stops.txt", c.stops);
+    readInput();
+    load();
+    ASSERT_GE(NSTOP, c.stop);
+    EXPECT_EQ(STOP[c.stop].stop_name.str(), c.name);
+    EXPECT_DOUBLE_EQ(STOP[c.stop].stop_lat, c.lat);
+    if (c.stop == 1) {
+      EXPECT_EQ(STOP[1].stop_code.str(), "old1");
+      EXPECT_EQ(SIDEVALUES[SIDE_STOPS].columns(), (std::vector<std::string>{"stop_code", "level_id"}));
+      EXPECT_NE(dir.read("report.prn").find("Warning: stops.txt has the column stop_code more than once: column 1 is "
+                                            "read, column 3 is kept as it is"),
+                std::string::npos);
+    }
+    // A stop without a position stays out of the extent and of every box.
+    EXPECT_GT(STOPLATMIN, 41.0f);
+    EXPECT_LT(STOPLONMAX, -87.0f);
+    for (RECNO k = 1; k <= NSTOP; ++k)
+      EXPECT_EQ((LonLatBox{-180, 180, -90, 90}.holds(STOP[k].stop_lat, STOP[k].stop_lon)), STOP[k].stop_lat != 0.0) << k;
+    EXPECT_EQ(dir.read("report.prn").find("has an empty stop_lat or stop_lon"), std::string::npos);
+    save();
+    EXPECT_EQ(cells(saved("stops")), cells(c.stops));
+    expectInputValues();
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::copy(VELOMARK_FIXTURES "/lossless", dir.path());
+  }
+}
+
+TEST_F(LosslessTest, AStopThatNeedsAPositionAndHasNoneIsNamedInTheReport) {
+  dir.write("stops.txt", "stop_id,stop_name,stop_lat,stop_lon,location_type\r\n"
+                         "S1,One,41.1,-87.1,0\r\nS2,Two,,-87.2,\r\nS3,Three,41.3,-87.3,0\r\nE1,Gate,,,2\r\n"
+                         "N1,Node,,,3\r\n");
   load();
-  EXPECT_EQ(SIDEVALUES[SIDE_STOPS].columns(), std::vector<std::string>{"level_id"});
+  std::string report = dir.read("report.prn");
+  for (const char* id : {"S2", "E1"})
+    EXPECT_NE(report.find(std::string("Warning: Stop ") + id +
+                          " has an empty stop_lat or stop_lon; it has no position and is not shown on the map"),
+              std::string::npos) << id;
+  EXPECT_EQ(report.find("Warning: Stop N1"), std::string::npos);
   save();
   Rows stops = values(saved("stops"));
-  EXPECT_EQ(stops[0]["stop_code"], "101");
-  EXPECT_EQ(stops[0]["level_id"], "L1");
+  EXPECT_EQ(stops[1]["stop_lat"], "");
+  EXPECT_EQ(stops[1]["stop_lon"], "-87.200000");
 }
 
 TEST(SideTableTest, StoredFormHoldsCellsAndCuts) {

@@ -304,6 +304,68 @@ TEST_F(SaveTest, AFailureAtAnyStepLosesNothing) {
   EXPECT_EQ(snapshot(), before);
 }
 
+// A full disk while the backup set is copied, at each copy in turn (the failing copy leaves a part
+// of its file): the set is removed again, an earlier set and the feed stay as they were, and the
+// next save takes the same slot.
+TEST_F(SaveTest, ABackupSetThatCannotBeCopiedWholeIsRemoved) {
+  for (auto* t : TEN) dir.write(std::string(t) + ".txt", std::string("old ") + t);
+  dir.write("shapes.txt", "old shapes");
+  dir.write("stops.T00", "earlier stops");
+  dir.write("agency.T00", "earlier agency");
+  auto folder = [&] {
+    std::string all;
+    for (auto& e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().filename() != "report.prn") all += e.path().filename().string() + ":" + dir.read(e.path().filename().string()) + "\n";
+    return all;
+  };
+  const std::string before = folder();
+  const int copies = 11;  // the ten tables and shapes.txt
+  for (int k = 1; k <= copies; ++k) {
+    SCOPED_TRACE(k);
+    int n = 0;
+    std::string failed;
+    fio::SETFAULTHOOK([&](fio::Step s, const std::string& p) {
+      if (s != fio::Step::Copy || ++n != k) return false;
+      failed = p;
+      std::FILE* f = std::fopen(p.c_str(), "wb");  // what a full disk leaves behind
+      if (f) std::fputs("par", f), std::fclose(f);
+      return true;
+    });
+    msg.shown.clear();
+    UNSAVEDEDITS = 1;
+    answerSave({MsgAnswer::OK});
+    SAVEGTFS();
+    EXPECT_EQ(folder(), before);
+    ASSERT_EQ(msg.shown.back().caption, "Error");
+    EXPECT_NE(failed.find(".T01"), std::string::npos) << failed;
+    EXPECT_EQ(msg.shown.back().text.rfind("Error: Could not copy ", 0), 0u);
+    EXPECT_NE(msg.shown.back().text.find(" to the backup file " + failed +
+                                         " GTFS file **NOT** saved. The backup set .T01 was not made. Make sure"),
+              std::string::npos)
+        << msg.shown.back().text;
+    EXPECT_EQ(UNSAVEDEDITS, 1);
+  }
+  // A part that cannot be removed either is named.
+  fio::SETFAULTHOOK([&](fio::Step s, const std::string& p) {
+    return (s == fio::Step::Copy && p.find("stops.T01") != std::string::npos) ||
+           (s == fio::Step::Remove && p.find("agency.T01") != std::string::npos);
+  });
+  answerSave({MsgAnswer::OK});
+  SAVEGTFS();
+  EXPECT_NE(msg.shown.back().text.find("The backup set .T01 was not made; these of its files could not be removed and "
+                                       "are not a whole backup: " + dir.file("agency.T01") + ". "),
+            std::string::npos)
+      << msg.shown.back().text;
+  // Without faults the next save makes the set in the same slot.
+  fio::SETFAULTHOOK(nullptr);
+  std::remove(dir.file("agency.T01").c_str());
+  answerSave();
+  SAVEGTFS();
+  EXPECT_EQ(UNSAVEDEDITS, 0);
+  EXPECT_EQ(file("stops.T01"), "old stops");
+  EXPECT_EQ(file("stops.T00"), "earlier stops");
+}
+
 TEST_F(SaveTest, EachFailedRenamePutsBackTheFilesReplacedBeforeIt) {
   // pnr.txt is new with this save and stops.txt is an old file without a backup of its own yet.
   for (auto* t : TEN)

@@ -8,6 +8,7 @@
 #include "load/restore.h"
 #include "feed/tables.h"
 #include "index/keys.h"
+#include "index/stoptimes.h"
 #include "save/fileio.h"
 #include "save/savegtfs.h"
 #include "save/small_feed.h"
@@ -194,6 +195,26 @@ TEST_F(WorkingCopyTest, MissingFolderShowsOneBoxAndWritesNothing) {
   SAVEGTFSBINARY(10, 2);
   SAVEGTFSBINARY(12, 0);
   EXPECT_EQ(msg.shown.size(), 2u);
+}
+
+TEST_F(WorkingCopyTest, AFailureRightAfterACompletedSaveSaysTheFeedWasSaved) {
+  vmtest::FILLSMALLFEED();
+  STOPTMINDEX();
+  GTFSFILENAME = dir.path() + "/";
+  SAVEMODE = 1;
+  UNSAVEDEDITS = 1;
+  msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes, MsgAnswer::OK, MsgAnswer::OK};
+  SAVEGTFS();
+  ASSERT_EQ(UNSAVEDEDITS, 0);
+  fio::SETFAULTHOOK([](fio::Step s, const std::string& p) { return s == fio::Step::Rename && p.find("stops.bin") != std::string::npos; });
+  SAVEGTFSBINARY(99, 0);
+  EXPECT_EQ(msg.shown.back().text, "Error: Could not write output GTFS binary backup file: " + dir.path() +
+                                       "/stops.bin The GTFS feed was saved; only its working copy (used to restore "
+                                       "after a crash) was not written. Make sure that the disk is not full and the "
+                                       "file is not open in another program.");
+  // A later write that fails is not the save's: the feed is not said to be saved.
+  SAVEGTFSBINARY(99, 0);
+  EXPECT_NE(msg.shown.back().text.find("stops.bin GTFS file **NOT** saved."), std::string::npos);
 }
 
 TEST_F(WorkingCopyTest, AFailedOrStoppedWriteKeepsThePreviousCopy) {

@@ -13,6 +13,7 @@
 #include "save/savegtfs.h"
 #include "save/sidefile.h"
 #include "save/wclayout.h"
+#include "save/workingcopy.h"
 
 namespace vm {
 
@@ -37,22 +38,7 @@ bool CONFIRMCLOSE() {
   }
 }
 
-void ROTATEWORKINGCOPY() {
-  const std::string folder(TRIMBOTH(GTFSFILENAME.raw()));
-  // Every file of the working copy: the ten tables, the service list and the side values.
-  std::vector<std::string> names;
-  for (int k = 0; k <= WC_SERVICES; ++k) names.push_back(WCTABLE(k).name);
-  std::string side = WC_SIDEFILE;
-  names.push_back(side.substr(0, side.size() - 4));
-  for (const std::string& t : names) {
-    const std::string bin = JOINPATH(folder, t + ".bin");
-    const std::string bkb = JOINPATH(folder, t + ".bkb");
-    fio::REMOVEFILE(bkb);
-    if (!fio::EXISTS(bin)) continue;
-    // The working copy is the only copy of the session: it goes only once the copy is made.
-    if (fio::COPYFILE(bin, bkb)) fio::REMOVEFILE(bin);
-  }
-}
+void ROTATEWORKINGCOPY() { MOVEWORKINGCOPYASIDE(std::string(TRIMBOTH(GTFSFILENAME.raw()))); }
 
 bool MAPCLOSE() {
   if (!CONFIRMCLOSE()) return false;

@@ -5,6 +5,7 @@
 
 #include "core/runtime.h"
 #include "core/units.h"
+#include "feed/position.h"
 #include "feed/tables.h"
 #include "map/drawobjects.h"
 #include "map/geometry.h"
@@ -162,6 +163,7 @@ void DRAWSTOPS(Canvas& dc) {
   USE(dc, STOPDOTBRUSH);
   for (RECNO i = 1; i <= NSTOP; ++i) {
     const StopRec& s = STOP[i];
+    if (!HASPOSITION(s.stop_lat, s.stop_lon)) continue;
     const std::int32_t x = p.x(static_cast<float>(s.stop_lon)), y = p.y(static_cast<float>(s.stop_lat));
     if (INSIDEMARGIN(CLIENTRECT, x, y, 3)) dc.ellipse(x - 3, y - 3, x + 3, y + 3);
   }

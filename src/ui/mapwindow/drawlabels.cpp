@@ -7,6 +7,7 @@
 
 #include "core/runtime.h"
 #include "core/units.h"
+#include "feed/position.h"
 #include "feed/tables.h"
 #include "map/drawobjects.h"
 #include "map/labels.h"
@@ -274,6 +275,7 @@ void DRAWSTOPNAMES(Canvas& dc) {
     const RECNO n = NSTOP;
     for (RECNO i = 1; i <= n; ++i) {
       const StopRec& s = STOP[i];
+      if (!HASPOSITION(s.stop_lat, s.stop_lon)) continue;
       const std::int32_t x = p.x(static_cast<float>(s.stop_lon)), y = p.y(static_cast<float>(s.stop_lat));
       // Cheap rejection first: the box starts 5 pixels right of the stop and is 10 high.
       if (x + 5 <= r.left || x + 5 >= r.right || y - 5 <= r.top || y + 5 >= r.bottom) continue;

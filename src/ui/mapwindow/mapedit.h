@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/config.h"
+#include "feed/position.h"
 #include "ui/mapwindow/picklist.h"
 
 namespace vm {
@@ -15,7 +16,10 @@ namespace vm {
 // A box on the map as longitudes and latitudes (degrees).
 struct LonLatBox {
   float west, east, south, north;
-  bool holds(double lat, double lon) const { return lon >= west && lon <= east && lat >= south && lat <= north; }
+  // A point without a position (a coordinate of 0) lies in no box.
+  bool holds(double lat, double lon) const {
+    return HASPOSITION(lat, lon) && lon >= west && lon <= east && lat >= south && lat <= north;
+  }
 };
 // The box between two x and two y map-area pixels (y down, any order); nothing before the first
 // paint has set the scale.
