@@ -1,4 +1,7 @@
 // The stops step: stops.txt into the stop table, with the extent of all stop coordinates.
+#include <iterator>
+
+#include "feed/columns.h"
 #include "load/load_steps.h"
 #include "load/load_table.h"
 #include "load/loader.h"
@@ -7,7 +10,7 @@
 namespace vm {
 namespace {
 
-const KnownColumn stopCols[] = {
+constexpr KnownColumn stopCols[] = {
     {"STOP_ID", "***Error: No stop_id field in stop file"},
     {"STOP_NAME", "***Error: stop_name field in stop file"},
     {"STOP_DESC", nullptr},
@@ -21,8 +24,9 @@ const KnownColumn stopCols[] = {
     {"STOP_TIMEZONE", nullptr},
     {"WHEELCHAIR_BOARDING", nullptr},
 };
+static_assert(std::size(stopCols) == StopCol::count);
 const TableLayout stopLayout{"stops.txt", "Reading Stops File: ", "Processing stops file: ", "stops", 12,
-                         stopCols, 12, 1};
+                             stopCols, StopCol::count, StopCol::stop_id};
 
 }  // namespace
 
@@ -42,14 +46,14 @@ void LOADSTOPS() {
   HAS_PARENT_STATION = HAS_STOP_TIMEZONE = HAS_WHEELCHAIR_BOARDING = 1;
   tf.processingLine();
   if (tf.columns()) {
-    HAS_STOP_DESC = tf.has(3);
-    HAS_STOP_CODE = tf.has(6);
-    HAS_ZONE_ID = tf.has(7);
-    HAS_STOP_URL = tf.has(8);
-    HAS_LOCATION_TYPE = tf.has(9);
-    HAS_PARENT_STATION = tf.has(10);
-    HAS_STOP_TIMEZONE = tf.has(11);
-    HAS_WHEELCHAIR_BOARDING = tf.has(12);
+    HAS_STOP_DESC = tf.has(StopCol::stop_desc);
+    HAS_STOP_CODE = tf.has(StopCol::stop_code);
+    HAS_ZONE_ID = tf.has(StopCol::zone_id);
+    HAS_STOP_URL = tf.has(StopCol::stop_url);
+    HAS_LOCATION_TYPE = tf.has(StopCol::location_type);
+    HAS_PARENT_STATION = tf.has(StopCol::parent_station);
+    HAS_STOP_TIMEZONE = tf.has(StopCol::stop_timezone);
+    HAS_WHEELCHAIR_BOARDING = tf.has(StopCol::wheelchair_boarding);
     while (tf.next()) {
       ++NSTOP;
       if (NSTOP > MAXSTOP) {
@@ -58,19 +62,19 @@ void LOADSTOPS() {
         LOADFATAL();
       }
       StopRec& s = STOP[NSTOP];
-      tf.store(s.stop_id, 1);
-      tf.store(s.stop_name, 2);
-      s.stop_lat = tf.coordinate(4);
-      s.stop_lon = tf.coordinate(5);
+      tf.store(s.stop_id, StopCol::stop_id);
+      tf.store(s.stop_name, StopCol::stop_name);
+      s.stop_lat = tf.coordinate(StopCol::stop_lat);
+      s.stop_lon = tf.coordinate(StopCol::stop_lon);
       WIDENSTOPEXTENT(s.stop_lat, s.stop_lon);
-      tf.storeIf(HAS_STOP_DESC, s.stop_desc, 3);
-      tf.storeIf(HAS_STOP_CODE, s.stop_code, 6);
-      tf.storeIf(HAS_ZONE_ID, s.zone_id, 7);
-      tf.storeIf(HAS_STOP_URL, s.stop_url, 8);
-      s.location_type = HAS_LOCATION_TYPE ? LOWBYTE(tf.integer(9)) : i8{0};
-      tf.storeIf(HAS_PARENT_STATION, s.parent_station, 10);
-      tf.storeIf(HAS_STOP_TIMEZONE, s.stop_timezone, 11);
-      s.wheelchair_boarding = HAS_WHEELCHAIR_BOARDING ? LOWBYTE(tf.integer(12)) : i8{0};
+      tf.storeIf(HAS_STOP_DESC, s.stop_desc, StopCol::stop_desc);
+      tf.storeIf(HAS_STOP_CODE, s.stop_code, StopCol::stop_code);
+      tf.storeIf(HAS_ZONE_ID, s.zone_id, StopCol::zone_id);
+      tf.storeIf(HAS_STOP_URL, s.stop_url, StopCol::stop_url);
+      s.location_type = HAS_LOCATION_TYPE ? LOWBYTE(tf.integer(StopCol::location_type)) : i8{0};
+      tf.storeIf(HAS_PARENT_STATION, s.parent_station, StopCol::parent_station);
+      tf.storeIf(HAS_STOP_TIMEZONE, s.stop_timezone, StopCol::stop_timezone);
+      s.wheelchair_boarding = HAS_WHEELCHAIR_BOARDING ? LOWBYTE(tf.integer(StopCol::wheelchair_boarding)) : i8{0};
     }
   }
   tf.close();
