@@ -26,12 +26,7 @@ void RESELECTTRIP(RECNO t);
 void STATUSMESSAGE(std::string_view text);
 
 // A file a control-bar command opens could not be opened: "Error" box with the command's text,
-// the path without trailing blanks and, for the exchange files, the hint for writing or reading.
-// The command ends after it.
-inline constexpr const char* FILEHINT_WRITE =
-    " Make sure that the directory exists and the file is not open in another program.";
-inline constexpr const char* FILEHINT_READ =
-    " Make sure that the file&directory exists and the file is not open in another program.";
+// the path without trailing blanks and the hint, if any. The command ends after it.
 void FILEERROR(std::string_view text, std::string_view path, std::string_view hint = {});
 
 }  // namespace vm
