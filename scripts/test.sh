@@ -58,6 +58,8 @@ if [ "${CI:-}" = true ]; then
   step "native tests, each binary whole, shuffled" shuffled
 fi
 step "benchmarks build" build bench
+# Two different classes or enums under one name (undefined behaviour) fail this build.
+step "one-definition-rule check (g++ -flto -Wodr)" build odr
 step "win64 build (Velomark.exe)" build win64
 step "win32 build (Velomark32.exe)" build win32
 step "end-to-end tests under Wine" ctest_step win64

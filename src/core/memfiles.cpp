@@ -111,8 +111,6 @@ void MOUNT(std::string_view folder) {
   if (std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);
 }
 
-void UNMOUNTALL() { unmountAll(); }
-
 bool PUT(std::string_view path, std::string_view bytes) {
   std::string p = normal(path);
   if (!under(p)) return false;

@@ -15,8 +15,6 @@ bool SUPPORTED();
 
 // Declares the folder a memory folder (files below it no longer touch the disk) and empties it.
 void MOUNT(std::string_view folder);
-// Removes every memory folder and file (RESETALL does this too).
-void UNMOUNTALL();
 // Sets the bytes of a file in a memory folder (false when the path is in none); an open stream
 // on the file must be closed first.
 bool PUT(std::string_view path, std::string_view bytes);

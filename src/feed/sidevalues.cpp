@@ -120,12 +120,6 @@ bool SideTable::assign(std::vector<std::string> names, std::vector<std::uint32_t
   return true;
 }
 
-bool ANYSIDEVALUES() {
-  for (auto& t : SIDEVALUES)
-    if (!t.empty()) return true;
-  return false;
-}
-
 std::string_view FULLVALUE(SideTableNo t, std::int64_t k, int slot, std::string_view field, std::size_t width) {
   std::string_view full = SIDEVALUES[t].cut(k, slot);
   if (full.empty()) return field;

@@ -58,7 +58,6 @@ class SideTable {
 };
 
 extern SideTable SIDEVALUES[NSIDETABLES];
-bool ANYSIDEVALUES();  // any table has extra columns or cut values
 
 // A value as it was loaded, when the field still holds the text it was cut to: the full text;
 // otherwise the field's value.

@@ -1,4 +1,7 @@
 // The agency step: agency.txt into the agency arrays, or a new feed's placeholder agency.
+#include <iterator>
+
+#include "feed/columns.h"
 #include "core/units.h"
 #include "load/load_steps.h"
 #include "load/load_table.h"
@@ -8,7 +11,7 @@
 namespace vm {
 namespace {
 
-const KnownColumn agencyCols[] = {
+constexpr KnownColumn agencyCols[] = {
     {"AGENCY_ID", nullptr},
     {"AGENCY_NAME", "***Error: No agency_name field in agency file"},
     {"AGENCY_URL", "***Error: No agency_url field in agency file"},
@@ -18,7 +21,9 @@ const KnownColumn agencyCols[] = {
     {"AGENCY_FARE_URL", nullptr},
     {"AGENCY_EMAIL", nullptr},
 };
-const TableLayout agencyLayout{"agency.txt", nullptr, nullptr, "Agency File", 10, agencyCols, 8, 1};
+static_assert(std::size(agencyCols) == AgencyCol::count);
+const TableLayout agencyLayout{"agency.txt", nullptr, nullptr, "Agency File", 10, agencyCols, AgencyCol::count,
+                              AgencyCol::agency_id};
 
 // An optional column: its value (blank when absent) and its presence flag.
 void optional(TableFile& tf, int slot, Text<100>& dst, i8& flag) {
@@ -63,14 +68,14 @@ void LOADAGENCY() {
       LOADFATAL();
     }
     i16 a = ++NAGENCY;
-    optional(tf, 1, AGENCYID[a], HAS_AGENCY_ID);
-    optional(tf, 5, AGENCYLANG[a], HAS_AGENCY_LANG);
-    optional(tf, 6, AGENCYPHONE[a], HAS_AGENCY_PHONE);
-    optional(tf, 7, AGENCYFAREURL[a], HAS_AGENCY_FARE_URL);
-    optional(tf, 8, AGENCYEMAIL[a], HAS_AGENCY_EMAIL);
-    tf.store(AGENCYNAME[a], 2);
-    tf.store(AGENCYURL[a], 3);
-    tf.store(AGENCYTIMEZONE[a], 4);
+    optional(tf, AgencyCol::agency_id, AGENCYID[a], HAS_AGENCY_ID);
+    optional(tf, AgencyCol::agency_lang, AGENCYLANG[a], HAS_AGENCY_LANG);
+    optional(tf, AgencyCol::agency_phone, AGENCYPHONE[a], HAS_AGENCY_PHONE);
+    optional(tf, AgencyCol::agency_fare_url, AGENCYFAREURL[a], HAS_AGENCY_FARE_URL);
+    optional(tf, AgencyCol::agency_email, AGENCYEMAIL[a], HAS_AGENCY_EMAIL);
+    tf.store(AGENCYNAME[a], AgencyCol::agency_name);
+    tf.store(AGENCYURL[a], AgencyCol::agency_url);
+    tf.store(AGENCYTIMEZONE[a], AgencyCol::agency_timezone);
     AGENCY_DELETED[a] = 0;
     for (i16 k = 1; k < a; ++k) {
       if (AGENCYID[k].raw() != AGENCYID[a].raw()) continue;

@@ -1,5 +1,8 @@
 // The calendar steps: calendar.txt and calendar_dates.txt, a new feed's placeholder calendar,
 // and the initial operating day with the services that run on it.
+#include <iterator>
+
+#include "feed/columns.h"
 #include "core/units.h"
 #include "load/load_steps.h"
 #include "load/load_table.h"
@@ -17,7 +20,7 @@ namespace { ResetHook hook([] { NCALENDARFILES = 0; }); }
 
 namespace {
 
-const KnownColumn calendarCols[] = {
+constexpr KnownColumn calendarCols[] = {
     {"SERVICE_ID", "***Error: No service_id field in calendar file"},
     {"SUNDAY", "***Error: No sunday field in calendar file", true},
     {"MONDAY", "***Error: No monday field in calendar file", true},
@@ -29,17 +32,19 @@ const KnownColumn calendarCols[] = {
     {"START_DATE", "***Error: No start_date field in calendar file"},
     {"END_DATE", "***Error: No end-date field in calendar file", true},
 };
+static_assert(std::size(calendarCols) == CalendarCol::count);
 const TableLayout calendarLayout{"calendar.txt", "Reading Calendar File: ", "Processing calendar file: ",
-                             "Calendar File", 10, calendarCols, 10, 1};
+                                 "Calendar File", 10, calendarCols, CalendarCol::count, CalendarCol::service_id};
 
-const KnownColumn calendarDateCols[] = {
+constexpr KnownColumn calendarDateCols[] = {
     {"SERVICE_ID", "***Error: No service_id field in calendar_date file"},
     {"DATE", "***Error: No date field in calendar_date file", true},
     {"EXCEPTION_TYPE", "***Error: No exception_type field in calendar_date file"},
 };
+static_assert(std::size(calendarDateCols) == CalendarDateCol::count);
 const TableLayout calendarDateLayout{"calendar_dates.txt", "Reading Calendar_Dates File: ",
-                                 "Processing calendar_dates file: ", "Calendar_Dates File", 3,
-                                 calendarDateCols, 3, 1};
+                                     "Processing calendar_dates file: ", "Calendar_Dates File", 3,
+                                     calendarDateCols, CalendarDateCol::count, CalendarDateCol::service_id};
 
 i64 pack(int y, int m, int d) { return PACKDATE(y, m, d); }
 
@@ -95,11 +100,11 @@ void LOADCALENDAR() {
     }
     CalendarRec& c = CALENDAR[NCALENDAR];
     c.CALENDAR_DELETED = 0;
-    tf.store(c.service_id, 1);
+    tf.store(c.service_id, CalendarCol::service_id);
     i8* flag = &c.sunday;
-    for (int w = 0; w < 7; ++w) flag[w] = LOWBYTE(tf.integer(2 + w));
-    c.start_date = readDate(tf, 9);
-    c.end_date = readDate(tf, 10);
+    for (int w = 0; w < 7; ++w) flag[w] = LOWBYTE(tf.integer(CalendarCol::sunday + w));
+    c.start_date = readDate(tf, CalendarCol::start_date);
+    c.end_date = readDate(tf, CalendarCol::end_date);
   }
 }
 
@@ -119,10 +124,10 @@ void LOADCALENDARDATES() {
       LOADFATAL();
     }
     CalendarDateRec& d = CALENDAR_DATES[NCALENDAR_DATES];
-    tf.store(d.service_id, 1);
-    d.date = readDate(tf, 2);
+    tf.store(d.service_id, CalendarDateCol::service_id);
+    d.date = readDate(tf, CalendarDateCol::date);
     d.CALENDARDATE_END = d.date;
-    d.exception_type = LOWBYTE(tf.integer(3));
+    d.exception_type = LOWBYTE(tf.integer(CalendarDateCol::exception_type));
     d.CALENDARDATE_DELETED = 0;
   }
 }

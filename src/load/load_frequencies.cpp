@@ -1,4 +1,7 @@
 // The frequencies step: frequencies.txt, each headway schedule resolved to its trip.
+#include <iterator>
+
+#include "feed/columns.h"
 #include "load/load_steps.h"
 #include "load/load_table.h"
 #include "load/loader.h"
@@ -8,15 +11,16 @@
 namespace vm {
 namespace {
 
-const KnownColumn freqCols[] = {
+constexpr KnownColumn freqCols[] = {
     {"TRIP_ID", "***Error: No trip_id field in frequencies file"},
     {"START_TIME", "***Error: No start_time field in frequencies file"},
     {"END_TIME", "***Error: No end_time field in frequencies file"},
     {"HEADWAY_SECS", "***Error: No headway_secs field in frequencies file"},
     {"EXACT_TIMES", nullptr},
 };
+static_assert(std::size(freqCols) == FreqCol::count);
 const TableLayout freqLayout{"frequencies.txt", "Reading Frequencies File: ",
-                         "Processing frequencies file: ", "Frequencies File", 10, freqCols, 5, 0};
+                             "Processing frequencies file: ", "Frequencies File", 10, freqCols, FreqCol::count, 0};
 
 // A time text as minutes; an unreadable one ends the load with the given words.
 float minutes(TableFile& tf, int slot, const char* words) {
@@ -36,7 +40,7 @@ void LOADFREQUENCIES() {
   NFREQ = 0;
   TableFile tf(freqLayout);
   if (!tf.openOptional(FREQFILEFOUND) || !tf.columns()) return;
-  HAS_EXACT_TIMES = tf.has(5);
+  HAS_EXACT_TIMES = tf.has(FreqCol::exact_times);
   while (tf.next()) {
     ++NFREQ;
     if (NFREQ > MAXFREQ) {
@@ -45,17 +49,17 @@ void LOADFREQUENCIES() {
       LOADFATAL();
     }
     FreqRec& f = FREQ[NFREQ];
-    Text<100> id = tf.text(1);
+    Text<100> id = tf.text(FreqCol::trip_id);
     f.FREQ_TRIPNO = TRIPBYID(id.view());
     if (f.FREQ_TRIPNO == 0) {
       ADDERRORMESSAGE("***Error: frequencies.txt file has trip_id not in trips.txt file: " +
                       fmt::L(id.view(), 60));
       LOADFATAL();
     }
-    f.start_time = minutes(tf, 2, " Illegal start time in frequency time file:>");
-    f.end_time = minutes(tf, 3, " Illegal end time in frequency data file:>");
-    f.FREQ_HDWYMIN = tf.real(4) / 60.0f;
-    f.exact_times = HAS_EXACT_TIMES ? static_cast<i16>(tf.integer(5)) : i16{0};
+    f.start_time = minutes(tf, FreqCol::start_time, " Illegal start time in frequency time file:>");
+    f.end_time = minutes(tf, FreqCol::end_time, " Illegal end time in frequency data file:>");
+    f.FREQ_HDWYMIN = tf.real(FreqCol::headway_secs) / 60.0f;
+    f.exact_times = HAS_EXACT_TIMES ? static_cast<i16>(tf.integer(FreqCol::exact_times)) : i16{0};
     f.FREQ_DELETED = 0;
   }
 }

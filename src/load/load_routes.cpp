@@ -1,7 +1,9 @@
 // The routes and trips steps: routes.txt and trips.txt, each trip resolved to its route and
 // service by their key indexes.
 #include <cstdint>
+#include <iterator>
 
+#include "feed/columns.h"
 #include "load/load_steps.h"
 #include "load/load_table.h"
 #include "load/loader.h"
@@ -14,7 +16,7 @@ namespace { ResetHook hook([] { NTRIPERRORS = 0; }); }
 
 namespace {
 
-const KnownColumn routeCols[] = {
+constexpr KnownColumn routeCols[] = {
     {"ROUTE_ID", "***Error: No route_id field in route file", false, true},
     {"ROUTE_SHORT_NAME", "***Error: No route_short_name field in route file", false, true},
     {"ROUTE_LONG_NAME", "***Error: No route_long_name field in route file", false, true},
@@ -25,10 +27,11 @@ const KnownColumn routeCols[] = {
     {"ROUTE_COLOR", nullptr},
     {"ROUTE_TEXT_COLOR", nullptr},
 };
+static_assert(std::size(routeCols) == RouteCol::count);
 const TableLayout routeLayout{"routes.txt", "Reading Route File: ", "Processing route file: ", "Route File",
-                          9, routeCols, 9, 1};
+                              9, routeCols, RouteCol::count, RouteCol::route_id};
 
-const KnownColumn tripCols[] = {
+constexpr KnownColumn tripCols[] = {
     {"ROUTE_ID", "***Error: No route_id field in trip file"},
     {"SERVICE_ID", "***Error: No service_id field in trip file"},
     {"TRIP_ID", "***Error: No trip_id field in trip file"},
@@ -40,17 +43,18 @@ const KnownColumn tripCols[] = {
     {"WHEELCHAIR_ACCESSIBLE", nullptr},
     {"BIKES_ALLOWED", nullptr},
 };
+static_assert(std::size(tripCols) == TripCol::count);
 const TableLayout tripLayout{"trips.txt", "Reading Trip File: ", "Processing trip file: ", "Trips File", 11,
-                         tripCols, 10, 3};
+                             tripCols, TripCol::count, TripCol::trip_id};
 
 // The route type, kept whole (extended types run to 1702); a value beyond two bytes is refused
 // like a number that does not convert, never stored wrapped.
 i16 routeType(TableFile& tf) {
-  i32 v = tf.integer(5);
+  i32 v = tf.integer(RouteCol::route_type);
   if (v >= INT16_MIN && v <= INT16_MAX) return static_cast<i16>(v);
   IOK = 0;
   ADDERRORMESSAGE("*** Error Reading " + fmt::L(CURRENTFILE, 20) + ", Integer field" +
-                  fmt::L(TRIM(tf.text(5).view()), 20) + "*** Replacing with 0");
+                  fmt::L(TRIM(tf.text(RouteCol::route_type).view()), 20) + "*** Replacing with 0");
   return 0;
 }
 
@@ -73,11 +77,11 @@ void LOADROUTES() {
   OPENREQUIRED(tf, "route_id,route_short_name,route_long_name,route_type", "routes");
   tf.processingLine();
   if (tf.columns()) {
-    HAS_ROUTE_DESC = tf.has(4);
-    HAS_ROUTE_AGENCY_ID = tf.has(6);
-    HAS_ROUTE_URL = tf.has(7);
-    HAS_ROUTE_COLOR = tf.has(8);
-    HAS_ROUTE_TEXT_COLOR = tf.has(9);
+    HAS_ROUTE_DESC = tf.has(RouteCol::route_desc);
+    HAS_ROUTE_AGENCY_ID = tf.has(RouteCol::agency_id);
+    HAS_ROUTE_URL = tf.has(RouteCol::route_url);
+    HAS_ROUTE_COLOR = tf.has(RouteCol::route_color);
+    HAS_ROUTE_TEXT_COLOR = tf.has(RouteCol::route_text_color);
     while (tf.next()) {
       ++NROUTES;
       if (NROUTES > MAXROUTES) {
@@ -85,15 +89,15 @@ void LOADROUTES() {
         LOADFATAL();
       }
       RouteRec& r = ROUTES[NROUTES];
-      tf.store(r.route_id, 1);
-      tf.store(r.route_short_name, 2);
-      tf.store(r.route_long_name, 3);
-      tf.storeIf(HAS_ROUTE_DESC, r.route_desc, 4);
+      tf.store(r.route_id, RouteCol::route_id);
+      tf.store(r.route_short_name, RouteCol::route_short_name);
+      tf.store(r.route_long_name, RouteCol::route_long_name);
+      tf.storeIf(HAS_ROUTE_DESC, r.route_desc, RouteCol::route_desc);
       r.route_type = routeType(tf);
-      tf.storeIf(HAS_ROUTE_AGENCY_ID, r.agency_id, 6);
-      tf.storeIf(HAS_ROUTE_URL, r.route_url, 7);
-      tf.storeIf(HAS_ROUTE_COLOR, r.route_color, 8);
-      tf.storeIf(HAS_ROUTE_TEXT_COLOR, r.route_text_color, 9);
+      tf.storeIf(HAS_ROUTE_AGENCY_ID, r.agency_id, RouteCol::agency_id);
+      tf.storeIf(HAS_ROUTE_URL, r.route_url, RouteCol::route_url);
+      tf.storeIf(HAS_ROUTE_COLOR, r.route_color, RouteCol::route_color);
+      tf.storeIf(HAS_ROUTE_TEXT_COLOR, r.route_text_color, RouteCol::route_text_color);
       if (HAS_ROUTE_AGENCY_ID && !r.agency_id.blank()) {
         bool found = false;
         for (i16 a = 1; a <= NAGENCY && !found; ++a) found = AGENCYID[a] == r.agency_id;
@@ -114,13 +118,13 @@ void LOADTRIPS() {
   OPENREQUIRED(tf, "route_id,service_id,trip_id", "trips");
   tf.processingLine();
   if (tf.columns()) {
-    HAS_DIRECTION_ID = tf.has(4);
-    HAS_BLOCK_ID = tf.has(5);
-    HAS_TRIP_HEADSIGN = tf.has(6);
-    HAS_TRIP_SHORT_NAME = tf.has(7);
-    HAS_SHAPE_ID = tf.has(8);
-    HAS_WHEELCHAIR_ACCESSIBLE = tf.has(9);
-    HAS_BIKES_ALLOWED = tf.has(10);
+    HAS_DIRECTION_ID = tf.has(TripCol::direction_id);
+    HAS_BLOCK_ID = tf.has(TripCol::block_id);
+    HAS_TRIP_HEADSIGN = tf.has(TripCol::trip_headsign);
+    HAS_TRIP_SHORT_NAME = tf.has(TripCol::trip_short_name);
+    HAS_SHAPE_ID = tf.has(TripCol::shape_id);
+    HAS_WHEELCHAIR_ACCESSIBLE = tf.has(TripCol::wheelchair_accessible);
+    HAS_BIKES_ALLOWED = tf.has(TripCol::bikes_allowed);
     NTRIPERRORS = 0;
     while (tf.next()) {
       ++NTRIPS;
@@ -129,14 +133,14 @@ void LOADTRIPS() {
         LOADFATAL();
       }
       TripRec& t = TRIPS[NTRIPS];
-      Text<100> id = tf.text(1);
+      Text<100> id = tf.text(TripCol::route_id);
       t.TRIP_ROUTENO = ROUTEBYID(id.view());
       if (t.TRIP_ROUTENO == 0) {
         ADDERRORMESSAGE("***Error: trips.txt file has route_id not in routes.txt file: " +
                         fmt::L(id.view(), 60));
         ++NTRIPERRORS;
       }
-      id = tf.text(2);
+      id = tf.text(TripCol::service_id);
       t.TRIP_SERVICENO = SERVICEBYID(id.view());
       if (t.TRIP_SERVICENO == 0) {
         ADDERRORMESSAGE(
@@ -144,15 +148,15 @@ void LOADTRIPS() {
             fmt::L(id.view(), 40));
         LOADFATAL();
       }
-      tf.store(t.trip_id, 3);
+      tf.store(t.trip_id, TripCol::trip_id);
       // No direction (-1) also for an empty cell, so that a save writes it empty again.
-      t.direction_id = HAS_DIRECTION_ID && !tf.text(4).blank() ? LOWBYTE(tf.integer(4)) : i8{-1};
-      tf.storeIf(HAS_BLOCK_ID, t.block_id, 5);
-      tf.storeIf(HAS_TRIP_HEADSIGN, t.trip_headsign, 6);
-      tf.storeIf(HAS_TRIP_SHORT_NAME, t.trip_short_name, 7);
-      tf.storeIf(HAS_SHAPE_ID, t.shape_id, 8);
-      t.wheelchair_accessible = HAS_WHEELCHAIR_ACCESSIBLE ? LOWBYTE(tf.integer(9)) : i8{0};
-      t.bikes_allowed = HAS_BIKES_ALLOWED ? LOWBYTE(tf.integer(10)) : i8{0};
+      t.direction_id = HAS_DIRECTION_ID && !tf.text(TripCol::direction_id).blank() ? LOWBYTE(tf.integer(TripCol::direction_id)) : i8{-1};
+      tf.storeIf(HAS_BLOCK_ID, t.block_id, TripCol::block_id);
+      tf.storeIf(HAS_TRIP_HEADSIGN, t.trip_headsign, TripCol::trip_headsign);
+      tf.storeIf(HAS_TRIP_SHORT_NAME, t.trip_short_name, TripCol::trip_short_name);
+      tf.storeIf(HAS_SHAPE_ID, t.shape_id, TripCol::shape_id);
+      t.wheelchair_accessible = HAS_WHEELCHAIR_ACCESSIBLE ? LOWBYTE(tf.integer(TripCol::wheelchair_accessible)) : i8{0};
+      t.bikes_allowed = HAS_BIKES_ALLOWED ? LOWBYTE(tf.integer(TripCol::bikes_allowed)) : i8{0};
       t.TRIP_DELETED = 0;
       t.TRIP_POPOUT = 0;
     }

@@ -1,4 +1,7 @@
 // The stops step: stops.txt into the stop table, with the extent of all stop coordinates.
+#include <iterator>
+
+#include "feed/columns.h"
 #include "load/load_steps.h"
 
 #include "core/units.h"
@@ -10,7 +13,7 @@
 namespace vm {
 namespace {
 
-const KnownColumn stopCols[] = {
+constexpr KnownColumn stopCols[] = {
     {"STOP_ID", "***Error: No stop_id field in stop file"},
     {"STOP_NAME", "***Error: stop_name field in stop file"},
     {"STOP_DESC", nullptr},
@@ -24,8 +27,9 @@ const KnownColumn stopCols[] = {
     {"STOP_TIMEZONE", nullptr},
     {"WHEELCHAIR_BOARDING", nullptr},
 };
+static_assert(std::size(stopCols) == StopCol::count);
 const TableLayout stopLayout{"stops.txt", "Reading Stops File: ", "Processing stops file: ", "stops", 12,
-                         stopCols, 12, 1};
+                             stopCols, StopCol::count, StopCol::stop_id};
 
 }  // namespace
 
@@ -45,14 +49,14 @@ void LOADSTOPS() {
   HAS_PARENT_STATION = HAS_STOP_TIMEZONE = HAS_WHEELCHAIR_BOARDING = 1;
   tf.processingLine();
   if (tf.columns()) {
-    HAS_STOP_DESC = tf.has(3);
-    HAS_STOP_CODE = tf.has(6);
-    HAS_ZONE_ID = tf.has(7);
-    HAS_STOP_URL = tf.has(8);
-    HAS_LOCATION_TYPE = tf.has(9);
-    HAS_PARENT_STATION = tf.has(10);
-    HAS_STOP_TIMEZONE = tf.has(11);
-    HAS_WHEELCHAIR_BOARDING = tf.has(12);
+    HAS_STOP_DESC = tf.has(StopCol::stop_desc);
+    HAS_STOP_CODE = tf.has(StopCol::stop_code);
+    HAS_ZONE_ID = tf.has(StopCol::zone_id);
+    HAS_STOP_URL = tf.has(StopCol::stop_url);
+    HAS_LOCATION_TYPE = tf.has(StopCol::location_type);
+    HAS_PARENT_STATION = tf.has(StopCol::parent_station);
+    HAS_STOP_TIMEZONE = tf.has(StopCol::stop_timezone);
+    HAS_WHEELCHAIR_BOARDING = tf.has(StopCol::wheelchair_boarding);
     while (tf.next()) {
       ++NSTOP;
       if (NSTOP > MAXSTOP) {
@@ -61,22 +65,22 @@ void LOADSTOPS() {
         LOADFATAL();
       }
       StopRec& s = STOP[NSTOP];
-      tf.store(s.stop_id, 1);
-      tf.store(s.stop_name, 2);
-      s.stop_lat = tf.coordinate(4);
-      s.stop_lon = tf.coordinate(5);
+      tf.store(s.stop_id, StopCol::stop_id);
+      tf.store(s.stop_name, StopCol::stop_name);
+      s.stop_lat = tf.coordinate(StopCol::stop_lat);
+      s.stop_lon = tf.coordinate(StopCol::stop_lon);
       if (HASPOSITION(s.stop_lat, s.stop_lon)) WIDENSTOPEXTENT(s.stop_lat, s.stop_lon);
-      tf.storeIf(HAS_STOP_DESC, s.stop_desc, 3);
-      tf.storeIf(HAS_STOP_CODE, s.stop_code, 6);
-      tf.storeIf(HAS_ZONE_ID, s.zone_id, 7);
-      tf.storeIf(HAS_STOP_URL, s.stop_url, 8);
-      s.location_type = HAS_LOCATION_TYPE ? LOWBYTE(tf.integer(9)) : i8{0};
-      tf.storeIf(HAS_PARENT_STATION, s.parent_station, 10);
-      tf.storeIf(HAS_STOP_TIMEZONE, s.stop_timezone, 11);
-      s.wheelchair_boarding = HAS_WHEELCHAIR_BOARDING ? LOWBYTE(tf.integer(12)) : i8{0};
+      tf.storeIf(HAS_STOP_DESC, s.stop_desc, StopCol::stop_desc);
+      tf.storeIf(HAS_STOP_CODE, s.stop_code, StopCol::stop_code);
+      tf.storeIf(HAS_ZONE_ID, s.zone_id, StopCol::zone_id);
+      tf.storeIf(HAS_STOP_URL, s.stop_url, StopCol::stop_url);
+      s.location_type = HAS_LOCATION_TYPE ? LOWBYTE(tf.integer(StopCol::location_type)) : i8{0};
+      tf.storeIf(HAS_PARENT_STATION, s.parent_station, StopCol::parent_station);
+      tf.storeIf(HAS_STOP_TIMEZONE, s.stop_timezone, StopCol::stop_timezone);
+      s.wheelchair_boarding = HAS_WHEELCHAIR_BOARDING ? LOWBYTE(tf.integer(StopCol::wheelchair_boarding)) : i8{0};
       // Generic nodes and boarding areas may leave their position empty; stops, stations and
       // entrances need one.
-      if ((tf.view(4).empty() || tf.view(5).empty()) && s.location_type >= 0 && s.location_type <= 2)
+      if ((tf.view(StopCol::stop_lat).empty() || tf.view(StopCol::stop_lon).empty()) && s.location_type >= 0 && s.location_type <= 2)
         WRITELINE(UNIT_REPORT, "Warning: Stop " + std::string(TRIMBOTH(s.stop_id.raw())) +
                                    " has an empty stop_lat or stop_lon; it has no position and is not shown on the map");
     }

@@ -1,9 +1,11 @@
 // The stop-times step: stop_times.txt, each row resolved to its trip and stop, with progress shown;
 // at its end the stop-time orders, trip groups and the feed listing are built.
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "feed/columns.h"
 #include "core/units.h"
 #include "load/load_steps.h"
 #include "load/load_table.h"
@@ -18,7 +20,7 @@
 namespace vm {
 namespace {
 
-const KnownColumn stopTimeCols[] = {
+constexpr KnownColumn stopTimeCols[] = {
     {"TRIP_ID", "***Error: No trip_id field in stop_times file"},
     {"ARRIVAL_TIME", "***Error: arrival_time field in stop_times file"},
     {"DEPARTURE_TIME", "***Error: No departure_time field in stop_times file"},
@@ -27,8 +29,9 @@ const KnownColumn stopTimeCols[] = {
     {"PICKUP_TYPE", nullptr},
     {"DROP_OFF_TYPE", nullptr},
 };
+static_assert(std::size(stopTimeCols) == StopTimeCol::count);
 const TableLayout stopTimeLayout{"stop_times.txt", nullptr, "Processing stop_times file: ", "stop_times",
-                             7, stopTimeCols, 7, 0};
+                                 7, stopTimeCols, StopTimeCol::count, 0};
 
 float toMinutes(Text<12>& t, const char* words) {
   float m = 0;
@@ -98,8 +101,8 @@ void LOADSTOPTIMES() {
   tf.processingLine();
   bool bar = false;
   if (tf.columns()) {
-    HAS_PICKUP_TYPE = tf.has(6);
-    HAS_DROP_OFF_TYPE = tf.has(7);
+    HAS_PICKUP_TYPE = tf.has(StopTimeCol::pickup_type);
+    HAS_DROP_OFF_TYPE = tf.has(StopTimeCol::drop_off_type);
     // A feed beyond the capacity is refused before its rows are read: counting lines is cheap.
     if (MOREDATALINES(TRIM(FULL_FILE_NAME.view()), MAXSTOPTM)) {
       ADDERRORMESSAGE("***Error: Number of stop_time records exceeds program dimensions" + fmt::I(MAXSTOPTM, 10));
@@ -123,7 +126,7 @@ void LOADSTOPTIMES() {
         LOADFATAL();
       }
       StopTmRec& st = STOPTM[NSTOPTM];
-      std::string_view id = tf.view(1);
+      std::string_view id = tf.view(StopTimeCol::trip_id);
       if (lastTripNo == 0 || id != lastTrip) {
         lastTripNo = TRIPBYID(TRIM(id));
         lastTrip.assign(id);
@@ -134,20 +137,20 @@ void LOADSTOPTIMES() {
         }
       }
       st.STOPTM_TRIPNO = lastTripNo;
-      id = TRIM(tf.view(4));
+      id = TRIM(tf.view(StopTimeCol::stop_id));
       st.STOPTM_STOPNO = STOPBYID(id);
       if (st.STOPTM_STOPNO == 0) {
         ADDERRORMESSAGE("***Error: stop_times.txt file has stop_id not in stops.txt file: " +
                         fmt::L(id, 40));
         LOADFATAL();
       }
-      st.stop_sequence = tf.integer(5);
+      st.stop_sequence = tf.integer(StopTimeCol::stop_sequence);
       if (st.stop_sequence > MAXSTOPSEQUENCE) MAXSTOPSEQUENCE = st.stop_sequence;
-      st.pickup_type = HAS_PICKUP_TYPE ? LOWBYTE(tf.integer(6)) : i8{0};
-      st.drop_off_type = HAS_DROP_OFF_TYPE ? LOWBYTE(tf.integer(7)) : i8{0};
+      st.pickup_type = HAS_PICKUP_TYPE ? LOWBYTE(tf.integer(StopTimeCol::pickup_type)) : i8{0};
+      st.drop_off_type = HAS_DROP_OFF_TYPE ? LOWBYTE(tf.integer(StopTimeCol::drop_off_type)) : i8{0};
       Text<12> a, d;
-      a = tf.view(2).substr(0, 12);
-      d = tf.view(3).substr(0, 12);
+      a = tf.view(StopTimeCol::arrival_time).substr(0, 12);
+      d = tf.view(StopTimeCol::departure_time).substr(0, 12);
       // A blank time takes the other one; with both blank the stop is untimed.
       if (a.blank() && !d.blank()) a = d.raw();
       else if (d.blank() && !a.blank()) d = a.raw();

@@ -1,4 +1,7 @@
 // The transfers and park-and-ride steps: transfers.txt (both stops resolved) and pnr.txt.
+#include <iterator>
+
+#include "feed/columns.h"
 #include "load/load_steps.h"
 #include "load/load_table.h"
 #include "load/loader.h"
@@ -7,23 +10,26 @@
 namespace vm {
 namespace {
 
-const KnownColumn xferCols[] = {
+constexpr KnownColumn xferCols[] = {
     {"FROM_STOP_ID", "***Error: No from_stop_id field in transfers file"},
     {"TO_STOP_ID", "***Error: No to_stop_id field in transfers file"},
     {"TRANSFER_TYPE", "***Error: No transfer_type field in transfers file", false, true},
     {"MIN_TRANSFER_TIME", nullptr},
 };
+static_assert(std::size(xferCols) == TransferCol::count);
 const TableLayout xferLayout{"transfers.txt", "Reading Transfers File: ", "Processing transfers file: ",
-                         "Transfers File", 4, xferCols, 4, 0};
+                             "Transfers File", 4, xferCols, TransferCol::count, 0};
 
-const KnownColumn pnrCols[] = {
+constexpr KnownColumn pnrCols[] = {
     {"PNRNAME", "***Error: No PNRName field in PNR file"},
     {"LATITUDE", "***Error: No latitude field in PNR file"},
     {"LONGITUDE", "***Error: No longitude field in PNR file"},
     {"PNRTYPE", "***Error: No PNRtype field in PNR file"},
     {"PNRCOST", nullptr},
 };
-const TableLayout pnrLayout{"pnr.txt", "Reading PNR File: ", "Processing pnr file: ", "PNR", 5, pnrCols, 5, 1};
+static_assert(std::size(pnrCols) == PnrCol::count);
+const TableLayout pnrLayout{"pnr.txt", "Reading PNR File: ", "Processing pnr file: ", "PNR", 5, pnrCols,
+                            PnrCol::count, PnrCol::PNRname};
 
 RECNO transferStop(TableFile& tf, int slot) {
   Text<100> id = tf.text(slot);
@@ -44,7 +50,7 @@ void LOADTRANSFERS() {
   if (!tf.openOptional(XFERFILEFOUND)) return;
   HAS_MIN_TRANSFER_TIME = 1;
   if (!tf.columns()) return;
-  HAS_MIN_TRANSFER_TIME = tf.has(4);
+  HAS_MIN_TRANSFER_TIME = tf.has(TransferCol::min_transfer_time);
   while (tf.next()) {
     ++NCODEDTRANSFER;
     if (NCODEDTRANSFER > MAXXFER) {
@@ -53,10 +59,10 @@ void LOADTRANSFERS() {
       LOADFATAL();
     }
     XferRec& x = CODEDTRANSFER[NCODEDTRANSFER];
-    x.XFER_FROMSTOPNO = transferStop(tf, 1);
-    x.XFER_TOSTOPNO = transferStop(tf, 2);
-    x.transfer_type = LOWBYTE(tf.integer(3));
-    x.min_transfer_time = HAS_MIN_TRANSFER_TIME ? tf.real(4) : 0.0f;
+    x.XFER_FROMSTOPNO = transferStop(tf, TransferCol::from_stop_id);
+    x.XFER_TOSTOPNO = transferStop(tf, TransferCol::to_stop_id);
+    x.transfer_type = LOWBYTE(tf.integer(TransferCol::transfer_type));
+    x.min_transfer_time = HAS_MIN_TRANSFER_TIME ? tf.real(TransferCol::min_transfer_time) : 0.0f;
   }
 }
 
@@ -66,7 +72,7 @@ void LOADPNR() {
   if (!tf.openOptional(PNRFILEFOUND)) return;
   HAS_PNRCOST = 1;
   if (!tf.columns()) return;
-  HAS_PNRCOST = tf.has(5);
+  HAS_PNRCOST = tf.has(PnrCol::PNRcost);
   while (tf.next()) {
     ++NPNR;
     if (NPNR > MAXPNR) {
@@ -74,11 +80,11 @@ void LOADPNR() {
       LOADFATAL();
     }
     PnrRec& p = PNR[NPNR];
-    tf.store(p.PNRname, 1);
-    p.latitude = tf.coordinate(2);
-    p.longitude = tf.coordinate(3);
-    p.PNRtype = LOWBYTE(tf.integer(4));
-    p.PNRcost = HAS_PNRCOST ? tf.real(5) : 0.0f;
+    tf.store(p.PNRname, PnrCol::PNRname);
+    p.latitude = tf.coordinate(PnrCol::latitude);
+    p.longitude = tf.coordinate(PnrCol::longitude);
+    p.PNRtype = LOWBYTE(tf.integer(PnrCol::PNRtype));
+    p.PNRcost = HAS_PNRCOST ? tf.real(PnrCol::PNRcost) : 0.0f;
     p.PNR_DELETED = 0;
   }
 }

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "feed/columns.h"
 #include "feed/fields.h"
 #include "feed/sidevalues.h"
 #include "feed/tables.h"
@@ -122,12 +123,13 @@ bool writeAgency(fio::Writer& out, bool) {
       return QUOTEFIELD(FULLVALUE(SIDE_AGENCY, k, slot, t.view(), 100));
     };
     Row r;
-    if (HAS_AGENCY_ID == 1) r << field(AGENCYID[k], 1);
-    r << field(AGENCYNAME[k], 2) << field(AGENCYURL[k], 3) << field(AGENCYTIMEZONE[k], 4);
-    if (HAS_AGENCY_LANG == 1) r << field(AGENCYLANG[k], 5);
-    if (HAS_AGENCY_PHONE == 1) r << field(AGENCYPHONE[k], 6);
-    if (HAS_AGENCY_FARE_URL == 1) r << field(AGENCYFAREURL[k], 7);
-    if (HAS_AGENCY_EMAIL == 1) r << field(AGENCYEMAIL[k], 8);
+    if (HAS_AGENCY_ID == 1) r << field(AGENCYID[k], AgencyCol::agency_id);
+    r << field(AGENCYNAME[k], AgencyCol::agency_name) << field(AGENCYURL[k], AgencyCol::agency_url)
+      << field(AGENCYTIMEZONE[k], AgencyCol::agency_timezone);
+    if (HAS_AGENCY_LANG == 1) r << field(AGENCYLANG[k], AgencyCol::agency_lang);
+    if (HAS_AGENCY_PHONE == 1) r << field(AGENCYPHONE[k], AgencyCol::agency_phone);
+    if (HAS_AGENCY_FARE_URL == 1) r << field(AGENCYFAREURL[k], AgencyCol::agency_fare_url);
+    if (HAS_AGENCY_EMAIL == 1) r << field(AGENCYEMAIL[k], AgencyCol::agency_email);
     extraCells(r, SIDE_AGENCY, k);
     out.line(r.s);
   }
@@ -144,7 +146,7 @@ bool writeCalendar(fio::Writer& out, bool) {
     CalendarRec& c = CALENDAR[k];
     if (c.CALENDAR_DELETED != 0) continue;
     Row r;
-    r << loaded(SIDE_CALENDAR, k, 1, c.service_id);
+    r << loaded(SIDE_CALENDAR, k, CalendarCol::service_id, c.service_id);
     for (int day : {1, 2, 3, 4, 5, 6, 0}) r << num(c.runsOn(day));
     r << DATETEXT(c.start_date) << DATETEXT(c.end_date);
     extraCells(r, SIDE_CALENDAR, k);
@@ -163,7 +165,7 @@ bool writeCalendarDates(fio::Writer& out, bool) {
     CalendarDateRec& c = CALENDAR_DATES[k];
     if (c.CALENDARDATE_DELETED != 0) continue;
     Row r;
-    r << loaded(SIDE_CALENDAR_DATES, k, 1, c.service_id) << DATETEXT(c.date) << num(c.exception_type);
+    r << loaded(SIDE_CALENDAR_DATES, k, CalendarDateCol::service_id, c.service_id) << DATETEXT(c.date) << num(c.exception_type);
     extraCells(r, SIDE_CALENDAR_DATES, k);
     out.line(r.s);
   }
@@ -198,15 +200,15 @@ bool writeRoutes(fio::Writer& out, bool restructured) {
     if (rt.ROUTE_DELETED == 1 || (restructured && rt.ROUTE_KEEP != 1)) continue;
     auto field = [k](auto& f, int slot) { return loaded(SIDE_ROUTES, k, slot, f); };
     Row r;
-    r << (restructured ? OPTIONQUOTE(rt.ROUTE_NEWID) : field(rt.route_id, 1));
-    if (HAS_ROUTE_AGENCY_ID == 1) r << field(rt.agency_id, 6);
-    r << (restructured ? OPTIONQUOTE(rt.ROUTE_NEWSHORTNAME) : field(rt.route_short_name, 2));
-    r << (restructured ? OPTIONQUOTE(rt.ROUTE_NEWLONGNAME) : field(rt.route_long_name, 3));
-    if (HAS_ROUTE_DESC == 1) r << field(rt.route_desc, 4);
+    r << (restructured ? OPTIONQUOTE(rt.ROUTE_NEWID) : field(rt.route_id, RouteCol::route_id));
+    if (HAS_ROUTE_AGENCY_ID == 1) r << field(rt.agency_id, RouteCol::agency_id);
+    r << (restructured ? OPTIONQUOTE(rt.ROUTE_NEWSHORTNAME) : field(rt.route_short_name, RouteCol::route_short_name));
+    r << (restructured ? OPTIONQUOTE(rt.ROUTE_NEWLONGNAME) : field(rt.route_long_name, RouteCol::route_long_name));
+    if (HAS_ROUTE_DESC == 1) r << field(rt.route_desc, RouteCol::route_desc);
     r << num(restructured ? rt.ROUTE_NEWTYPE : rt.route_type);
-    if (HAS_ROUTE_URL == 1) r << field(rt.route_url, 7);
-    if (HAS_ROUTE_COLOR == 1) r << field(rt.route_color, 8);
-    if (HAS_ROUTE_TEXT_COLOR == 1) r << field(rt.route_text_color, 9);
+    if (HAS_ROUTE_URL == 1) r << field(rt.route_url, RouteCol::route_url);
+    if (HAS_ROUTE_COLOR == 1) r << field(rt.route_color, RouteCol::route_color);
+    if (HAS_ROUTE_TEXT_COLOR == 1) r << field(rt.route_text_color, RouteCol::route_text_color);
     extraCells(r, SIDE_ROUTES, k);
     out.line(r.s);
   }
@@ -238,16 +240,16 @@ bool tripWritten(const TripRec& t, bool restructured, std::string& problem) {
 // calendar records and dates hold the full text, the service table the cut one.
 std::vector<std::string> serviceIds() {
   std::vector<std::string> full(static_cast<std::size_t>(NSERVICE) + 1);
-  auto take = [&](SideTableNo t, std::int64_t k, Text<50>& id) {
-    std::string_view f = FULLVALUE(t, k, 1, id.view(), 50);
+  auto take = [&](SideTableNo t, std::int64_t k, int slot, Text<50>& id) {
+    std::string_view f = FULLVALUE(t, k, slot, id.view(), 50);
     if (f.size() <= 50) return;
     for (RECNO s = 1; s <= NSERVICE; ++s)
       if (SERVICE[s].service_id == id && full[static_cast<std::size_t>(s)].empty()) full[static_cast<std::size_t>(s)] = f;
   };
   if (!SIDEVALUES[SIDE_CALENDAR].empty())
-    for (i16 k = 1; k <= NCALENDAR; ++k) take(SIDE_CALENDAR, k, CALENDAR[k].service_id);
+    for (i16 k = 1; k <= NCALENDAR; ++k) take(SIDE_CALENDAR, k, CalendarCol::service_id, CALENDAR[k].service_id);
   if (!SIDEVALUES[SIDE_CALENDAR_DATES].empty())
-    for (i32 k = 1; k <= NCALENDAR_DATES; ++k) take(SIDE_CALENDAR_DATES, k, CALENDAR_DATES[k].service_id);
+    for (i32 k = 1; k <= NCALENDAR_DATES; ++k) take(SIDE_CALENDAR_DATES, k, CalendarDateCol::service_id, CALENDAR_DATES[k].service_id);
   return full;
 }
 
@@ -282,16 +284,16 @@ bool writeTrips(fio::Writer& out, bool restructured) {
     RouteRec& rt = ROUTES[t.TRIP_ROUTENO];
     auto field = [k](auto& f, int slot) { return loaded(SIDE_TRIPS, k, slot, f); };
     Row r;
-    r << (restructured ? OPTIONQUOTE(rt.ROUTE_NEWID) : loaded(SIDE_ROUTES, t.TRIP_ROUTENO, 1, rt.route_id));
+    r << (restructured ? OPTIONQUOTE(rt.ROUTE_NEWID) : loaded(SIDE_ROUTES, t.TRIP_ROUTENO, RouteCol::route_id, rt.route_id));
     std::string& service = services[static_cast<std::size_t>(t.TRIP_SERVICENO)];
     r << (service.empty() ? OPTIONQUOTE(SERVICE[t.TRIP_SERVICENO].service_id) : QUOTEFIELD(service));
-    r << field(t.trip_id, 3);
-    if (HAS_TRIP_HEADSIGN == 1) r << field(t.trip_headsign, 6);
-    if (HAS_TRIP_SHORT_NAME == 1) r << field(t.trip_short_name, 7);
+    r << field(t.trip_id, TripCol::trip_id);
+    if (HAS_TRIP_HEADSIGN == 1) r << field(t.trip_headsign, TripCol::trip_headsign);
+    if (HAS_TRIP_SHORT_NAME == 1) r << field(t.trip_short_name, TripCol::trip_short_name);
     // A trip without a direction gets an empty cell, not direction 0.
     if (HAS_DIRECTION_ID == 1) r << (t.direction_id == -1 ? std::string() : num(t.direction_id));
-    if (HAS_BLOCK_ID == 1) r << field(t.block_id, 5);
-    if (HAS_SHAPE_ID == 1) r << field(t.shape_id, 8);
+    if (HAS_BLOCK_ID == 1) r << field(t.block_id, TripCol::block_id);
+    if (HAS_SHAPE_ID == 1) r << field(t.shape_id, TripCol::shape_id);
     if (HAS_WHEELCHAIR_ACCESSIBLE == 1) r << num(t.wheelchair_accessible);
     if (HAS_BIKES_ALLOWED == 1) r << num(t.bikes_allowed);
     extraCells(r, SIDE_TRIPS, k);
@@ -326,7 +328,7 @@ bool writeFrequencies(fio::Writer& out, bool restructured) {
     if (!freqWritten(f, restructured)) continue;
     Row r;
     // The headway is held in minutes; rounding to the second gives back the loaded headway_secs.
-    r << loaded(SIDE_TRIPS, f.FREQ_TRIPNO, 3, TRIPS[f.FREQ_TRIPNO].trip_id) << TIMETEXT(f.start_time)
+    r << loaded(SIDE_TRIPS, f.FREQ_TRIPNO, TripCol::trip_id, TRIPS[f.FREQ_TRIPNO].trip_id) << TIMETEXT(f.start_time)
       << TIMETEXT(f.end_time) << num(std::llround(static_cast<double>(f.FREQ_HDWYMIN) * 60.0));
     if (HAS_EXACT_TIMES == 1) r << num(f.exact_times);
     extraCells(r, SIDE_FREQUENCIES, k);
@@ -367,8 +369,8 @@ bool writeTransfers(fio::Writer& out, bool restructured) {
     StopRec& to = STOP[x.XFER_TOSTOPNO];
     if (restructured && (from.STOP_KEEP != 1 || to.STOP_KEEP != 1)) continue;
     Row r;
-    r << (restructured ? OPTIONQUOTE(from.STOP_NEWID) : loaded(SIDE_STOPS, x.XFER_FROMSTOPNO, 1, from.stop_id))
-      << (restructured ? OPTIONQUOTE(to.STOP_NEWID) : loaded(SIDE_STOPS, x.XFER_TOSTOPNO, 1, to.stop_id))
+    r << (restructured ? OPTIONQUOTE(from.STOP_NEWID) : loaded(SIDE_STOPS, x.XFER_FROMSTOPNO, StopCol::stop_id, from.stop_id))
+      << (restructured ? OPTIONQUOTE(to.STOP_NEWID) : loaded(SIDE_STOPS, x.XFER_TOSTOPNO, StopCol::stop_id, to.stop_id))
       << num(x.transfer_type);
     if (HAS_MIN_TRANSFER_TIME == 1) r << num(static_cast<std::int64_t>(x.min_transfer_time));
     extraCells(r, SIDE_TRANSFERS, k);
@@ -388,7 +390,8 @@ bool writePnr(fio::Writer& out, bool) {
     PnrRec& p = PNR[k];
     if (p.PNR_DELETED == 1) continue;
     Row r;
-    r << loaded(SIDE_PNR, k, 1, p.PNRname) << coord(SIDE_PNR, k, 2, p.latitude) << coord(SIDE_PNR, k, 3, p.longitude) << num(p.PNRtype);
+    r << loaded(SIDE_PNR, k, PnrCol::PNRname, p.PNRname) << coord(SIDE_PNR, k, PnrCol::latitude, p.latitude)
+      << coord(SIDE_PNR, k, PnrCol::longitude, p.longitude) << num(p.PNRtype);
     if (HAS_PNRCOST == 1) r << real(p.PNRcost, 2);
     extraCells(r, SIDE_PNR, k);
     out.line(r.s);
@@ -432,24 +435,24 @@ bool writeStops(fio::Writer& out, bool restructured) {
     if (restructured && s.STOP_KEEP != 1) continue;
     std::string_view name = (restructured ? s.STOP_NEWNAME : s.stop_name).view();
     while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-    if (!restructured) name = FULLVALUE(SIDE_STOPS, k, 2, name, s.stop_name.size());
+    if (!restructured) name = FULLVALUE(SIDE_STOPS, k, StopCol::stop_name, name, s.stop_name.size());
     auto field = [k](auto& f, int slot) { return loaded(SIDE_STOPS, k, slot, f); };
     Row r;
-    r << (restructured ? OPTIONQUOTE(s.STOP_NEWID) : field(s.stop_id, 1));
-    if (HAS_STOP_CODE == 1) r << field(s.stop_code, 6);
+    r << (restructured ? OPTIONQUOTE(s.STOP_NEWID) : field(s.stop_id, StopCol::stop_id));
+    if (HAS_STOP_CODE == 1) r << field(s.stop_code, StopCol::stop_code);
     r << QUOTEFIELD(name, true);  // the stop name is always quoted and never changed
-    if (HAS_STOP_DESC == 1) r << field(s.stop_desc, 3);
-    r << coord(SIDE_STOPS, k, 4, s.stop_lat) << coord(SIDE_STOPS, k, 5, s.stop_lon);
-    if (HAS_ZONE_ID == 1) r << field(s.zone_id, 7);
-    if (HAS_STOP_URL == 1) r << field(s.stop_url, 8);
+    if (HAS_STOP_DESC == 1) r << field(s.stop_desc, StopCol::stop_desc);
+    r << coord(SIDE_STOPS, k, StopCol::stop_lat, s.stop_lat) << coord(SIDE_STOPS, k, StopCol::stop_lon, s.stop_lon);
+    if (HAS_ZONE_ID == 1) r << field(s.zone_id, StopCol::zone_id);
+    if (HAS_STOP_URL == 1) r << field(s.stop_url, StopCol::stop_url);
     if (HAS_LOCATION_TYPE == 1) r << num(s.location_type);
     if (HAS_PARENT_STATION == 1 && restructured) {
       RECNO p = s.parent_station.blank() ? 0 : station[static_cast<std::size_t>(k)];
       r << (p > 0 && STOP[p].STOP_KEEP == 1 ? OPTIONQUOTE(STOP[p].STOP_NEWID) : std::string());
     } else if (HAS_PARENT_STATION == 1) {
-      r << field(s.parent_station, 10);
+      r << field(s.parent_station, StopCol::parent_station);
     }
-    if (HAS_STOP_TIMEZONE == 1) r << field(s.stop_timezone, 11);
+    if (HAS_STOP_TIMEZONE == 1) r << field(s.stop_timezone, StopCol::stop_timezone);
     if (HAS_WHEELCHAIR_BOARDING == 1) r << num(s.wheelchair_boarding);
     extraCells(r, SIDE_STOPS, k);
     out.line(r.s);
@@ -513,7 +516,7 @@ bool writeStopTimes(fio::Writer& out, bool restructured) {
     bool cached = no >= 1 && no < static_cast<RECNO>(stopCells.size());
     if (cached && made[static_cast<std::size_t>(no)]) return stopCells[static_cast<std::size_t>(no)];
     StopRec& s = STOP[no];
-    std::string cell = restructured ? OPTIONQUOTE(s.STOP_NEWID) : loaded(SIDE_STOPS, no, 1, s.stop_id);
+    std::string cell = restructured ? OPTIONQUOTE(s.STOP_NEWID) : loaded(SIDE_STOPS, no, StopCol::stop_id, s.stop_id);
     if (!cached) {
       stopCells[0] = std::move(cell);
       return stopCells[0];
@@ -532,7 +535,7 @@ bool writeStopTimes(fio::Writer& out, bool restructured) {
       if (STOPTM[loc].STOPTM_DELETED != 1) locs.push_back(loc);
     });
     bool keep = keepsLoadedSequence(locs, renumbered);
-    std::string tripId = loaded(SIDE_TRIPS, k, 3, TRIPS[k].trip_id);
+    std::string tripId = loaded(SIDE_TRIPS, k, TripCol::trip_id, TRIPS[k].trip_id);
     for (RECNO loc : locs) {
       StopTmRec& st = STOPTM[loc];
       r.clear();

@@ -1,5 +1,4 @@
-// Every button of the control bar (template 100 of velomark.rc) has its command, but those whose
-// feature is not built yet: each feature that gets built takes its ids off that list.
+// Every button of the control bar (template 100 of velomark.rc) has its command.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,9 +12,7 @@ using namespace vm;
 
 namespace {
 
-const std::set<int> NOT_YET_BUILT = {};
-
-TEST(ControlBarCommands, EveryButtonHasItsCommandOrIsNotBuiltYet) {
+TEST(ControlBarCommands, EveryButtonHasItsCommand) {
   const auto& rc = vmtest::RCTEMPLATES();
   ASSERT_EQ(rc.count(IDD_CONTROLBAR), 1u);
   const auto ids = COMMANDIDS();
@@ -24,13 +21,9 @@ TEST(ControlBarCommands, EveryButtonHasItsCommandOrIsNotBuiltYet) {
     if (c.kind != vmtest::ControlKind::PushButton) continue;
     buttons.insert(id);
     const bool has = std::count(ids.begin(), ids.end(), id) == 1;
-    if (NOT_YET_BUILT.count(id))
-      EXPECT_FALSE(has) << id << " (\"" << c.text << "\") has its command now: take it off NOT_YET_BUILT";
-    else
-      EXPECT_TRUE(has) << id << " (\"" << c.text << "\") has no command";
+    EXPECT_TRUE(has) << id << " (\"" << c.text << "\") has no command";
   }
   EXPECT_FALSE(buttons.empty());
-  for (int id : NOT_YET_BUILT) EXPECT_EQ(buttons.count(id), 1u) << id << " is not a button of the control bar";
 }
 
 }  // namespace

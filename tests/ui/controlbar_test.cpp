@@ -337,10 +337,12 @@ TEST(ControlBarFileError, TextPathAndHint) {
   struct Case {
     const char *text, *path, *hint, *want;
   } cases[] = {
-      {"Error: Could not open file:", "C:\\feed\\popout.csv   ", FILEHINT_WRITE,
+      {"Error: Could not open file:", "C:\\feed\\popout.csv   ",
+       " Make sure that the directory exists and the file is not open in another program.",
        "Error: Could not open file:C:\\feed\\popout.csv Make sure that the directory exists and the file is not open "
        "in another program."},
-      {"Could not read:", "C:\\f\\x.csv", FILEHINT_READ,
+      {"Could not read:", "C:\\f\\x.csv",
+       " Make sure that the file&directory exists and the file is not open in another program.",
        "Could not read:C:\\f\\x.csv Make sure that the file&directory exists and the file is not open in another "
        "program."},
       {" No hint:", "p  ", "", " No hint:p"},

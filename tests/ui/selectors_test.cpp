@@ -178,4 +178,75 @@ TEST_F(GroupAndTripListsTest, LongTripLabelsAreCutTo79Characters) {
   EXPECT_EQ(combo(IDC_TRIPCOMBO)[0], "08:00:00   --MAINLINE-ROUTE- : " + std::string(79 - 31, 'X'));
 }
 
+// The one refresh after the tables changed: the three lists rebuilt, and what it keeps selected
+// again where it is still listed.
+TEST_F(GroupAndTripListsTest, RefreshSelectsAgainWhatItKeepsWhereStillListed) {
+  RECNO a = trip("A", main, {480, 490}), b = trip("B", main, {500, 510});
+  RECNO elsewhere = trip("O", other, {600, 610});
+  (void)elsewhere;
+  struct Case {
+    const char* name;
+    KeepSelection keep;
+    bool shown;  // the route kept is the one the Route selector shows
+    bool routeGone, tripGone;
+    bool routeKept, tripKept;
+  } cases[] = {
+      {"nothing", KeepSelection::Nothing, false, false, false, false, false},
+      {"route", KeepSelection::Route, false, false, false, true, false},
+      {"route and trip", KeepSelection::RouteAndTrip, false, false, false, true, true},
+      {"trip deleted", KeepSelection::RouteAndTrip, false, false, true, true, false},
+      {"route deleted", KeepSelection::RouteAndTrip, false, true, false, false, false},
+      {"shown route", KeepSelection::Route, true, false, false, true, false},
+      {"shown route and trip", KeepSelection::RouteAndTrip, true, false, false, true, true},
+      {"shown route, trip deleted", KeepSelection::RouteAndTrip, true, false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ROUTES[main].ROUTE_DELETED = 0;
+    TRIPS[b].TRIP_DELETED = 0;
+    build();
+    ASSERT_TRUE(SELECTROUTE(main));
+    LOADTGRPOPTIONS();
+    RESELECTTRIP(b);
+    ASSERT_EQ(SELECTEDTRIP(), b);
+    ROUTES[main].ROUTE_DELETED = c.routeGone ? 1 : 0;
+    TRIPS[b].TRIP_DELETED = c.tripGone ? 1 : 0;
+    STOPTMINDEX();
+    BUILDTRIPGROUPS();
+    REFRESHSELECTORS(c.keep, c.shown ? SHOWNROUTE : main, b);
+
+    EXPECT_EQ(SELECTEDROUTE(), c.routeKept ? main : 0);
+    EXPECT_EQ(bar.selected[IDC_ROUTECOMBO] >= 1, c.routeKept);
+    // The Trip Group list is that of the route kept, and no other list is left behind.
+    EXPECT_EQ(combo(IDC_TRIPGROUPCOMBO).size(), c.routeKept ? 1u : 0u);
+    EXPECT_EQ(SELECTEDTRIPGROUP(), c.tripKept ? TRIPS[b].TRIP_GROUP : 0);
+    EXPECT_EQ(bar.selected[IDC_TRIPGROUPCOMBO], c.tripKept ? 0 : -1);
+    EXPECT_EQ(SELECTEDTRIP(), c.tripKept ? b : 0);
+    EXPECT_EQ(combo(IDC_TRIPCOMBO).size(), c.tripKept ? 2u : 0u);
+    EXPECT_EQ(NTRIPSEL, c.tripKept ? 2 : 0);
+    EXPECT_EQ(SELGROUPTRIPNO, c.tripKept ? TRIPGROUPTRIPNO[TRIPS[b].TRIP_GROUP] : 0);
+  }
+  (void)a;
+}
+
+// A route the Route selector shows stays as it is, the placeholder too; a route given again is
+// selected in the rebuilt list, and none for the placeholder's 0.
+TEST_F(GroupAndTripListsTest, RefreshKeepsTheShownRouteListAsItIs) {
+  trip("A", main, {480, 490});
+  build();
+  ROUTESELPOS = 1;  // the placeholder, as the Route selector sets it
+  SELROUTENO = 0;
+  bar.comboSelect(IDC_ROUTECOMBO, 0);
+  ROUTES[other].route_long_name = "Renamed";
+  REFRESHSELECTORS(KeepSelection::RouteAndTrip, SHOWNROUTE, 1);
+  EXPECT_EQ(bar.selected[IDC_ROUTECOMBO], 0);
+  EXPECT_EQ(ROUTESELPOS, 1);
+  EXPECT_EQ(combo(IDC_ROUTECOMBO)[1], "B : Other");
+  EXPECT_TRUE(combo(IDC_TRIPGROUPCOMBO).empty());
+  REFRESHSELECTORS(KeepSelection::RouteAndTrip, 0, 1);
+  EXPECT_EQ(bar.selected[IDC_ROUTECOMBO], -1);
+  EXPECT_EQ(ROUTESELPOS, 0);
+  EXPECT_EQ(combo(IDC_ROUTECOMBO)[1], "B : Renamed");
+}
+
 }  // namespace

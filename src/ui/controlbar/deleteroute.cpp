@@ -52,13 +52,7 @@ struct DeleteRouteLogic : DialogLogic {
 
 // The Route selector is refilled without the deleted routes and nothing is selected in any of
 // the three selectors, so the map draws no trip group's pattern.
-void reloadRoutes() {
-  LOADROUTEOPTIONS();
-  PORTS().bar->comboReset(IDC_TRIPCOMBO);
-  PORTS().bar->comboReset(IDC_TRIPGROUPCOMBO);
-  TGRPSELPOS = ROUTESELPOS = SELROUTENO = TRIPSELPOS = SELGROUPTRIPNO = 0;
-  LOADTRIPOPTIONS();  // the Trip selector's list empties with its box
-}
+void reloadRoutes() { REFRESHSELECTORS(KeepSelection::Nothing); }
 
 void routesChanged() {
   PORTS().main->invalidateNoErase();

@@ -81,13 +81,7 @@ void tripsChanged() {
 
 // The Trip Group selector is refilled for the selected route with nothing chosen, and the Trip
 // selector is emptied, its list with it; the map draws no trip group's pattern any more.
-void reloadGroups() {
-  PORTS().bar->comboReset(IDC_TRIPCOMBO);
-  PORTS().bar->comboReset(IDC_TRIPGROUPCOMBO);
-  LOADTGRPOPTIONS();
-  TRIPSELPOS = TGRPSELPOS = SELGROUPTRIPNO = 0;
-  LOADTRIPOPTIONS();
-}
+void reloadGroups() { REFRESHSELECTORS(KeepSelection::Route); }
 
 void deleteGroup(RECNO g) {
   for (RECNO t = 1; t <= NTRIPS; ++t)

@@ -30,7 +30,9 @@ void operatingDayNotify(int code) {
   UPDATESERVICE();
   PRINTSERVICE(UNIT_REPORT, 1);
   BUILDTRIPGROUPS();
-  LOADROUTEOPTIONS();  // the map is not redrawn here
+  // Only the Route list is refilled, with nothing selected; the Trip selector keeps its list until
+  // a route is picked again, and the map is not redrawn here.
+  LOADROUTEOPTIONS();
 }
 NotifyHandler picker(IDC_OPERATINGDAY, operatingDayNotify);
 

@@ -487,12 +487,7 @@ void rebuild() {
   INDEXTRIP();
   STOPTMINDEX();
   BUILDTRIPGROUPS();
-  PORTS().bar->comboReset(IDC_TRIPGROUPCOMBO);
-  PORTS().bar->comboReset(IDC_TRIPCOMBO);
-  TGRPSELPOS = TRIPSELPOS = SELGROUPTRIPNO = 0;
-  LOADTGRPOPTIONS();
-  LOADTRIPOPTIONS();
-  RESELECTTRIP(remembered);
+  REFRESHSELECTORS(KeepSelection::RouteAndTrip, SHOWNROUTE, remembered);
   PORTS().main->invalidate();
   UNSAVEDEDITS = 1;
   SAVEGTFSBINARY(99, 0);

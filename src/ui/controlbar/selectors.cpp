@@ -1,6 +1,5 @@
-// The Route, Trip Group and Trip selectors: the lists shown in their combo boxes, and the cascade
-// when one of them closes up (a route fills the trip groups, a trip group fills the trips, a trip
-// becomes the selection).
+// The Route, Trip Group and Trip selectors: the cascade when one of them closes up (a route fills
+// the trip groups, a trip group fills the trips, a trip becomes the selection).
 #include <cstdint>
 #include <string>
 
@@ -20,12 +19,6 @@
 
 namespace vm {
 namespace {
-
-template <class List>
-void show(int combo, const List& list, std::int32_t count) {
-  PORTS().bar->comboReset(combo);
-  for (std::int32_t n = 1; n <= count; ++n) PORTS().bar->comboAdd(combo, SELLABEL(list[n]));
-}
 
 // The 1-based position chosen in a selector; 0 for none, or for a position its list does not
 // hold (the box and the list can differ after the box alone was emptied).
@@ -109,42 +102,4 @@ CommandHandler groups(IDC_TRIPGROUPCOMBO, tripGroupSelector);
 CommandHandler trips(IDC_TRIPCOMBO, tripSelector);
 
 }  // namespace
-
-void LOADROUTEOPTIONS() {
-  BUILDROUTESELLIST();
-  show(IDC_ROUTECOMBO, ROUTESELLIST, NROUTESEL);
-  PORTS().bar->comboReset(IDC_TRIPGROUPCOMBO);
-}
-
-void LOADTGRPOPTIONS() {
-  BUILDTGRPSELLIST();
-  show(IDC_TRIPGROUPCOMBO, TGRPSELLIST, NTGRPSEL);
-}
-
-void LOADTRIPOPTIONS() {
-  BUILDTRIPSELLIST();
-  show(IDC_TRIPCOMBO, TRIPSELLIST, NTRIPSEL);
-}
-
-RECNO SELECTEDTRIP() {
-  return TRIPSELPOS >= 1 && TRIPSELPOS <= NTRIPSEL ? TRIPSELLISTNO[TRIPSELPOS] : 0;
-}
-
-void RESELECTTRIP(RECNO t) {
-  if (t < 1 || t > NTRIPS) return;
-  const std::int32_t group = TRIPS[t].TRIP_GROUP;
-  for (std::int32_t g = 1; g <= NTGRPSEL; ++g) {
-    if (TGRPSELLISTNO[g] != group) continue;
-    TGRPSELPOS = g;
-    SELGROUPTRIPNO = TRIPGROUPTRIPNO[group];
-    PORTS().bar->comboSelect(IDC_TRIPGROUPCOMBO, g - 1);
-    LOADTRIPOPTIONS();
-    for (std::int32_t j = 1; j <= NTRIPSEL; ++j) {
-      if (TRIPSELLISTNO[j] != t) continue;
-      TRIPSELPOS = j;
-      PORTS().bar->comboSelect(IDC_TRIPCOMBO, j - 1);
-    }
-  }
-}
-
 }  // namespace vm

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/config.h"
-#include "ui/controlbar/controlbar.h"
 #include "ui/mapwindow/currentrecords.h"
+#include "ui/shared/selection.h"
 
 namespace vm {
 
@@ -32,17 +32,10 @@ void ADDEDITTRIP();          // ITRIP; shifts the edited trip's or copies a sour
 // The start of trip t (departure of its first stop time), or -99 when it has none.
 float TRIPSTART(RECNO t);
 
-// The control bar's selection: the selected route, trip group and trip (0 = none).
-RECNO SELECTEDROUTE();
-RECNO SELECTEDTRIPGROUP();
-// SELECTEDTRIP() and the selectors' LOAD...OPTIONS come with the control bar.
-
 // After a change of which services run on the operating day: the active trips, the trip groups
 // and the selectors are rebuilt, keeping the selected route, and the selected trip where it
 // still runs; the map is redrawn.
 void REBUILDACTIVITY();
-// Selects route r in the Route selector (its trip groups listed); false when it is not listed.
-bool SELECTROUTE(RECNO r);
 
 // The Information box of the editors and launchers: exclamation icon.
 void INFORMATIONBOX(const std::string& text);

@@ -1,7 +1,7 @@
 // The editors' hand-over globals and the selection that the editors read and renew.
 #include "feed/tables.h"
 #include "index/sellists.h"
-#include "ui/controlbar/controlbar.h"
+#include "ui/shared/selection.h"
 #include "index/tripgroups.h"
 #include "port/messages.h"
 #include "port/ports.h"
@@ -30,54 +30,16 @@ ResetHook hook([] {
 });
 }  // namespace
 
-RECNO SELECTEDROUTE() {
-  if (SELROUTENO == 0 || ROUTESELPOS < 1 || ROUTESELPOS > NROUTESEL) return 0;
-  return ROUTESELLISTNO[ROUTESELPOS];
-}
-RECNO SELECTEDTRIPGROUP() {
-  if (TGRPSELPOS < 1 || TGRPSELPOS > NTGRPSEL) return 0;
-  return TGRPSELLISTNO[TGRPSELPOS];
-}
-
 void INFORMATIONBOX(const std::string& text) {
   MESSAGE = text.substr(0, 150);
   SHOWBOX(MESSAGE, "Information", MsgIcon::Warning);
 }
 
-bool SELECTROUTE(RECNO r) {
-  for (std::int32_t k = 1; k <= NROUTESEL; ++k) {
-    if (ROUTESELLISTNO[k] != r || r == 0) continue;
-    ROUTESELPOS = k;
-    SELROUTENO = static_cast<std::int32_t>(r);
-    PORTS().bar->comboSelect(IDC_ROUTECOMBO, k - 1);
-    return true;
-  }
-  return false;
-}
-
 void REBUILDACTIVITY() {
   RECNO route = SELECTEDROUTE(), trip = SELECTEDTRIP();
   BUILDTRIPGROUPS();
-  LOADROUTEOPTIONS();
-  TRIPSELPOS = SELGROUPTRIPNO = 0;
-  if (SELECTROUTE(route)) {
-    LOADTGRPOPTIONS();
-    std::int32_t group = trip >= 1 && trip <= NTRIPS && TRIPS[trip].TRIP_ACTIVE == 1 ? TRIPS[trip].TRIP_GROUP : 0;
-    for (std::int32_t k = 1; group > 0 && k <= NTGRPSEL; ++k) {
-      if (TGRPSELLISTNO[k] != group) continue;
-      TGRPSELPOS = k;
-      SELGROUPTRIPNO = TRIPGROUPTRIPNO[group];
-      PORTS().bar->comboSelect(IDC_TRIPGROUPCOMBO, k - 1);
-      break;
-    }
-  }
-  LOADTRIPOPTIONS();  // empties the Trip selector when no trip group is selected
-  for (std::int32_t j = 1; TGRPSELPOS > 0 && j <= NTRIPSEL; ++j) {
-    if (TRIPSELLISTNO[j] != trip) continue;
-    TRIPSELPOS = j;
-    PORTS().bar->comboSelect(IDC_TRIPCOMBO, j - 1);
-    break;
-  }
+  // A trip that no longer runs has no trip group, so only its route is selected again.
+  REFRESHSELECTORS(KeepSelection::RouteAndTrip, route, trip);
   PORTS().main->invalidate();
 }
 

@@ -3,7 +3,7 @@
 #include "feed/tables.h"
 #include "index/keys.h"
 #include "index/sellists.h"
-#include "ui/controlbar/controlbar.h"
+#include "ui/shared/selection.h"
 #include "index/tripgroups.h"
 #include "port/ports.h"
 #include "port/commands.h"
@@ -97,24 +97,12 @@ void addTrip() {
   ADDEDITTRIP();
   if (TRIPEDITCANCEL != 0) return;
 
-  // The new trip joins its trip group when its service runs on the operating day, and is selected.
-  TRIPSELPOS = TGRPSELPOS = SELGROUPTRIPNO = 0;
+  // The new trip joins its trip group when its service runs on the operating day, and is selected
+  // with it; the route stays selected.
   INDEXTRIP();
   BUILDTRIPGROUPS();
-  PORTS().bar->comboReset(IDC_TRIPGROUPCOMBO);
-  LOADTGRPOPTIONS();
-  LOADTRIPOPTIONS();  // empty: no trip group is selected yet
+  REFRESHSELECTORS(KeepSelection::RouteAndTrip, SHOWNROUTE, trip);
   PORTS().main->invalidate();
-  std::int32_t group = TRIPS[trip].TRIP_GROUP;
-  for (std::int32_t k = 1; group > 0 && k <= NTGRPSEL; ++k) {
-    if (TGRPSELLISTNO[k] != group) continue;
-    TGRPSELPOS = k;
-    SELGROUPTRIPNO = TRIPGROUPTRIPNO[group];
-    PORTS().bar->comboSelect(IDC_TRIPGROUPCOMBO, k - 1);
-    LOADTRIPOPTIONS();
-    selectListedTrip(trip);
-    break;
-  }
 }
 CommandHandler addTripButton(IDC_ADDTRIP, addTrip);
 

@@ -8,7 +8,7 @@
 #include "feed/tables.h"
 #include "index/keys.h"
 #include "index/sellists.h"
-#include "ui/controlbar/controlbar.h"
+#include "ui/shared/selection.h"
 #include "port/ports.h"
 #include "resource.h"
 #include "ui/editors/editor.h"
@@ -132,13 +132,8 @@ void ADDEDITROUTE() {
   if (!RUNEDITOR(e, ROUTEACTION, IROUTE) || !adding) return;
 
   // A new route: indexed, listed in the Route selector and selected there, without trips.
-  ROUTESELPOS = SELROUTENO = TGRPSELPOS = TRIPSELPOS = SELGROUPTRIPNO = 0;
-  PORTS().bar->comboReset(IDC_TRIPGROUPCOMBO);
-  PORTS().bar->comboReset(IDC_TRIPCOMBO);
   INDEXROUTE();
-  LOADROUTEOPTIONS();
-  if (SELECTROUTE(IROUTE)) LOADTGRPOPTIONS();
-  LOADTRIPOPTIONS();
+  REFRESHSELECTORS(KeepSelection::Route, IROUTE);
 }
 
 }  // namespace vm

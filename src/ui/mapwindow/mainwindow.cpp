@@ -6,7 +6,7 @@
 #include "feed/tables.h"
 #include "index/sellists.h"
 #include "save/workingcopy.h"
-#include "ui/controlbar/controlbar.h"
+#include "ui/shared/selection.h"
 #include "port/messages.h"
 #include "ui/mapwindow/startup.h"
 
@@ -32,7 +32,7 @@ bool FIRSTPAINT() {
   if (GTFSLOADED) return false;
   READGTFS();  // sets GTFSLOADED first, so the paints of its own message boxes do not load again
   SAVEGTFSBINARY(99, 0);
-  LOADROUTEOPTIONS();
+  REFRESHSELECTORS(KeepSelection::Nothing);
   return true;
 }
 
