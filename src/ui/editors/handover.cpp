@@ -57,12 +57,17 @@ bool SELECTROUTE(RECNO r) {
 
 void REBUILDACTIVITY() {
   RECNO route = SELECTEDROUTE(), trip = SELECTEDTRIP();
+  // A trip group chosen without a trip is found again through its listed trips.
+  std::vector<RECNO> members;
+  if (trip == 0 && SELECTEDTRIPGROUP() != 0) members.assign(&TRIPSELLISTNO[1], &TRIPSELLISTNO[1] + NTRIPSEL);
   BUILDTRIPGROUPS();
   LOADROUTEOPTIONS();
   TRIPSELPOS = SELGROUPTRIPNO = 0;
   if (SELECTROUTE(route)) {
     LOADTGRPOPTIONS();
-    std::int32_t group = trip >= 1 && trip <= NTRIPS && TRIPS[trip].TRIP_ACTIVE == 1 ? TRIPS[trip].TRIP_GROUP : 0;
+    auto groupOf = [](RECNO t) { return t >= 1 && t <= NTRIPS && TRIPS[t].TRIP_ACTIVE == 1 ? TRIPS[t].TRIP_GROUP : 0; };
+    std::int32_t group = groupOf(trip);
+    for (std::size_t m = 0; group == 0 && m < members.size(); ++m) group = groupOf(members[m]);
     for (std::int32_t k = 1; group > 0 && k <= NTGRPSEL; ++k) {
       if (TGRPSELLISTNO[k] != group) continue;
       TGRPSELPOS = k;
