@@ -283,6 +283,7 @@ struct CancellingShell : ShellPort {
 
 TEST_F(ControlBarTest, EveryCommandDoesItsClickModeReset) {
   GTFSDIR = dir.path() + "/";
+  GTFSFILENAME = dir.path();  // Save rewrites the working copy there
   CancellingDialogs dlg;
   DecliningBoxes boxes;
   CancellingShell sh;
