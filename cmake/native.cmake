@@ -9,6 +9,39 @@ set(SAN_FLAGS -fsanitize=address,undefined -fno-sanitize=alignment -fno-omit-fra
 
 file(GLOB_RECURSE VELOMARK_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
 list(FILTER VELOMARK_TEST_SOURCES EXCLUDE REGEX "/tests/e2e/")
+# The scripted ports, the recording canvas and the shapefile writer use nothing that differs
+# between the two configurations: they are compiled once and linked into both suites.
+set(VELOMARK_TEST_SUPPORT_SOURCES
+  ${CMAKE_SOURCE_DIR}/tests/support/rc_templates.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/recording_canvas.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/scripted_dialogs.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/scripted_ports.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/shapewriter.cpp)
+list(REMOVE_ITEM VELOMARK_TEST_SOURCES ${VELOMARK_TEST_SUPPORT_SOURCES})
+
+# Headers that nearly every file includes, parsed once per target instead of once per file: the
+# core's runtime (with the standard headers it pulls in) and, for the tests, GoogleTest. The
+# Windows builds compile without them, so an include that only these supply still fails there.
+set(VELOMARK_CORE_PCH ${CMAKE_SOURCE_DIR}/src/core/runtime.h)
+set(VELOMARK_TEST_PCH <gtest/gtest.h> <map> ${VELOMARK_CORE_PCH})
+
+# The tests' definitions: where the fixtures, the sample feed and the resource script are.
+set(VELOMARK_TEST_DEFS
+  VELOMARK_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
+  VELOMARK_SAMPLES="${CMAKE_SOURCE_DIR}/samples"
+  VELOMARK_RESOURCES="${CMAKE_SOURCE_DIR}/resources")
+
+if(VELOMARK_TESTS)
+  add_library(vmtestsupport OBJECT ${VELOMARK_TEST_SUPPORT_SOURCES})
+  target_include_directories(vmtestsupport PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/resources
+    ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(vmtestsupport PRIVATE ${VELOMARK_TEST_DEFS})
+  target_link_libraries(vmtestsupport PRIVATE GTest::gtest)
+  target_precompile_headers(vmtestsupport PRIVATE ${VELOMARK_TEST_PCH})
+  if(VELOMARK_SANITIZE)
+    target_compile_options(vmtestsupport PRIVATE ${SAN_FLAGS})
+  endif()
+endif()
 
 # One suite per build configuration: b64 (the 64-bit build) and b32 (the 32-bit build's
 # capacities and record-number width, compiled on this 64-bit host).
@@ -21,13 +54,13 @@ foreach(cfg 64 32)
   else()
     velomark_core(vmcore${cfg})
   endif()
-  add_executable(velomark_tests${cfg} ${VELOMARK_TEST_SOURCES} $<TARGET_OBJECTS:vmcore${cfg}>)
+  add_executable(velomark_tests${cfg} ${VELOMARK_TEST_SOURCES} $<TARGET_OBJECTS:vmcore${cfg}>
+    $<TARGET_OBJECTS:vmtestsupport>)
   target_link_libraries(velomark_tests${cfg} PRIVATE vmcore${cfg} GTest::gtest GTest::gtest_main)
   target_include_directories(velomark_tests${cfg} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_compile_definitions(velomark_tests${cfg} PRIVATE
-    VELOMARK_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
-    VELOMARK_SAMPLES="${CMAKE_SOURCE_DIR}/samples"
-    VELOMARK_RESOURCES="${CMAKE_SOURCE_DIR}/resources")
+  target_compile_definitions(velomark_tests${cfg} PRIVATE ${VELOMARK_TEST_DEFS})
+  target_precompile_headers(velomark_tests${cfg} PRIVATE ${VELOMARK_TEST_PCH})
+  target_precompile_headers(vmcore${cfg} PRIVATE ${VELOMARK_CORE_PCH})
   if(VELOMARK_SANITIZE)
     target_compile_options(vmcore${cfg} PRIVATE ${SAN_FLAGS})
     target_compile_options(velomark_tests${cfg} PRIVATE ${SAN_FLAGS})

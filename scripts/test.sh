@@ -7,15 +7,13 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh || exit 1
-# Builds and tests use a few jobs on a shared workstation, every core on a CI machine.
+# Builds and tests use every core; JOBS and TEST_JOBS set fewer (e.g. on a shared workstation).
 # On CI a compiler warning fails the build.
+JOBS=${JOBS:-$(nproc)}
+TEST_JOBS=${TEST_JOBS:-$(nproc)}
 if [ "${CI:-}" = true ]; then
-  JOBS=${JOBS:-$(nproc)}
-  TEST_JOBS=${TEST_JOBS:-$(nproc)}
   WERROR=ON
 else
-  JOBS=${JOBS:-3}
-  TEST_JOBS=${TEST_JOBS:-4}
   WERROR=OFF
 fi
 failed=0

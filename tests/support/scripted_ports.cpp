@@ -16,6 +16,12 @@ vm::MsgAnswer ScriptedMessageBox::show(const std::string& text, const std::strin
     answers.pop_front();
     if (!a.text.empty() && a.text != text)
       ADD_FAILURE() << "message box shows \"" << text << "\" where the test scripted \"" << a.text << "\"";
+    if (!a.caption.empty() && a.caption != caption)
+      ADD_FAILURE() << "message box \"" << text << "\" has the caption \"" << caption << "\" where the test scripted \""
+                    << a.caption << "\"";
+    if (a.icon && *a.icon != icon)
+      ADD_FAILURE() << "message box \"" << text << "\" has the icon " << static_cast<int>(icon)
+                    << " where the test scripted " << static_cast<int>(*a.icon);
     return a.answer;
   }
   // A box without a scripted answer fails the test.

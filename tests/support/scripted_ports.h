@@ -3,6 +3,7 @@
 #include <deque>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,22 +22,28 @@ struct Box {
   vm::MsgButtons buttons;
 };
 
-// One scripted box: its answer and, when not empty, the text the box must show.
+// One scripted box: its answer and, when given, the text, the caption and the icon the box must show.
 struct ScriptedAnswer {
   vm::MsgAnswer answer;
-  std::string text;
-  ScriptedAnswer(vm::MsgAnswer a, std::string t = {}) : answer(a), text(std::move(t)) {}  // a plain answer converts
+  std::string text, caption;
+  std::optional<vm::MsgIcon> icon;
+  ScriptedAnswer(vm::MsgAnswer a, std::string t = {}, std::string c = {}, std::optional<vm::MsgIcon> i = {})
+      : answer(a), text(std::move(t)), caption(std::move(c)), icon(i) {}  // a plain answer converts
 };
 
 // Message boxes, strict: each box takes the answer at the front of `answers` (even a plain OK box
 // needs one); a box the test did not script fails the test, and so does an answer left unused at
-// the end of the test (CoreTest checks). An answer scripted with a text fails the test when its box
-// shows another.
+// the end of the test (CoreTest checks). An answer scripted with a text, a caption or an icon fails
+// the test when its box shows another.
 struct ScriptedMessageBox : vm::MessageBoxPort {
   std::deque<ScriptedAnswer> answers;
   // Scripts plain OK boxes showing these texts, in this order.
   void expectOk(std::initializer_list<std::string> texts) {
     for (const auto& t : texts) answers.emplace_back(vm::MsgAnswer::OK, t);
+  }
+  // Scripts one box that must show this text, caption and icon, answered with `a`.
+  void expect(vm::MsgAnswer a, std::string text, std::string caption, vm::MsgIcon icon) {
+    answers.emplace_back(a, std::move(text), std::move(caption), icon);
   }
   std::vector<Box> shown;
   static vm::MsgAnswer defaultAnswer(vm::MsgButtons buttons);

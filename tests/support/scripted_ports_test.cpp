@@ -17,6 +17,16 @@ TEST(ScriptedPorts, UnscriptedBoxesAndLeftoverAnswersFailTheTest) {
   EXPECT_EQ(msg.shown.size(), 2u);
 }
 
+TEST(ScriptedPorts, ABoxWithAnotherCaptionOrIconThanScriptedFailsTheTest) {
+  vmtest::ScriptedMessageBox msg;
+  msg.expect(MsgAnswer::OK, "Bad", "Error", MsgIcon::Error);
+  EXPECT_NONFATAL_FAILURE(msg.show("Bad", "Information", MsgIcon::Error, MsgButtons::OK), "caption \"Information\"");
+  msg.expect(MsgAnswer::OK, "Bad", "Error", MsgIcon::Error);
+  EXPECT_NONFATAL_FAILURE(msg.show("Bad", "Error", MsgIcon::Warning, MsgButtons::OK), "has the icon");
+  msg.expect(MsgAnswer::Yes, "Go?", "Question", MsgIcon::Warning);
+  EXPECT_EQ(msg.show("Go?", "Question", MsgIcon::Warning, MsgButtons::YesNo), MsgAnswer::Yes);
+}
+
 TEST(ScriptedPorts, UnscriptedFileDialogsAndLeftoverChoicesFailTheTest) {
   vmtest::ScriptedShell shell;
   std::string chosen;

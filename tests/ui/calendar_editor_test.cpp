@@ -110,6 +110,50 @@ TEST_F(CalendarEditorTest, AnEditThatStopsAServiceTodayRebuildsTheTripGroupsAndS
   EXPECT_GT(mainwin.invalidates, 0);
 }
 
+TEST_F(CalendarEditorTest, AChosenTripGroupWithoutATripStaysChosenWhileItExists) {
+  // After a calendar OK and a calendar-date OK that keep the group running, and after one that stops it.
+  struct Case {
+    bool calendarDate;
+    bool stopsToday;
+  } cases[] = {{false, false}, {true, false}, {false, true}};
+  for (const Case& c : cases) {
+    selectTrip("R1-WKDY-0740-N");
+    const RECNO trip = TRIPBYID("R1-WKDY-0740-N");
+    const std::int32_t group = TRIPS[trip].TRIP_GROUP;
+    TRIPSELPOS = 0;  // the trip group alone is chosen
+    bar.selected[IDC_TRIPCOMBO] = -1;
+    ASSERT_EQ(SELECTEDTRIPGROUP(), group);
+    if (c.calendarDate) {
+      dialogs.script.push_back(DialogScript(IDD_CALENDARDATE)
+                                   .type(IDC_CALDATE_SERVICEID, "WKDY")
+                                   .type(IDC_CALDATE_TYPE, "1")
+                                   .date(IDC_CALDATE_DATE, {2026, 11, 28})
+                                   .click(IDC_CALDATE_OK));
+      press(IDC_ADDCALENDARDATE);
+    } else {
+      int controls[] = {IDC_CAL_SUNDAY, IDC_CAL_MONDAY, IDC_CAL_TUESDAY, IDC_CAL_WEDNESDAY,
+                        IDC_CAL_THURSDAY, IDC_CAL_FRIDAY, IDC_CAL_SATURDAY};
+      DialogScript s(IDD_CALENDAR);
+      if (c.stopsToday) s.check(controls[weekday()], false);
+      editCalendar(calendarOf("WKDY"), s.click(IDC_CAL_OK));
+    }
+    EXPECT_EQ(SELECTEDROUTE(), ROUTEBYID("R1"));
+    EXPECT_EQ(SELECTEDTRIP(), 0);
+    if (c.stopsToday) {
+      EXPECT_EQ(TGRPSELPOS, 0);
+      EXPECT_EQ(SELGROUPTRIPNO, 0);
+      continue;
+    }
+    const std::int32_t now = TRIPS[trip].TRIP_GROUP;
+    ASSERT_GE(TGRPSELPOS, 1) << c.calendarDate;
+    EXPECT_EQ(SELECTEDTRIPGROUP(), now);
+    EXPECT_EQ(SELGROUPTRIPNO, TRIPGROUPTRIPNO[now]);
+    EXPECT_EQ(bar.selected[IDC_TRIPGROUPCOMBO], TGRPSELPOS - 1);
+    EXPECT_FALSE(bar.combos[IDC_TRIPCOMBO].empty());  // its trips are listed, none chosen
+    EXPECT_EQ(bar.selected[IDC_TRIPCOMBO], -1);
+  }
+}
+
 TEST_F(CalendarEditorTest, TheLastLiveRecordOfAServiceInUseCannotBeDeleted) {
   // SAT has no calendar dates; WKDY also has live calendar dates.
   editCalendar(calendarOf("SAT"), DialogScript(IDD_CALENDAR).click(IDC_CAL_CANCEL));

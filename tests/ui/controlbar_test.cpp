@@ -262,6 +262,106 @@ TEST_F(ControlBarTest, ModeButtonsArmTheirOwnModesAfterAFullReset) {
   EXPECT_EQ(armed(), std::vector<int>{ESTOP});
 }
 
+// Ports that let any command run to its end: every dialog and file dialog is cancelled, every
+// question answered No; what was shown is not checked here.
+struct CancellingDialogs : DialogPort {
+  int run(int, DialogLogic&) override { return DLG_CANCEL; }
+};
+struct DecliningBoxes : MessageBoxPort {
+  MsgAnswer show(const std::string&, const std::string&, MsgIcon, MsgButtons b) override {
+    return b == MsgButtons::YesNo || b == MsgButtons::YesNoCancel ? MsgAnswer::No
+           : b == MsgButtons::OKCancel                           ? MsgAnswer::Cancel
+                                                                 : MsgAnswer::OK;
+  }
+};
+struct CancellingShell : ShellPort {
+  void showInEditor(const std::string&) override {}
+  void openAssociated(const std::string&) override {}
+  bool openFileDialog(const std::string&, const std::string&, const std::string&, std::string&) override { return false; }
+  LocalTime now() override { return {2026, 12, 14, 9, 0, 0}; }
+};
+
+TEST_F(ControlBarTest, EveryCommandDoesItsClickModeReset) {
+  GTFSDIR = dir.path() + "/";
+  GTFSFILENAME = dir.path();  // Save rewrites the working copy there
+  CancellingDialogs dlg;
+  DecliningBoxes boxes;
+  CancellingShell sh;
+  PORTS().dialog = &dlg;
+  PORTS().msg = &boxes;
+  PORTS().shell = &sh;
+  const std::vector<int> all{ZIN, ZOUT, DRG, ESTOP, ASTOP, SMOVE, EPNR, APNR, PMOVE, EXFER, AXFER, XPICK, ASTM, ESTM, DSTM, MDOWN};
+  const std::vector<int> full{}, partial{EPNR, PMOVE, EXFER, XPICK};
+  constexpr int kKept = -1;  // the cursor is left as it was
+  struct Case {
+    int id;
+    std::vector<int> armed;  // after the command
+    int cursor;
+  } cases[] = {
+      // The full reset.
+      {IDC_CHANGEVIEW, full, IDCUR_ARROW},
+      {IDC_OPENSHAPE, full, IDCUR_ARROW},
+      {IDC_ZOOMIN, {ZIN}, IDCUR_ZOOMIN},
+      {IDC_ZOOMOUT, {ZOUT}, IDCUR_ZOOMOUT},
+      {IDC_DRAG, {DRG}, IDCUR_HAND},
+      {IDC_EDITSTOP, {ESTOP}, IDCUR_STOP},
+      {IDC_ADDSTOP, {ESTOP, ASTOP}, IDCUR_STOP},
+      {IDC_EDITPNR, {EPNR}, IDCUR_PNR},
+      {IDC_ADDPNR, {EPNR, APNR}, IDCUR_PNR},
+      {IDC_ADDSTOPTIMES, {ASTM}, IDCUR_STOP},
+      {IDC_EDITSTOPTIMES, {ESTM}, IDCUR_STOPTM},
+      {IDC_DELETESTOPTIMES, {DSTM}, IDCUR_STOPTM},
+      {IDC_EDITTRANSFER, {EXFER}, IDCUR_STOP},
+      {IDC_ROUTECOMBO, full, IDCUR_ARROW},
+      {IDC_TRIPGROUPCOMBO, full, IDCUR_ARROW},
+      {IDC_TRIPCOMBO, full, IDCUR_ARROW},
+      {IDC_ADDFREQ, full, kKept},
+      {IDC_ADDAGENCY, full, kKept},
+      {IDC_ADDCALENDAR, full, kKept},
+      {IDC_ADDCALENDARDATE, full, kKept},
+      // The partial reset: an armed PNR or transfer edit survives it.
+      {IDC_ADDROUTE, partial, kKept},
+      {IDC_EDITROUTE, partial, kKept},
+      {IDC_ADDTRIP, partial, kKept},
+      {IDC_EDITTRIP, partial, kKept},
+      {IDC_EDITAGENCY, partial, kKept},
+      {IDC_EDITCALENDAR, partial, kKept},
+      {IDC_EDITCALENDARDATE, partial, kKept},
+      {IDC_SHOWSERVICEIDS, partial, kKept},
+      {IDC_EDITFREQ, partial, kKept},
+      {IDC_POPOUT, partial, kKept},
+      {IDC_DELETETRIPS, partial, kKept},
+      {IDC_DELETEFREQ, partial, kKept},
+      {IDC_DELETEROUTE, partial, kKept},
+      {IDC_SAVE, partial, kKept},  // no reset of its own; the save does the partial one
+      // Their own sets.
+      {IDC_ADDTRANSFER, {EPNR, PMOVE}, kKept},
+      {IDC_FINDTRANSFER, {PMOVE, EXFER, XPICK}, kKept},
+      // No reset.
+      {IDC_FINDSTOP, all, kKept},
+      {IDC_FINDPNR, all, kKept},
+      {IDC_PTZOOM, all, kKept},
+      {IDC_DEFINERESTRUCTURE, all, kKept},
+      {IDC_APPLYRESTRUCTURE, all, kKept},
+      {IDC_OPSTATS, all, kKept},
+      {IDC_POPIN, all, kKept},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    choose(IDC_ROUTECOMBO, 1);  // a trip is chosen, so the stop-time buttons go on to their reset
+    choose(IDC_TRIPGROUPCOMBO, 0);
+    choose(IDC_TRIPCOMBO, 0);
+    armAll();
+    mainwin.cursor = 4242;
+    ASSERT_TRUE(RUNCOMMAND(c.id, DROPDOWN));  // the selectors reset on any notification
+    EXPECT_EQ(armed(), c.armed);
+    EXPECT_EQ(mainwin.cursor, c.cursor == kKept ? 4242 : c.cursor);
+  }
+  PORTS().dialog = &dialogs;
+  PORTS().msg = &msg;
+  PORTS().shell = &shell;
+}
+
 TEST_F(ControlBarTest, StopTimeButtonsNeedAChosenTrip) {
   struct Case {
     const char* name;

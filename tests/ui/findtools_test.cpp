@@ -133,6 +133,18 @@ TEST_F(FindTest, FindTransferListsLiveTransfersAndFitsBothEnds) {
   EXPECT_EQ(mainwin.invalidates, 1);
   EXPECT_EQ(FINDXFERNO, 3);
   EXPECT_NEAR(VIEWMILES[0], 1004.0 / 2000.0, 0.001);  // one place: the find scale
+  // Two places: centred between them, which lie half the map area's smaller side apart.
+  NCODEDTRANSFER = 4;
+  CODEDTRANSFER[4].XFER_FROMSTOPNO = a;
+  CODEDTRANSFER[4].XFER_TOSTOPNO = b;
+  dialogs.script.push_back(DialogScript(IDD_TRANSFERPICK).select(IDC_TRANSFERPICK_LIST, 2).click(IDC_TRANSFERPICK_OK));
+  FINDTRANSFER();
+  EXPECT_EQ(FINDXFERNO, 4);
+  const double d = LL2D(40.0f, -80.0f, 40.0f, -80.1f);
+  const double scale = (526 - 185) * 0.5 / d;  // the main window's client area is 1004 x 526
+  EXPECT_NEAR(VIEWMILES[0], 1004.0 / scale, 0.01 * 1004.0 / scale);
+  EXPECT_NEAR(STREETCENTER[0], -80.05f, 1e-3);
+  EXPECT_NEAR(STREETCENTER[1], 40.0f, 1e-3);
 }
 
 TEST_F(FindTest, PtZoomChecksItsFields) {

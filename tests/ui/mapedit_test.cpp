@@ -591,4 +591,26 @@ TEST_F(MapEditTest, CancelledTransferEditGetsBackItsStops) {
   EXPECT_EQ(bytes(CODEDTRANSFER[1]), before);
 }
 
+TEST_F(MapEditTest, AddTransferWhileAnEndIsPointedPutsTheOriginalStopsBack) {
+  const RECNO mkt = stop("MN_MKT"), harb = stop("HARB");
+  const std::string before = bytes(CODEDTRANSFER[1]);
+  for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+    // The to stop is pointed (and written at once), then the editor asks for the from stop.
+    press(IDC_EDITTRANSFER);
+    dialogs.script.push_back(DialogScript(IDD_TRANSFERPICK).select(IDC_TRANSFERPICK_LIST, 0).click(IDC_TRANSFERPICK_OK));
+    dialogs.script.push_back(DialogScript(IDD_TRANSFER).click(IDC_XFER_POINTTO));
+    boxAround(mkt);
+    dialogs.script.push_back(DialogScript(IDD_TOSTOPPICK).select(IDC_PICK_LIST, 0).click(IDC_PICK_OK));
+    dialogs.script.push_back(DialogScript(IDD_TRANSFER).click(IDC_XFER_POINTFROM));
+    boxAround(harb, 2);
+    ASSERT_EQ(CODEDTRANSFER[1].XFER_TOSTOPNO, harb);
+    ASSERT_EQ(XFERPICKSTATE, 2);
+    msg.answers.push_back(answer);
+    press(IDC_ADDTRANSFER);
+    EXPECT_EQ(bytes(CODEDTRANSFER[1]), before) << static_cast<int>(answer);
+    if (answer == MsgAnswer::Yes) press(IDC_ZOOMIN);  // leaves the new transfer unpointed
+    EXPECT_EQ(NCODEDTRANSFER, 2);
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,56 @@ TEST_F(MapPaintTest, TransfersDrawnFromVisibleFromStops) {
   EXPECT_EQ(countPrefix(named(dc), "line "), 3 + 2 + 2);  // the arrowhead's two lines
 }
 
+TEST_F(MapPaintTest, TransferLabelAngleBoxAndLengthThreshold) {
+  struct Case {
+    const char* name;
+    double fdx, fdy, tdx, tdy;  // the from and to stop, pixels from the map centre
+    int angle;               // LABELANGLE; 9999: no label
+    int x0, y0, x1, y1;      // the text box, relative to (min x, min y) of the two ends
+    const char* arrows;
+  } cases[] = {
+      {"east", -300, 0, 0, 0, 0, 47, 5, 74, 5, ">>>"},
+      {"west", 0, 0, -300, 0, 0, 47, -23, 74, -23, "<<<"},
+      {"151 pixels", 0, 0, 151.4, 0, 0, 17, 5, 44, 5, ">>>"},
+      {"150 pixels", 0, 0, 150, 0, 9999, 0, 0, 0, 0, ""},
+      {"down the screen", 0, -100, 0, 100.4, -900, -5, 27, -5, 54, ">>>"},
+      {"up the screen", 0, 100.4, 0, -100, -900, 23, 27, 23, 54, "<<<"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RECNO f = stopAt(c.fdx, c.fdy), t = stopAt(c.tdx, c.tdy);
+    const MapPixel pf = at(f), pt = at(t);
+    ASSERT_EQ(pt.x - pf.x, std::lround(c.tdx - c.fdx));  // the stops fall on the pixels the case names
+    ASSERT_EQ(pt.y - pf.y, std::lround(c.tdy - c.fdy));
+    NCODEDTRANSFER = 1;
+    CODEDTRANSFER[1].XFER_FROMSTOPNO = f;
+    CODEDTRANSFER[1].XFER_TOSTOPNO = t;
+    LABELANGLE = 9999;
+    PREPAREOVERLAP(CLIENTRECT);
+    dc.clear();
+    DRAWTRANSFERS(dc);
+    std::vector<std::string> texts;
+    for (const std::string& line : named(dc))
+      if (line.rfind("text ", 0) == 0) texts.push_back(line);
+    if (c.angle == 9999) {
+      EXPECT_TRUE(texts.empty());
+      continue;
+    }
+    EXPECT_EQ(LABELANGLE, c.angle);
+    const int mx = std::min(pf.x, pt.x), my = std::min(pf.y, pt.y);
+    const std::string label = std::string(c.arrows) + " XFR0001:     0. sec " + c.arrows;
+    EXPECT_EQ(texts, std::vector<std::string>{"text " + std::to_string(mx + c.x0) + " " + std::to_string(my + c.y0) + " " +
+                                              std::to_string(mx + c.x1) + " " + std::to_string(my + c.y1) + " " + label});
+  }
+  // A line rising to the right reads upwards: a positive angle (45 degrees).
+  const RECNO f = stopAt(-200, 0), t = stopAt(0, -200);
+  CODEDTRANSFER[1].XFER_FROMSTOPNO = f;
+  CODEDTRANSFER[1].XFER_TOSTOPNO = t;
+  PREPAREOVERLAP(CLIENTRECT);
+  DRAWTRANSFERS(dc);
+  EXPECT_NEAR(LABELANGLE, 450, 5);  // the stops fall on whole pixels near the diagonal
+}
+
 class TripPaintTest : public MapPaintTest {
  protected:
   RECNO trip = 0;
@@ -329,6 +380,30 @@ class TripPaintTest : public MapPaintTest {
     SELGROUPTRIPNO = static_cast<std::int32_t>(trip);
   }
 };
+
+TEST_F(TripPaintTest, PhasesPaintInTheirOrder) {
+  // Something for every phase: a found stop, a park-and-ride, a transfer, stop labels, the trip.
+  PNRLAYERON = STOPLAYERON = STOPLABELON = true;
+  PNRLAYERSCALE = STOPLAYERSCALE = STOPLABELSCALE = 1.0f;
+  FINDSTOPNO = 1;
+  NPNR = 1;
+  PNR[1].longitude = STOP[1].stop_lon;
+  PNR[1].latitude = STOP[1].stop_lat;
+  NCODEDTRANSFER = 1;
+  CODEDTRANSFER[1].XFER_FROMSTOPNO = 1;
+  CODEDTRANSFER[1].XFER_TOSTOPNO = 3;
+  MAPPAINT(dc, CLIENTRECT, true);
+  const auto d = named(dc);
+  const char* order[] = {"use GRIDPEN",  "use LAYERPEN",      "use HIGHLIGHTPEN", "use PNRBRUSH", "use XFERBRUSH",
+                         "use STOPDOTPEN", "use STREETNAMEPEN", "use STOPNAMEPEN",  "use TRIPPEN",  "use SCALEBARPEN"};
+  std::ptrdiff_t last = -1;
+  for (const char* phase : order) {
+    const auto at = std::find(d.begin(), d.end(), phase);
+    ASSERT_NE(at, d.end()) << phase;
+    EXPECT_GT(at - d.begin(), last) << phase << " comes too early";
+    last = at - d.begin();
+  }
+}
 
 TEST_F(TripPaintTest, PathThroughTheStopsAndTimesOfTheTrip) {
   PREPAREOVERLAP(CLIENTRECT);
@@ -397,15 +472,25 @@ TEST_F(MapPaintTest, StopNamesAvoidEachOtherAndNeedTheScale) {
   EXPECT_EQ(STOPLABELTEXT(s), "77 : A very long stop name tha");
 }
 
+// A street-label candidate: class and region (3), name (20), priority (7), x1 y1 x2 y2 (5 each).
+Text<50> streetCandidate(const std::string& cls, const std::string& name, int x1, int y1, int x2, int y2) {
+  char buf[51];
+  std::snprintf(buf, sizeof buf, "%-3.3s%-20.20s%7.1f%5d%5d%5d%5d", cls.c_str(), name.c_str(), 99000.0, x1, y1, x2, y2);
+  Text<50> t;
+  t = std::string_view(buf, 50);
+  return t;
+}
+
+// The text colours set on a recording, as 0xRRGGBB.
+std::vector<int> textColours(const RecordingCanvas& dc) {
+  std::vector<int> out;
+  for (const auto& c : dc.calls)
+    if (c.op == vmtest::CanvasCall::TextColor) out.push_back(c.a);
+  return out;
+}
+
 TEST_F(MapPaintTest, StreetNamesAndRouteShields) {
-  // Candidates: class, region, name (20), priority (7), x1 y1 x2 y2 (5 each).
-  auto cand = [](const std::string& cls, const std::string& name, int x1, int y1, int x2, int y2) {
-    char buf[51];
-    std::snprintf(buf, sizeof buf, "%-3.3s%-20.20s%7.1f%5d%5d%5d%5d", cls.c_str(), name.c_str(), 99000.0, x1, y1, x2, y2);
-    Text<50> t;
-    t = std::string_view(buf, 50);
-    return t;
-  };
+  const auto cand = streetCandidate;
   NDRAWNAME = 4;
   DRAWNAMELIST[1] = cand("A11", "I-95", 100, 100, 300, 100);
   DRAWNAMELIST[2] = cand("A31", "OAK STREET", 400, 300, 600, 300);
@@ -423,6 +508,81 @@ TEST_F(MapPaintTest, StreetNamesAndRouteShields) {
     if (s.rfind("text ", 0) == 0) texts.push_back(s.substr(s.find(' ', s.find(' ', s.find(' ', s.find(' ', 5) + 1) + 1) + 1) + 1));
   EXPECT_EQ(texts, (std::vector<std::string>{"95", "OAK STREET", " 7"}));
   EXPECT_EQ(NDRAWNAME2, 3);
+}
+
+TEST_F(MapPaintTest, StreetLabelColourHeightAngleAndShieldPlacement) {
+  struct Case {
+    const char* cls;
+    const char* name;
+    int x1, y1, x2, y2;
+    const char* shown;   // "": nothing drawn
+    int colour, height;  // of the text
+    int angle;           // the font's escapement (within a tenth of a degree)
+    const char* vertex;  // the shield's first polygon vertex, "" for no shield
+    bool blocked;        // the shield's cells are taken before the phase
+  } cases[] = {
+      {"A31", "OAK STREET", 400, 300, 600, 300, "OAK STREET", 0x464646, -11, 0, "", false},
+      {"A31", "ELM STREET", 400, 400, 500, 300, "ELM STREET", 0x464646, -11, 450, "", false},   // rising
+      {"A31", "ELM STREET", 400, 300, 500, 400, "ELM STREET", 0x464646, -11, -450, "", false},  // falling
+      {"A31", "ELM STREET", 400, 300, 400, 450, "ELM STREET", 0x464646, -11, -900, "", false},  // vertical
+      {"A11", "I-95", 100, 100, 300, 100, "95", 0xFFFFFF, -12, 0, "187,100", false},
+      {"A21", "I-95", 100, 100, 300, 100, "I-95", 0x464646, -11, 0, "", false},  // not the limited-access class
+      {"A41", "US HIGHWAY 7", 700, 100, 800, 100, " 7", 0x010101, -12, 0, "737,100", false},
+      {"A41", "US HIGHWAY 101", 700, 100, 800, 100, "101", 0x010101, -12, 0, "734,100", false},  // 30 pixels wide
+      {"A41", "STATE HIGHWAY 12", 700, 100, 800, 100, "12", 0x010101, -12, 0, "735,107", false},
+      {"A11", "I-95", 100, 100, 300, 100, "", 0, 0, 0, "", true},  // no shield, and no number alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cls) + " " + c.name);
+    NDRAWNAME = 1;
+    DRAWNAMELIST[1] = streetCandidate(c.cls, c.name, c.x1, c.y1, c.x2, c.y2);
+    PREPAREOVERLAP(CLIENTRECT);
+    if (c.blocked)
+      for (int x = 40; x <= 80; ++x)
+        for (int y = 20; y <= 60; ++y) OVERLAPMATRIX[x][y] = 1;
+    dc.clear();
+    dc.fonts.clear();
+    DRAWSTREETNAMES(dc);
+    // Each text with the colour and the font in force when it was drawn.
+    std::vector<std::string> texts;
+    int colour = -1;
+    std::size_t fonts = 0;
+    for (const auto& call : dc.calls) {
+      if (call.op == vmtest::CanvasCall::TextColor) colour = call.a;
+      if (call.op == vmtest::CanvasCall::Font) ++fonts;
+      if (call.op != vmtest::CanvasCall::DrawText) continue;
+      texts.push_back(call.text);
+      ASSERT_GE(fonts, 1u);
+      EXPECT_EQ(colour, c.colour);
+      EXPECT_EQ(dc.fonts[fonts - 1].height, c.height);
+      EXPECT_NEAR(dc.fonts[fonts - 1].escapement, c.angle, 1);
+    }
+    EXPECT_EQ(texts, *c.shown ? std::vector<std::string>{c.shown} : std::vector<std::string>{});
+    std::vector<std::string> polygons;
+    for (const std::string& line : named(dc))
+      if (line.rfind("polygon ", 0) == 0) polygons.push_back(line.substr(8, line.find(' ', 8) - 8));
+    if (*c.vertex) {
+      ASSERT_FALSE(polygons.empty());
+      EXPECT_EQ(polygons[0], c.vertex);
+    } else {
+      EXPECT_TRUE(polygons.empty());
+    }
+  }
+}
+
+TEST_F(MapPaintTest, The501stStreetLabelEndsThePhaseWithTheStopLabelColour) {
+  // A map large enough that 600 labels 600 pixels apart claim separate cells of the grid.
+  CLIENTRECT = {0, 0, 30000, 20185};
+  NDRAWNAME = 600;
+  for (int k = 0; k < NDRAWNAME; ++k) {
+    const int x = 1000 + 600 * (k % 40), y = 1000 + 800 * (k / 40);
+    DRAWNAMELIST[k + 1] = streetCandidate("A31", "N" + std::to_string(1000 + k), x, y, x + 200, y);
+  }
+  PREPAREOVERLAP(CLIENTRECT);
+  DRAWSTREETNAMES(dc);
+  EXPECT_EQ(dc.count(vmtest::CanvasCall::DrawText), 500);
+  ASSERT_FALSE(textColours(dc).empty());
+  EXPECT_EQ(textColours(dc).back(), 0x010101);  // the stop and trip labels that follow draw in it
 }
 
 TEST_F(MapPaintTest, RubberBoxOnlyWhileTheButtonIsHeld) {
@@ -500,6 +660,10 @@ TEST_F(ViewModeTest, ZoomInZoomOutAndDragChangeTheView) {
       {&ZOOMINMODE, 20000.0f, 499, 447, 501, 449, 0.0f, 0.0f},   // beyond 50,000 pixels per mile
       {&ZOOMOUTMODE, 100.0f, 375, 382, 625, 514, 25.0f, 0.0f},   // a quarter box: four times out
       {&ZOOMOUTMODE, 2.0f, 375, 382, 625, 514, 0.0f, 0.0f},      // below 1 pixel per mile: nothing
+      {&ZOOMOUTMODE, 100.0f, 100, 382, 350, 514, 25.0f, 2.75f},  // box left of centre: centre moves east
+      {&ZOOMOUTMODE, 100.0f, 700, 400, 700, 400, 0.0f, 0.0f},    // a click: nothing, not even the shift
+      {&ZOOMOUTMODE, 100.0f, 375, 382, 625, 382, 0.0f, 0.0f},    // a flat box: nothing
+      {&ZOOMOUTMODE, 100.0f, 700, 382, 700, 514, 0.0f, 0.0f},    // a box of no width: nothing
       {&DRAGMODE, 100.0f, 300, 400, 350, 400, 100.0f, -0.5f},    // 50 pixels right: centre 0.5 mile west
   };
   for (const Case& c : cases) {
@@ -517,6 +681,7 @@ TEST_F(ViewModeTest, ZoomInZoomOutAndDragChangeTheView) {
       EXPECT_EQ(VIEWMILES[0], before[0]) << c.scale << " " << c.x1;
       EXPECT_EQ(VIEWMILES[1], before[1]);
       EXPECT_EQ(STREETCENTER[0], -80.0f);
+      EXPECT_EQ(STREETCENTER[1], 40.0f);
       EXPECT_EQ(mainwin.invalidates, inval);
       continue;
     }

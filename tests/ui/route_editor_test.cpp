@@ -147,6 +147,28 @@ TEST_F(RouteEditorTest, AnExtendedRouteTypeSurvivesAnEditButCannotBeTyped) {
   EXPECT_EQ(ROUTES[r].route_type, 2);
 }
 
+TEST_F(RouteEditorTest, OnlyAnExtendedStoredTypePassesAnUnchangedEdit) {
+  selectRoute("RX");
+  const RECNO r = ROUTEBYID("RX");
+  struct Case {
+    std::int16_t stored;
+    bool kept;  // false: the unchanged OK is rejected with the route_type message
+  } cases[] = {{7, true}, {8, false}, {9, false}, {10, true}, {700, true}};
+  for (const Case& c : cases) {
+    ROUTES[r].route_type = c.stored;
+    DialogScript s(IDD_ROUTE);
+    s.click(IDC_ROUTE_OK);
+    if (!c.kept) {
+      s.click(IDC_ROUTE_CANCEL);
+      msg.answers = {MsgAnswer::OK};
+    }
+    dialogs.script.push_back(s);
+    press(IDC_EDITROUTE);
+    EXPECT_EQ(boxes(), c.kept ? std::vector<std::string>{} : std::vector<std::string>{kBadType}) << c.stored;
+    EXPECT_EQ(ROUTES[r].route_type, c.stored);
+  }
+}
+
 TEST_F(RouteEditorTest, EveryLiveAgencyCanBeChosenFromTheList) {
   std::string longId(60, 'L');
   NAGENCY = 3;

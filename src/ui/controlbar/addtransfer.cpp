@@ -10,9 +10,11 @@
 namespace vm {
 namespace {
 
-// The partial reset, and the transfer modes too; the PNR edit mode and state survive it.
+// The partial reset, and the transfer modes too; the PNR edit mode and state survive it. A
+// transfer end still being pointed is abandoned, so the transfer gets its original stops back.
 void reset() {
   PARTIALCLICKRESET();
+  ABANDONTRANSFEREDIT(true);
   EDITXFERMODE = 0;
   XFERPICKSTATE = 0;
 }

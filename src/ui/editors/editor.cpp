@@ -152,7 +152,8 @@ struct EditorLogic : DialogLogic {
       case FieldKind::Number: {
         auto n = WHOLENUMBER(t, static_cast<std::size_t>(f.readWidth));
         if (!n) return f.rangeMessage(INT64_MIN);
-        bool kept = f.keepStored && !entry.adding && *n == static_cast<std::int64_t>(f.get(entry.index));
+        bool kept = f.keepStoredFrom && !entry.adding && *n >= *f.keepStoredFrom &&
+                    *n == static_cast<std::int64_t>(f.get(entry.index));
         if ((*n < f.lo || *n > f.hi) && !kept) return f.rangeMessage(*n);
         break;
       }

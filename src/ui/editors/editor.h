@@ -65,7 +65,8 @@ struct Field {
   std::function<std::string(std::int64_t)> rangeMessage;
   // Number: the value stored for a blank entry, which the control shows blank again (none: 0).
   std::optional<std::int64_t> blankValue;
-  bool keepStored = false;  // Number: the record's own value passes the range check when editing
+  // Number: a record's own value from this one up passes the range check unchanged when editing.
+  std::optional<std::int64_t> keepStoredFrom;
   bool key = false;         // the identifier: disabled when editing, stored only when adding
   FieldCheck check;         // a further check of the editor, after the range check
   // Text: what the control shows for the stored text, and what is stored for the typed text.

@@ -1,4 +1,6 @@
 // The editors' hand-over globals and the selection that the editors read and renew.
+#include <vector>
+
 #include "feed/tables.h"
 #include "index/sellists.h"
 #include "ui/shared/selection.h"
@@ -37,9 +39,17 @@ void INFORMATIONBOX(const std::string& text) {
 
 void REBUILDACTIVITY() {
   RECNO route = SELECTEDROUTE(), trip = SELECTEDTRIP();
+  // A trip group chosen without a trip is found again through its listed trips.
+  std::vector<RECNO> members;
+  if (trip == 0 && SELECTEDTRIPGROUP() != 0) members.assign(&TRIPSELLISTNO[1], &TRIPSELLISTNO[1] + NTRIPSEL);
   BUILDTRIPGROUPS();
   // A trip that no longer runs has no trip group, so only its route is selected again.
   REFRESHSELECTORS(KeepSelection::RouteAndTrip, route, trip);
+  // A trip group chosen without a trip stays chosen while one of its listed trips still runs.
+  auto groupOf = [](RECNO t) { return t >= 1 && t <= NTRIPS && TRIPS[t].TRIP_ACTIVE == 1 ? TRIPS[t].TRIP_GROUP : 0; };
+  std::int32_t group = 0;
+  for (std::size_t m = 0; group == 0 && m < members.size(); ++m) group = groupOf(members[m]);
+  if (group > 0) RESELECTGROUP(group);
   PORTS().main->invalidate();
 }
 

@@ -235,7 +235,7 @@ void DRAWSTREETNAMES(Canvas& dc) {
     // A route number is never drawn without its shield.
     const bool blocked = OVERLAPFOUND[1] || (route >= 1 && !c.shieldDrawn);
     if (c.shieldDrawn || !blocked) {
-      if (++NDRAWNAME2 > 500) return;
+      if (++NDRAWNAME2 > 500) break;  // the phase ends, still leaving the colour below
       std::string shown(c.name, 20);
       for (char& ch : shown)
         if (ch == '\0') ch = ' ';

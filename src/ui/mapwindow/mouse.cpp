@@ -202,9 +202,10 @@ void ZOOMOUT() {
   const float by = static_cast<float>(-((y0 + y1) * 0.5 - cy) / M);
   shiftExtent(e, v, 0.0f, 0.0f, bx, by);
   v = viewOf(e);
+  // A side of no length (a click, a flat box) gives a zero scale, which the range test refuses.
   double across = M, down = M;
-  if (x1 - x0 >= 1 && MAPSIZEXY[0] >= 1) across = M * (x1 - x0) / MAPSIZEXY[0];
-  if (y1 - y0 >= 1 && MAPSIZEXY[1] >= 1) down = M * (y1 - y0) / MAPSIZEXY[1];
+  if (MAPSIZEXY[0] >= 1) across = M * (x1 - x0) / MAPSIZEXY[0];
+  if (MAPSIZEXY[1] >= 1) down = M * (y1 - y0) / MAPSIZEXY[1];
   const double scale = std::min(across, down);
   WRITELINE(UNIT_REPORT, "Zoom Out New scale: " + fmt::F(across, 15, 7) + fmt::F(down, 15, 7));
   // A refused scale changes nothing: the view does not move by the shift alone.

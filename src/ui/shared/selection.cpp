@@ -61,20 +61,24 @@ bool SELECTROUTE(RECNO r) {
   return false;
 }
 
-void RESELECTTRIP(RECNO t) {
-  if (t < 1 || t > NTRIPS) return;
-  const std::int32_t group = TRIPS[t].TRIP_GROUP;
+void RESELECTGROUP(std::int32_t group) {
   for (std::int32_t g = 1; g <= NTGRPSEL; ++g) {
     if (TGRPSELLISTNO[g] != group) continue;
     TGRPSELPOS = g;
     SELGROUPTRIPNO = TRIPGROUPTRIPNO[group];
     PORTS().bar->comboSelect(IDC_TRIPGROUPCOMBO, g - 1);
     LOADTRIPOPTIONS();
-    for (std::int32_t j = 1; j <= NTRIPSEL; ++j) {
-      if (TRIPSELLISTNO[j] != t) continue;
-      TRIPSELPOS = j;
-      PORTS().bar->comboSelect(IDC_TRIPCOMBO, j - 1);
-    }
+    return;
+  }
+}
+
+void RESELECTTRIP(RECNO t) {
+  if (t < 1 || t > NTRIPS) return;
+  RESELECTGROUP(TRIPS[t].TRIP_GROUP);
+  for (std::int32_t j = 1; TGRPSELPOS > 0 && j <= NTRIPSEL; ++j) {
+    if (TRIPSELLISTNO[j] != t) continue;
+    TRIPSELPOS = j;
+    PORTS().bar->comboSelect(IDC_TRIPCOMBO, j - 1);
   }
 }
 

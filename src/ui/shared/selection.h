@@ -23,6 +23,9 @@ bool SELECTROUTE(RECNO r);
 // With the Trip Group list loaded: selects the trip group of trip t and then t in the Trip Group
 // and Trip selectors, as the user would; nothing is selected when t is in no listed group.
 void RESELECTTRIP(RECNO t);
+// With the Trip Group list loaded: selects trip group g and lists its trips, none chosen; nothing
+// is selected when g is not listed.
+void RESELECTGROUP(std::int32_t g);
 
 // What a refresh of the selectors selects again.
 enum class KeepSelection {

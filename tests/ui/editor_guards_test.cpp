@@ -1,0 +1,162 @@
+// The record editors across the board: the caption and icon of their rejection boxes and
+// questions, the optional-column flags that a stored value raises, and the frequency pick list's
+// filter by the chosen trip.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "resource.h"
+#include "ui/editors/picklists.h"
+#include "ui/editor_fixture.h"
+
+using namespace vm;
+using vmtest::DialogScript;
+
+namespace {
+
+class EditorGuardsTest : public vmtest::EditorTest {};
+
+const std::string kBlankService = "Service_id cannot be left blank. Please try again with a non-blank service_id";
+
+TEST_F(EditorGuardsTest, RejectionsAndQuestionsCarryTheirCaptionAndIcon) {
+  struct Box {
+    MsgAnswer answer;
+    std::string text;  // "": not checked here (the editor's own tests check it)
+    std::string caption;
+    MsgIcon icon;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(EditorGuardsTest&)> select;  // the selection before the button
+    std::vector<DialogScript> dialogs;
+    int button;
+    std::vector<Box> boxes;
+  };
+  const MsgIcon stop = MsgIcon::Error, exclamation = MsgIcon::Warning;
+  // The position of SAT, a service that does not run today, in the trip dialog's service list.
+  ASSERT_TRUE(SELECTROUTE(ROUTEBYID("R2")));
+  dialogs.script.push_back(DialogScript(IDD_TRIP).click(IDC_TRIP_CANCEL));
+  press(IDC_ADDTRIP);
+  const auto& services = lastRun().shown.at(IDC_TRIP_SERVICE).items;
+  const int sat = static_cast<int>(std::find(services.begin(), services.end(), "SAT") - services.begin());
+  ASSERT_LT(sat, static_cast<int>(services.size()));
+  auto none = [](EditorGuardsTest&) {};
+  auto trip = [](const char* id) { return [id](EditorGuardsTest&) { vmtest::SELECTTRIPBYID(id); }; };
+  auto route = [](const char* id) {
+    return [id](EditorGuardsTest&) { ASSERT_TRUE(SELECTROUTE(ROUTEBYID(id))); LOADTGRPOPTIONS(); };
+  };
+  const Case cases[] = {
+      {"route", none, {DialogScript(IDD_ROUTE).click(IDC_ROUTE_OK).click(IDC_ROUTE_CANCEL)}, IDC_ADDROUTE,
+       {{MsgAnswer::OK, "Route_id cannot be left blank. Please try again with an non-blank, unused route_id", "Error", stop}}},
+      {"agency", none,
+       {DialogScript(IDD_AGENCY).type(IDC_AGENCY_ID, "BMT").click(IDC_AGENCY_OK).click(IDC_AGENCY_CANCEL)}, IDC_ADDAGENCY,
+       {{MsgAnswer::OK, "This agency_id duplicates another agency_id in the agency file.  Please select another agency_id",
+         "Information", exclamation}}},
+      {"calendar", none, {DialogScript(IDD_CALENDAR).click(IDC_CAL_OK).click(IDC_CAL_CANCEL)}, IDC_ADDCALENDAR,
+       {{MsgAnswer::OK, kBlankService, "Information", exclamation}}},
+      {"calendar date", none, {DialogScript(IDD_CALENDARDATE).click(IDC_CALDATE_OK).click(IDC_CALDATE_CANCEL)},
+       IDC_ADDCALENDARDATE, {{MsgAnswer::OK, kBlankService, "Information", exclamation}}},
+      {"frequency", trip("R10-WKDY-LOOP"),
+       {DialogScript(IDD_FREQPICK).select(IDC_FREQPICK_LIST, 0).click(IDC_FREQPICK_SELECT),
+        DialogScript(IDD_FREQ).type(IDC_FREQ_HEADWAY, "x").click(IDC_FREQ_OK).click(IDC_FREQ_CANCEL)},
+       IDC_EDITFREQ,
+       {{MsgAnswer::OK, "Bad Headway Seconds.  Value must be >=0 and <=86400. ", "Error", stop},
+        {MsgAnswer::OK, "Errors found in edited frequency record. Correct errors and try again. ", "Error", stop}}},
+      {"trip id", route("R1"), {DialogScript(IDD_TRIP).click(IDC_TRIP_OK).click(IDC_TRIP_CANCEL)}, IDC_ADDTRIP,
+       {{MsgAnswer::OK, "Trip_id cannot be left blank. Please try again with an non-blank, unused trip_id", "Error", stop}}},
+      {"trip start time", route("R1"),
+       {DialogScript(IDD_TRIP).type(IDC_TRIP_ID, "N7").type(IDC_TRIP_START_HOUR, "37").click(IDC_TRIP_OK).click(IDC_TRIP_CANCEL)},
+       IDC_ADDTRIP,
+       {{MsgAnswer::OK, "Improperly entered new start time.  Returning to the trip dialogue for correction.", "Warning",
+         exclamation}}},
+      {"trip service question", route("R2"),
+       {DialogScript(IDD_TRIP).type(IDC_TRIP_ID, "N8").select(IDC_TRIP_SERVICE, sat).click(IDC_TRIP_OK).click(IDC_TRIP_CANCEL)},
+       IDC_ADDTRIP,
+       {{MsgAnswer::No,
+         "Service id specified for this trip does not run on the operating day.  Is this OK? Click Yes to Accept or "
+         "No to change the service id",
+         "Warning", exclamation}}},
+      {"trip copy question", trip("R1-WKDY-0610-N"),
+       {DialogScript(IDD_TRIP).type(IDC_TRIP_ID, "N9").select(IDC_TRIP_SOURCE, 1).type(IDC_TRIP_START_HOUR, "6")
+            .type(IDC_TRIP_START_MIN, "20").click(IDC_TRIP_OK)},
+       IDC_ADDTRIP, {{MsgAnswer::No, "", "Question", exclamation}}},
+      {"trip shift question", trip("R2-WKDY-0630-E"),
+       {DialogScript(IDD_TRIP).type(IDC_TRIP_START_HOUR, "7").click(IDC_TRIP_OK)}, IDC_EDITTRIP,
+       {{MsgAnswer::No, "", "Question", exclamation}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.select(*this);
+    for (const DialogScript& d : c.dialogs) dialogs.script.push_back(d);
+    for (const Box& b : c.boxes) msg.expect(b.answer, b.text, b.caption, b.icon);
+    press(c.button);
+    ASSERT_EQ(msg.shown.size(), c.boxes.size());
+    for (std::size_t k = 0; k < c.boxes.size(); ++k)  // the questions, answered No here, ask Yes or No
+      EXPECT_EQ(msg.shown[k].buttons == MsgButtons::YesNo, c.boxes[k].answer == MsgAnswer::No) << k;
+    msg.shown.clear();
+    dialogs.verifyDone();
+  }
+}
+
+TEST_F(EditorGuardsTest, AStoredOptionalValueRaisesItsColumnFlag) {
+  struct Case {
+    const char* name;
+    bool edit;        // false: a new record
+    std::string typed;
+    int flagAfter;    // the flag starts at 0
+  } cases[] = {
+      {"add with", false, "CC0000", 1}, {"add without", false, "", 0},
+      {"edit with", true, "00CC00", 1}, {"edit without", true, "", 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The route colour.
+    HAS_ROUTE_COLOR = 0;
+    DialogScript r(IDD_ROUTE);
+    if (c.edit) {
+      ROUTES[ROUTEBYID("R2")].route_color = "";
+      ASSERT_TRUE(SELECTROUTE(ROUTEBYID("R2")));
+    } else {
+      r.type(IDC_ROUTE_ID, "NR" + std::to_string(++n)).type(IDC_ROUTE_AGENCY, "BMT");
+    }
+    dialogs.script.push_back(r.type(IDC_ROUTE_COLOR, c.typed).click(IDC_ROUTE_OK));
+    press(c.edit ? IDC_EDITROUTE : IDC_ADDROUTE);
+    EXPECT_EQ(HAS_ROUTE_COLOR, c.flagAfter);
+    // The trip headsign.
+    HAS_TRIP_HEADSIGN = 0;
+    DialogScript t(IDD_TRIP);
+    if (c.edit) {
+      vmtest::SELECTTRIPBYID("R2-WKDY-0630-E");
+      TRIPS[TRIPBYID("R2-WKDY-0630-E")].trip_headsign = "";
+    } else {
+      ASSERT_TRUE(SELECTROUTE(ROUTEBYID("R1")));
+      LOADTGRPOPTIONS();
+      t.type(IDC_TRIP_ID, "NT" + std::to_string(++n));
+    }
+    dialogs.script.push_back(t.type(IDC_TRIP_HEADSIGN, c.typed).click(IDC_TRIP_OK));
+    press(c.edit ? IDC_EDITTRIP : IDC_ADDTRIP);
+    EXPECT_EQ(HAS_TRIP_HEADSIGN, c.flagAfter);
+    EXPECT_TRUE(boxes().empty());
+  }
+}
+
+TEST_F(EditorGuardsTest, TheFrequencyListKeepsToTheChosenTrip) {
+  // Two trips of one trip group.
+  RECNO chosen = 0, sibling = 0;
+  for (RECNO a = 1; a <= NTRIPS && sibling == 0; ++a)
+    for (RECNO b = a + 1; b <= NTRIPS && sibling == 0; ++b)
+      if (TRIPS[a].TRIP_GROUP > 0 && TRIPS[a].TRIP_GROUP == TRIPS[b].TRIP_GROUP) chosen = a, sibling = b;
+  ASSERT_GE(sibling, 1);
+  vmtest::SELECTTRIPBYID(TRIPS[chosen].trip_id.str());
+  FREQ[1].FREQ_TRIPNO = chosen;
+  FREQ[2].FREQ_TRIPNO = sibling;
+  BUILDFREQPICKLIST();
+  EXPECT_EQ(FREQPICKLIST.no, (std::vector<std::int64_t>{1}));
+  TRIPSELPOS = 0;  // the trip group alone: both
+  BUILDFREQPICKLIST();
+  EXPECT_EQ(FREQPICKLIST.no, (std::vector<std::int64_t>{1, 2}));
+}
+
+}  // namespace
