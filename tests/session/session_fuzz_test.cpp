@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 
 #include "support/session_player.h"
 
@@ -20,3 +21,14 @@ TEST(SessionFuzz, FixedSeedsKeepWhatTheFlowsDidNotTouch) {
 }
 
 }  // namespace
+
+// Not run by default: plays many seeds and prints, per seed, the flows played and the known
+// fault or finding that ended it (for surveying the findings of a change).
+TEST(SessionFuzz, DISABLED_Survey) {
+  for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+    auto bytes = vmsession::SEEDEDSESSION(seed, 30);
+    vmsession::Result r = vmsession::PLAY(bytes.data(), bytes.size(), 30);
+    std::printf("seed %u: %ld flows; %s%s\n", seed, r.flows, r.suppressed.c_str(),
+                r.failure.substr(0, r.failure.find('\n')).c_str());
+  }
+}

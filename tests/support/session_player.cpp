@@ -1004,7 +1004,7 @@ struct Player {
     if (!res.failure.empty())
       for (const Suppression& s : KNOWN)
         if (flowName.find(s.flow) != std::string::npos && res.failure.find(s.pattern) != std::string::npos) {
-          res.suppressed = s.reason;
+          res.suppressed = std::string(s.reason) + " [" + res.failure.substr(0, res.failure.find('\n')) + "]";
           res.failure.clear();
           break;
         }
