@@ -26,3 +26,16 @@ foreach(t loader restore shapes restructure popin)
   target_compile_options(fuzz_${t} PRIVATE -fsanitize=fuzzer ${FUZZ_SAN})
   target_link_options(fuzz_${t} PRIVATE -fsanitize=fuzzer ${FUZZ_SAN})
 endforeach()
+
+# The session fuzzer plays whole user flows through the ports; it shares the test support's session
+# player and reads the dialog templates of the resources (their reader reports through GoogleTest).
+find_package(GTest REQUIRED)
+add_executable(fuzz_session ${CMAKE_SOURCE_DIR}/fuzz/fuzz_session.cpp
+  ${CMAKE_SOURCE_DIR}/tests/support/session_player.cpp ${CMAKE_SOURCE_DIR}/tests/support/rc_templates.cpp
+  $<TARGET_OBJECTS:vmcorefuzz>)
+target_link_libraries(fuzz_session PRIVATE vmcorefuzz GTest::gtest)
+target_include_directories(fuzz_session PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_compile_definitions(fuzz_session PRIVATE VELOMARK_SAMPLES="${CMAKE_SOURCE_DIR}/samples"
+  VELOMARK_RESOURCES="${CMAKE_SOURCE_DIR}/resources" ${FUZZ_DEFS})
+target_compile_options(fuzz_session PRIVATE -fsanitize=fuzzer ${FUZZ_SAN})
+target_link_options(fuzz_session PRIVATE -fsanitize=fuzzer ${FUZZ_SAN})

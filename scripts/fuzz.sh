@@ -4,7 +4,7 @@
 #
 #   bash scripts/fuzz.sh [seconds per target, default 30] [target ...]
 #
-# Targets: loader, restore, shapes, restructure, popin (all when none is named). With KEEP=1 the inputs that add
+# Targets: loader, restore, shapes, restructure, popin, session (all when none is named). With KEEP=1 the inputs that add
 # coverage are merged back into fuzz/corpus/<target> (minimised with -merge=1). A finding stops
 # its target, is saved as build/fuzz/findings/<target>/crash-* and makes the script fail.
 set -uo pipefail
@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-30}
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(loader restore shapes restructure popin)
+[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(loader restore shapes restructure popin session)
 JOBS=${JOBS:-3}
 
 cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j"$JOBS" || exit 1
@@ -27,6 +27,8 @@ for t in "${TARGETS[@]}"; do
   mkdir -p "$work" "$findings"
   # Inputs up to twice the largest seed: a whole table file or working-copy file of the sample.
   maxlen=$(( 2 * $(find "$seeds" -type f -printf '%s\n' | sort -n | tail -n 1) ))
+  # A session is a few hundred bytes of flows.
+  [ "$t" = session ] && maxlen=1024
   echo "=== fuzz_$t: ${SECONDS_EACH}s"
   # Leak detection is off: the targets keep the loaded feed and the memory folder between runs on
   # purpose. A small quarantine keeps freed table chunks in cache for reuse: a seventh more runs a

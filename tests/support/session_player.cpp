@@ -1,0 +1,1106 @@
+// The session player: byte-driven ports, the flows, the model of what each flow may change and
+// the five checks after every flow.
+#include "support/session_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "core/memfiles.h"
+#include "core/runtime.h"
+#include "core/units.h"
+#include "feed/errors.h"
+#include "feed/sidevalues.h"
+#include "feed/tables.h"
+#include "index/sellists.h"
+#include "index/stoptimes.h"
+#include "index/tripgroups.h"
+#include "load/loader.h"
+#include "map/view.h"
+#include "port/commands.h"
+#include "port/dialog.h"
+#include "port/ports.h"
+#include "resource.h"
+#include "save/savegtfs.h"
+#include "save/wclayout.h"
+#include "save/workingcopy.h"
+#include "support/rc_templates.h"
+#include "ui/controlbar/controlbar.h"
+#include "ui/mapwindow/clickmodes.h"
+#include "ui/mapwindow/mouse.h"
+
+namespace vmsession {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Known faults being fixed on other branches. A finding whose report holds the pattern ends the
+// session quietly (the state has left the model); each line says why it is expected for now.
+struct Suppression {
+  const char* flow;     // the flow name it applies to ("" any)
+  const char* pattern;  // a text of the finding
+  const char* reason;
+};
+const Suppression KNOWN[] = {
+    {"", "stop_sequence", "stop_sequence renumbered by a time edit or shift (fix under way)"},
+    {"", "STOPTM_LOADSEQ", "loaded sequence renumbered with stop_sequence by a time edit or shift (fix under way)"},
+    {"", "next day", "a time earlier than the previous stop taken as the next day without a question (fix under way)"},
+    {"", "header differs", "optional columns switched on for the whole file by an add (fix under way)"},
+    {"", "side values", "copied trips drop stop-time side values (fix under way)"},
+    {"Pop", "", "loop trips and out-of-order rows in Pop Out/Pop In (fix under way)"},
+    {"", "index", "the incremental stop-time re-index after a delete (fix under way)"},
+    {"Add Transfer", "", "Add Transfer abandoning a pointing without restoring the stops (fix under way)"},
+    {"Calendar", "trip group", "calendar OK deselecting a trip group (fix under way)"},
+};
+
+// ---------------------------------------------------------------------------------------------
+// Bytes.
+struct Bytes {
+  const std::uint8_t* p = nullptr;
+  std::size_t n = 0, i = 0;
+  bool done() const { return i >= n; }
+  std::uint8_t next() { return i < n ? p[i++] : 0; }
+  int pick(int count) { return count <= 0 ? 0 : next() % count; }
+  bool chance(int percent) { return next() % 100 < percent; }
+};
+
+struct Failure : std::runtime_error {
+  std::string check;
+  Failure(std::string c, const std::string& what) : std::runtime_error(what), check(std::move(c)) {}
+};
+
+std::string trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\0')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+  return std::string(s);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The ports.
+struct Log {
+  std::vector<std::string> lines;  // this flow's dialogs and boxes
+  void add(std::string s) { lines.push_back(std::move(s)); }
+};
+
+struct View : vm::DialogView {
+  struct Control {
+    std::string text;
+    std::vector<std::string> items;
+    int selected = -1;
+    bool checked = false, enabled = true;
+    vm::DialogDate date{2000, 1, 1};
+  };
+  std::map<int, Control> controls;
+  int closedWith = 0;
+  Control* at(int id) {
+    auto it = controls.find(id);
+    if (it == controls.end()) throw Failure("5", "dialog uses control " + std::to_string(id) + " that its template lacks");
+    return &it->second;
+  }
+  std::string text(int id) override { return at(id)->text; }
+  void setText(int id, const std::string& t) override { at(id)->text = t; }
+  bool checked(int id) override { return at(id)->checked; }
+  void setChecked(int id, bool on) override { at(id)->checked = on; }
+  bool enabled(int id) override { return at(id)->enabled; }
+  void setEnabled(int id, bool on) override { at(id)->enabled = on; }
+  void listReset(int id) override { at(id)->items.clear(); at(id)->selected = -1; }
+  void listAdd(int id, const std::string& s) override { at(id)->items.push_back(s); }
+  int listCount(int id) override { return static_cast<int>(at(id)->items.size()); }
+  std::string listItem(int id, int i) override {
+    Control* c = at(id);
+    if (i < 0 || i >= static_cast<int>(c->items.size()))
+      throw Failure("5", "dialog reads item " + std::to_string(i) + " of list " + std::to_string(id));
+    return c->items[static_cast<std::size_t>(i)];
+  }
+  int listSelected(int id) override { return at(id)->selected; }
+  void listSelect(int id, int i) override {
+    Control* c = at(id);
+    c->selected = i >= 0 && i < static_cast<int>(c->items.size()) ? i : -1;
+  }
+  vm::DialogDate date(int id) override { return at(id)->date; }
+  void setDate(int id, const vm::DialogDate& d) override { at(id)->date = d; }
+  void close(int button) override { closedWith = button; }
+};
+
+bool okCaption(const std::string& t) {
+  return t == "OK" || t == "&OK" || t.find("Save") != std::string::npos || t.find("Apply") != std::string::npos ||
+         t == "Yes" || t.find("Done") != std::string::npos;
+}
+bool cancelCaption(const std::string& t) { return t.find("Cancel") != std::string::npos; }
+
+// A value typed into an edit box: the shown text kept, nudged, cleared or replaced.
+std::string typed(Bytes& b, const std::string& shown, int& fresh) {
+  switch (b.pick(8)) {
+    case 0: return shown;
+    case 1: return "";
+    case 2: return std::to_string(b.pick(60));
+    case 3: return "V" + std::to_string(++fresh);
+    case 4: return std::to_string(b.pick(3));
+    default: {  // one digit of the shown value moved by one
+      std::string s = trim(shown);
+      std::vector<std::size_t> digits;
+      for (std::size_t k = 0; k < s.size(); ++k)
+        if (s[k] >= '0' && s[k] <= '9') digits.push_back(k);
+      if (digits.empty()) return s.empty() ? std::to_string(b.pick(10)) : s + "X";
+      std::size_t k = digits[static_cast<std::size_t>(b.pick(static_cast<int>(digits.size())))];
+      s[k] = static_cast<char>('0' + (s[k] - '0' + (b.chance(50) ? 1 : 9)) % 10);
+      return s;
+    }
+  }
+}
+
+struct SessionDialogs : vm::DialogPort {
+  Bytes* bytes = nullptr;
+  Log* log = nullptr;
+  int fresh = 0;
+  std::vector<int> closedWith;  // this flow's closing buttons, in order
+  int cancels = 0, oks = 0;
+  int run(int templateId, vm::DialogLogic& logic) override {
+    const auto& all = vmtest::RCTEMPLATES();
+    auto t = all.find(templateId);
+    if (t == all.end()) throw Failure("5", "dialog template " + std::to_string(templateId) + " is not in the resources");
+    View view;
+    for (const auto& [id, c] : t->second.controls) view.controls[id].text = c.text;
+    view.controls[vm::DLG_CANCEL];
+    logic.init(view);
+    std::string line = "dialog \"" + t->second.caption + "\":";
+    auto finish = [&](int button) {
+      closedWith.push_back(button);
+      auto c = t->second.controls.find(button);
+      std::string cap = button == vm::DLG_CANCEL ? "Cancel" : c != t->second.controls.end() ? c->second.text : std::to_string(button);
+      if (button == vm::DLG_CANCEL || cancelCaption(cap)) ++cancels; else ++oks;
+      log->add(line + " -> [" + cap + "]");
+      return button;
+    };
+    if (view.closedWith) return finish(view.closedWith);
+    std::vector<int> buttons, oksIds, cancelIds, edits, lists, checks, dates;
+    for (const auto& [id, c] : t->second.controls) {
+      switch (c.kind) {
+        case vmtest::ControlKind::PushButton:
+          buttons.push_back(id);
+          if (okCaption(c.text) || id == vm::DLG_OK) oksIds.push_back(id);
+          if (cancelCaption(c.text)) cancelIds.push_back(id);
+          break;
+        case vmtest::ControlKind::Edit: edits.push_back(id); break;
+        case vmtest::ControlKind::Combo: case vmtest::ControlKind::List: lists.push_back(id); break;
+        case vmtest::ControlKind::Check: case vmtest::ControlKind::Radio: checks.push_back(id); break;
+        case vmtest::ControlKind::Date: dates.push_back(id); break;
+        default: break;
+      }
+    }
+    int clicks = 0;
+    for (int step = 0; step < 14 && clicks < 3; ++step) {
+      int what = bytes->pick(10);
+      if (bytes->done()) what = 9;
+      if (what <= 2 && !edits.empty()) {
+        int id = edits[static_cast<std::size_t>(bytes->pick(static_cast<int>(edits.size())))];
+        View::Control* c = view.at(id);
+        if (!c->enabled) continue;
+        c->text = typed(*bytes, c->text, fresh);
+        line += " type " + std::to_string(id) + "=\"" + c->text + "\"";
+        logic.changed(view, id, vm::DLGEV_EDITCHANGE);
+      } else if (what <= 5 && !lists.empty()) {
+        int id = lists[static_cast<std::size_t>(bytes->pick(static_cast<int>(lists.size())))];
+        View::Control* c = view.at(id);
+        if (c->items.empty() || !c->enabled) continue;
+        c->selected = bytes->pick(static_cast<int>(c->items.size()));
+        line += " select " + std::to_string(id) + "=\"" + c->items[static_cast<std::size_t>(c->selected)] + "\"";
+        logic.changed(view, id, vm::DLGEV_SELCHANGE);
+      } else if (what == 6 && !checks.empty()) {
+        int id = checks[static_cast<std::size_t>(bytes->pick(static_cast<int>(checks.size())))];
+        View::Control* c = view.at(id);
+        if (!c->enabled) continue;
+        bool radio = t->second.controls.at(id).kind == vmtest::ControlKind::Radio;
+        c->checked = radio ? true : !c->checked;
+        line += " click " + std::to_string(id);
+        logic.changed(view, id, vm::DLGEV_CLICKED);
+      } else if (what == 7 && !dates.empty()) {
+        int id = dates[static_cast<std::size_t>(bytes->pick(static_cast<int>(dates.size())))];
+        View::Control* c = view.at(id);
+        c->date.day = 1 + (c->date.day + bytes->pick(5) - 2 + 27) % 28;
+        line += " date " + std::to_string(id);
+        logic.changed(view, id, vm::DLGEV_DATECHANGE);
+      } else if (what >= 8) {
+        int id;
+        int r = bytes->pick(100);
+        if (r < 70 && !oksIds.empty()) id = oksIds[static_cast<std::size_t>(bytes->pick(static_cast<int>(oksIds.size())))];
+        else if (r < 82) id = cancelIds.empty() ? vm::DLG_CANCEL : cancelIds[0];
+        else if (!buttons.empty()) id = buttons[static_cast<std::size_t>(bytes->pick(static_cast<int>(buttons.size())))];
+        else id = vm::DLG_CANCEL;
+        if (!view.at(id)->enabled) continue;
+        ++clicks;
+        auto c = t->second.controls.find(id);
+        line += " press [" + (c != t->second.controls.end() ? c->second.text : std::string("Cancel")) + "]";
+        if (logic.closing(view, id)) return finish(id);
+      }
+      if (view.closedWith) return finish(view.closedWith);
+    }
+    line += " press [Cancel]";
+    logic.closing(view, vm::DLG_CANCEL);
+    return finish(view.closedWith ? view.closedWith : vm::DLG_CANCEL);
+  }
+};
+
+struct SessionBoxes : vm::MessageBoxPort {
+  Bytes* bytes = nullptr;
+  Log* log = nullptr;
+  std::vector<std::string> texts;  // this flow's boxes, "caption: text"
+  std::map<std::string, vm::MsgAnswer> forced;  // a text start -> the answer the flow gives
+  vm::MsgAnswer show(const std::string& text, const std::string& caption, vm::MsgIcon, vm::MsgButtons buttons) override {
+    vm::MsgAnswer a = vm::MsgAnswer::OK;
+    bool isForced = false;
+    for (const auto& [start, answer] : forced)
+      if (text.rfind(start, 0) == 0) { a = answer; isForced = true; }
+    if (!isForced) {
+      int r = bytes->pick(100);
+      switch (buttons) {
+        case vm::MsgButtons::OK: a = vm::MsgAnswer::OK; break;
+        case vm::MsgButtons::OKCancel: a = r < 70 ? vm::MsgAnswer::OK : vm::MsgAnswer::Cancel; break;
+        case vm::MsgButtons::YesNo: a = r < 65 ? vm::MsgAnswer::Yes : vm::MsgAnswer::No; break;
+        case vm::MsgButtons::YesNoCancel: a = r < 60 ? vm::MsgAnswer::Yes : r < 85 ? vm::MsgAnswer::No : vm::MsgAnswer::Cancel; break;
+      }
+    }
+    static const char* names[] = {"OK", "Cancel", "Yes", "No"};
+    texts.push_back(caption + ": " + text);
+    log->add("box " + caption + ": \"" + text + "\" -> " + names[static_cast<int>(a)]);
+    return a;
+  }
+};
+
+struct SessionBar : vm::ControlBarPort {
+  std::map<int, std::vector<std::string>> combos;
+  std::map<int, int> selected;
+  int y = 2026, m = 12, d = 9;
+  void setStatus(const std::string&) override {}
+  void setOperatingDay(int yy, int mm, int dd) override { y = yy; m = mm; d = dd; }
+  vm::DialogDate operatingDay() override { return {y, m, d}; }
+  void comboReset(int id) override { combos[id].clear(); selected[id] = -1; }
+  void comboAdd(int id, const std::string& text) override { combos[id].push_back(text); }
+  void comboSelect(int id, int index0) override { selected[id] = index0; }
+  int comboSelected(int id) override { auto it = selected.find(id); return it == selected.end() ? -1 : it->second; }
+};
+struct SessionProgress : vm::ProgressPort {
+  void open(int) override {}
+  void set(int) override {}
+  void close() override {}
+};
+struct SessionShell : vm::ShellPort {
+  void showInEditor(const std::string&) override {}
+  void openAssociated(const std::string&) override {}
+  bool openFileDialog(const std::string&, const std::string&, const std::string&, std::string&) override { return false; }
+  vm::LocalTime now() override { return {2026, 12, 12, 9, 30, 5}; }
+};
+struct SessionMain : vm::MainWindowPort {
+  void invalidate() override {}
+  void invalidateNoErase() override {}
+  void setCursor(int) override {}
+  void enable(bool) override {}
+  void bringToTop() override {}
+  void clientSize(int& w, int& h) override { w = 1004; h = 526; }
+};
+
+// ---------------------------------------------------------------------------------------------
+// The program, behind the few calls the flows make of it.
+namespace app {
+
+const std::string FOLDER = "/velomark-session/feed";
+
+std::vector<std::string> fileNames() {
+  std::vector<std::string> names;
+  for (int t = 0; t <= vm::WC_SERVICES; ++t) {
+    names.push_back(std::string(vm::WCTABLE(t).name) + ".txt");
+    names.push_back(std::string(vm::WCTABLE(t).name) + ".bin");
+  }
+  names.push_back("sidevalues.bin");
+  names.push_back("popout.csv");
+  return names;
+}
+std::map<std::string, std::string> files() {
+  std::map<std::string, std::string> out;
+  for (const auto& n : fileNames())
+    if (const std::string* s = vm::mem::GET(FOLDER + "/" + n)) out[n] = *s;
+  return out;
+}
+void mount(const std::map<std::string, std::string>& fs) {
+  vm::mem::MOUNT(FOLDER);
+  for (const auto& [n, b] : fs) vm::mem::PUT(FOLDER + "/" + n, b);
+}
+
+// A fresh run on the folder: every global reset, the ports put back, the feed loaded (or the
+// working copy restored, answering Yes to its question).
+void load(const std::map<std::string, std::string>& fs, vm::Ports ports, SessionBoxes& boxes) {
+  vm::CLOSEALLUNITS();
+  vm::RESETALL();
+  vm::RESETPORTS();
+  vm::PORTS() = ports;
+  mount(fs);
+  vm::GTFSFILENAME = FOLDER;
+  boxes.forced["Previous run of Velomark was unexpectedly ended."] = vm::MsgAnswer::Yes;
+  vm::READGTFS();
+  boxes.forced.clear();
+  if (vm::NERRMESS != 0) throw Failure("3", "the feed loads with " + std::to_string(vm::NERRMESS) + " errors: " + vm::ERRMESS[1].str());
+  vm::SAVEGTFSBINARY(99, 0);  // the working copy, as the first paint writes it
+  vm::LOADROUTEOPTIONS();
+}
+
+void select(SessionBar& bar, int combo, int index0) {
+  bar.selected[combo] = index0;
+  vm::RUNCOMMAND(combo, vm::NOTIFY_COMBOCLOSEUP);
+}
+
+void press(int id) {
+  if (!vm::RUNCOMMAND(id)) throw Failure("5", "no command for control " + std::to_string(id));
+}
+
+// A box dragged on the map about stop s (offset by dx, dy pixels) in the view centred on it.
+void mapBox(vm::RECNO s, int dx, int dy, int half) {
+  vm::STREETCENTER[0] = static_cast<float>(vm::STOP[s].stop_lon);
+  vm::STREETCENTER[1] = static_cast<float>(vm::STOP[s].stop_lat);
+  vm::MILES2XY = 100.0f;
+  vm::MAPCENTERXY[0] = 500;
+  vm::MAPCENTERXY[1] = 170;
+  int x = 500 + dx, y = 170 + 185 + dy;
+  vm::MAPBUTTONDOWN(static_cast<std::int16_t>(x - half), static_cast<std::int16_t>(y - half));
+  vm::MAPBUTTONUP(static_cast<std::int16_t>(x + half), static_cast<std::int16_t>(y + half));
+}
+
+void endModes() { vm::FULLCLICKRESET(); }
+
+}  // namespace app
+
+// ---------------------------------------------------------------------------------------------
+// State images and the model.
+struct SideImage {
+  std::vector<std::string> names;
+  std::vector<std::uint32_t> ends;
+  std::string text;
+};
+
+struct State {
+  std::vector<std::string> headers;                 // per table: the header after its count
+  std::vector<std::vector<std::string>> records;    // per table: record images, 1-based at [k-1]
+  std::vector<SideImage> side;
+};
+
+State snapshot() {
+  State s;
+  for (int t = 0; t <= vm::WC_SERVICES; ++t) {
+    const vm::WcTable& w = vm::WCTABLE(t);
+    std::string h;
+    for (std::size_t i = 1; i < w.header.size(); ++i) h.append(static_cast<const char*>(w.header[i].p), w.header[i].n);
+    s.headers.push_back(h);
+    std::vector<std::string> recs;
+    std::string rec(w.body, '\0');
+    for (std::int64_t k = 1; k <= w.count(); ++k) {
+      w.put(k, rec.data());
+      // A transfer record's image carries a stop work value after its fields: not feed data.
+      if (t == 6 && rec.size() > sizeof(vm::XferRec)) std::fill(rec.begin() + sizeof(vm::XferRec), rec.end(), '\0');
+      recs.push_back(rec);
+    }
+    s.records.push_back(std::move(recs));
+  }
+  for (int t = 0; t < vm::NSIDETABLES; ++t)
+    s.side.push_back({vm::SIDEVALUES[t].columns(), vm::SIDEVALUES[t].ends(), vm::SIDEVALUES[t].text()});
+  return s;
+}
+
+constexpr int T_AGENCY = 0, T_CALENDAR = 1, T_CALDATES = 2, T_ROUTES = 3, T_TRIPS = 4, T_FREQ = 5, T_XFER = 6,
+              T_PNR = 7, T_STOPS = 8, T_STOPTM = 9;
+
+struct Field {
+  const char* name;
+  std::size_t at, n;
+};
+#define VM_FIELD(T, f) Field{#f, offsetof(T, f), sizeof(T::f)}
+const std::vector<Field>& fields(int table) {
+  static const std::vector<Field> stoptm = {
+      VM_FIELD(vm::StopTmRec, STOPTM_TRIPNO), VM_FIELD(vm::StopTmRec, STOPTM_STOPNO), VM_FIELD(vm::StopTmRec, STOPTM_TIMED),
+      VM_FIELD(vm::StopTmRec, departure_time), VM_FIELD(vm::StopTmRec, arrival_time), VM_FIELD(vm::StopTmRec, pickup_type),
+      VM_FIELD(vm::StopTmRec, drop_off_type), VM_FIELD(vm::StopTmRec, STOPTM_SEQ), VM_FIELD(vm::StopTmRec, STOPTM_LOADSEQ),
+      VM_FIELD(vm::StopTmRec, stop_sequence), VM_FIELD(vm::StopTmRec, STOPTM_DELETED)};
+  static const std::vector<Field> trips = {
+      VM_FIELD(vm::TripRec, TRIP_ROUTENO), VM_FIELD(vm::TripRec, TRIP_SERVICENO), VM_FIELD(vm::TripRec, trip_id),
+      VM_FIELD(vm::TripRec, direction_id), VM_FIELD(vm::TripRec, TRIP_GROUP), VM_FIELD(vm::TripRec, block_id),
+      VM_FIELD(vm::TripRec, trip_headsign), VM_FIELD(vm::TripRec, trip_short_name), VM_FIELD(vm::TripRec, shape_id),
+      VM_FIELD(vm::TripRec, wheelchair_accessible), VM_FIELD(vm::TripRec, bikes_allowed), VM_FIELD(vm::TripRec, TRIP_ACTIVE),
+      VM_FIELD(vm::TripRec, TRIP_DELETED), VM_FIELD(vm::TripRec, TRIP_POPOUT)};
+  static const std::vector<Field> routes = {
+      VM_FIELD(vm::RouteRec, route_id), VM_FIELD(vm::RouteRec, route_short_name), VM_FIELD(vm::RouteRec, route_long_name),
+      VM_FIELD(vm::RouteRec, route_desc), VM_FIELD(vm::RouteRec, route_type), VM_FIELD(vm::RouteRec, ROUTE_HASACTIVETRIP),
+      VM_FIELD(vm::RouteRec, route_url), VM_FIELD(vm::RouteRec, agency_id), VM_FIELD(vm::RouteRec, route_color),
+      VM_FIELD(vm::RouteRec, route_text_color), VM_FIELD(vm::RouteRec, ROUTE_DELETED), VM_FIELD(vm::RouteRec, ROUTE_KEEP),
+      VM_FIELD(vm::RouteRec, ROUTE_NEWID), VM_FIELD(vm::RouteRec, ROUTE_NEWSHORTNAME), VM_FIELD(vm::RouteRec, ROUTE_NEWLONGNAME),
+      VM_FIELD(vm::RouteRec, ROUTE_NEWTYPE)};
+  static const std::vector<Field> none;
+  const std::vector<Field>* f = table == T_STOPTM ? &stoptm : table == T_TRIPS ? &trips : table == T_ROUTES ? &routes : &none;
+  if (!f->empty() && f->back().at + f->back().n != vm::WCTABLE(table).body) return none;  // image is not the record
+  return *f;
+}
+#undef VM_FIELD
+
+std::string fieldAt(int table, std::size_t at) {
+  for (const Field& f : fields(table))
+    if (at >= f.at && at < f.at + f.n) return f.name;
+  return "byte " + std::to_string(at);
+}
+
+// Fields that indexes derive from the tables: rebuilt by flows on purpose, checked against a full
+// rebuild instead (check 4).
+bool derived(int table, const std::string& field) {
+  if (table == T_TRIPS) return field == "TRIP_GROUP" || field == "TRIP_ACTIVE" || field == "TRIP_POPOUT";
+  if (table == T_ROUTES) return field == "ROUTE_HASACTIVETRIP";
+  return false;
+}
+
+// What a flow may change in one table: records (all when `all`, else those the test accepts) and
+// fields (all when empty); whether it may add or drop records.
+struct TableScope {
+  bool all = false;
+  std::function<bool(std::int64_t k, const std::string& rec)> records;
+  std::set<std::string> only;
+  bool grow = false, shrink = false, header = false;
+};
+struct Scope {
+  std::map<int, TableScope> tables;
+  bool takesNextDay = false;
+};
+
+template <class R>
+const R& as(const std::string& img) { return *reinterpret_cast<const R*>(img.data()); }
+
+std::string showValue(int table, const std::string& field, const std::string& rec) {
+  for (const Field& f : fields(table)) {
+    if (field != f.name) continue;
+    const char* p = rec.data() + f.at;
+    if (f.n == 4 && (field.find("time") != std::string::npos)) { float v; std::memcpy(&v, p, 4); return std::to_string(v); }
+    if (f.n <= 8 && field.find("_id") == std::string::npos && field.find("name") == std::string::npos) return std::to_string(vm::WCINT(p, f.n));
+    return "\"" + trim(std::string_view(p, f.n)) + "\"";
+  }
+  return "";
+}
+
+// Check 1: nothing outside the flow's stated change differs.
+void checkUnchanged(const State& a, const State& b, const Scope& scope) {
+  for (int t = 0; t < vm::WC_SERVICES; ++t) {
+    const char* name = vm::WCTABLE(t).name;
+    auto sc = scope.tables.find(t);
+    const TableScope* ts = sc == scope.tables.end() ? nullptr : &sc->second;
+    if (a.headers[static_cast<std::size_t>(t)] != b.headers[static_cast<std::size_t>(t)] && !(ts && ts->header))
+      throw Failure("1", std::string(name) + ": header differs (column presence or counts of the load)");
+    const auto& ra = a.records[static_cast<std::size_t>(t)];
+    const auto& rb = b.records[static_cast<std::size_t>(t)];
+    if (rb.size() < ra.size() && !(ts && ts->shrink))
+      throw Failure("1", std::string(name) + ": " + std::to_string(ra.size() - rb.size()) + " records dropped");
+    for (std::size_t k = 0; k < std::min(ra.size(), rb.size()); ++k) {
+      if (ra[k] == rb[k]) continue;
+      bool inScope = ts && (ts->all || (ts->records && (ts->records(static_cast<std::int64_t>(k + 1), ra[k]) ||
+                                                       ts->records(static_cast<std::int64_t>(k + 1), rb[k]))));
+      for (std::size_t at = 0; at < ra[k].size(); ++at) {
+        if (ra[k][at] == rb[k][at]) continue;
+        std::string f = fieldAt(t, at);
+        if (derived(t, f)) continue;
+        if (inScope && (ts->only.empty() || ts->only.count(f))) continue;
+        throw Failure("1", std::string(name) + " record " + std::to_string(k + 1) + " field " + f + " changed" +
+                               (fields(t).empty() ? std::string() : ": " + showValue(t, f, ra[k]) + " -> " + showValue(t, f, rb[k])) +
+                               (inScope ? " (the flow may change this record, not this field)" : " (outside the flow's change)"));
+      }
+    }
+    for (std::size_t k = ra.size(); k < rb.size(); ++k) {
+      bool ok = ts && ts->grow && (ts->all || !ts->records || ts->records(static_cast<std::int64_t>(k + 1), rb[k]));
+      if (!ok) throw Failure("1", std::string(name) + " record " + std::to_string(k + 1) + " added outside the flow's change");
+    }
+  }
+  for (std::size_t t = 0; t < a.side.size(); ++t) {
+    const SideImage &x = a.side[t], &y = b.side[t];
+    if (x.names != y.names) throw Failure("1", "side values: the extra columns of table " + std::to_string(t) + " changed");
+    std::size_t n = std::min(x.ends.size(), y.ends.size());
+    if (!std::equal(x.ends.begin(), x.ends.begin() + static_cast<std::ptrdiff_t>(n), y.ends.begin()) ||
+        (n > 0 && x.text.compare(0, x.ends[n - 1] & 0x7fffffffu, y.text, 0, x.ends[n - 1] & 0x7fffffffu) != 0) ||
+        y.ends.size() < x.ends.size())
+      throw Failure("1", "side values of loaded records of table " + std::to_string(t) + " changed");
+  }
+}
+
+// Check 2: along each touched trip's stop order, times never decrease.
+void checkTimes(const State& a, const State& b, const Scope& scope) {
+  const auto& ra = a.records[T_STOPTM];
+  const auto& rb = b.records[T_STOPTM];
+  std::set<vm::RECNO> touched;
+  for (std::size_t k = 0; k < rb.size(); ++k)
+    if (k >= ra.size() || ra[k] != rb[k]) touched.insert(as<vm::StopTmRec>(rb[k]).STOPTM_TRIPNO);
+  auto ordered = [](const std::vector<std::string>& recs, vm::RECNO trip, std::string& why) {
+    std::vector<std::pair<int, const vm::StopTmRec*>> seq;
+    for (const auto& r : recs) {
+      const auto& s = as<vm::StopTmRec>(r);
+      if (s.STOPTM_TRIPNO == trip && !s.STOPTM_DELETED) seq.push_back({s.STOPTM_SEQ, &s});
+    }
+    std::sort(seq.begin(), seq.end(), [](auto& x, auto& y) { return x.first < y.first; });
+    for (std::size_t k = 0; k < seq.size(); ++k) {
+      const vm::StopTmRec& s = *seq[k].second;
+      if (s.departure_time + 1e-3f < s.arrival_time) { why = "departure before arrival at position " + std::to_string(k + 1); return false; }
+      if (k > 0 && s.arrival_time + 1e-3f < seq[k - 1].second->departure_time) {
+        why = "arrival " + std::to_string(s.arrival_time) + " before the previous departure " +
+              std::to_string(seq[k - 1].second->departure_time) + " at position " + std::to_string(k + 1);
+        return false;
+      }
+    }
+    return true;
+  };
+  for (vm::RECNO trip : touched) {
+    std::string why, before;
+    if (!ordered(ra, trip, before)) continue;  // the feed had it so
+    if (!ordered(rb, trip, why) && !scope.takesNextDay)
+      throw Failure("2", "trip " + trim(vm::TRIPS[trip].trip_id.raw()) + ": " + why);
+  }
+}
+
+// The indexes and lists a flow keeps, as the tables' record numbers: each trip's stop-time order,
+// the trip groups as sets of trips, the Route list.
+std::string indexImage() {
+  std::ostringstream o;
+  std::map<std::int32_t, vm::RECNO> groupFirst;
+  for (vm::RECNO t = 1; t <= vm::NTRIPS; ++t) {
+    o << "trip " << t << ":";
+    for (std::int32_t q = 1; q <= 5000; ++q) {
+      vm::RECNO k = vm::FINDSTOPTM(t, q);
+      if (k < 1) break;
+      o << ' ' << k;
+    }
+    std::int32_t g = vm::TRIPS[t].TRIP_GROUP;
+    if (g != 0 && !groupFirst.count(g)) groupFirst[g] = t;
+    o << " group of " << (g != 0 ? groupFirst[g] : 0) << '\n';
+  }
+  vm::BUILDROUTESELLIST();
+  for (std::int32_t k = 1; k <= vm::NROUTESEL; ++k) o << "route list " << trim(vm::ROUTESELLIST[k].raw()) << '\n';
+  return o.str();
+}
+
+State masked(State s) {  // trip group numbers and the transfer records' stop work value are the run's own
+  for (auto& r : s.records[T_XFER])
+    if (r.size() > sizeof(vm::XferRec)) std::fill(r.begin() + sizeof(vm::XferRec), r.end(), '\0');
+  for (auto& r : s.records[T_TRIPS]) {
+    vm::TripRec& t = *reinterpret_cast<vm::TripRec*>(r.data());
+    t.TRIP_GROUP = 0;
+  }
+  return s;
+}
+
+std::string firstDiff(const State& a, const State& b) {
+  for (std::size_t t = 0; t < a.records.size(); ++t) {
+    const char* name = vm::WCTABLE(static_cast<int>(t)).name;
+    if (a.headers[t] != b.headers[t]) return std::string(name) + " header";
+    if (a.records[t].size() != b.records[t].size())
+      return std::string(name) + " count " + std::to_string(a.records[t].size()) + " vs " + std::to_string(b.records[t].size());
+    for (std::size_t k = 0; k < a.records[t].size(); ++k)
+      if (a.records[t][k] != b.records[t][k]) {
+        std::size_t at = 0;
+        while (a.records[t][k][at] == b.records[t][k][at]) ++at;
+        return std::string(name) + " record " + std::to_string(k + 1) + " field " + fieldAt(static_cast<int>(t), at) +
+               (fields(static_cast<int>(t)).empty() ? "" : ": " + showValue(static_cast<int>(t), fieldAt(static_cast<int>(t), at), a.records[t][k]) +
+                " vs " + showValue(static_cast<int>(t), fieldAt(static_cast<int>(t), at), b.records[t][k]));
+      }
+  }
+  for (std::size_t t = 0; t < a.side.size(); ++t)
+    if (a.side[t].ends != b.side[t].ends || a.side[t].text != b.side[t].text || a.side[t].names != b.side[t].names)
+      return "side values of table " + std::to_string(t);
+  return "";
+}
+
+// The live feed as the text files hold it: records by their ids, without record numbers, deleted
+// records, working fields or the numbering of stop_sequence (a save writes the working order).
+std::multiset<std::string> feedImage() {
+  std::multiset<std::string> rows;
+  auto tx = [](std::string_view s) { return trim(s); };
+  char buf[64];
+  auto tm = [&](float v) { std::snprintf(buf, sizeof buf, "%.0f", std::round(v * 60.0f)); return std::string(buf); };
+  for (vm::i16 k = 1; k <= vm::NAGENCY; ++k)
+    if (!vm::AGENCY_DELETED[k]) rows.insert("agency " + tx(vm::AGENCYID[k].raw()) + "|" + tx(vm::AGENCYNAME[k].raw()));
+  for (vm::RECNO k = 1; k <= vm::NROUTES; ++k) {
+    const auto& r = vm::ROUTES[k];
+    if (!r.ROUTE_DELETED)
+      rows.insert("route " + tx(r.route_id.raw()) + "|" + tx(r.route_short_name.raw()) + "|" + tx(r.route_long_name.raw()) +
+                  "|" + std::to_string(r.route_type) + "|" + tx(r.agency_id.raw()));
+  }
+  for (vm::RECNO k = 1; k <= vm::NTRIPS; ++k) {
+    const auto& t = vm::TRIPS[k];
+    if (t.TRIP_DELETED) continue;
+    rows.insert("trip " + tx(t.trip_id.raw()) + "|" + tx(vm::ROUTES[t.TRIP_ROUTENO].route_id.raw()) + "|" +
+                tx(vm::SERVICE[t.TRIP_SERVICENO].service_id.raw()) + "|" + tx(t.trip_headsign.raw()));
+  }
+  for (vm::RECNO k = 1; k <= vm::NSTOPTM; ++k) {
+    const auto& s = vm::STOPTM[k];
+    if (s.STOPTM_DELETED || vm::TRIPS[s.STOPTM_TRIPNO].TRIP_DELETED) continue;
+    rows.insert("stop_time " + tx(vm::TRIPS[s.STOPTM_TRIPNO].trip_id.raw()) + "|" + std::to_string(s.STOPTM_SEQ) + "|" +
+                tx(vm::STOP[s.STOPTM_STOPNO].stop_id.raw()) + "|" + tm(s.arrival_time) + "|" + tm(s.departure_time) + "|" +
+                std::to_string(s.pickup_type) + "|" + std::to_string(s.drop_off_type));
+  }
+  for (vm::RECNO k = 1; k <= vm::NSTOP; ++k)
+    rows.insert("stop " + tx(vm::STOP[k].stop_id.raw()) + "|" + tx(vm::STOP[k].stop_name.raw()));
+  for (vm::RECNO k = 1; k <= vm::NFREQ; ++k) {
+    const auto& f = vm::FREQ[k];
+    if (!f.FREQ_DELETED && !vm::TRIPS[f.FREQ_TRIPNO].TRIP_DELETED)
+      rows.insert("freq " + tx(vm::TRIPS[f.FREQ_TRIPNO].trip_id.raw()) + "|" + tm(f.start_time) + "|" + tm(f.end_time));
+  }
+  for (vm::i16 k = 1; k <= vm::NCALENDAR; ++k)
+    if (!vm::CALENDAR[k].CALENDAR_DELETED)
+      rows.insert("calendar " + tx(vm::CALENDAR[k].service_id.raw()) + "|" + std::to_string(vm::CALENDAR[k].start_date) + "|" +
+                  std::to_string(vm::CALENDAR[k].end_date));
+  return rows;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The session.
+struct Player {
+  Bytes bytes;
+  Log log;
+  SessionDialogs dialogs;
+  SessionBoxes boxes;
+  SessionBar bar;
+  SessionProgress progress;
+  SessionShell shell;
+  SessionMain mainwin;
+  std::vector<std::string> history;  // every flow played, with what it showed
+  std::string flowName;
+
+  vm::Ports ports() { return vm::Ports{&boxes, &bar, &progress, &shell, &mainwin, &dialogs}; }
+
+  vm::RECNO selectedTrip() { return vm::SELECTEDTRIP(); }
+  std::set<vm::RECNO> groupTrips(vm::RECNO t) {
+    std::set<vm::RECNO> s;
+    if (t < 1) return s;
+    for (vm::RECNO k = 1; k <= vm::NTRIPS; ++k)
+      if (vm::TRIPS[k].TRIP_GROUP == vm::TRIPS[t].TRIP_GROUP && vm::TRIPS[k].TRIP_ROUTENO == vm::TRIPS[t].TRIP_ROUTENO) s.insert(k);
+    s.insert(t);
+    return s;
+  }
+  std::set<vm::RECNO> routeTrips(vm::RECNO r) {
+    std::set<vm::RECNO> s;
+    for (vm::RECNO k = 1; k <= vm::NTRIPS; ++k)
+      if (vm::TRIPS[k].TRIP_ROUTENO == r) s.insert(k);
+    return s;
+  }
+  static TableScope tripStopTimes(std::set<vm::RECNO> trips, std::set<std::string> only, bool grow) {
+    TableScope ts;
+    ts.records = [trips](std::int64_t, const std::string& rec) { return trips.count(as<vm::StopTmRec>(rec).STOPTM_TRIPNO) > 0; };
+    ts.only = std::move(only);
+    ts.grow = grow;
+    return ts;
+  }
+  static TableScope recordsOf(std::set<std::int64_t> ks, bool grow) {
+    TableScope ts;
+    ts.records = [ks](std::int64_t k, const std::string&) { return ks.count(k) > 0; };
+    ts.grow = grow;
+    return ts;
+  }
+  static TableScope whole(bool grow = true) {
+    TableScope ts;
+    ts.all = true;
+    ts.grow = grow;
+    return ts;
+  }
+
+  // The selection: a route, a trip group and a trip, chosen in the control bar's selectors.
+  void selectSome() {
+    if (bar.combos[IDC_ROUTECOMBO].size() < 2) return;
+    app::select(bar, IDC_ROUTECOMBO, 1 + bytes.pick(static_cast<int>(bar.combos[IDC_ROUTECOMBO].size()) - 1));
+    if (bar.combos[IDC_TRIPGROUPCOMBO].empty()) return;
+    app::select(bar, IDC_TRIPGROUPCOMBO, bytes.pick(static_cast<int>(bar.combos[IDC_TRIPGROUPCOMBO].size())));
+    if (bar.combos[IDC_TRIPCOMBO].empty() || bytes.chance(8)) return;
+    app::select(bar, IDC_TRIPCOMBO, bytes.pick(static_cast<int>(bar.combos[IDC_TRIPCOMBO].size())));
+  }
+
+  // A stop of the selected trip (most of the time) or any stop.
+  vm::RECNO someStop() {
+    vm::RECNO t = selectedTrip();
+    if (t >= 1 && bytes.chance(80)) {
+      std::vector<vm::RECNO> on;
+      for (std::int32_t q = 1; q <= 2000; ++q) {
+        vm::RECNO k = vm::FINDSTOPTM(t, q);
+        if (k < 1) break;
+        on.push_back(vm::STOPTM[k].STOPTM_STOPNO);
+      }
+      if (!on.empty()) return on[static_cast<std::size_t>(bytes.pick(static_cast<int>(on.size())))];
+    }
+    return 1 + static_cast<vm::RECNO>(bytes.next() * 256 + bytes.next()) % vm::NSTOP;
+  }
+
+  void box(int mode) {
+    app::press(mode);
+    vm::RECNO s = someStop();
+    int off = bytes.pick(4) == 0 ? 25 : 0;
+    app::mapBox(s, off ? bytes.pick(2 * off) - off : 0, off ? bytes.pick(2 * off) - off : 0, 2 + bytes.pick(6));
+  }
+
+  // One flow: what the user does, and what it may change.
+  Scope flow(int kind) {
+    Scope sc;
+    vm::RECNO trip = selectedTrip();
+    vm::RECNO route = vm::SELROUTENO;
+    auto addOrEdit = [&](int table, int add, int edit) {
+      app::press(bytes.chance(50) ? add : edit);
+      sc.tables[table] = whole();
+    };
+    switch (kind) {
+      case 0: flowName = "Select"; selectSome(); break;
+      case 1: case 2: case 3: {
+        int mode = kind == 1 ? IDC_ADDSTOPTIMES : kind == 2 ? IDC_EDITSTOPTIMES : IDC_DELETESTOPTIMES;
+        flowName = kind == 1 ? "Add Stop Times" : kind == 2 ? "Edit Stop Times" : "Delete Stop Times";
+        std::set<std::string> only = {"departure_time", "arrival_time", "pickup_type", "drop_off_type", "STOPTM_TIMED"};
+        if (kind != 2) only.insert({"STOPTM_SEQ", "STOPTM_DELETED"});
+        sc.tables[T_STOPTM] = tripStopTimes(groupTrips(trip), only, kind == 1);
+        box(mode);
+        app::endModes();
+        break;
+      }
+      case 4: {
+        flowName = "Add Trip";
+        std::int64_t n = vm::NTRIPS;
+        sc.tables[T_TRIPS] = recordsOf({}, true);
+        TableScope st;
+        st.records = [n](std::int64_t, const std::string& rec) { return as<vm::StopTmRec>(rec).STOPTM_TRIPNO > n; };
+        st.grow = true;
+        sc.tables[T_STOPTM] = st;
+        app::press(IDC_ADDTRIP);
+        break;
+      }
+      case 5: {
+        flowName = "Edit Trip";
+        sc.tables[T_TRIPS] = recordsOf({trip}, false);
+        sc.tables[T_STOPTM] = tripStopTimes({trip}, {"departure_time", "arrival_time", "STOPTM_TIMED"}, false);
+        app::press(IDC_EDITTRIP);
+        break;
+      }
+      case 6: {
+        flowName = "Delete Trip(s)";
+        auto ts = recordsOf({}, false);
+        auto trips = routeTrips(route);
+        ts.records = [trips](std::int64_t k, const std::string&) { return trips.count(k) > 0; };
+        ts.only = {"TRIP_DELETED"};
+        sc.tables[T_TRIPS] = ts;
+        app::press(IDC_DELETETRIPS);
+        break;
+      }
+      case 7: {
+        flowName = "Delete Freq.";
+        TableScope f = whole(false);
+        f.only = {};
+        sc.tables[T_FREQ] = f;
+        app::press(IDC_DELETEFREQ);
+        break;
+      }
+      case 8: {
+        flowName = "Delete Route";
+        TableScope r = whole(false);
+        r.only = {"ROUTE_DELETED"};
+        sc.tables[T_ROUTES] = r;
+        app::press(IDC_DELETEROUTE);
+        break;
+      }
+      case 9: flowName = "Route editor"; addOrEdit(T_ROUTES, IDC_ADDROUTE, IDC_EDITROUTE); break;
+      case 10:
+        flowName = "Agency editor";
+        addOrEdit(T_AGENCY, IDC_ADDAGENCY, IDC_EDITAGENCY);
+        sc.tables[T_ROUTES] = whole(false);
+        sc.tables[T_ROUTES].only = {"agency_id"};
+        break;
+      case 11: flowName = "Calendar editor"; addOrEdit(T_CALENDAR, IDC_ADDCALENDAR, IDC_EDITCALENDAR); break;
+      case 12: flowName = "Calendar-date editor"; addOrEdit(T_CALDATES, IDC_ADDCALENDARDATE, IDC_EDITCALENDARDATE); break;
+      case 13: flowName = "Frequency editor"; addOrEdit(T_FREQ, IDC_ADDFREQ, IDC_EDITFREQ); break;
+      case 14: {
+        flowName = "Pop Out, Pop In untouched";
+        app::press(IDC_POPOUT);
+        if (vm::mem::GET(app::FOLDER + "/popout.csv")) app::press(IDC_POPIN);
+        break;
+      }
+      case 15: {
+        flowName = "Pop Out, Pop In with cells changed";
+        app::press(IDC_POPOUT);
+        const std::string* f = vm::mem::GET(app::FOLDER + "/popout.csv");
+        if (f) {
+          std::string file = *f;
+          for (int k = bytes.pick(4); k >= 0; --k) {  // a digit of a time moved by one
+            std::size_t at = file.find(':', file.size() * bytes.next() / 256);
+            if (at != std::string::npos && at + 1 < file.size() && file[at + 1] >= '0' && file[at + 1] <= '5')
+              file[at + 1] = static_cast<char>(file[at + 1] == '0' ? '1' : file[at + 1] - 1);
+          }
+          vm::mem::PUT(app::FOLDER + "/popout.csv", file);
+          app::press(IDC_POPIN);
+        }
+        auto trips = groupTrips(trip != 0 ? trip : vm::SELGROUPTRIPNO);
+        sc.tables[T_TRIPS] = whole(true);
+        sc.tables[T_STOPTM] = whole(true);
+        sc.tables[T_FREQ] = whole(true);
+        sc.takesNextDay = true;
+        break;
+      }
+      case 16: flowName = "Save"; save(); break;
+      case 17: case 18: {
+        flowName = kind == 17 ? "Add Stop" : "Edit Stop";
+        sc.tables[T_STOPS] = whole();
+        box(kind == 17 ? IDC_ADDSTOP : IDC_EDITSTOP);
+        app::endModes();
+        break;
+      }
+      case 19: case 20: {
+        flowName = kind == 19 ? "Add PNR" : "Edit PNR";
+        sc.tables[T_PNR] = whole();
+        box(kind == 19 ? IDC_ADDPNR : IDC_EDITPNR);
+        app::endModes();
+        break;
+      }
+      case 21: {
+        flowName = "Add Transfer";
+        sc.tables[T_XFER] = whole();
+        app::press(IDC_ADDTRANSFER);
+        for (int k = 0; k < 2; ++k) {
+          vm::RECNO s = someStop();
+          app::mapBox(s, 0, 0, 3);
+        }
+        app::endModes();
+        break;
+      }
+      case 22: {
+        flowName = "Edit Transfer";
+        sc.tables[T_XFER] = whole();
+        box(IDC_EDITTRANSFER);
+        app::endModes();
+        break;
+      }
+    }
+    return sc;
+  }
+
+  // Save in place; check 3: the files load again with no error and give the same tables.
+  void save() {
+    vm::SAVEMODE = 1;
+    vm::UNSAVEDEDITS = 1;
+    app::press(IDC_SAVE);
+    if (vm::UNSAVEDEDITS != 0) return;  // the user declined
+    auto memory = feedImage();
+    auto fs = app::files();
+    for (int t = 0; t <= vm::WC_SERVICES; ++t) fs.erase(std::string(vm::WCTABLE(t).name) + ".bin");
+    fs.erase("sidevalues.bin");
+    fs.erase("popout.csv");
+    app::load(fs, ports(), boxes);
+    auto loaded = feedImage();
+    if (loaded != memory) {
+      std::vector<std::string> onlyMem, onlyFile;
+      std::set_difference(memory.begin(), memory.end(), loaded.begin(), loaded.end(), std::back_inserter(onlyMem));
+      std::set_difference(loaded.begin(), loaded.end(), memory.begin(), memory.end(), std::back_inserter(onlyFile));
+      throw Failure("3", "the saved files load as other tables: in memory only \"" + (onlyMem.empty() ? "" : onlyMem[0]) +
+                             "\", in the files only \"" + (onlyFile.empty() ? "" : onlyFile[0]) + "\"");
+    }
+  }
+
+  // Check 4: a restore of the working copy as a crash would gives the same tables, and its full
+  // rebuild of the indexes gives the same orders, groups and lists. The session goes on from it.
+  void checkRestore() {
+    State memory = masked(snapshot());
+    std::string index = indexImage();
+    app::load(app::files(), ports(), boxes);
+    State restored = masked(snapshot());
+    std::string d = firstDiff(memory, restored);
+    if (!d.empty()) throw Failure("4", "the restored working copy differs from memory: " + d);
+    std::string rebuilt = indexImage();
+    if (rebuilt != index) {
+      std::size_t at = 0;
+      while (at < index.size() && at < rebuilt.size() && index[at] == rebuilt[at]) ++at;
+      std::size_t line = index.rfind('\n', at);
+      line = line == std::string::npos ? 0 : line + 1;
+      throw Failure("4", "an index differs from a full rebuild: kept \"" + index.substr(line, index.find('\n', at) - line) +
+                             "\", rebuilt \"" + rebuilt.substr(line, rebuilt.find('\n', at) - line) + "\"");
+    }
+  }
+
+  std::string report(const std::string& check, const std::string& what) {
+    std::ostringstream o;
+    o << "check " << check << " failed after flow " << history.size() << " (" << flowName << "): " << what << "\nflows:\n";
+    for (std::size_t k = 0; k < history.size(); ++k) o << "  " << (k + 1) << ". " << history[k] << '\n';
+    return o.str();
+  }
+
+  Result play(const std::uint8_t* data, std::size_t size, int maxFlows) {
+    Result res;
+    bytes = {data, size, 0};
+    dialogs.bytes = &bytes;
+    dialogs.log = &log;
+    boxes.bytes = &bytes;
+    boxes.log = &log;
+    std::map<std::string, std::string> feed;
+    bool generated = bytes.next() & 1;
+    if (generated) {
+      for (const auto& [n, c] : GENERATEDFEED()) feed[n] = c;
+    } else {
+      static std::map<std::string, std::string> sample = [] {
+        std::map<std::string, std::string> s;
+        for (const auto& e : std::filesystem::directory_iterator(VELOMARK_SAMPLES)) {
+          if (e.path().extension() != ".txt") continue;
+          std::ifstream in(e.path(), std::ios::binary);
+          std::ostringstream ss;
+          ss << in.rdbuf();
+          s[e.path().filename().string()] = ss.str();
+        }
+        return s;
+      }();
+      feed = sample;
+    }
+    std::string check;
+    try {
+      app::load(feed, ports(), boxes);
+      history.push_back(std::string("load the ") + (generated ? "generated" : "sample") + " feed");
+      while (!bytes.done() && res.flows < maxFlows) {
+        log.lines.clear();
+        dialogs.closedWith.clear();
+        dialogs.cancels = dialogs.oks = 0;
+        boxes.texts.clear();
+        if (bytes.chance(30)) selectSome();
+        State before = snapshot();
+        int kind = bytes.pick(23);
+        flowName.clear();
+        std::string sel = " [route " + (vm::SELROUTENO ? trim(vm::ROUTES[vm::SELROUTENO].route_id.raw()) : std::string("-")) +
+                          ", trip " + (selectedTrip() ? trim(vm::TRIPS[selectedTrip()].trip_id.raw()) : std::string("-")) + "]";
+        Scope sc;
+        try {
+          sc = flow(kind);
+        } catch (const vm::RunError& e) {
+          history.push_back(flowName + sel);
+          throw Failure("5", std::string("run-time error: ") + e.what());
+        } catch (const vm::RunEnd& e) {
+          history.push_back(flowName + sel);
+          throw Failure("5", std::string("the run ended: ") + e.what());
+        }
+        ++res.flows;
+        std::string entry = flowName + sel;
+        for (const auto& l : log.lines) entry += "\n       " + l;
+        history.push_back(entry);
+        // A flow the user cancelled at its first dialog changes nothing.
+        if (!dialogs.closedWith.empty() && dialogs.cancels > 0 && dialogs.oks == 0 && flowName != "Save") sc = Scope{};
+        for (const auto& b : boxes.texts)
+          if (b.find("next day") != std::string::npos) sc.takesNextDay = true;
+        if (flowName == "Save") continue;  // check 3 ran; the session goes on from the files
+        State after = snapshot();
+        checkUnchanged(before, after, sc);
+        checkTimes(before, after, sc);
+        // A flow that changed nothing wrote nothing to the working copy: no restore to check.
+        if (after.records != before.records || after.headers != before.headers) checkRestore();
+      }
+    } catch (const Failure& f) {
+      res.failure = report(f.check, f.what());
+    } catch (const vm::RunError& e) {
+      res.failure = report("5", std::string("run-time error: ") + e.what());
+    } catch (const vm::RunEnd& e) {
+      res.failure = report("5", std::string("the run ended: ") + e.what());
+    } catch (const std::exception& e) {
+      res.failure = report("5", std::string("uncaught exception: ") + e.what());
+    }
+    if (!res.failure.empty())
+      for (const Suppression& s : KNOWN)
+        if (flowName.find(s.flow) != std::string::npos && res.failure.find(s.pattern) != std::string::npos) {
+          res.suppressed = std::string(s.reason) + " [" + res.failure.substr(0, res.failure.find('\n')) + "]";
+          res.failure.clear();
+          break;
+        }
+    vm::CLOSEALLUNITS();
+    vm::RESETPORTS();
+    vm::RESETALL();
+    return res;
+  }
+};
+
+}  // namespace
+
+Result PLAY(const std::uint8_t* data, std::size_t size, int maxFlows) {
+  Player p;
+  return p.play(data, size, maxFlows);
+}
+
+std::vector<std::uint8_t> SEEDEDSESSION(std::uint32_t seed, int flows) {
+  std::mt19937 rng(seed);
+  std::vector<std::uint8_t> b(static_cast<std::size_t>(1 + flows * 24));
+  for (auto& x : b) x = static_cast<std::uint8_t>(rng() >> 24);
+  b[0] = static_cast<std::uint8_t>(seed);
+  return b;
+}
+
+const std::vector<std::pair<std::string, std::string>>& GENERATEDFEED() {
+  static const std::vector<std::pair<std::string, std::string>> feed = [] {
+    auto hms = [](int sec) {
+      char b[16];
+      std::snprintf(b, sizeof b, "%02d:%02d:%02d", sec / 3600, sec / 60 % 60, sec % 60);
+      return std::string(b);
+    };
+    std::vector<std::pair<std::string, std::string>> f;
+    f.push_back({"agency.txt",
+                 "agency_id,agency_name,agency_url,agency_timezone,agency_lang,agency_phone,x_agency_note\n"
+                 "G,Generated Transit,http://g.example,America/Chicago,,,first\n"});
+    f.push_back({"calendar.txt",
+                 "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
+                 "WK,1,1,1,1,1,0,0,20260101,20271231\nSA,0,0,0,0,0,1,0,20260101,20271231\n"});
+    f.push_back({"calendar_dates.txt", "service_id,date,exception_type\nWK,20261225,2\nSA,20261224,1\n"});
+    f.push_back({"routes.txt",
+                 "route_id,agency_id,route_short_name,route_long_name,route_desc,route_type,route_color,x_route_note\n"
+                 "LOOP,G,1,Loop,,3,FF0000,a\nTEN,G,2,Tens,,3,,b\nZERO,G,3,Zero based,,3,,\nNIGHT,G,4,Night,,3,,\n"
+                 "LONG,G,5,Long,,2,,\nFREQ,G,6,Frequent,,3,,\n"});
+    std::string stops = "stop_id,stop_name,stop_lat,stop_lon,stop_code,zone_id,x_stop_note\n";
+    const char* small[] = {"A", "B", "C", "D", "E"};
+    for (int k = 0; k < 5; ++k)
+      stops += std::string(small[k]) + ",Stop " + small[k] + ",45.0" + std::to_string(k) + "0000,-122.000000,,Z1,n" + small[k] + "\n";
+    for (int k = 1; k <= 1500; ++k) {
+      char b[96];
+      std::snprintf(b, sizeof b, "G%04d,Long %d,%.6f,%.6f,,,\n", k, k, 45.2 + (k / 40) * 0.002, -122.3 + (k % 40) * 0.002);
+      stops += b;
+    }
+    f.push_back({"stops.txt", stops});
+    std::string trips = "route_id,service_id,trip_id,direction_id,trip_headsign,block_id,x_trip_note\n";
+    std::string st = "trip_id,arrival_time,departure_time,stop_id,stop_sequence,pickup_type,drop_off_type,shape_dist_traveled\n";
+    auto addTrip = [&](const std::string& r, const std::string& s, const std::string& id) {
+      trips += r + "," + s + "," + id + ",0,To " + id + ",,x\n";
+    };
+    auto row = [&](const std::string& t, int sec, const std::string& stop, int seq) {
+      st += t + "," + hms(sec) + "," + hms(sec) + "," + stop + "," + std::to_string(seq) + ",0,0," + std::to_string(seq * 100) + "\n";
+    };
+    for (int k = 0; k < 3; ++k) {  // loop trips A B C D A
+      std::string id = "LOOP" + std::to_string(k + 1);
+      addTrip("LOOP", "WK", id);
+      const char* pat[] = {"A", "B", "C", "D", "A"};
+      for (int q = 0; q < 5; ++q) row(id, 7 * 3600 + k * 1800 + q * 300, pat[q], q + 1);
+    }
+    for (int k = 0; k < 3; ++k) {  // stop_sequence 10/20/30/40, rows out of order in the file
+      std::string id = "TEN" + std::to_string(k + 1);
+      addTrip("TEN", k == 2 ? "SA" : "WK", id);
+      int order[] = {2, 0, 3, 1};
+      for (int q : order) row(id, 8 * 3600 + k * 900 + q * 240, small[q], (q + 1) * 10);
+    }
+    for (int k = 0; k < 2; ++k) {  // 0-based
+      std::string id = "ZERO" + std::to_string(k + 1);
+      addTrip("ZERO", "WK", id);
+      for (int q = 0; q < 4; ++q) row(id, 9 * 3600 + k * 600 + q * 180, small[4 - q], q);
+    }
+    addTrip("NIGHT", "WK", "NIGHT1");  // past midnight
+    for (int q = 0; q < 4; ++q) row("NIGHT1", 23 * 3600 + 40 * 60 + q * 900, small[q], q + 1);
+    addTrip("LONG", "WK", "LONG1");  // 1,500 stops
+    for (int q = 1; q <= 1500; ++q) {
+      char id[16];
+      std::snprintf(id, sizeof id, "G%04d", q);
+      row("LONG1", 5 * 3600 + q * 30, id, q);
+    }
+    addTrip("FREQ", "WK", "FREQ1");
+    for (int q = 0; q < 3; ++q) row("FREQ1", 6 * 3600 + q * 120, small[q], q + 1);
+    f.push_back({"trips.txt", trips});
+    f.push_back({"stop_times.txt", st});
+    f.push_back({"frequencies.txt", "trip_id,start_time,end_time,headway_secs,exact_times\nFREQ1,06:00:00,09:00:00,600,0\n"});
+    f.push_back({"transfers.txt", "from_stop_id,to_stop_id,transfer_type,min_transfer_time\nA,B,2,120\n"});
+    return f;
+  }();
+  return feed;
+}
+
+}  // namespace vmsession

@@ -1,0 +1,29 @@
+// The session player: a stream of bytes (from libFuzzer or a seeded generator) played as whole
+// user flows through the dialog, message-box, shell and control-bar ports, with checks after every
+// flow that the feed holds exactly what the flows asked for. Used by the fixed-seed test and by
+// the fuzz target fuzz_session; it does not depend on GoogleTest's assertions.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vmsession {
+
+struct Result {
+  std::string failure;     // "" when every check held; else the report with the flow sequence
+  long flows = 0;          // flows played
+  std::string suppressed;  // the known fault that ended the session early, if any
+};
+
+// Plays one session. The first byte chooses the feed (the sample feed or the generated one); the
+// rest chooses the flows and what the user does in them. At most maxFlows flows are played.
+Result PLAY(const std::uint8_t* data, std::size_t size, int maxFlows = 64);
+
+// The bytes of a seeded session of about `flows` flows.
+std::vector<std::uint8_t> SEEDEDSESSION(std::uint32_t seed, int flows);
+
+// The generated feed: file name -> contents.
+const std::vector<std::pair<std::string, std::string>>& GENERATEDFEED();
+
+}  // namespace vmsession
