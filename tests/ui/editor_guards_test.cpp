@@ -153,10 +153,10 @@ TEST_F(EditorGuardsTest, TheFrequencyListKeepsToTheChosenTrip) {
   FREQ[1].FREQ_TRIPNO = chosen;
   FREQ[2].FREQ_TRIPNO = sibling;
   BUILDFREQPICKLIST();
-  EXPECT_EQ(FREQPICKLIST.no, (std::vector<std::int64_t>{1}));
+  EXPECT_EQ(FREQPICKLIST.recnos, (std::vector<RECNO>{1}));
   TRIPSELPOS = 0;  // the trip group alone: both
   BUILDFREQPICKLIST();
-  EXPECT_EQ(FREQPICKLIST.no, (std::vector<std::int64_t>{1, 2}));
+  EXPECT_EQ(FREQPICKLIST.recnos, (std::vector<RECNO>{1, 2}));
 }
 
 }  // namespace
