@@ -221,6 +221,41 @@ TEST_F(StopTimeTest, AddForAGroupOfSingleStopTripsKeepsEachTripsOwnTime) {
   EXPECT_NEAR(STOPTM[at("SOLO2", "X")].arrival_time, hms(9, 33, 25), 5 * SECOND);
 }
 
+// A group edit moves each trip's stop time by the selected trip's change of arrival and of
+// departure; where the trips' dwells differ, a departure may not end up before its arrival.
+TEST_F(StopTimeTest, AGroupEditNeverLeavesADepartureBeforeItsArrival) {
+  struct Case {
+    const char* name;
+    float arr, dep;  // typed for T2's B (loaded 09:10:00 - 09:10:30)
+    float t1Arr, t1Dep;  // T1's B after it (loaded 08:10:00 - 08:10:00)
+  } cases[] = {
+      {"dwell removed", hms(9, 10), hms(9, 10), hms(8, 9, 30), hms(8, 9, 30)},
+      {"dwell kept, both later", hms(9, 12), hms(9, 12, 30), hms(8, 12), hms(8, 12)},
+      {"dwell longer", hms(9, 10), hms(9, 11), hms(8, 10), hms(8, 10, 30)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reload();
+    selectTrip("T2");
+    NEWSTOPTMREC = at("T2", "B");
+    NEWSTOPNO = stop("B");
+    STOPOCCURRENCE = 1;
+    REFSEQ = DLGSEQ = 2;
+    REFARR = STOPTM[NEWSTOPTMREC].arrival_time;
+    REFDEP = STOPTM[NEWSTOPTMREC].departure_time;
+    NEWARR = c.arr;
+    NEWDEP = c.dep;
+    DownstreamDelay = 0;
+    NEWPICKUP = NEWDROPOFF = 0;
+    ASSERT_TRUE(STORESTOPTIME(false, true));
+    const StopTmRec& b = STOPTM[at("T1", "B")];
+    EXPECT_NEAR(b.arrival_time, c.t1Arr, SECOND / 2);
+    EXPECT_NEAR(b.departure_time, c.t1Dep, SECOND / 2);
+    EXPECT_NEAR(STOPTM[at("T2", "B")].arrival_time, c.arr, SECOND / 2);
+    EXPECT_NEAR(STOPTM[at("T2", "B")].departure_time, c.dep, SECOND / 2);
+  }
+}
+
 // The stop_sequence values a save writes for each trip, as "trip:v,v,...;" in file order.
 std::string savedSequences(TempDir& dir, ScriptedMessageBox& msg) {
   SAVEMODE = 1;

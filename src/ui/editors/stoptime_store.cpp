@@ -88,6 +88,9 @@ bool STORESTOPTIME(bool add, bool allTrips) {
       if (ref >= 1) {
         arr = STOPTM[ref].arrival_time + REFARR;
         dep = STOPTM[ref].departure_time + REFDEP;
+        // Trips whose dwells differ from the selected trip's: the departure leads, and the
+        // arrival never comes after it.
+        if (dep < arr) arr = dep;
       }
     }
     RECNO rec = 0;
