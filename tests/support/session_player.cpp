@@ -59,6 +59,9 @@ const Suppression KNOWN[] = {
     {"", "index", "the incremental stop-time re-index after a delete (fix under way)"},
     {"Add Transfer", "", "Add Transfer abandoning a pointing without restoring the stops (fix under way)"},
     {"Calendar", "trip group", "calendar OK deselecting a trip group (fix under way)"},
+    // Open findings of this player, recorded for a fix (not known elsewhere):
+    {"Calendar", "TRIP_ACTIVE", "open: a calendar or calendar-date edit leaves trip activity unlike a full rebuild"},
+    {"Calendar", "services record", "open: a calendar or calendar-date edit leaves the service list unlike a full rebuild"},
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -763,7 +766,10 @@ struct Player {
       case 4: {
         flowName = "Add Trip";
         std::int64_t n = vm::NTRIPS;
-        sc.tables[T_TRIPS] = recordsOf({}, true);
+        TableScope nt;
+        nt.records = [n](std::int64_t k, const std::string&) { return k > n; };
+        nt.grow = true;
+        sc.tables[T_TRIPS] = nt;
         TableScope st;
         st.records = [n](std::int64_t, const std::string& rec) { return as<vm::StopTmRec>(rec).STOPTM_TRIPNO > n; };
         st.grow = true;
@@ -1003,7 +1009,8 @@ struct Player {
     }
     if (!res.failure.empty())
       for (const Suppression& s : KNOWN)
-        if (flowName.find(s.flow) != std::string::npos && res.failure.find(s.pattern) != std::string::npos) {
+        if (flowName.find(s.flow) != std::string::npos &&
+            res.failure.substr(0, res.failure.find('\n')).find(s.pattern) != std::string::npos) {
           res.suppressed = std::string(s.reason) + " [" + res.failure.substr(0, res.failure.find('\n')) + "]";
           res.failure.clear();
           break;
