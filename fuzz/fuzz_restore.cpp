@@ -16,6 +16,9 @@
 
 namespace {
 constexpr int NFILES = vm::WC_SERVICES + 1;
+// The run mark of the sample's working copy: fixed, so that a corpus file carries the mark of the
+// copy it replaces a file of, and the restore gets past the check that all files are of one run.
+constexpr std::uint64_t MARK = 0x4B52414D4F4C4556;  // "VELOMARK"
 std::map<std::string, std::string> feed;  // the text files and the working copy
 std::string binName(int k) { return std::string(vm::WCTABLE(k).name) + ".bin"; }
 }  // namespace
@@ -26,6 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   vm::GTFSFILENAME = vmfuzz::FOLDER;
   vmfuzz::Run([] {
     vm::READGTFS();
+    vm::WCRUNMARK = MARK;
     vm::SAVEGTFSBINARY(99, 0);
   });
   feed = text;

@@ -3,8 +3,11 @@
 // clear load error instead of being read as garbage.
 #include "load/restore.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/runtime.h"
@@ -42,7 +45,10 @@ struct LoadedSequence {
 };
 std::vector<LoadedSequence> loadedSequences;
 bool sideFileFound = false;
+// The run mark of each file read, with the file's name, in the order they were read.
+std::vector<std::pair<std::string, std::uint64_t>> runMarks;
 ResetHook hook([] {
+  runMarks.clear();
   sideFileFound = false;
   restoredFrom.clear();
   haveSavedServices = false;
@@ -70,6 +76,8 @@ std::string openTable(int index, const std::string& folder, fio::Reader& in, std
   if (!in.open(path)) return missing(path);
   hdr.assign(t.headerSize(), 0);
   if (in.read(hdr.data(), hdr.size()) != hdr.size()) return damaged(path, "ends inside its header");
+  runMarks.emplace_back(std::string(t.name) + ".bin",
+                        static_cast<std::uint64_t>(WCINT(hdr.data() + hdr.size() - sizeof WCRUNMARK, sizeof WCRUNMARK)));
   count = WCINT(hdr.data(), t.header[0].n);
   if (count < 0 || count > t.capacity)
     return damaged(path, "holds the count " + std::to_string(count) + ", outside 0 to " + std::to_string(t.capacity) +
@@ -187,6 +195,28 @@ std::string readServices(const std::string& folder) {
   return {};
 }
 
+// All files carry the mark of one run; a write that failed part way can leave files of two runs,
+// whose records do not belong together (stop times of one run over the trips of another). The
+// files are named by run, the run of agency.bin first.
+std::string checkRunMarks(const std::string& folder) {
+  std::vector<std::uint64_t> marks;
+  std::vector<std::string> groups;
+  for (auto& [name, mark] : runMarks) {
+    std::size_t g = 0;
+    while (g < marks.size() && marks[g] != mark) ++g;
+    if (g == marks.size()) {
+      marks.push_back(mark);
+      groups.emplace_back();
+    }
+    groups[g] += (groups[g].empty() ? "" : ", ") + name;
+  }
+  if (groups.size() < 2) return {};
+  std::string e = "GTFS binary backup files in " + folder +
+                  " were written by different runs. Previous GTFS run NOT restored.\n  One run wrote " + groups[0];
+  for (std::size_t g = 1; g < groups.size(); ++g) e += ";\n  another run wrote " + groups[g];
+  return e + ".";
+}
+
 // Record numbers that records hold must name records of the restored tables, and dates be dates.
 std::string checkReferences(const std::string& folder) {
   auto bad = [&](int index, std::int64_t k, const char* what) {
@@ -225,17 +255,30 @@ std::string checkReferences(const std::string& folder) {
 
 }  // namespace
 
-std::string READWORKINGCOPY(const std::string& folder) {
-  restoredFrom = folder;
-  haveSavedServices = false;
-  loadedSequences.clear();
+namespace {
+std::string readWorkingCopy(const std::string& folder) {
   for (int index = 0; index < STOPTIMES; ++index)
     if (auto e = readCounted(index, folder); !e.empty()) return e;
   if (auto e = readStopTimes(folder); !e.empty()) return e;
   if (auto e = readServices(folder); !e.empty()) return e;
+  if (auto e = checkRunMarks(folder); !e.empty()) return e;
   if (auto e = checkReferences(folder); !e.empty()) return e;
   if (auto e = READSIDEFILE(folder, sideFileFound); !e.empty()) return damaged(JOINPATH(folder, WC_SIDEFILE), e);
   return {};
+}
+}  // namespace
+
+std::string READWORKINGCOPY(const std::string& folder) {
+  restoredFrom = folder;
+  haveSavedServices = false;
+  loadedSequences.clear();
+  runMarks.clear();
+  // Reading a header takes its mark; a restored copy's mark becomes this run's, so that the run
+  // goes on writing that copy. A refused copy leaves the run its own.
+  const std::uint64_t ownMark = WCRUNMARK;
+  std::string e = readWorkingCopy(folder);
+  if (!e.empty()) WCRUNMARK = ownMark;
+  return e;
 }
 
 std::string KEEPTRIPSERVICES() {

@@ -92,6 +92,59 @@ void discard(const std::vector<Pending>& files) {
   for (auto& f : files) fio::REMOVEFILE(f.temp);
 }
 
+// The files a restructured save takes from the feed folder besides the ten tables, so that its
+// trips' shapes resolve: shapes.txt with the rows of the shapes its trips use, and feed_info.txt
+// as it is. Each goes to a temporary file like a table; one the feed lacks leaves none behind.
+bool takeFromFeed(const std::string& folder, std::vector<Pending>& files) {
+  std::string feed = trimmed(GTFSFILENAME.view());
+  auto unreadable = [&](const std::string& from) {
+    LONGMESSAGE = "Error: Could not read GTFS file: " + from +
+                  " Restructured GTFS file **NOT** saved. Make sure that the file is not open in another program.";
+    error(LONGMESSAGE);
+    discard(files);
+    return false;
+  };
+  Pending shapes{JOINPATH(folder, "shapes.txt.tmp"), JOINPATH(folder, "shapes.txt"), false};
+  std::string from = JOINPATH(feed, "shapes.txt");
+  fio::Writer out;
+  if (!out.open(shapes.temp)) {
+    LONGMESSAGE = "Error: Could not create output GTFS file: " + folder + "shapes.txt" +
+                  " GTFS file **NOT** saved. Make sure that the directory exists and the file is "
+                  "not open in another program.";
+    error(LONGMESSAGE);
+    discard(files);
+    return false;
+  }
+  files.push_back(shapes);
+  save::Taken taken = save::WRITEUSEDSHAPES(out, from);
+  if (taken == save::Taken::ReadFailed) {
+    out.abandon();
+    return unreadable(from);
+  }
+  files.back().keep = taken == save::Taken::Written;
+  if (!out.close()) {
+    LONGMESSAGE = "Error: Could not write output GTFS file: " + folder + "shapes.txt" +
+                  " GTFS file **NOT** saved. Make sure that the disk is not full.";
+    error(LONGMESSAGE);
+    discard(files);
+    return false;
+  }
+  Pending info{JOINPATH(folder, "feed_info.txt.tmp"), JOINPATH(folder, "feed_info.txt"), false};
+  from = JOINPATH(feed, "feed_info.txt");
+  files.push_back(info);
+  if (!fio::EXISTS(from)) return true;
+  if (!fio::COPYFILE(from, info.temp)) {
+    LONGMESSAGE = "Error: Could not copy " + from + " to " + info.temp +
+                  " GTFS file **NOT** saved. Make sure that the disk is not full and the file is not open in "
+                  "another program.";
+    error(LONGMESSAGE);
+    discard(files);
+    return false;
+  }
+  files.back().keep = true;
+  return true;
+}
+
 // Writes the ten files to temporary files in the output folder; false after the error box.
 bool writeTemporaries(bool restructured, std::vector<Pending>& files) {
   const save::TableWriter* writers = save::TABLEWRITERS();
@@ -118,7 +171,7 @@ bool writeTemporaries(bool restructured, std::vector<Pending>& files) {
       return false;
     }
   }
-  return true;
+  return !restructured || takeFromFeed(folder, files);
 }
 
 // Where the old version of an output file is kept while the files are replaced: its copy in the

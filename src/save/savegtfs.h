@@ -16,9 +16,14 @@ extern Text<400> RESTRUCTDIR;      // the restructure folder chosen on the contr
 extern std::int16_t FEEDJUSTSAVED;
 extern std::int16_t UNSAVEDEDITS;  // 1 after an accepted edit, until a completed save in place
 
-// Writes the ten text files (SAVEMODE 1 into the feed folder, 2 into RESTRUCTDIR). Everything is
+// Writes the ten text files (SAVEMODE 1 into the feed folder, 2 into RESTRUCTDIR, there with the
+// shapes its trips use and the feed information taken from the feed folder). Everything is
 // reported in message boxes; UNSAVEDEDITS tells the caller whether a save in place completed.
 void SAVEGTFS();
+
+// The fare tables a feed folder may hold (file names): a restructured save leaves them out, since
+// they name routes and stops that it renames or drops.
+const std::vector<const char*>& RESTRUCTUREDFARETABLES();
 
 // For each stop 1 to NSTOP (entry 0 unused), the record of the stop that its parent_station names
 // (the first stop with that stop_id), 0 when it names none.

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "feed/columns.h"
@@ -595,6 +596,42 @@ const TableWriter writers[NTABLEWRITERS] = {
 
 const TableWriter* TABLEWRITERS() { return writers; }
 
+Taken WRITEUSEDSHAPES(fio::Writer& out, const std::string& from) {
+  std::unordered_set<std::string> used;
+  for (RECNO k = 1, n = NTRIPS; k <= n; ++k) {
+    const TripRec& t = TRIPS[k];
+    std::string problem;
+    if (t.shape_id.blank() || !tripWritten(t, true, problem)) continue;
+    used.emplace(TRIMBOTH(FULLVALUE(SIDE_TRIPS, k, 8, t.shape_id.view(), t.shape_id.size())));
+  }
+  if (used.empty() || !fio::EXISTS(from)) return Taken::Absent;
+  LineReader in;
+  std::string_view l;
+  if (!in.open(from)) return Taken::ReadFailed;
+  if (!in.next(l)) return in.failed() ? Taken::ReadFailed : Taken::Absent;
+  // The shape_id column, named as the loader matches names (any case, blanks and a byte-order
+  // mark ignored). A file without one is taken whole: none of its rows can be told apart.
+  CsvLine csv(l);
+  int idColumn = 0;
+  for (int c = 1; c <= csv.count() && idColumn == 0; ++c) {
+    std::string name = NOBLANK(UPPER(csv.text(c)));
+    if (name.starts_with("\xEF\xBB\xBF")) name.erase(0, 3);
+    if (TRIM(name) == "SHAPE_ID") idColumn = c;
+  }
+  out.line(l);
+  std::size_t rows = 0;
+  while (in.next(l)) {
+    if (idColumn != 0) {
+      csv.set(l);
+      if (!used.count(std::string(TRIMBOTH(csv.text(idColumn))))) continue;
+    }
+    out.line(l);
+    ++rows;
+  }
+  if (in.failed()) return Taken::ReadFailed;
+  return rows > 0 ? Taken::Written : Taken::Absent;
+}
+
 SaveProblem CHECKSAVE(bool restructured) {
   REFRESHSTOPTIMEORDER();
   for (RECNO k = 1, n = NTRIPS; k <= n; ++k) {
@@ -613,6 +650,15 @@ SaveProblem CHECKSAVE(bool restructured) {
 }  // namespace vm::save
 
 namespace vm {
+
+const std::vector<const char*>& RESTRUCTUREDFARETABLES() {
+  static const std::vector<const char*> names = {
+      "fare_attributes.txt", "fare_rules.txt",      "fare_media.txt",          "fare_products.txt",
+      "fare_leg_rules.txt",  "fare_leg_join_rules.txt", "fare_transfer_rules.txt", "rider_categories.txt",
+      "timeframes.txt",      "areas.txt",           "stop_areas.txt",          "networks.txt",
+      "route_networks.txt"};
+  return names;
+}
 
 std::vector<RECNO> PARENTSTATIONS() {
   const auto n = static_cast<std::size_t>(NSTOP > 0 ? NSTOP : 0);

@@ -1,28 +1,33 @@
 // The working-copy layout, file by file. Records are packed in memory to their working-copy image,
 // so most records are copied whole; the agency columns and the transfer's ISTOP2 copy are not.
 //
-//  1. agency.bin          NAGENCY i16, HAS_AGENCY_ID/LANG/PHONE/FARE_URL/EMAIL i8;
+//  1. agency.bin          NAGENCY i16, HAS_AGENCY_ID/LANG/PHONE/FARE_URL/EMAIL i8, mark;
 //                         record: 8 agency texts of 100, AGENCY_DELETED i8          (807 bytes)
-//  2. calendar.bin        NCALENDAR i16; record: CalendarRec                        (80)
-//  3. calendar_dates.bin  NCALENDAR_DATES i32; record: CalendarDateRec               (74)
-//  4. routes.bin          NROUTES R, HAS_ROUTE_DESC/URL/AGENCY_ID/COLOR/TEXT_COLOR i16;
+//  2. calendar.bin        NCALENDAR i16, mark; record: CalendarRec                  (80)
+//  3. calendar_dates.bin  NCALENDAR_DATES i32, mark; record: CalendarDateRec         (74)
+//  4. routes.bin          NROUTES R, HAS_ROUTE_DESC/URL/AGENCY_ID/COLOR/TEXT_COLOR i16, mark;
 //                         record: RouteRec, route_type and ROUTE_NEWTYPE two bytes (825)
 //  5. trips.bin           NTRIPS R, HAS_DIRECTION_ID/BLOCK_ID/TRIP_HEADSIGN/TRIP_SHORT_NAME/
-//                         SHAPE_ID/WHEELCHAIR_ACCESSIBLE/BIKES_ALLOWED i8; record: TripRec (452/444)
-//  6. frequencies.bin     NFREQ R, FREQFILEFOUND i16, HAS_EXACT_TIMES i16; record: FreqRec (29/25)
-//  7. transfers.bin       NCODEDTRANSFER i32, XFERFILEFOUND i16, HAS_MIN_TRANSFER_TIME i16;
+//                         SHAPE_ID/WHEELCHAIR_ACCESSIBLE/BIKES_ALLOWED i8, mark; record: TripRec (452/444)
+//  6. frequencies.bin     NFREQ R, FREQFILEFOUND i16, HAS_EXACT_TIMES i16, mark; record: FreqRec (29/25)
+//  7. transfers.bin       NCODEDTRANSFER i32, XFERFILEFOUND i16, HAS_MIN_TRANSFER_TIME i16, mark;
 //                         record: XferRec, then ISTOP2 R                             (46/30)
-//  8. pnr.bin             NPNR i32, PNRFILEFOUND i16, HAS_PNRCOST i16; record: PnrRec (68)
+//  8. pnr.bin             NPNR i32, PNRFILEFOUND i16, HAS_PNRCOST i16, mark; record: PnrRec (68)
 //  9. stops.bin           NSTOP R, HAS_STOP_DESC/CODE/ZONE_ID/STOP_URL/LOCATION_TYPE/
-//                         PARENT_STATION/STOP_TIMEZONE/WHEELCHAIR_BOARDING i16; record: StopRec (722)
-// 10. stop_times.bin      NSTOPTM R, HAS_DROP_OFF_TYPE i32, HAS_PICKUP_TYPE i32; record: StopTmRec
+//                         PARENT_STATION/STOP_TIMEZONE/WHEELCHAIR_BOARDING i16, mark; record: StopRec (722)
+// 10. stop_times.bin      NSTOPTM R, HAS_DROP_OFF_TYPE i32, HAS_PICKUP_TYPE i32, mark; record: StopTmRec
 //                         (42/34); single records may follow, appended after edits.
-// 11. services.bin        NSERVICE R; record: ServiceRec                               (57)
+// 11. services.bin        NSERVICE R, mark; record: ServiceRec                         (57)
 // R is a record number: 8 bytes in the 64-bit build, 4 in the 32-bit build. Every record is
 // framed by its 4-byte record number in front and the trailer -9999 (i16) behind.
+// The mark (u64, 8 bytes in both builds) ends every header: the mark of the run that wrote the
+// file (WCRUNMARK). All files of one working copy carry the same mark; the restore refuses a copy
+// whose files carry different ones, which only a write that failed part way can leave.
 #include "save/wclayout.h"
 
 #include <bit>
+#include <chrono>
+#include <random>
 #include <cstring>
 
 #include "core/runtime.h"
@@ -32,7 +37,32 @@ namespace vm {
 static_assert(std::endian::native == std::endian::little, "the working copy is little-endian");
 
 RECNO ISTOP2;
-namespace { ResetHook hook([] { ISTOP2 = 0; }); }
+
+namespace {
+// A mark no earlier run is likely to have drawn: the clock and the random device, and a count
+// that makes two runs of one process differ too.
+std::uint64_t newRunMark() {
+  static std::uint64_t runs = 0;
+  std::uint64_t m = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  m ^= static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) << 21;
+  try {
+    std::random_device rd;
+    m ^= (static_cast<std::uint64_t>(rd()) << 32) ^ rd();
+  } catch (...) {
+    // no random device: the clocks and the count suffice
+  }
+  return m ^ (++runs * 0x9E3779B97F4A7C15ULL);
+}
+}  // namespace
+
+std::uint64_t WCRUNMARK = newRunMark();
+
+namespace {
+ResetHook hook([] {
+  ISTOP2 = 0;
+  WCRUNMARK = newRunMark();
+});
+}  // namespace
 
 std::size_t WcTable::headerSize() const {
   std::size_t n = 0;
@@ -99,27 +129,27 @@ std::vector<WcTable> build() {
   std::vector<WcTable> t;
   t.push_back({"agency",
                {item(NAGENCY), item(HAS_AGENCY_ID), item(HAS_AGENCY_LANG), item(HAS_AGENCY_PHONE),
-                item(HAS_AGENCY_FARE_URL), item(HAS_AGENCY_EMAIL)},
+                item(HAS_AGENCY_FARE_URL), item(HAS_AGENCY_EMAIL), item(WCRUNMARK)},
                MAXAGENCY, 8 * 100 + 1, putAgency, getAgency});
-  t.push_back(whole<CALENDAR>("calendar", {item(NCALENDAR)}));
-  t.push_back(whole<CALENDAR_DATES>("calendar_dates", {item(NCALENDAR_DATES)}));
+  t.push_back(whole<CALENDAR>("calendar", {item(NCALENDAR), item(WCRUNMARK)}));
+  t.push_back(whole<CALENDAR_DATES>("calendar_dates", {item(NCALENDAR_DATES), item(WCRUNMARK)}));
   t.push_back(whole<ROUTES>("routes", {item(NROUTES), item(HAS_ROUTE_DESC), item(HAS_ROUTE_URL),
                                        item(HAS_ROUTE_AGENCY_ID), item(HAS_ROUTE_COLOR),
-                                       item(HAS_ROUTE_TEXT_COLOR)}));
+                                       item(HAS_ROUTE_TEXT_COLOR), item(WCRUNMARK)}));
   t.push_back(whole<TRIPS>("trips", {item(NTRIPS), item(HAS_DIRECTION_ID), item(HAS_BLOCK_ID),
                                      item(HAS_TRIP_HEADSIGN), item(HAS_TRIP_SHORT_NAME),
                                      item(HAS_SHAPE_ID), item(HAS_WHEELCHAIR_ACCESSIBLE),
-                                     item(HAS_BIKES_ALLOWED)}));
-  t.push_back(whole<FREQ>("frequencies", {item(NFREQ), item(FREQFILEFOUND), item(HAS_EXACT_TIMES)}));
-  t.push_back({"transfers", {item(NCODEDTRANSFER), item(XFERFILEFOUND), item(HAS_MIN_TRANSFER_TIME)},
+                                     item(HAS_BIKES_ALLOWED), item(WCRUNMARK)}));
+  t.push_back(whole<FREQ>("frequencies", {item(NFREQ), item(FREQFILEFOUND), item(HAS_EXACT_TIMES), item(WCRUNMARK)}));
+  t.push_back({"transfers", {item(NCODEDTRANSFER), item(XFERFILEFOUND), item(HAS_MIN_TRANSFER_TIME), item(WCRUNMARK)},
                MAXXFER, sizeof(XferRec) + sizeof(RECNO), putTransfer, getTransfer});
-  t.push_back(whole<PNR>("pnr", {item(NPNR), item(PNRFILEFOUND), item(HAS_PNRCOST)}));
+  t.push_back(whole<PNR>("pnr", {item(NPNR), item(PNRFILEFOUND), item(HAS_PNRCOST), item(WCRUNMARK)}));
   t.push_back(whole<STOP>("stops", {item(NSTOP), item(HAS_STOP_DESC), item(HAS_STOP_CODE),
                                     item(HAS_ZONE_ID), item(HAS_STOP_URL), item(HAS_LOCATION_TYPE),
                                     item(HAS_PARENT_STATION), item(HAS_STOP_TIMEZONE),
-                                    item(HAS_WHEELCHAIR_BOARDING)}));
-  t.push_back(whole<STOPTM>("stop_times", {item(NSTOPTM), item(HAS_DROP_OFF_TYPE), item(HAS_PICKUP_TYPE)}));
-  t.push_back(whole<SERVICE>("services", {item(NSERVICE)}));
+                                    item(HAS_WHEELCHAIR_BOARDING), item(WCRUNMARK)}));
+  t.push_back(whole<STOPTM>("stop_times", {item(NSTOPTM), item(HAS_DROP_OFF_TYPE), item(HAS_PICKUP_TYPE), item(WCRUNMARK)}));
+  t.push_back(whole<SERVICE>("services", {item(NSERVICE), item(WCRUNMARK)}));
   return t;
 }
 

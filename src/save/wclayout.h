@@ -11,6 +11,10 @@ namespace vm {
 
 // The stop work variable whose value every transfers.bin record carries after its fields.
 extern RECNO ISTOP2;
+// The mark of this run's working copy, the last header item of every file: the files of one copy
+// carry one mark. Each run draws its own; a restore takes the mark of the copy it restored, so that
+// the run goes on writing that copy.
+extern std::uint64_t WCRUNMARK;
 
 inline constexpr std::int16_t WC_TRAILER = -9999;  // ends every record (bytes F1 D8)
 inline constexpr int WC_SERVICES = 10;             // index of the service list beside the ten tables
@@ -23,7 +27,7 @@ struct WcItem {
 };
 struct WcTable {
   const char* name;             // file name without ".bin"
-  std::vector<WcItem> header;   // header[0] is the table's count
+  std::vector<WcItem> header;   // header[0] is the table's count, the last item WCRUNMARK
   std::int64_t capacity;        // records the table holds
   std::size_t body;             // bytes between the record number and the trailer
   void (*put)(std::int64_t k, char* dst);        // record k into its image

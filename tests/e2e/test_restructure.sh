@@ -92,15 +92,17 @@ e2e_expect_eq "frequencies" "$(csvrows "$feed/frequencies.txt" trip_id "$E2E_TMP
   "$(tail -n +2 "$out/frequencies.txt" | tr -d '\r' | sort)"
 e2e_expect_eq "stop times" "$(csvrows "$feed/stop_times.txt" trip_id "$E2E_TMP/kept-trips" | wc -l)" \
   "$(($(wc -l <"$out/stop_times.txt") - 1))"
-# Exactly the stops served; every reference names a stop of the new feed.
+# Exactly the stops served and their stations; every reference names a stop of the new feed.
 csvcol "$out/stops.txt" stop_id | sorted >"$E2E_TMP/stops"
-e2e_expect_eq "stops in use" "$(csvcol "$out/stop_times.txt" stop_id | sorted)" "$(cat "$E2E_TMP/stops")"
+e2e_expect_eq "stops in use and their stations" \
+  "$( (csvcol "$out/stop_times.txt" stop_id; csvcol "$out/stops.txt" parent_station) | sorted)" "$(cat "$E2E_TMP/stops")"
 e2e_expect_eq "stop-time trips" "$(csvcol "$out/stop_times.txt" trip_id | sorted)" "$(cat "$E2E_TMP/kept-trips")"
 e2e_expect_eq "parent stations" "$(csvcol "$out/stops.txt" parent_station | sorted | grep -vxFf "$E2E_TMP/stops")" ""
 e2e_expect_eq "transfer stops" "$( (csvcol "$out/transfers.txt" from_stop_id; csvcol "$out/transfers.txt" to_stop_id) |
   sorted | grep -vxFf "$E2E_TMP/stops")" ""
-e2e_expect "the station, unused, is dropped" test -z "$(grep -x HARB "$E2E_TMP/stops")"
+e2e_expect "the station of a kept bay is kept" grep -qx HARB "$E2E_TMP/stops"
 e2e_expect "its bay is kept" grep -qx HARB1 "$E2E_TMP/stops"
+e2e_expect_eq "the bay keeps its station" "$(grep '^HARB1,' "$out/stops.txt" | grep -c ',HARB,')" 1
 
 # The feed's own files are unchanged; its report holds the listing.
 e2e_expect_eq "feed files unchanged" "$(sums)" "$before"
@@ -108,7 +110,7 @@ report="$feed/report.prn"
 e2e_expect "listing" grep -q "^Restructure Parameters"$'\r'"\$" "$report"
 e2e_expect "in-use stops" grep -q "^Stops to be included: In-use stops for routes currently being saved" "$report"
 e2e_expect "dropped route listed" grep -q "^Drop:        [0-9]R2  " "$report"
-e2e_expect "unlinked bay listed" grep -q "^Unlink:.*HARB1 .*>>>HARB  " "$report"
+e2e_expect "no bay unlinked" test -z "$(grep '^Unlink:' "$report")"
 
 e2e_close
 e2e_expect_eq "exit code" "$E2E_EXIT_CODE" 0

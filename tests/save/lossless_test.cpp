@@ -217,6 +217,65 @@ TEST_F(LosslessTest, ADeclinedRestoreNeverMixesWithTheNextWorkingCopy) {
   msg.answers.clear();
 }
 
+// After a crash the user declines the restore, the declined copy cannot be moved aside (a full
+// disk: its files stay), and the new run's first whole write fails at its k-th step, for every k:
+// the next restore takes the new run's copy whole or refuses it, naming the files of each run; it
+// never takes tables of both runs.
+TEST_F(LosslessTest, AWholeWriteThatFailsPartWayNeverMixesTwoRuns) {
+  load();
+  STOP[1].stop_name = "Declined run";
+  SAVEGTFSBINARY(99, 0);  // then the run ends abruptly
+  std::map<std::string, std::string> declined;
+  for (auto& e : std::filesystem::directory_iterator(dir.path()))
+    if (e.path().extension() == ".bin") declined[e.path().filename().string()] = dir.read(e.path().filename().string());
+  bool refusedMixed = false;
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE(k);
+    for (auto& [name, bytes] : declined) dir.write(name, bytes);
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    fio::SETFAULTHOOK([](fio::Step s, const std::string& p) { return s == fio::Step::Copy && p.ends_with(".bkb"); });
+    msg.answers = {MsgAnswer::No, MsgAnswer::OK};  // no restore; the values-kept warning
+    msg.shown.clear();
+    ASSERT_NO_THROW(READGTFS());
+    ASSERT_EQ(dir.read("stops.bin"), declined["stops.bin"]) << "a copy not moved aside stays";
+    STOP[1].stop_name = "New run";
+    int n = 0;
+    fio::SETFAULTHOOK([&](fio::Step, const std::string&) { return ++n == k; });
+    msg.answers.assign(20, vmtest::ScriptedAnswer(MsgAnswer::OK, ""));
+    SAVEGTFSBINARY(99, 0);
+    fio::SETFAULTHOOK(nullptr);
+    bool whole = n < k;  // every step passed
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    msg.answers.assign(20, vmtest::ScriptedAnswer(MsgAnswer::Yes, ""));
+    try {
+      READGTFS();
+      // Restored: every table from one run (the write failed before its first table or after its
+      // last), and the values are that run's.
+      std::size_t same = 0, tables = 0;
+      for (auto& [name, bytes] : declined)
+        if (name != WC_SIDEFILE) same += dir.read(name) == bytes, ++tables;
+      EXPECT_TRUE(same == 0 || same == tables) << same << " of " << tables << " tables of the declined run";
+      EXPECT_EQ(STOP[1].stop_name.str(), same == 0 ? "New run" : "Declined run");
+      if (whole) {
+        EXPECT_EQ(same, 0u);
+      }
+    } catch (const RunEnd&) {
+      ASSERT_GE(NERRMESS, 3);
+      EXPECT_EQ(ERRMESS[1].str().find("GTFS binary backup files in "), 0u) << ERRMESS[1].str();
+      EXPECT_NE(ERRMESS[1].str().find(" were written by different runs. Previous GTFS run NOT restored."),
+                std::string::npos);
+      EXPECT_EQ(ERRMESS[2].str().rfind("  One run wrote ", 0), 0u);
+      EXPECT_EQ(ERRMESS[3].str().rfind("  another run wrote ", 0), 0u);
+      refusedMixed = true;
+    }
+    if (whole) break;
+  }
+  EXPECT_TRUE(refusedMixed);
+  msg.answers.clear();
+}
+
 TEST_F(LosslessTest, ADamagedSideFileStopsTheRestore) {
   load();
   SAVEGTFSBINARY(99, 0);

@@ -581,6 +581,66 @@ TEST_F(SaveTest, RestructuredSaveWritesTheKeptPartUnderNewNames) {
   EXPECT_EQ(msg.shown.back().text, "Restructured GTFS save stopped by user. Save of restructured file not done");
 }
 
+// A restructured save takes the shapes its trips use and the feed information from the feed
+// folder; a failure at any step of it leaves the output folder as it was.
+TEST_F(SaveTest, RestructuredSaveTakesItsShapesAndFeedInformation) {
+  vmtest::TempDir out;
+  RESTRUCTDIR = out.path() + "/";
+  SAVEMODE = 2;
+  for (RECNO k = 1; k <= NROUTES; ++k) {
+    ROUTES[k].ROUTE_KEEP = k != 2;
+    ROUTES[k].ROUTE_NEWID = ROUTES[k].route_id.view();
+  }
+  for (RECNO k = 1; k <= NSTOP; ++k) {
+    STOP[k].STOP_KEEP = 1;
+    STOP[k].STOP_NEWID = STOP[k].stop_id.view();
+  }
+  TRIPS[1].shape_id = "A";
+  TRIPS[2].shape_id = "A";
+  TRIPS[3].shape_id = "B";  // of the dropped route
+  dir.write("shapes.txt", "\xEF\xBB\xBFshape_pt_lat,shape_pt_lon, Shape_Id ,shape_pt_sequence\n1,2,A,1\n1,2,B,1\n3,4,\"A\",2\n");
+  dir.write("feed_info.txt", "feed_publisher_name,feed_publisher_url,feed_lang\nMTA,https://m.example/,en\n");
+  std::string shapes = "\xEF\xBB\xBFshape_pt_lat,shape_pt_lon, Shape_Id ,shape_pt_sequence\r\n1,2,A,1\r\n3,4,\"A\",2\r\n";
+  auto folder = [&] { return out.read("shapes.txt") + "|" + out.read("feed_info.txt") + "|" + out.read("trips.txt"); };
+  out.write("shapes.txt", "earlier shapes");
+  out.write("feed_info.txt", "earlier information");
+  std::string before = folder();
+  struct { fio::Step step; const char* path; const char* message; } faults[] = {
+      {fio::Step::Open, "shapes.txt.tmp", "Error: Could not create output GTFS file: "},
+      {fio::Step::Write, "shapes.txt.tmp", "Error: Could not write output GTFS file: "},
+      {fio::Step::Copy, "feed_info.txt.tmp", "Error: Could not copy "},
+      {fio::Step::Copy, "feed_info.txt.old.tmp", "Error: Could not copy "},
+      {fio::Step::Rename, "feed_info.txt", "Error: Could not replace GTFS file: "},
+  };
+  for (auto& f : faults) {
+    fio::SETFAULTHOOK([&](fio::Step s, const std::string& p) {
+      return s == f.step && p.size() >= std::string(f.path).size() &&
+             p.compare(p.size() - std::string(f.path).size(), std::string::npos, f.path) == 0;
+    });
+    msg.shown.clear();
+    msg.answers = {MsgAnswer::Yes, MsgAnswer::OK};
+    SAVEGTFS();
+    EXPECT_EQ(folder(), before) << f.path;
+    ASSERT_EQ(msg.shown.size(), 2u) << f.path;
+    EXPECT_EQ(msg.shown.back().text.rfind(f.message, 0), 0u) << msg.shown.back().text;
+    EXPECT_EQ(FEEDJUSTSAVED, 0);
+  }
+  fio::SETFAULTHOOK(nullptr);
+  msg.answers = {MsgAnswer::Yes};
+  SAVEGTFS();
+  EXPECT_EQ(FEEDJUSTSAVED, 1);
+  EXPECT_EQ(out.read("shapes.txt"), shapes);
+  EXPECT_EQ(out.read("feed_info.txt"), dir.read("feed_info.txt"));
+  // Without trips that name a shape, and from a feed without feed information, no such file is left.
+  for (RECNO k = 1; k <= NTRIPS; ++k) TRIPS[k].shape_id = "";
+  std::filesystem::remove(dir.file("feed_info.txt"));
+  msg.answers = {MsgAnswer::Yes};
+  SAVEGTFS();
+  EXPECT_FALSE(std::filesystem::exists(out.file("shapes.txt")));
+  EXPECT_FALSE(std::filesystem::exists(out.file("feed_info.txt")));
+  for (auto& e : std::filesystem::directory_iterator(out.path())) EXPECT_NE(e.path().extension(), ".tmp");
+}
+
 }  // namespace
 
 namespace {

@@ -149,7 +149,9 @@ std::string TABLEIMAGE(bool withStopTimes) {
   for (int index = 0; index < 10; ++index) {
     if (index == 9 && !withStopTimes) continue;
     const WcTable& t = WCTABLE(index);
-    for (auto& it : t.header) image.append(static_cast<const char*>(it.p), it.n);
+    // The run mark is no value of the tables: two runs that hold the same tables give one image.
+    for (auto& it : t.header)
+      image.append(it.p == &WCRUNMARK ? std::string(it.n, '\0') : std::string(static_cast<const char*>(it.p), it.n));
     std::string rec(t.body, '\0');
     for (std::int64_t k = 1; k <= t.count(); ++k) {
       t.put(k, rec.data());
@@ -164,7 +166,9 @@ std::vector<std::string> TABLEIMAGES() {
   for (int index = 0; index <= WC_SERVICES; ++index) {
     const WcTable& t = WCTABLE(index);
     std::string image;
-    for (auto& it : t.header) image.append(static_cast<const char*>(it.p), it.n);
+    // The run mark is no value of the tables: two runs that hold the same tables give one image.
+    for (auto& it : t.header)
+      image.append(it.p == &WCRUNMARK ? std::string(it.n, '\0') : std::string(static_cast<const char*>(it.p), it.n));
     std::string rec(t.body, '\0');
     for (std::int64_t k = 1; k <= t.count(); ++k) {
       t.put(k, rec.data());

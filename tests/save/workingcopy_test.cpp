@@ -49,17 +49,20 @@ class WorkingCopyTest : public vmtest::CoreTest {
 };
 
 constexpr std::int64_t W = BUILD32 ? 4 : 8;  // record-number width of this build
+constexpr std::int64_t M = 8;                 // the run mark that ends every header
 
 TEST_F(WorkingCopyTest, LayoutOfEveryFileInThisBuild) {
   SAVEGTFSBINARY(99, 0);
   // Empty tables: each file is its header alone.
   struct { const char* file; std::int64_t header, record; } files[] = {
-      {"agency.bin", 7, 807},          {"calendar.bin", 2, 80},         {"calendar_dates.bin", 4, 74},
-      {"routes.bin", 2 * 5 + W, 825},  {"trips.bin", 7 + W, 436 + 2 * W}, {"frequencies.bin", 4 + W, 21 + W},
-      {"transfers.bin", 8, 14 + 4 * W}, {"pnr.bin", 8, 68},             {"stops.bin", 16 + W, 722},
-      {"stop_times.bin", 8 + W, 26 + 2 * W}};
+      {"agency.bin", 7 + M, 807},          {"calendar.bin", 2 + M, 80},         {"calendar_dates.bin", 4 + M, 74},
+      {"routes.bin", 2 * 5 + W + M, 825},  {"trips.bin", 7 + W + M, 436 + 2 * W}, {"frequencies.bin", 4 + W + M, 21 + W},
+      {"transfers.bin", 8 + M, 14 + 4 * W}, {"pnr.bin", 8 + M, 68},             {"stops.bin", 16 + W + M, 722},
+      {"stop_times.bin", 8 + W + M, 26 + 2 * W}};
   for (auto& f : files) EXPECT_EQ(size(f.file), f.header) << f.file;
-  EXPECT_EQ(size("stops.bin"), BUILD32 ? 20 : 24);
+  EXPECT_EQ(size("stops.bin"), BUILD32 ? 28 : 32);
+  // The run mark ends every header, the same in every file of one write.
+  for (auto& f : files) EXPECT_EQ(at<std::uint64_t>(f.file, static_cast<std::size_t>(f.header - M)), WCRUNMARK) << f.file;
 
   vmtest::FILLSMALLFEED();
   ISTOP2 = 4242;
@@ -70,21 +73,21 @@ TEST_F(WorkingCopyTest, LayoutOfEveryFileInThisBuild) {
   EXPECT_TRUE(msg.shown.empty());
 
   // Item offsets that the layout fixes.
-  EXPECT_EQ(at<std::int32_t>("agency.bin", 7), 1);
-  EXPECT_EQ(bytes("agency.bin").substr(7 + 4, 3), "MTA");
+  EXPECT_EQ(at<std::int32_t>("agency.bin", 7 + M), 1);
+  EXPECT_EQ(bytes("agency.bin").substr(7 + M + 4, 3), "MTA");
   std::string a = bytes("agency.bin");
   EXPECT_EQ(static_cast<unsigned char>(a[a.size() - 2]), 0xF1);
   EXPECT_EQ(static_cast<unsigned char>(a[a.size() - 1]), 0xD8);
-  std::size_t routes = 10 + W + 825;  // second route record
+  std::size_t routes = 10 + W + M + 825;  // second route record
   EXPECT_EQ(at<std::int16_t>("routes.bin", routes + 344), 700);
-  std::size_t trip1 = 7 + W;
+  std::size_t trip1 = 7 + W + M;
   EXPECT_EQ(bytes("trips.bin").substr(trip1 + 4 + 2 * W, 2), "T1");
-  std::size_t xfer1 = 8;
+  std::size_t xfer1 = 8 + M;
   EXPECT_EQ(at<RECNO>("transfers.bin", xfer1 + 4 + W), 2);           // XFER_TOSTOPNO
   EXPECT_EQ(at<float>("transfers.bin", xfer1 + 6 + 2 * W), 120.0f);  // min_transfer_time
   EXPECT_EQ(at<RECNO>("transfers.bin", xfer1 + 12 + 3 * W), 4242);   // ISTOP2 in every record
   EXPECT_EQ(at<RECNO>("transfers.bin", xfer1 + 14 + 4 * W + 12 + 3 * W), 4242);
-  std::size_t st1 = 8 + W;
+  std::size_t st1 = 8 + W + M;
   EXPECT_EQ(at<float>("stop_times.bin", st1 + 5 + 2 * W), 481.5f);  // departure before arrival
   EXPECT_EQ(at<float>("stop_times.bin", st1 + 9 + 2 * W), 480.0f);
   EXPECT_EQ(at<std::int32_t>("stop_times.bin", 8), BUILD32 ? 1 : 0);  // the drop-off flag, then pickup
@@ -125,7 +128,7 @@ TEST_F(WorkingCopyTest, AppendedStopTimesReplaceAndExtend) {
   SAVEGTFSBINARY(10, 9);
   SAVEGTFSBINARY(12, 0);
   std::int64_t rec = 26 + 2 * W;
-  EXPECT_EQ(size("stop_times.bin"), 8 + W + 11 * rec);
+  EXPECT_EQ(size("stop_times.bin"), 8 + W + M + 11 * rec);
   EXPECT_EQ(at<RECNO>("stop_times.bin", 0), 8);  // the header keeps the count of the full write
   ASSERT_EQ(restore(), "");
   EXPECT_EQ(NSTOPTM, 9);
@@ -133,7 +136,7 @@ TEST_F(WorkingCopyTest, AppendedStopTimesReplaceAndExtend) {
   EXPECT_EQ(STOPTM[9].STOPTM_TRIPNO, 4);
   // A full write drops the appended records again.
   SAVEGTFSBINARY(99, 0);
-  EXPECT_EQ(size("stop_times.bin"), 8 + W + 9 * rec);
+  EXPECT_EQ(size("stop_times.bin"), 8 + W + M + 9 * rec);
 }
 
 TEST_F(WorkingCopyTest, SingleAppendsWithoutOpeningAndCodesThatWriteNothing) {
@@ -160,7 +163,7 @@ TEST_F(WorkingCopyTest, ZeroTripRecordsGiveOneBoxWithTheirCount) {
   ASSERT_EQ(msg.shown.size(), 1u);
   EXPECT_EQ(msg.shown[0].text, "Writing a type 9 stoptm record with 0 trip no      3 (2 such records, all written)");
   EXPECT_EQ(msg.shown[0].caption, "Error");
-  EXPECT_EQ(size("stop_times.bin"), 8 + W + 8 * (26 + 2 * W));
+  EXPECT_EQ(size("stop_times.bin"), 8 + W + M + 8 * (26 + 2 * W));
   SAVEGTFSBINARY(11, 0);
   SAVEGTFSBINARY(10, 5);
   SAVEGTFSBINARY(12, 0);
@@ -271,13 +274,13 @@ TEST_P(DamagedWorkingCopyTest, IsRefused) {
   EXPECT_NE(e.find("Previous GTFS run NOT restored."), std::string::npos);
 }
 
-constexpr std::size_t kStopTimesHeader = 8 + W, kStopTimeRecord = 26 + 2 * W;
+constexpr std::size_t kStopTimesHeader = 8 + W + M, kStopTimeRecord = 26 + 2 * W;
 
 const Damage kDamages[] = {
     {"TripsCut", "trips.bin", [](std::string& b) { b.resize(b.size() - 10); }, "bytes where its count"},
     {"RoutesLengthened", "routes.bin", [](std::string& b) { b += "xx"; }, "bytes where its count"},
     {"StopsEndMarkLost", "stops.bin", [](std::string& b) { b[b.size() - 1] = 0; }, "has no valid record number or end mark"},
-    {"CalendarRecordNumber", "calendar.bin", [](std::string& b) { b[2] = 9; }, "has no valid record number or end mark"},
+    {"CalendarRecordNumber", "calendar.bin", [](std::string& b) { b[2 + M] = 9; }, "has no valid record number or end mark"},
     {"PnrCountOutOfRange", "pnr.bin", [](std::string& b) { b[3] = 0x10; }, "outside 0 to 1000"},
     {"AgencyInsideHeader", "agency.bin", [](std::string& b) { b.resize(1); }, "ends inside its header"},
     {"StopTimesCut", "stop_times.bin", [](std::string& b) { b.resize(kStopTimesHeader + 3 * kStopTimeRecord); },
@@ -305,7 +308,7 @@ const Damage kDamages[] = {
      },
      "holds a date that no date text can give in record 1"},
     {"FrequencyTripMissing", "frequencies.bin",
-     [](std::string& b) { RECNO t = 77; std::memcpy(&b[static_cast<std::size_t>(4 + W + 4)], &t, sizeof t); },
+     [](std::string& b) { RECNO t = 77; std::memcpy(&b[static_cast<std::size_t>(4 + W + M + 4)], &t, sizeof t); },
      "names a trip that does not exist"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedWorkingCopyTest, ::testing::ValuesIn(kDamages),
@@ -322,6 +325,32 @@ TEST_F(WorkingCopyTest, AWorkingCopyOfTheOtherBuildOrWithAFileMissingIsRefused) 
   SAVEGTFSBINARY(99, 0);
   std::remove(dir.file("pnr.bin").c_str());
   EXPECT_EQ(restore(), "GTFS binary backup file: " + dir.path() + "/pnr.bin does not exist. Previous GTFS run NOT restored.");
+}
+
+// Files of two runs (one run's whole copy, then another run's routes and stops over it) are
+// refused together, each file named with its run; a restored copy's mark becomes the run's own.
+TEST_F(WorkingCopyTest, ACopyWhoseFilesComeFromTwoRunsIsRefused) {
+  vmtest::FILLSMALLFEED();
+  SAVEGTFSBINARY(99, 0);
+  fresh();  // the next run
+  STOP[1].stop_name = "Next run";
+  SAVEGTFSBINARY(3, 0);
+  SAVEGTFSBINARY(8, 0);
+  const std::string folder = dir.path() + "/";
+  EXPECT_EQ(restore(), "GTFS binary backup files in " + folder +
+                           " were written by different runs. Previous GTFS run NOT restored.\n"
+                           "  One run wrote agency.bin, calendar.bin, calendar_dates.bin, trips.bin, frequencies.bin, "
+                           "transfers.bin, pnr.bin, stop_times.bin, services.bin;\n"
+                           "  another run wrote routes.bin, stops.bin.");
+  std::uint64_t mark = WCRUNMARK;
+  fresh();
+  SAVEGTFSBINARY(99, 0);
+  EXPECT_NE(WCRUNMARK, mark);
+  mark = WCRUNMARK;
+  EXPECT_EQ(restore(), "");
+  EXPECT_EQ(WCRUNMARK, mark) << "the run goes on writing the copy it restored";
+  SAVEGTFSBINARY(8, 0);
+  EXPECT_EQ(restore(), "");
 }
 
 TEST_F(WorkingCopyTest, AnIncompleteLastAppendIsIgnored) {

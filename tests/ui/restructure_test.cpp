@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/units.h"
+#include "feed/errors.h"
 #include "feed/tables.h"
 #include "index/stoptimes.h"
+#include "load/loader.h"
 #include "port/commands.h"
 #include "port/messages.h"
 #include "save/fileio.h"
@@ -387,7 +392,8 @@ TEST_F(RestructureTest, AnyBytesGiveAnAnswerNeverACrash) {
 
 TEST_F(RestructureTest, TheReducedFeedIsWrittenIntoTheChosenFolder) {
   smallFeed();
-  STOP[2].parent_station = "S5";  // S5 is served by the dropped route only
+  STOP[2].parent_station = "S5";      // S5 is served by the dropped route only, but is S2's station
+  STOP[1].parent_station = "NOSUCH";  // a station the feed does not hold
   const std::vector<std::string> feedFiles = {"routes.txt", "stops.txt"};
   dir.write("routes.txt", "the feed's own routes");
   UNSAVEDEDITS = 1;
@@ -418,16 +424,21 @@ TEST_F(RestructureTest, TheReducedFeedIsWrittenIntoTheChosenFolder) {
                                          "R3,WKDY,\"T,4\",,0"}));
   EXPECT_EQ(out.read("frequencies.txt"),
             crlf({"trip_id,start_time,end_time,headway_secs,exact_times", "T2,06:00:00,09:00:00,125,1"}));
-  // S5 is in use only by the dropped route: gone, with the transfer to it and S2's parent link.
+  // S5 is in use only by the dropped route, but as the station of the kept S2 it is kept, with the
+  // transfer to it; S1's station, which the feed does not hold, is left blank.
   EXPECT_EQ(out.read("stops.txt"),
             crlf({"stop_id,stop_code,stop_name,stop_lat,stop_lon,location_type,parent_station",
-                  "S1,,\"Elm St, North\",40.722784,-74.015941,0,", "S2,,\"Oak \"\"Big\"\" Ave\",40.732784,-74.025941,0,",
-                  "STA3,C3,\"Station Three\",40.742784,-74.035941,1,", "S4,,\"Pine\",40.752784,-74.045941,0,STA3"}));
-  EXPECT_EQ(out.read("transfers.txt"), crlf({"from_stop_id,to_stop_id,transfer_type,min_transfer_time", "S1,S2,2,120"}));
+                  "S1,,\"Elm St, North\",40.722784,-74.015941,0,", "S2,,\"Oak \"\"Big\"\" Ave\",40.732784,-74.025941,0,S5",
+                  "STA3,C3,\"Station Three\",40.742784,-74.035941,1,", "S4,,\"Pine\",40.752784,-74.045941,0,STA3",
+                  "S5,,\"Harbor\",40.762784,-74.055941,0,"}));
+  EXPECT_EQ(out.read("transfers.txt"),
+            crlf({"from_stop_id,to_stop_id,transfer_type,min_transfer_time", "S1,S2,2,120", "S2,S5,0,0"}));
   std::string times = out.read("stop_times.txt");
   EXPECT_NE(times.find("T1,,,STA3,3,0\r\n"), std::string::npos) << times;
   EXPECT_EQ(times.find("T3"), std::string::npos);
   EXPECT_EQ(times.find("S5"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(out.file("shapes.txt"))) << "the feed has none";
+  EXPECT_FALSE(std::filesystem::exists(out.file("feed_info.txt")));
 
   std::string blank25(25, ' ');
   auto a = [](const std::string& s) { return s + std::string(25 - s.size(), ' '); };
@@ -441,9 +452,9 @@ TEST_F(RestructureTest, TheReducedFeedIsWrittenIntoTheChosenFolder) {
                   "Drop:        2" + a("R2") + a("X") + a("Express \"X\"") + "700",
                   "--------stops with coded changes---------------------",
                   "Modify:      3" + a("S3") + a("Central") + ">>>" + a("STA3") + a("Station Three"),
-                  "-----------stops to be dropped-----------------------", "Drop:        5" + a("S5") + a("Harbor"),
+                  "-----------stops to be dropped-----------------------",
                   "-----------parent stations not kept: parent_station left blank------",
-                  "Unlink:      2" + a("S2") + a("Oak \"Big\" Ave") + ">>>" + a("S5"), std::string(68, '=')}));
+                  "Unlink:      1" + a("S1") + a("Elm St, North") + ">>>" + a("NOSUCH"), std::string(68, '=')}));
   EXPECT_EQ(ROUTES[1].route_id.str(), "R1") << "the working feed keeps its own ids";
 }
 
@@ -453,14 +464,28 @@ TEST_F(RestructureTest, InUseStopsComeFromLiveStopTimesOfKeptRoutes) {
   TRIPS[2].TRIP_DELETED = 1;      // S4 only by a deleted trip of a kept route: still kept
   STOPTM[2].STOPTM_DELETED = 1;   // S2 of T1 deleted; S2 still used by T2
   ROUTES[3].ROUTE_DELETED = 1;    // route 3 deleted: its S3 is not used by it
-  STOPTM[3].STOPTM_DELETED = 1;   // and T1's S3 is deleted: S3 unused
+  STOPTM[3].STOPTM_DELETED = 1;   // and T1's S3 is deleted: S3 in use only as S4's station
   ROUTES[2].ROUTE_KEEP = 0;
   ROUTES[1].ROUTE_KEEP = 1;
   ROUTES[3].ROUTE_KEEP = 1;
   SELECTRESTRUCTURESTOPS(false);
   std::vector<int> kept;
   for (RECNO k = 1; k <= NSTOP; ++k) kept.push_back(STOP[k].STOP_KEEP);
-  EXPECT_EQ(kept, (std::vector<int>{1, 1, 0, 1, 0}));
+  EXPECT_EQ(kept, (std::vector<int>{1, 1, 1, 1, 0}));
+  STOP[4].parent_station = "";  // without S4's link S3 is not in use
+  SELECTRESTRUCTURESTOPS(false);
+  EXPECT_EQ(STOP[3].STOP_KEEP, 0);
+  // A station's own station is in use too (a boarding area's platform's station); a loop of
+  // parent links ends.
+  STOP[4].parent_station = "S2";
+  STOP[2].parent_station = "S5";
+  STOP[5].parent_station = "S4";
+  STOPTM[2].STOPTM_DELETED = 0;
+  TRIPS[2].TRIP_DELETED = 0;
+  SELECTRESTRUCTURESTOPS(false);
+  kept.clear();
+  for (RECNO k = 1; k <= NSTOP; ++k) kept.push_back(STOP[k].STOP_KEEP);
+  EXPECT_EQ(kept, (std::vector<int>{1, 1, 0, 1, 1}));
   SELECTRESTRUCTURESTOPS(true);
   for (RECNO k = 1; k <= NSTOP; ++k) EXPECT_EQ(STOP[k].STOP_KEEP, 1);
 }
@@ -502,6 +527,165 @@ TEST(SameFolder, TheSamePlaceOnDiskHoweverItIsSpelt) {
       {a.path() + "/missing/", a.path() + "/missing", true},
   };
   for (const Case& c : cases) EXPECT_EQ(SAMEFOLDER(c.x, c.y), c.same) << c.x << " | " << c.y;
+}
+
+
+// ---- a restructure of the sample feed: every reference of the output resolves
+
+// The cells of a CSV line (quoted cells unquoted, inner quotes undoubled).
+std::vector<std::string> csvCells(const std::string& line) {
+  std::vector<std::string> cells(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') cells.back() += c, ++i;
+    else if (c == '"' && (quoted || cells.back().empty())) quoted = !quoted;
+    else if (c == ',' && !quoted) cells.emplace_back();
+    else if (c != '\r') cells.back() += c;
+  }
+  return cells;
+}
+
+// A table file read by its header: one map of column name to cell per row; empty when absent.
+using Rows = std::vector<std::map<std::string, std::string>>;
+Rows table(const vmtest::TempDir& d, const std::string& name) {
+  Rows rows;
+  if (!std::filesystem::exists(d.file(name))) return rows;
+  std::istringstream in(d.read(name));
+  std::string line;
+  std::vector<std::string> head;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    std::vector<std::string> cells = csvCells(line);
+    if (head.empty()) {
+      head = cells;
+      continue;
+    }
+    auto& row = rows.emplace_back();
+    for (std::size_t c = 0; c < head.size(); ++c) row[head[c]] = c < cells.size() ? cells[c] : "";
+  }
+  return rows;
+}
+std::set<std::string> column(const Rows& rows, const std::string& name) {
+  std::set<std::string> s;
+  for (auto& r : rows)
+    if (auto it = r.find(name); it != r.end() && !it->second.empty()) s.insert(it->second);
+  return s;
+}
+
+class SampleRestructureTest : public RestructureTest {
+ protected:
+  // The sample feed with shapes for routes 1, 2 and X (and one that no trip uses), feed
+  // information, fare tables and a transfer between the two stations, which no trip serves.
+  void sampleFeed() {
+    std::filesystem::copy(VELOMARK_SAMPLES, dir.path(), std::filesystem::copy_options::recursive);
+    std::istringstream trips(dir.read("trips.txt"));
+    std::string line, withShapes;
+    for (bool head = true; std::getline(trips, line); head = false) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty()) continue;
+      std::string route = line.substr(0, line.find(','));
+      withShapes += line + (head ? ",shape_id" : route == "R10" ? "," : ",SH_" + route) + "\r\n";
+    }
+    dir.write("trips.txt", withShapes);
+    dir.write("shapes.txt", crlf({"shape_id,shape_pt_lat,shape_pt_lon,shape_pt_sequence",
+                                  "SH_R1,45.473021,-122.598462,1", "SH_R1,45.477517,-122.599744,2",
+                                  "SH_UNUSED,45.5,-122.6,1", "SH_R2,45.499550,-122.548720,1",
+                                  "SH_R2,45.499011,-122.547694,2", "SH_RX,45.488309,-122.519875,1",
+                                  "SH_R1,45.482014,-122.599744,3", "SH_RX,45.499281,-122.548079,2"}));
+    dir.write("feed_info.txt", "feed_publisher_name,feed_publisher_url,feed_lang\nBrindlemoor Transit,"
+                               "https://transit.brindlemoor.example/,en\n");
+    dir.write("fare_attributes.txt", "fare_id,price,currency_type,payment_method,transfers\nBASE,2.50,USD,0,\n");
+    dir.write("fare_rules.txt", "fare_id,route_id\nBASE,R1\n");
+    dir.write("transfers.txt", dir.read("transfers.txt") + "HARB,EBK,2,600\n");
+    GTFSFILENAME = dir.path();
+    READGTFS();
+    ASSERT_EQ(NERRMESS, 0);
+    msg.shown.clear();
+  }
+};
+
+TEST_F(SampleRestructureTest, EveryReferenceOfTheRestructuredFeedResolves) {
+  struct Case {
+    const char* name;
+    bool allStops;
+    std::vector<std::string> dropped;
+  } cases[] = {
+      {"every route, stops in use", false, {}},
+      {"half of the routes, stops in use", false, {"R10", "RX"}},
+      {"half of the routes, all stops", true, {"R1", "R10"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RESETALL();
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::remove_all(out.path());
+    std::filesystem::create_directory(dir.path());
+    std::filesystem::create_directory(out.path());
+    msg.shown.clear();
+    ASSERT_NO_FATAL_FAILURE(sampleFeed());
+    std::vector<std::pair<std::string, std::string>> entries = {{"Allstops?", c.allStops ? "\"ALL\"" : "\"IN-USE\""}};
+    for (RECNO k = 1; k <= NROUTES; ++k)
+      for (auto& d : c.dropped)
+        if (ROUTES[k].route_id.str() == d) entries.push_back({"Rte#" + fmt::I(k, 4), "\"DROP\",,,,"});
+    ASSERT_TRUE(RUNCOMMAND(221));
+    std::string text;
+    for (std::string& l : splitLines(file())) {
+      for (auto& [key, cells] : entries)
+        if (l.rfind("\"" + key + "\",", 0) == 0) l = l.substr(0, l.find("\">>>>\",") + 7) + cells;
+      text += l + "\r\n";
+    }
+    writeFile(text);
+    shell.dialogAnswers = {out.path() + "/agency"};
+    msg.answers = {MsgAnswer::Yes};
+    ASSERT_TRUE(RUNCOMMAND(222));
+    ASSERT_EQ(texts().size(), 1u) << texts().back();
+    ASSERT_EQ(FEEDJUSTSAVED, 1);
+
+    Rows inStops = table(dir, "stops.txt"), inTransfers = table(dir, "transfers.txt"), inShapes = table(dir, "shapes.txt");
+    Rows routes = table(out, "routes.txt"), trips = table(out, "trips.txt"), times = table(out, "stop_times.txt");
+    Rows stops = table(out, "stops.txt"), transfers = table(out, "transfers.txt"), freqs = table(out, "frequencies.txt");
+    Rows shapes = table(out, "shapes.txt");
+    std::set<std::string> stopIds = column(stops, "stop_id"), tripIds = column(trips, "trip_id");
+    std::set<std::string> services = column(table(out, "calendar.txt"), "service_id");
+    services.merge(column(table(out, "calendar_dates.txt"), "service_id"));
+    EXPECT_EQ(routes.size(), 4 - c.dropped.size());
+    EXPECT_FALSE(trips.empty());
+    auto within = [](const std::set<std::string>& refs, const std::set<std::string>& ids, const char* what) {
+      for (auto& r : refs) EXPECT_EQ(ids.count(r), 1u) << what << " " << r;
+    };
+    within(column(trips, "route_id"), column(routes, "route_id"), "trip's route");
+    within(column(trips, "service_id"), services, "trip's service");
+    within(column(trips, "shape_id"), column(shapes, "shape_id"), "trip's shape");
+    within(column(times, "trip_id"), tripIds, "stop time's trip");
+    within(column(times, "stop_id"), stopIds, "stop time's stop");
+    within(column(stops, "parent_station"), stopIds, "parent station");
+    within(column(transfers, "from_stop_id"), stopIds, "transfer's from stop");
+    within(column(transfers, "to_stop_id"), stopIds, "transfer's to stop");
+    within(column(freqs, "trip_id"), tripIds, "frequency's trip");
+    within(column(routes, "agency_id"), column(table(out, "agency.txt"), "agency_id"), "route's agency");
+
+    // Nothing between what is kept is lost: parent links, transfers, and whole shapes.
+    std::map<std::string, std::string> parent;
+    for (auto& s : inStops) parent[s.at("stop_id")] = s.at("parent_station");
+    for (auto& s : stops) EXPECT_EQ(s.at("parent_station"), parent[s.at("stop_id")]) << s.at("stop_id");
+    std::size_t between = 0;
+    for (auto& t : inTransfers) between += stopIds.count(t.at("from_stop_id")) && stopIds.count(t.at("to_stop_id"));
+    EXPECT_EQ(transfers.size(), between);
+    Rows usedShapes;
+    std::set<std::string> used = column(trips, "shape_id");
+    for (auto& s : inShapes)
+      if (used.count(s.at("shape_id"))) usedShapes.push_back(s);
+    EXPECT_EQ(shapes, usedShapes);
+    EXPECT_FALSE(used.empty());
+
+    EXPECT_EQ(out.read("feed_info.txt"), dir.read("feed_info.txt"));
+    EXPECT_FALSE(std::filesystem::exists(out.file("fare_attributes.txt")));
+    EXPECT_FALSE(std::filesystem::exists(out.file("fare_rules.txt")));
+    EXPECT_NE(dir.read("report.prn").find("\r\nFare tables not included: fare_attributes.txt fare_rules.txt\r\n"),
+              std::string::npos);
+  }
 }
 
 }  // namespace

@@ -380,6 +380,15 @@ void SELECTRESTRUCTURESTOPS(bool allStops) {
     if (r < 1 || r > NROUTES || ROUTES[r].ROUTE_KEEP != 1 || ROUTES[r].ROUTE_DELETED != 0) continue;
     if (st.STOPTM_STOPNO >= 1 && st.STOPTM_STOPNO <= NSTOP) STOP[st.STOPTM_STOPNO].STOP_KEEP = 1;
   }
+  // A kept stop's station is in use too (and the station's own parent, for a boarding area's
+  // platform), so that the restructured feed keeps its parent links and station transfers.
+  std::vector<RECNO> station = PARENTSTATIONS();
+  for (RECNO k = 1; k <= NSTOP; ++k) {
+    if (STOP[k].STOP_KEEP != 1) continue;
+    for (RECNO p = station[static_cast<std::size_t>(k)]; p > 0 && STOP[p].STOP_KEEP != 1;
+         p = station[static_cast<std::size_t>(p)])
+      STOP[p].STOP_KEEP = 1;
+  }
 }
 
 void WRITERESTRUCTURELISTING(bool allStops) {
@@ -393,6 +402,11 @@ void WRITERESTRUCTURELISTING(bool allStops) {
   line("Restructure Parameters");
   line("Output directory:" + RESTRUCTDIR.str());
   line(allStops ? "Stops to be included: All" : "Stops to be included: In-use stops for routes currently being saved");
+  // The fare tables name routes that the restructure renames or drops: they are not written.
+  std::string fares;
+  for (const char* name : RESTRUCTUREDFARETABLES())
+    if (fio::EXISTS(JOINPATH(TRIMBOTH(GTFSDIR.view()), name))) fares += std::string(" ") + name;
+  if (!fares.empty()) line("Fare tables not included:" + fares);
   line("--------routes with coded changes---------------------");
   for (RECNO k = 1; k <= NROUTES; ++k) {
     const RouteRec& r = ROUTES[k];
@@ -424,7 +438,7 @@ void WRITERESTRUCTURELISTING(bool allStops) {
     const StopRec& s = STOP[k];
     if (s.STOP_KEEP == 0) line("Drop:  " + I(k, 7) + a(s.stop_id.view()) + a(s.stop_name.view()));
   }
-  // A kept stop whose station is not written loses its parent_station in the restructured feed,
+  // A kept stop whose parent_station names no stop of the feed loses it in the restructured feed,
   // so that the feed never names a stop it does not hold.
   std::vector<RECNO> station = PARENTSTATIONS();
   bool headed = false;
