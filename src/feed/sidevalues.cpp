@@ -71,6 +71,17 @@ void SideTable::addCut(std::int64_t k, int slot, std::string_view full) {
   end = static_cast<std::uint32_t>(text_.size()) | CUTS;
 }
 
+bool SideTable::copyRecord(std::int64_t from, std::int64_t to) {
+  bool cuts;
+  // A copy of the values: appending to the text may move them.
+  std::string values(blob(from, cuts));
+  if (to <= records() || (values.empty() && !cuts) || !fits(values.size())) return false;
+  while (records() < to - 1) at_.push_back(static_cast<std::uint32_t>(text_.size()));
+  text_ += values;
+  at_.push_back(static_cast<std::uint32_t>(text_.size()) | (cuts ? CUTS : 0));
+  return true;
+}
+
 std::string_view SideTable::blob(std::int64_t k, bool& hasCuts) const {
   hasCuts = false;
   if (k < 1 || k > records()) return {};

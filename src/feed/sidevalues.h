@@ -15,8 +15,8 @@ enum SideTableNo {
   SIDE_TRANSFERS, SIDE_PNR, SIDE_STOPS, SIDE_STOPTIMES, NSIDETABLES
 };
 
-// The side values of one table, by record number. Records 1 to records() were loaded; a record
-// added later has none (its extra cells are blank). Memory: the text of the values, one separator
+// The side values of one table, by record number. Records 1 to records() were loaded or copied
+// since; any other record has none (its extra cells are blank). Memory: the text of the values, one separator
 // byte between values, and 4 bytes per loaded record, and nothing for a table that has no side
 // values at all. A table's side values hold at most 2 GiB of text; more is a load error.
 class SideTable {
@@ -29,6 +29,10 @@ class SideTable {
   // k is the record being loaded: the last one added, or a later one when the table has no extra
   // columns.
   void addCut(std::int64_t k, int slot, std::string_view full);
+  // A record added during the run as a copy of record `from` takes its values; `to` lies after
+  // every record held (the records between get none). False when nothing was added: `from` holds
+  // no values, `to` is not after the last record, or the text is full.
+  bool copyRecord(std::int64_t from, std::int64_t to);
 
   const std::vector<std::string>& columns() const { return names_; }
   std::int64_t records() const { return at_.empty() ? 0 : static_cast<std::int64_t>(at_.size()) - 1; }

@@ -30,18 +30,21 @@ namespace {
 constexpr int LABEL = 80;
 
 // One list with its numbers and count. Number entries past the count are 0: every build clears
-// those its predecessors wrote.
+// those its predecessors wrote. Each entry's record number is kept beside it while the list is
+// built and carried through the sort, never read back from the entry's text.
 template <std::int64_t CAP>
 struct SelList {
   Table<SelEntry, CAP>& list;
   Table<std::int32_t, CAP>& no;
   std::int32_t& count;
-  std::int32_t written = 0;  // number entries that may be non-zero
+  std::int32_t written = 0;     // number entries that may be non-zero
+  std::vector<RECNO> recnos{};  // the record behind entries 1 to count, in the order added
 
   void begin() {
     count = 0;
     no.zero(1, written);
     written = 0;
+    recnos.clear();
   }
   // Adds a label (cut to 80 columns) with its record number, unless the list is full.
   void add(std::string_view label, std::int64_t recno) {
@@ -51,17 +54,21 @@ struct SelList {
     text.resize(LABEL, ' ');
     text += fmt::I(recno, 6);
     std::memcpy(e.c, text.data(), sizeof e.c);
+    recnos.push_back(recno);
   }
-  // Sorts the entries and reads their record numbers.
+  // Sorts the entries byte by byte (equal labels by their number columns, and in the order added,
+  // which is record order, when those are equal too) and puts the numbers beside them.
   void finish() {
     std::vector<SelEntry> entries(static_cast<std::size_t>(count));
     for (std::int32_t n = 1; n <= count; ++n) entries[n - 1] = list[n];
-    SORTRECORDS(entries.data(), count, sizeof(SelEntry));
+    std::vector<std::uint32_t> order = SORTORDER(entries.data(), count, sizeof(SelEntry));
     for (std::int32_t n = 1; n <= count; ++n) {
-      const SelEntry& e = list[n] = entries[n - 1];
-      no[n] = static_cast<std::int32_t>(std::stol(std::string(e.c + LABEL, 6)));
+      std::uint32_t from = order[static_cast<std::size_t>(n - 1)];
+      list[n] = entries[from];
+      no[n] = static_cast<std::int32_t>(recnos[from]);
     }
     written = count;
+    recnos.clear();
   }
 };
 
@@ -74,6 +81,9 @@ void resetLists() {
   TRIPSELLIST.reset(); TRIPSELLISTNO.reset();
   NROUTESEL = NTGRPSEL = NTRIPSEL = 0;
   routeList.written = groupList.written = tripList.written = 0;
+  routeList.recnos.clear();
+  groupList.recnos.clear();
+  tripList.recnos.clear();
   ROUTESELPOS = SELROUTENO = TGRPSELPOS = TRIPSELPOS = SELGROUPTRIPNO = 0;
 }
 ResetHook hook(resetLists);

@@ -10,7 +10,8 @@ namespace vm {
 
 // An entry: the label in columns 1 to 80 (blank-filled, ending in a NUL where it fits) and the
 // record number right-aligned in columns 81 to 86; the lists are sorted byte by byte and combo
-// item k (from 0) is entry k + 1.
+// item k (from 0) is entry k + 1. The ...SELLISTNO tables hold the record behind each entry,
+// carried beside the entries through the sort, never read back from their text.
 using SelEntry = Text<86>;
 inline constexpr std::int64_t MAXROUTESEL = MAXROUTES + 1;  // the placeholder and every route
 

@@ -3,7 +3,7 @@
 //  1. the mark "VMSIDE01" (8 bytes);
 //  2. for each of the ten tables, in the order of the working-copy table codes:
 //     a. the number of extra columns (u32), then each column's name: its length (u32) and bytes;
-//     b. the number of record ends (u64: 0, or the loaded records + 1), then each end (u32: the
+//     b. the number of record ends (u64: 0, or the records held + 1), then each end (u32: the
 //        end of the record's values in the text, top bit set when it holds cut values);
 //     c. the length of the text (u64), then the text;
 //  3. the mark "VMSIDEND" (8 bytes), the last bytes of the file.

@@ -1,4 +1,5 @@
-// The side values' file of the working copy, written once after the load and read by the restore.
+// The side values' file of the working copy, written after the load and after records were copied
+// with their side values, and read by the restore.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -7,7 +8,8 @@ namespace vm {
 
 inline constexpr const char* WC_SIDEFILE = "sidevalues.bin";
 
-// 1 from the end of a load until the side values are in the working copy.
+// 1 while the side values in memory are not yet in the working copy: from the end of a load, and
+// from a copy of records with side values.
 extern std::int16_t SIDEFILEPENDING;
 
 // Writes the side values of every table into the folder (through a temporary file renamed over

@@ -156,7 +156,7 @@ void SAVEGTFSBINARY(std::int32_t tableCode, std::int64_t recordNo) {
     closeAppend();
     if (!writeTable(CODE_STOPTIMES)) return;
   }
-  // The side values do not change after the load: they are written once, by the first whole write.
+  // The side values go with the first whole write after the load, and after a copy (code 12).
   if (all && SIDEFILEPENDING) {
     if (WRITESIDEFILE(OUTPUTDIR)) SIDEFILEPENDING = 0;
     else writeFailed(filePath(-1));
@@ -173,6 +173,12 @@ void SAVEGTFSBINARY(std::int32_t tableCode, std::int64_t recordNo) {
     case 12:
       closeAppend();
       append.failed = false;
+      // Side values of appended records (a copied trip's stop times) follow the records, so that
+      // a restore never finds side values of a record that the stop-time file does not hold.
+      if (SIDEFILEPENDING) {
+        if (WRITESIDEFILE(OUTPUTDIR)) SIDEFILEPENDING = 0;
+        else writeFailed(filePath(-1));
+      }
       break;
     default:
       break;

@@ -459,4 +459,40 @@ TEST(SideTableTest, StoredFormHoldsCellsAndCuts) {
   EXPECT_TRUE(v.empty());
 }
 
+TEST(SideTableTest, ACopiedRecordTakesItsSourcesValues) {
+  SideTable t;
+  t.setColumns({"a", "b"});
+  t.addRecord({"x", "y"});
+  t.addCut(1, 3, "full three");
+  t.addRecord({"", ""});
+  t.addRecord({"p", ""});
+  // Record 6 copies record 1 (records 4 and 5, added without values, get none), then 7 copies 6,
+  // 8 copies 3 through a text that grows while it is read.
+  EXPECT_TRUE(t.copyRecord(1, 6));
+  EXPECT_EQ(t.records(), 6);
+  EXPECT_TRUE(t.copyRecord(6, 7));
+  EXPECT_TRUE(t.copyRecord(3, 8));
+  for (std::int64_t k : {6, 7}) {
+    EXPECT_EQ(t.cell(k, 0), "x") << k;
+    EXPECT_EQ(t.cell(k, 1), "y") << k;
+    EXPECT_EQ(t.cut(k, 3), "full three") << k;
+  }
+  EXPECT_EQ(t.cell(8, 0), "p");
+  EXPECT_EQ(t.cut(8, 3), "");
+  for (std::int64_t k : {4, 5}) EXPECT_EQ(t.cell(k, 0), "") << k;
+  // Nothing is added for a record without values or at a record already held.
+  EXPECT_FALSE(t.copyRecord(5, 9));
+  EXPECT_FALSE(t.copyRecord(20, 9));
+  EXPECT_FALSE(t.copyRecord(1, 8));
+  EXPECT_EQ(t.records(), 8);
+  // The stored form holds the copies.
+  SideTable v;
+  ASSERT_TRUE(v.assign(t.columns(), t.ends(), t.text()));
+  EXPECT_EQ(v.cut(7, 3), "full three");
+  // A table without values takes none.
+  SideTable none;
+  EXPECT_FALSE(none.copyRecord(1, 2));
+  EXPECT_TRUE(none.empty());
+}
+
 }  // namespace

@@ -198,6 +198,34 @@ TEST_F(DeleteDialogsTest, RestoreListLabelsSortByTextThenByRecordNumber) {
   EXPECT_EQ(UNSAVEDEDITS, 0);
 }
 
+TEST_F(DeleteDialogsTest, ALargeTripNumberIsListedAndNamedInFull) {
+  // Deleted trips up to record 100,000 (one more digit than the restore message's usual five), or
+  // up to the table's capacity where that is lower.
+  const RECNO source = TRIPBYID("R1-WKDY-0740-N");
+  const RECNO last = std::min<RECNO>(MAXTRIPS, 100000);
+  for (RECNO t = NTRIPS + 1; t <= last; ++t) {
+    TRIPS[t] = TRIPS[source];
+    TRIPS[t].trip_id = t == last ? "A" + std::to_string(t) : fmt::I(t, 6, 6).insert(0, "F");
+    TRIPS[t].TRIP_DELETED = 1;
+    TRIPS[t].TRIP_ACTIVE = 0;
+  }
+  NTRIPS = last;
+  msg.answers = {MsgAnswer::OK};
+  deleteTrips(IDC_DELETETRIP_RESTORE, 0);
+  EXPECT_EQ(shown(IDC_DELETETRIP_LIST).items.at(0), "1 : A" + std::to_string(last));
+  EXPECT_EQ(RESTORESELLISTNO[1], last);
+  EXPECT_EQ(RESTORESELLISTNO[NRESTORESEL], last - 1);
+  EXPECT_EQ(boxes(), std::vector<std::string>{" restoring trip " + std::to_string(last) + " : " +
+                                              std::string(TRIPS[last].trip_id.raw())});
+  EXPECT_EQ(TRIPS[last].TRIP_DELETED, 0);
+  // A five-digit number keeps its five columns (the list is one entry shorter now).
+  msg.answers = {MsgAnswer::OK};
+  deleteTrips(IDC_DELETETRIP_RESTORE, NRESTORESEL - 2);
+  EXPECT_EQ(boxes(), std::vector<std::string>{" restoring trip " + fmt::I(last - 1, 5) + " : " +
+                                              std::string(TRIPS[last - 1].trip_id.raw())});
+  EXPECT_EQ(TRIPS[last - 1].TRIP_DELETED, 0);
+}
+
 TEST_F(DeleteDialogsTest, DeleteFreqListsTheSelectionAndMovesRecordsBetweenItsLists) {
   const std::string second =
       "000002: Trip: R10-WKDY-LOOP, Time Range:09:00:00 -to- 16:00:00, Headway Seconds:   900.00, Route: R10-10";

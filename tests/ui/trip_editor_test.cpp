@@ -1,10 +1,15 @@
 // The trip editor, Add Trip and Edit Trip: checks, the shift of an edited trip and the copy of a
 // source trip's stop times, and the selectors afterwards.
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "feed/fields.h"
+#include "feed/sidevalues.h"
 #include "index/stoptimes.h"
+#include "save/sidefile.h"
+#include "save/workingcopy.h"
 #include "resource.h"
 #include "ui/editor_fixture.h"
 
@@ -118,6 +123,110 @@ TEST_F(TripEditorTest, CopyKeepsUntimedStopTimesAndNoLeavesTheTripWithoutStopTim
   EXPECT_EQ(TRIPBYID("RX-EMPTY"), NTRIPS);
   EXPECT_EQ(NSTOPTM, nstoptm);
   EXPECT_EQ(bin("stop_times"), before);
+}
+
+// A table file's rows as cells by column name, the header first.
+std::vector<std::map<std::string, std::string>> rowsOf(const std::string& text) {
+  std::vector<std::map<std::string, std::string>> rows;
+  std::vector<std::string> names;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    CsvLine csv(line);
+    if (names.empty()) {
+      for (int c = 1; c <= csv.count(); ++c) names.emplace_back(csv.text(c));
+      continue;
+    }
+    std::map<std::string, std::string> row;
+    for (std::size_t c = 0; c < names.size(); ++c) row[names[c]] = csv.text(static_cast<int>(c) + 1);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST_F(TripEditorTest, ACopyCarriesItsStopTimesKeptValuesThroughASaveAndARestore) {
+  // The feed's stop times get columns the tables do not hold, its trips one more column.
+  std::string st = dir.read("stop_times.txt"), out;
+  int row = 0;
+  for (std::size_t at = 0; at < st.size();) {
+    std::size_t end = st.find('\n', at);
+    std::string line = st.substr(at, end - at);
+    at = end == std::string::npos ? st.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    out += line + (row == 0 ? ",stop_headsign,timepoint,shape_dist_traveled,x_note"
+                            : ",To Stop " + std::to_string(row) + "," + std::to_string(row % 2) + "," +
+                                  std::to_string(row) + ".5,\"note, " + std::to_string(row) + "\"") + "\r\n";
+    ++row;
+  }
+  dir.write("stop_times.txt", out);
+  std::string trips = dir.read("trips.txt");
+  std::size_t eol = trips.find('\n');
+  trips.insert(eol - (trips[eol - 1] == '\r'), ",trip_note");
+  for (std::size_t at = trips.find('\n', eol + 1); at != std::string::npos; at = trips.find('\n', at + 1)) {
+    std::size_t cut = at - (trips[at - 1] == '\r');
+    trips.insert(cut, ",own note");
+    at += 9;
+  }
+  dir.write("trips.txt", trips);
+  RESETALL();
+  GTFSFILENAME = dir.path();
+  READGTFS();
+  ASSERT_EQ(NERRMESS, 0);
+  SAVEGTFSBINARY(99, 0);  // as the first paint does
+  LOADROUTEOPTIONS();
+  msg.shown.clear();
+
+  selectTrip("R1-WKDY-0610-N");
+  DialogScript s(IDD_TRIP);
+  s.type(IDC_TRIP_ID, "R1-WKDY-0620-N").select(IDC_TRIP_SOURCE, 1);
+  dialogs.script.push_back(start(s, "6", "20", "").click(IDC_TRIP_OK));
+  msg.answers.push_back(MsgAnswer::Yes);  // copy the stop times
+  press(IDC_ADDTRIP);
+  ASSERT_EQ(TRIPBYID("R1-WKDY-0620-N"), NTRIPS);
+
+  const char* const files[] = {"agency", "calendar", "calendar_dates", "routes", "trips",
+                               "frequencies", "transfers", "pnr", "stops", "stop_times"};
+  auto save = [&] {
+    SAVEMODE = 1;
+    msg.answers.insert(msg.answers.end(), 2, MsgAnswer::Yes);  // save here, back up first
+    SAVEGTFS();
+    EXPECT_EQ(UNSAVEDEDITS, 0);
+    std::map<std::string, std::string> saved;
+    for (auto* f : files) saved[f] = dir.read(std::string(f) + ".txt");
+    return saved;
+  };
+  auto first = save();
+  // The copy's stop times carry the source's kept values; the new trip's own column stays empty.
+  std::vector<std::map<std::string, std::string>> source, copy;
+  for (auto& r : rowsOf(first["stop_times"])) {
+    if (r["trip_id"] == "R1-WKDY-0610-N") source.push_back(r);
+    if (r["trip_id"] == "R1-WKDY-0620-N") copy.push_back(r);
+  }
+  ASSERT_EQ(source.size(), 12u);
+  ASSERT_EQ(copy.size(), source.size());
+  for (std::size_t k = 0; k < source.size(); ++k)
+    for (const char* c : {"stop_id", "stop_sequence", "stop_headsign", "timepoint", "shape_dist_traveled", "x_note"})
+      EXPECT_EQ(copy[k][c], source[k][c]) << k << " " << c;
+  EXPECT_EQ(copy[0]["stop_headsign"], "To Stop 1");
+  EXPECT_EQ(copy[0]["x_note"], "note, 1");
+  for (auto& r : rowsOf(first["trips"]))
+    EXPECT_EQ(r["trip_note"], r["trip_id"] == "R1-WKDY-0620-N" ? "" : "own note") << r["trip_id"];
+
+  // The run ends abruptly after the copy; the next one restores the working copy and saves the
+  // same files.
+  RESETALL();
+  GTFSFILENAME = dir.path();
+  msg.answers = {MsgAnswer::Yes};
+  READGTFS();
+  ASSERT_EQ(NERRMESS, 0);
+  ASSERT_EQ(TRIPBYID("R1-WKDY-0620-N"), NTRIPS);
+  auto restored = save();
+  for (auto* f : files) EXPECT_EQ(restored[f], first[f]) << f;
 }
 
 TEST_F(TripEditorTest, ChecksRefuseEachBadEntryAndKeepTheRecord) {

@@ -13,7 +13,7 @@ namespace vm {
 
 // The deleted trips (or routes) offered for restoring: an 80-character label followed by the
 // record number right-aligned in six characters, sorted byte by byte; RESTORESELLISTNO holds the
-// record behind each position. Rebuilt each time the Delete Trip(s) or Delete Route dialog opens.
+// record behind each position, carried beside the entries (never read back from their text). Rebuilt each time the Delete Trip(s) or Delete Route dialog opens.
 using RestoreEntry = Text<86>;
 extern Table<RestoreEntry, MAXTRIPS> RESTORESELLIST;
 extern Table<std::int32_t, MAXTRIPS> RESTORESELLISTNO;
@@ -23,7 +23,7 @@ extern std::int32_t NRESTORESEL;
 void RESTORELISTBEGIN();
 // Adds an entry: the label (cut or blank-padded to 80 characters) and the record number.
 void RESTORELISTADD(std::string_view label, std::int64_t recno);
-// Sorts the entries, reads back their record numbers and adds each label to the dialog's list
+// Sorts the entries, puts their record numbers beside them and adds each label to the dialog's list
 // box (up to a NUL, without trailing blanks).
 void RESTORELISTSHOW(DialogView& v, int listId);
 

@@ -115,7 +115,10 @@ void restoreTrip(int pos) {
     return;
   }
   const std::int32_t t = RESTORESELLISTNO[pos];
-  INFORMATIONBOX(" restoring trip " + fmt::I(t, 5) + " : " + std::string(TRIPS[t].trip_id.raw()));
+  // Five columns, as many as a larger record number needs (up to the table's 200,000).
+  std::string no = std::to_string(t);
+  INFORMATIONBOX(" restoring trip " + fmt::I(t, static_cast<int>(std::max<std::size_t>(5, no.size()))) + " : " +
+                 std::string(TRIPS[t].trip_id.raw()));
   RESTORETRIP(t);
   tripsChanged();
   reloadGroups();

@@ -17,11 +17,15 @@ namespace {
 
 constexpr std::size_t LABEL = 80;
 std::int32_t written;  // number entries that may be non-zero
+// The record behind entries 1 to NRESTORESEL in the order added, carried through the sort so that
+// no record number is read back from an entry's text.
+std::vector<std::int64_t> recnos;
 
 ResetHook hook([] {
   RESTORESELLIST.reset();
   RESTORESELLISTNO.reset();
   NRESTORESEL = written = 0;
+  recnos.clear();
 });
 
 }  // namespace
@@ -29,6 +33,7 @@ ResetHook hook([] {
 void RESTORELISTBEGIN() {
   RESTORESELLISTNO.zero(1, written);
   NRESTORESEL = written = 0;
+  recnos.clear();
 }
 
 void RESTORELISTADD(std::string_view label, std::int64_t recno) {
@@ -36,20 +41,25 @@ void RESTORELISTADD(std::string_view label, std::int64_t recno) {
   text.resize(LABEL, ' ');
   text += fmt::I(recno, 6);
   std::memcpy(RESTORESELLIST[++NRESTORESEL].c, text.data(), RestoreEntry::size());
+  recnos.push_back(recno);
 }
 
 void RESTORELISTSHOW(DialogView& v, int listId) {
   std::vector<RestoreEntry> entries(static_cast<std::size_t>(NRESTORESEL));
   for (std::int32_t n = 1; n <= NRESTORESEL; ++n) entries[static_cast<std::size_t>(n - 1)] = RESTORESELLIST[n];
-  SORTRECORDS(entries.data(), NRESTORESEL, sizeof(RestoreEntry));
+  // Byte order (equal labels by their number columns, then in the order added: record order).
+  std::vector<std::uint32_t> order = SORTORDER(entries.data(), NRESTORESEL, sizeof(RestoreEntry));
   for (std::int32_t n = 1; n <= NRESTORESEL; ++n) {
-    const RestoreEntry& e = RESTORESELLIST[n] = entries[static_cast<std::size_t>(n - 1)];
-    RESTORESELLISTNO[n] = static_cast<std::int32_t>(std::stol(std::string(e.c + LABEL, 6)));
+    std::uint32_t from = order[static_cast<std::size_t>(n - 1)];
+    const RestoreEntry& e = RESTORESELLIST[n] = entries[from];
+    RESTORESELLISTNO[n] = static_cast<std::int32_t>(recnos[from]);
     std::string_view label(e.c, LABEL);
     label = TRIM(label.substr(0, label.find('\0')));
     v.listAdd(listId, std::string(label));
   }
   written = NRESTORESEL;
+  // The numbers now follow the sorted entries, as the entries themselves do.
+  for (std::int32_t n = 1; n <= NRESTORESEL; ++n) recnos[static_cast<std::size_t>(n - 1)] = RESTORESELLISTNO[n];
 }
 
 int RUNDELETEDIALOG(int templateId, DialogLogic& logic) {

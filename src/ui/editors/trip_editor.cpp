@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "feed/sidevalues.h"
 #include "feed/tables.h"
 #include "index/keys.h"
 #include "index/sellists.h"
@@ -15,6 +16,7 @@
 #include "port/ports.h"
 #include "resource.h"
 #include "save/savegtfs.h"
+#include "save/sidefile.h"
 #include "save/workingcopy.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editors.h"
@@ -87,8 +89,9 @@ void shiftStopTimes(RECNO t, float offset) {
   SAVEGTFSBINARY(12, 0);
 }
 
-// Copies the live stop times of trip `source` to the new trip t, moved by `offset` minutes, then
-// indexes the new trip and its stop times and rebuilds the trip groups.
+// Copies the live stop times of trip `source` to the new trip t, moved by `offset` minutes, with
+// the values of the columns the table does not hold, then indexes the new trip and its stop times
+// and rebuilds the trip groups. Those values go to the working copy after the records (code 12).
 void copyStopTimes(RECNO source, RECNO t, float offset) {
   SAVEGTFSBINARY(11, 0);
   for (std::int64_t s = 1;; ++s) {
@@ -107,6 +110,7 @@ void copyStopTimes(RECNO source, RECNO t, float offset) {
       st.arrival_time = src.arrival_time + offset;
       st.departure_time = src.departure_time + offset;
     }
+    if (SIDEVALUES[SIDE_STOPTIMES].copyRecord(k, NSTOPTM)) SIDEFILEPENDING = 1;
     UNSAVEDEDITS = 1;
     SAVEGTFSBINARY(10, NSTOPTM);
   }
