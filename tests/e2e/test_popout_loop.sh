@@ -29,6 +29,9 @@ cp "$feed/trips.txt" "$feed/stop_times.txt" "$base/"
 e2e_choose 1059 "R10 : "
 e2e_drive combo-select 1060 0
 e2e_drive click 206
+# The group has frequency records: the trips alone are popped out.
+q=$(e2e_drive msgbox Question No 30)
+e2e_expect "the frequency question" test -n "$q"
 e2e_wait_file "$feed/popout.csv" 30
 sleep 1
 pop="$feed/popout.csv"
