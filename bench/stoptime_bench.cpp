@@ -19,8 +19,8 @@
 #include "save/workingcopy.h"
 #include "ui/controlbar/controlbar.h"
 #include "ui/editors/editors.h"
-#include "ui/editors/stoptime_edit.h"
-#include "ui/mapwindow/currentrecords.h"
+#include "ui/mapwindow/stoptime_edit.h"
+#include "ui/shared/currentrecords.h"
 
 using namespace vm;
 using vmbench::now;

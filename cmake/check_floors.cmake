@@ -1,10 +1,26 @@
 # Fails when a source file includes a folder above its own: the folders of src/ are floors, and a
-# floor may include only itself and the floors below it. Run as: cmake -DSRC=<src dir> -P this file.
-set(FLOORS core port feed index save load map ui platform)
+# floor may include only itself and the floors below it. Inside src/ui each folder is a floor of its
+# own (ui/shared lowest, ui/controlbar highest); a file directly in src/ui belongs to no floor.
+# Run as: cmake -DSRC=<src dir> -P this file.
+set(FLOORS core port feed index save load map ui/shared ui/mapwindow ui/editors ui/controlbar platform)
+
+# The floor of a path below src/: its first folder, or its first two for ui/<folder>/...
+function(floor_of path out)
+  if(path MATCHES "^ui/([^/]+)/")
+    set(${out} "ui/${CMAKE_MATCH_1}" PARENT_SCOPE)
+  else()
+    string(REGEX MATCH "^[^/]+" first "${path}")
+    set(${out} "${first}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/*.h ${SRC}/*.cpp)
+if(NOT files)
+  message(FATAL_ERROR "floors: no sources found under ${SRC}")
+endif()
 set(bad "")
 foreach(f ${files})
-  string(REGEX MATCH "^[^/]+" mine ${f})
+  floor_of(${f} mine)
   list(FIND FLOORS ${mine} myrank)
   if(myrank LESS 0)
     list(APPEND bad "${f}: folder ${mine} is not a floor")
@@ -13,9 +29,11 @@ foreach(f ${files})
   file(STRINGS ${SRC}/${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
   foreach(line ${lines})
     string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" inc "${line}")
-    string(REGEX MATCH "^[^/]+" other "${inc}")
+    floor_of("${inc}" other)
     list(FIND FLOORS "${other}" otherrank)
-    if(otherrank GREATER myrank)
+    if(other STREQUAL "ui" OR other MATCHES "^ui/" AND otherrank LESS 0)
+      list(APPEND bad "${f} -> ${inc}: ${other} is not a floor")
+    elseif(otherrank GREATER myrank)
       list(APPEND bad "${f} -> ${inc}")
     endif()
   endforeach()

@@ -82,5 +82,9 @@ if(VELOMARK_BENCH)
   endforeach()
 endif()
 
-# The folders of src/ are floors: a file includes only its own floor and those below it.
+# The folders of src/ are floors, and so are the folders of src/ui: a file includes only its own
+# floor and those below it. The check itself must fail on a tree whose interface includes run up.
 add_test(NAME floors COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/src -P ${CMAKE_SOURCE_DIR}/cmake/check_floors.cmake)
+add_test(NAME floors_catch_upward COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/tests/fixtures/floors_upward
+  -P ${CMAKE_SOURCE_DIR}/cmake/check_floors.cmake)
+set_tests_properties(floors_catch_upward PROPERTIES WILL_FAIL TRUE)

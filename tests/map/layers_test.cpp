@@ -10,7 +10,7 @@
 #include "support/shapewriter.h"
 #include "port/commands.h"
 #include "map/view.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 
 using namespace vm;
 using vmtest::ShapeWriter;

@@ -12,7 +12,7 @@
 #include "save/small_feed.h"
 #include "support/scripted_ports.h"
 #include "port/commands.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 #include "port/messages.h"
 #include "map/view.h"
 

@@ -35,7 +35,7 @@
 #include "save/workingcopy.h"
 #include "support/rc_templates.h"
 #include "ui/controlbar/controlbar.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 #include "ui/mapwindow/mouse.h"
 
 namespace vmsession {

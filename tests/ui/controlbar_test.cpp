@@ -19,8 +19,8 @@
 #include "resource.h"
 #include "save/wclayout.h"
 #include "ui/controlbar/controlbar.h"
-#include "ui/mapwindow/clickmodes.h"
-#include "ui/mapwindow/currentrecords.h"
+#include "ui/shared/clickmodes.h"
+#include "ui/shared/currentrecords.h"
 
 using namespace vm;
 

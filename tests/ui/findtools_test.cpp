@@ -7,7 +7,7 @@
 #include "resource.h"
 #include "ui/mapwindow/findtools.h"
 #include "ui/mapwindow/mapview.h"
-#include "ui/mapwindow/picklist.h"
+#include "ui/shared/picklist.h"
 
 using namespace vm;
 using vmtest::DialogScript;

@@ -6,7 +6,7 @@
 
 #include "editor_fixture.h"
 #include "resource.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 #include "ui/mapwindow/mapedit.h"
 #include "ui/mapwindow/mapview.h"
 #include "map/geometry.h"

@@ -17,7 +17,7 @@
 #include "map/labels.h"
 #include "map/shapedraw.h"
 #include "support/recording_canvas.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 #include "ui/mapwindow/mapview.h"
 #include "ui/mapwindow/mouse.h"
 #include "ui/mapwindow/paint.h"

@@ -8,7 +8,7 @@
 #include "index/stoptimes.h"
 #include "index/tripdelete.h"
 #include "ui/editor_fixture.h"
-#include "ui/editors/stoptime_edit.h"
+#include "ui/mapwindow/stoptime_edit.h"
 
 using namespace vm;
 

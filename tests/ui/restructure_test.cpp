@@ -21,7 +21,7 @@
 #include "save/small_feed.h"
 #include "support/scripted_ports.h"
 #include "ui/controlbar/restructure.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 
 using namespace vm;
 

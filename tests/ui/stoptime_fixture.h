@@ -21,8 +21,8 @@
 #include "ui/editor_fixture.h"
 #include "ui/controlbar/controlbar.h"
 #include "ui/editors/editors.h"
-#include "ui/editors/stoptime_edit.h"
-#include "ui/mapwindow/currentrecords.h"
+#include "ui/mapwindow/stoptime_edit.h"
+#include "ui/shared/currentrecords.h"
 
 namespace vmtest {
 

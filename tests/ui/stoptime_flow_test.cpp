@@ -8,7 +8,7 @@
 #include "map/view.h"
 #include "resource.h"
 #include "ui/mapwindow/candidate.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 #include "ui/mapwindow/mouse.h"
 #include "support/recording_canvas.h"
 #include "ui/stoptime_fixture.h"

@@ -4,7 +4,7 @@
 #include "map/layers.h"
 #include "resource.h"
 #include "support/scripted_ports.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 #include "ui/mapwindow/mapview.h"
 #include "ui/mapwindow/viewdialog.h"
 

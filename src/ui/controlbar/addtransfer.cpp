@@ -4,7 +4,7 @@
 #include "port/messages.h"
 #include "port/ports.h"
 #include "resource.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 #include "ui/mapwindow/mapedit.h"
 
 namespace vm {

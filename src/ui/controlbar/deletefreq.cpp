@@ -12,7 +12,7 @@
 #include "ui/controlbar/deletes.h"
 #include "ui/editors/editors.h"
 #include "ui/editors/picklists.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 
 namespace vm {
 namespace {

@@ -13,8 +13,8 @@
 #include "ui/controlbar/controlbar.h"
 #include "ui/controlbar/deletes.h"
 #include "ui/editors/editors.h"
-#include "ui/mapwindow/clickmodes.h"
-#include "ui/mapwindow/currentrecords.h"
+#include "ui/shared/clickmodes.h"
+#include "ui/shared/currentrecords.h"
 
 namespace vm {
 namespace {

@@ -17,7 +17,7 @@
 #include "ui/controlbar/controlbar.h"
 #include "ui/controlbar/deletes.h"
 #include "ui/editors/editors.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 
 namespace vm {
 namespace {

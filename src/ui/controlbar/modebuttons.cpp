@@ -8,8 +8,8 @@
 #include "port/ports.h"
 #include "resource.h"
 #include "ui/controlbar/controlbar.h"
-#include "ui/mapwindow/clickmodes.h"
-#include "ui/mapwindow/currentrecords.h"
+#include "ui/shared/clickmodes.h"
+#include "ui/shared/currentrecords.h"
 
 namespace vm {
 namespace {

@@ -4,7 +4,7 @@
 #include "port/commands.h"
 #include "port/ports.h"
 #include "resource.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 
 namespace vm {
 namespace {

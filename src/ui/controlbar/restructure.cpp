@@ -28,7 +28,7 @@
 #include "port/messages.h"
 #include "resource.h"
 #include "save/savegtfs.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 #include "ui/mapwindow/startup.h"
 
 namespace vm {

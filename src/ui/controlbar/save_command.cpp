@@ -5,7 +5,7 @@
 #include "resource.h"
 #include "save/savegtfs.h"
 #include "save/workingcopy.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 
 namespace vm {
 namespace {

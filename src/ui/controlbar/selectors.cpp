@@ -14,8 +14,8 @@
 #include "resource.h"
 #include "save/wclayout.h"
 #include "ui/controlbar/controlbar.h"
-#include "ui/mapwindow/clickmodes.h"
-#include "ui/mapwindow/currentrecords.h"
+#include "ui/shared/clickmodes.h"
+#include "ui/shared/currentrecords.h"
 
 namespace vm {
 namespace {

@@ -11,7 +11,7 @@
 #include "port/ports.h"
 #include "resource.h"
 #include "ui/controlbar/controlbar.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 
 namespace vm {
 namespace {

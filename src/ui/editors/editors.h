@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/config.h"
-#include "ui/mapwindow/currentrecords.h"
+#include "ui/shared/currentrecords.h"
 #include "ui/shared/selection.h"
 
 namespace vm {

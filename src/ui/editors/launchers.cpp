@@ -10,7 +10,7 @@
 #include "port/messages.h"
 #include "resource.h"
 #include "ui/editors/editors.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 
 namespace vm {
 namespace {

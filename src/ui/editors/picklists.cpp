@@ -14,7 +14,7 @@
 #include "resource.h"
 #include "ui/editors/editors.h"
 #include "ui/editors/picklists.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 
 namespace vm {
 

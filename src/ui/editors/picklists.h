@@ -1,6 +1,6 @@
 // The edit pick lists: one line per candidate record, with the record number behind it.
 #pragma once
-#include "ui/mapwindow/picklist.h"
+#include "ui/shared/picklist.h"
 
 namespace vm {
 

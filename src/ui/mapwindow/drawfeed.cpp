@@ -11,7 +11,7 @@
 #include "map/geometry.h"
 #include "map/labels.h"
 #include "map/shapedraw.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 #include "ui/mapwindow/mapview.h"
 #include "ui/mapwindow/paint.h"
 

@@ -10,7 +10,7 @@
 #include "port/messages.h"
 #include "port/ports.h"
 #include "resource.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 #include "ui/mapwindow/mapview.h"
 #include "ui/mapwindow/viewdialog.h"
 

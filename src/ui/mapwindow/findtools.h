@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/mapwindow/picklist.h"
+#include "ui/shared/picklist.h"
 
 namespace vm {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "map/drawobjects.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 
 namespace vm {
 

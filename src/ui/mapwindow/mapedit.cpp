@@ -7,7 +7,7 @@
 #include "map/geometry.h"
 #include "port/messages.h"
 #include "port/ports.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 #include "map/view.h"
 #include "ui/mapwindow/mouse.h"
 #include "ui/mapwindow/viewdialog.h"

@@ -9,7 +9,7 @@
 
 #include "core/config.h"
 #include "feed/position.h"
-#include "ui/mapwindow/picklist.h"
+#include "ui/shared/picklist.h"
 
 namespace vm {
 

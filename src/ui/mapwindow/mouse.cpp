@@ -13,7 +13,7 @@
 #include "port/ports.h"
 #include "resource.h"
 #include "ui/mapwindow/candidate.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 #include "ui/mapwindow/mapedit.h"
 #include "ui/mapwindow/mapview.h"
 

@@ -14,7 +14,7 @@
 #include "map/layers.h"
 #include "map/shapedraw.h"
 #include "port/messages.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 #include "ui/mapwindow/mainwindow.h"
 #include "ui/mapwindow/candidate.h"
 #include "ui/mapwindow/mapview.h"

@@ -11,7 +11,7 @@
 #include "port/messages.h"
 #include "port/ports.h"
 #include "resource.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 #include "ui/mapwindow/mapview.h"
 
 namespace vm {

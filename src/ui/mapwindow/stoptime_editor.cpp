@@ -22,12 +22,12 @@
 #include "port/messages.h"
 #include "port/ports.h"
 #include "resource.h"
-#include "ui/editors/stoptime_edit.h"
+#include "ui/mapwindow/stoptime_edit.h"
 #include "ui/mapwindow/candidate.h"
-#include "ui/mapwindow/clickmodes.h"
-#include "ui/mapwindow/currentrecords.h"
+#include "ui/shared/clickmodes.h"
+#include "ui/shared/currentrecords.h"
 #include "ui/mapwindow/mouse.h"
-#include "ui/mapwindow/picklist.h"
+#include "ui/shared/picklist.h"
 
 namespace vm {
 

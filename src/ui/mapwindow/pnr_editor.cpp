@@ -8,7 +8,7 @@
 #include "resource.h"
 #include "save/savegtfs.h"
 #include "save/workingcopy.h"
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 #include "ui/mapwindow/mapedit.h"
 #include "ui/mapwindow/mouse.h"
 

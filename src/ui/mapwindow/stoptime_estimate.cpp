@@ -10,9 +10,9 @@
 #include "feed/tables.h"
 #include "index/stoptimes.h"
 #include "map/geometry.h"
-#include "ui/editors/stoptime_edit.h"
+#include "ui/mapwindow/stoptime_edit.h"
 #include "ui/mapwindow/candidate.h"
-#include "ui/mapwindow/currentrecords.h"
+#include "ui/shared/currentrecords.h"
 
 namespace vm {
 

@@ -13,9 +13,9 @@
 #include "resource.h"
 #include "save/savegtfs.h"
 #include "save/workingcopy.h"
-#include "ui/controlbar/controlbar.h"
-#include "ui/editors/stoptime_edit.h"
-#include "ui/mapwindow/currentrecords.h"
+#include "ui/mapwindow/stoptime_edit.h"
+#include "ui/shared/currentrecords.h"
+#include "ui/shared/selection.h"
 
 namespace vm {
 

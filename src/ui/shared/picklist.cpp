@@ -1,5 +1,5 @@
 // Pick lists and the pick dialog logic.
-#include "ui/mapwindow/picklist.h"
+#include "ui/shared/picklist.h"
 
 #include <algorithm>
 #include <tuple>

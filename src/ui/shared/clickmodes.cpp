@@ -1,5 +1,5 @@
 // The map's click modes and their two resets.
-#include "ui/mapwindow/clickmodes.h"
+#include "ui/shared/clickmodes.h"
 
 #include "core/runtime.h"
 

@@ -1,5 +1,5 @@
 // The current records shared by the control bar and the editors.
-#include "ui/mapwindow/currentrecords.h"
+#include "ui/shared/currentrecords.h"
 
 #include "core/runtime.h"
 
