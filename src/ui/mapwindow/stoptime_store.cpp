@@ -10,7 +10,6 @@
 #include "index/tripgroups.h"
 #include "port/messages.h"
 #include "port/ports.h"
-#include "resource.h"
 #include "save/savegtfs.h"
 #include "save/workingcopy.h"
 #include "ui/mapwindow/stoptime_edit.h"
@@ -198,11 +197,7 @@ void REBUILDAFTERSTOPTM(const std::vector<RECNO>& trips) {
   STOPTMINDEXTRIPS(trips);  // only these trips changed
   BUILDTRIPGROUPS();
   INDEXTRIP();
-  PORTS().bar->comboReset(IDC_TRIPGROUPCOMBO);
-  PORTS().bar->comboReset(IDC_TRIPCOMBO);
-  LOADTGRPOPTIONS();
-  TGRPSELPOS = TRIPSELPOS = SELGROUPTRIPNO = 0;
-  RESELECTTRIP(keep);
+  REFRESHSELECTORS(KeepSelection::RouteAndTrip, SHOWNROUTE, keep);
 }
 
 }  // namespace vm
