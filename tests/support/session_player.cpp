@@ -42,7 +42,7 @@ namespace vmsession {
 namespace {
 
 // ---------------------------------------------------------------------------------------------
-// Known faults being fixed on other branches. A finding whose report holds the pattern ends the
+// Known faults and intended changes. A finding whose report holds the pattern ends the
 // session quietly (the state has left the model); each line says why it is expected for now.
 struct Suppression {
   const char* flow;     // the flow name it applies to ("" any)
@@ -50,15 +50,11 @@ struct Suppression {
   const char* reason;
 };
 const Suppression KNOWN[] = {
-    {"", "stop_sequence", "stop_sequence renumbered by a time edit or shift (fix under way)"},
-    {"", "STOPTM_LOADSEQ", "loaded sequence renumbered with stop_sequence by a time edit or shift (fix under way)"},
-    {"", "next day", "a time earlier than the previous stop taken as the next day without a question (fix under way)"},
-    {"", "header differs", "optional columns switched on for the whole file by an add (fix under way)"},
-    {"", "side values", "copied trips drop stop-time side values (fix under way)"},
-    {"Pop", "", "loop trips and out-of-order rows in Pop Out/Pop In (fix under way)"},
-    {"", "index", "the incremental stop-time re-index after a delete (fix under way)"},
-    {"Add Transfer", "", "Add Transfer abandoning a pointing without restoring the stops (fix under way)"},
-    {"Calendar", "trip group", "calendar OK deselecting a trip group (fix under way)"},
+    // Intended: an insert that does not fit between its neighbours' loaded values renumbers its trip.
+    {"Add Stop Times", "STOPTM_LOADSEQ", "intended: an insert without room renumbers its trip"},
+    {"Add Stop Times", "stop_sequence", "intended: an insert without room renumbers its trip"},
+    {"", "header differs", "open: an edit or add of a stop, route or trip switches an optional column on for the whole file"},
+    {"Pop", "", "open: an untouched Pop In still changes some trips (TRIP_POPOUT, the 1,500-stop trip's working order)"},
     // Open findings of this player, recorded for a fix (not known elsewhere):
     {"Calendar", "TRIP_ACTIVE", "open: a calendar or calendar-date edit leaves trip activity unlike a full rebuild"},
     {"Calendar", "services record", "open: a calendar or calendar-date edit leaves the service list unlike a full rebuild"},
