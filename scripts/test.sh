@@ -38,10 +38,16 @@ ctest_step() {  # ctest_step <preset>: runs its tests and keeps the ctest summar
 }
 shuffled() {  # shuffled: each native test binary once whole, in a random order, so that a test
               # that leaves state behind for the next one fails (ctest runs every test alone)
-  local b rc=0
+  # The two binaries run side by side (each test keeps to its own temporary folder, as under ctest).
+  local b p rc=0 pids=()
+  for b in build/native/velomark_tests64 build/native/velomark_tests32; do
+    "$b" --gtest_shuffle --gtest_brief=1 >"$b.shuffled.log" 2>&1 &
+    pids+=("$!")
+  done
+  for p in "${pids[@]}"; do wait "$p" || rc=1; done
   for b in build/native/velomark_tests64 build/native/velomark_tests32; do
     echo "--- $b"
-    "$b" --gtest_shuffle --gtest_brief=1 || rc=1
+    cat "$b.shuffled.log"
   done
   return "$rc"
 }
