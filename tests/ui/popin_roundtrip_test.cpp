@@ -22,20 +22,12 @@ using namespace vm;
 
 namespace {
 
-struct Case {
-  const char* name;
-  const char* stopTimes;  // the rows after the header
-  // The trip's times at its pattern positions A, B, C, A, D (the map's labels).
-  std::vector<std::string> labels;
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-class PopInRoundTripTest : public vmtest::CoreTest, public ::testing::WithParamInterface<Case> {
+// Two trips L1 and L2 of route R1 on service ALL over stops A to D, loaded with a report open.
+class LoopFeedTest : public vmtest::CoreTest {
  protected:
   vmtest::TempDir dir;
-  void SetUp() override {
-    CoreTest::SetUp();
+  // Writes the feed with the given stop_times.txt (and frequencies.txt when not empty) and loads it.
+  void loadFeed(const std::string& stopTimes, const std::string& frequencies = "") {
     dir.write("agency.txt", "agency_id,agency_name,agency_url,agency_timezone\nA1,Agency,http://a.example,America/Chicago\n");
     dir.write("calendar.txt",
               "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
@@ -46,8 +38,8 @@ class PopInRoundTripTest : public vmtest::CoreTest, public ::testing::WithParamI
               "stop_id,stop_name,stop_lat,stop_lon\n"
               "A,Stop A,45.000000,-122.000000\nB,Stop B,45.000000,-121.990000\n"
               "C,Stop C,45.010000,-121.990000\nD,Stop D,45.010000,-122.000000\n");
-    dir.write("stop_times.txt", std::string("trip_id,arrival_time,departure_time,stop_id,stop_sequence,pickup_type,"
-                                            "drop_off_type\n") + GetParam().stopTimes);
+    dir.write("stop_times.txt", stopTimes);
+    if (!frequencies.empty()) dir.write("frequencies.txt", frequencies);
     GTFSFILENAME = dir.path();
     READGTFS();
     ASSERT_EQ(NERRMESS, 0);
@@ -60,6 +52,24 @@ class PopInRoundTripTest : public vmtest::CoreTest, public ::testing::WithParamI
   void TearDown() override {
     CLOSEALLUNITS();
     CoreTest::TearDown();
+  }
+};
+
+struct Case {
+  const char* name;
+  const char* stopTimes;  // the rows after the header
+  // The trip's times at its pattern positions A, B, C, A, D (the map's labels).
+  std::vector<std::string> labels;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class PopInRoundTripTest : public LoopFeedTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    loadFeed(std::string("trip_id,arrival_time,departure_time,stop_id,stop_sequence,pickup_type,drop_off_type\n") +
+             GetParam().stopTimes);
   }
   std::string saved() {
     SAVEMODE = 1;
@@ -187,21 +197,10 @@ void PrintTo(const ApplyCase& c, std::ostream* os) { *os << c.name; }
 // The optional-column flags as Pop In left them (the save's own scan raises them as well).
 std::int32_t pickupFlagAfterPopIn = 0, dropOffFlagAfterPopIn = 0;
 
-class PopInApplyTest : public vmtest::CoreTest, public ::testing::WithParamInterface<ApplyCase> {
+class PopInApplyTest : public LoopFeedTest, public ::testing::WithParamInterface<ApplyCase> {
  protected:
-  vmtest::TempDir dir;
   void SetUp() override {
     CoreTest::SetUp();
-    dir.write("agency.txt", "agency_id,agency_name,agency_url,agency_timezone\nA1,Agency,http://a.example,America/Chicago\n");
-    dir.write("calendar.txt",
-              "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
-              "ALL,1,1,1,1,1,1,1,20200101,20351231\n");
-    dir.write("routes.txt", "route_id,agency_id,route_short_name,route_long_name,route_type\nR1,A1,1,Loop,3\n");
-    dir.write("trips.txt", "route_id,service_id,trip_id\nR1,ALL,L1\nR1,ALL,L2\n");
-    dir.write("stops.txt",
-              "stop_id,stop_name,stop_lat,stop_lon\n"
-              "A,Stop A,45.000000,-122.000000\nB,Stop B,45.000000,-121.990000\n"
-              "C,Stop C,45.010000,-121.990000\nD,Stop D,45.010000,-122.000000\n");
     std::string st = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
     const char* stops[] = {"A", "B", "C", "A", "D"};
     for (const char* t : {"L1", "L2"})
@@ -210,21 +209,7 @@ class PopInApplyTest : public vmtest::CoreTest, public ::testing::WithParamInter
         std::snprintf(time, sizeof time, "%02d:%02d:00", t[1] == '1' ? 8 : 9, 10 * k);
         st += std::string(t) + "," + time + "," + time + "," + stops[k] + "," + std::to_string(k + 1) + "\n";
       }
-    dir.write("stop_times.txt", st);
-    dir.write("frequencies.txt", "trip_id,start_time,end_time,headway_secs\nL2,09:00:00,09:20:00,600\n"
-                                 "L2,10:00:00,10:30:00,900\n");
-    GTFSFILENAME = dir.path();
-    READGTFS();
-    ASSERT_EQ(NERRMESS, 0);
-    SAVEGTFSBINARY(99, 0);
-    LOADROUTEOPTIONS();
-    REPORTFILENAME = dir.file("report.prn");
-    ASSERT_TRUE(OPENUNIT(UNIT_REPORT, REPORTFILENAME.view(), "wb"));
-    msg.shown.clear();
-  }
-  void TearDown() override {
-    CLOSEALLUNITS();
-    CoreTest::TearDown();
+    loadFeed(st, "trip_id,start_time,end_time,headway_secs\nL2,09:00:00,09:20:00,600\nL2,10:00:00,10:30:00,900\n");
   }
 };
 
@@ -308,6 +293,23 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(STOPTM[callAt("L2", "A", 2)].departure_time, 1470.0f);
                     EXPECT_TRUE(hasRow(s, "L2,24:10:00,24:10:00,B,2")) << s;
                     EXPECT_TRUE(hasRow(s, "L2,24:40:00,24:40:00,D,5")) << s;
+                  }},
+        // A long run past a second midnight: each time earlier than the one above moves on by
+        // whole days until it is not, which a single next-day step would leave at 25:00.
+        ApplyCase{"PastASecondMidnightInAColumn",
+                  [](std::string& f) {
+                    setCells(f, "L2", "A", 1, "20:00:00   ", "");
+                    setCells(f, "L2", "B", 1, "04:00:00   ", "");
+                    setCells(f, "L2", "C", 1, "20:30:00   ", "");
+                    setCells(f, "L2", "A", 2, "01:00:00   ", "");
+                    setCells(f, "L2", "D", 1, "01:30:00   ", "");
+                  },
+                  [](const std::string& s) {
+                    EXPECT_EQ(STOPTM[callAt("L2", "B")].arrival_time, 1680.0f);
+                    EXPECT_EQ(STOPTM[callAt("L2", "C")].arrival_time, 2670.0f);
+                    EXPECT_EQ(STOPTM[callAt("L2", "A", 2)].arrival_time, 2940.0f);
+                    EXPECT_TRUE(hasRow(s, "L2,49:00:00,49:00:00,A,4")) << s;
+                    EXPECT_TRUE(hasRow(s, "L2,49:30:00,49:30:00,D,5")) << s;
                   }},
         ApplyCase{"Update",
                   [](std::string& f) { replaceText(f, ",RETAIN,    1,L2,09:00:00   ,09:20:00   ,   600",
