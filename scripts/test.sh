@@ -69,7 +69,7 @@ step "win32 build (Velomark32.exe)" build win32
 step "end-to-end tests under Wine" ctest_step win64
 # Every fuzz target for 30 seconds on its corpus, where clang's libFuzzer is installed.
 if command -v clang++ >/dev/null && [ -n "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null | grep /)" ]; then
-  step "fuzz targets (30 s each)" env JOBS="$JOBS" bash scripts/fuzz.sh 30
+  step "fuzz targets (30 s each, side by side)" env JOBS="$JOBS" bash scripts/fuzz.sh 30
 else
   summary+=("skipped fuzz targets (clang with libFuzzer is not installed)")
 fi
