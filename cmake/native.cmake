@@ -61,6 +61,12 @@ foreach(cfg 64 32)
   target_compile_definitions(velomark_tests${cfg} PRIVATE ${VELOMARK_TEST_DEFS})
   target_precompile_headers(velomark_tests${cfg} PRIVATE ${VELOMARK_TEST_PCH})
   target_precompile_headers(vmcore${cfg} PRIVATE ${VELOMARK_CORE_PCH})
+  # The tests themselves are compiled without optimisation: they are most of the build and run
+  # briefly, while the core they exercise keeps the preset's -O1. The session player plays
+  # thousands of flows per test, so it keeps -O1 (and, its flags differing, parses its own headers).
+  target_compile_options(velomark_tests${cfg} PRIVATE -O0)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/support/session_player.cpp
+    TARGET_DIRECTORY velomark_tests${cfg} PROPERTIES COMPILE_OPTIONS -O1 SKIP_PRECOMPILE_HEADERS ON)
   if(VELOMARK_SANITIZE)
     target_compile_options(vmcore${cfg} PRIVATE ${SAN_FLAGS})
     target_compile_options(velomark_tests${cfg} PRIVATE ${SAN_FLAGS})

@@ -305,7 +305,7 @@ Reference referenceIndex() {
     long long visit = 1;
     if (p > 0 && keys[p].substr(0, 16) == keys[p - 1].substr(0, 16)) visit = std::stoll(ref.byStop.back().substr(16)) + 1;
     ref.byStopLoc.push_back(static_cast<std::int32_t>(std::stoll(keys[p].substr(24))));
-    char buf[16];
+    char buf[24];
     std::snprintf(buf, sizeof buf, "%08lld", visit);
     ref.byStop.push_back(keys[p].substr(0, 16) + buf);
   }
