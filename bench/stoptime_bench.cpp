@@ -79,17 +79,18 @@ int main() {
     RECNO t = 1 + (k * 7919) % NTRIPS;
     while (FINDSTOPTM(t, 4) == 0 || TRIPS[t].TRIP_ACTIVE != 1 || !select(t)) t = t % NTRIPS + 1;
     const RECNO rec = FINDSTOPTM(t, 3);
-    NEWSTOPTMREC = rec;
-    NEWSTOPNO = STOPTM[rec].STOPTM_STOPNO;
-    STOPOCCURRENCE = STOPVISITOF(rec);
-    REFSEQ = DLGSEQ = STOPTM[rec].STOPTM_SEQ;
-    REFDEP = STOPTM[rec].departure_time;
-    REFARR = STOPTM[rec].arrival_time;
-    NEWDEP = REFDEP + 1.0f;
-    NEWARR = REFARR + 1.0f;
-    DownstreamDelay = 1.0f;
+    StopTimeEntry e;
+    e.NEWSTOPTMREC = rec;
+    e.NEWSTOPNO = STOPTM[rec].STOPTM_STOPNO;
+    e.STOPOCCURRENCE = STOPVISITOF(rec);
+    e.REFSEQ = e.DLGSEQ = STOPTM[rec].STOPTM_SEQ;
+    e.REFDEP = STOPTM[rec].departure_time;
+    e.REFARR = STOPTM[rec].arrival_time;
+    e.NEWDEP = e.REFDEP + 1.0f;
+    e.NEWARR = e.REFARR + 1.0f;
+    e.DownstreamDelay = 1.0f;
     const double t0 = now();
-    STORESTOPTIME(false, false);
+    STORESTOPTIME(e, false, false);
     edits.push_back(now() - t0);
     std::printf("edit %d (trip %lld, group of %d trips): %.3f s\n", k + 1, static_cast<long long>(t), NTRIPSEL,
                 edits.back());
@@ -111,16 +112,17 @@ int main() {
       std::printf("the largest trip group cannot be selected\n");
       return 1;
     }
-    NEWSTOPNO = STOPTM[FINDSTOPTM(t, 1)].STOPTM_STOPNO % NSTOP + 1;
-    STOPOCCURRENCE = 1;
-    NEARESTSTOPTIMES();
-    INITIALANCHOR();
-    NEWPICKUP = NEWDROPOFF = 0;
+    StopTimeEntry e;
+    StopTimeEstimate estimate;
+    e.NEWSTOPNO = STOPTM[FINDSTOPTM(t, 1)].STOPTM_STOPNO % NSTOP + 1;
+    e.STOPOCCURRENCE = 1;
+    estimate.NEARESTSTOPTIMES(e);
+    estimate.INITIALANCHOR(e);
     const int trips = NTRIPSEL;
     const double t0 = now();
-    STORESTOPTIME(true, true);
+    STORESTOPTIME(e, true, true);
     adds.push_back(now() - t0);
-    std::printf("add %d (group of %d trips, position %d): %.3f s\n", k + 1, trips, DLGSEQ, adds.back());
+    std::printf("add %d (group of %d trips, position %d): %.3f s\n", k + 1, trips, e.DLGSEQ, adds.back());
     size[static_cast<std::size_t>(big)] = 0;  // the next largest group next time
     size.assign(static_cast<std::size_t>(NTRIPGROUPS) + 1, 0);
     for (RECNO u = 1; u <= NTRIPS; ++u)

@@ -29,6 +29,9 @@ namespace vmtest {
 class StopTimeTest : public CoreTest {
  protected:
   TempDir dir;
+  // The values a "Stop Data" dialog hands to the store, and the estimate's working state.
+  vm::StopTimeEntry entry;
+  vm::StopTimeEstimate estimate;
   void SetUp() override {
     CoreTest::SetUp();
     dir.write("agency.txt", "agency_id,agency_name,agency_url,agency_timezone\nA1,Agency,http://a.example,America/Chicago\n");
@@ -63,6 +66,8 @@ class StopTimeTest : public CoreTest {
                           "stops", "stop_times"})
       std::remove(dir.file(std::string(t) + ".bin").c_str());
     vm::RESETALL();
+    entry = vm::StopTimeEntry{};
+    estimate = vm::StopTimeEstimate{};
     load();
   }
   void load() {
@@ -96,10 +101,10 @@ class StopTimeTest : public CoreTest {
   // Selects the trip and proposes stop s as its new stop time, with its initial position.
   void propose(const std::string& t, const std::string& s) {
     selectTrip(t);
-    vm::NEWSTOPNO = stop(s);
-    vm::STOPOCCURRENCE = 1;
-    vm::NEARESTSTOPTIMES();
-    vm::INITIALANCHOR();
+    entry.NEWSTOPNO = stop(s);
+    entry.STOPOCCURRENCE = 1;
+    estimate.NEARESTSTOPTIMES(entry);
+    estimate.INITIALANCHOR(entry);
   }
   // Selects the trip with its route and trip group, as the user would.
   void selectTrip(const std::string& id) {

@@ -43,27 +43,27 @@ TEST_F(StopTimeTest, EstimateProposesTimesAndPosition) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.trip) + " + " + c.stop);
     ITRIP = trip(c.trip);
-    NEWSTOPNO = stop(c.stop);
-    REFSEQ = -99;
-    NEARESTSTOPTIMES();
-    INITIALANCHOR();
-    EXPECT_NEAR(NEWDEP, c.dep, c.slack);
-    EXPECT_GE(DownstreamDelay, c.delayLo - 1e-4f);
-    EXPECT_LE(DownstreamDelay, c.delayHi + 1e-4f);
-    EXPECT_EQ(DLGSEQ, c.seq);
-    EXPECT_EQ(REFSEQ, c.refseq);
+    entry.NEWSTOPNO = stop(c.stop);
+    entry.REFSEQ = -99;
+    estimate.NEARESTSTOPTIMES(entry);
+    estimate.INITIALANCHOR(entry);
+    EXPECT_NEAR(entry.NEWDEP, c.dep, c.slack);
+    EXPECT_GE(entry.DownstreamDelay, c.delayLo - 1e-4f);
+    EXPECT_LE(entry.DownstreamDelay, c.delayHi + 1e-4f);
+    EXPECT_EQ(entry.DLGSEQ, c.seq);
+    EXPECT_EQ(entry.REFSEQ, c.refseq);
   }
 }
 
 TEST_F(StopTimeTest, SearchForgetsThePlacesOfTheEstimateBefore) {
   ITRIP = trip("T1");
-  NEWSTOPNO = stop("X");
-  NEARESTSTOPTIMES();
+  entry.NEWSTOPNO = stop("X");
+  estimate.NEARESTSTOPTIMES(entry);
   ITRIP = trip("SOLO");
-  NEARESTSTOPTIMES();
-  EXPECT_EQ(BESTSTOP[2], 0);
-  EXPECT_EQ(BESTSEQ[2], 0);
-  EXPECT_EQ(BESTDEP[2], 0.0f);
+  estimate.NEARESTSTOPTIMES(entry);
+  EXPECT_EQ(estimate.BESTSTOP[2], 0);
+  EXPECT_EQ(estimate.BESTSEQ[2], 0);
+  EXPECT_EQ(estimate.BESTDEP[2], 0.0f);
 }
 
 TEST_F(StopTimeTest, TimeFieldsShowTwoDigitsOrAsterisks) {
@@ -86,9 +86,9 @@ TEST_F(StopTimeTest, TimeFieldsShowTwoDigitsOrAsterisks) {
 // An anchor chosen by the user: the places, the state and the times on Yes.
 TEST_F(StopTimeTest, AnchorPlacesAndAnchoredEstimate) {
   ITRIP = trip("T1");
-  NEWSTOPNO = stop("X");
-  NEARESTSTOPTIMES();
-  NANCHORITEMS = 5;
+  entry.NEWSTOPNO = stop("X");
+  estimate.NEARESTSTOPTIMES(entry);
+  estimate.NANCHORITEMS = 5;
   struct Case {
     int sel, state;
     const char *p1, *p2;
@@ -100,49 +100,49 @@ TEST_F(StopTimeTest, AnchorPlacesAndAnchoredEstimate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sel);
-    ANCHORPLACES(c.sel);
-    EXPECT_EQ(DLGSEQ, c.sel);
-    EXPECT_EQ(AnchorState, c.state);
-    EXPECT_EQ(BESTSTOP[1], stop(c.p1));
-    EXPECT_EQ(BESTSTOP[2], stop(c.p2));
-    ESTIMATENEWARRDEPSEQ();
-    EXPECT_NEAR(NEWDEP, c.dep, 3 * SECOND);
+    estimate.ANCHORPLACES(c.sel, entry);
+    EXPECT_EQ(entry.DLGSEQ, c.sel);
+    EXPECT_EQ(estimate.AnchorState, c.state);
+    EXPECT_EQ(estimate.BESTSTOP[1], stop(c.p1));
+    EXPECT_EQ(estimate.BESTSTOP[2], stop(c.p2));
+    estimate.ESTIMATENEWARRDEPSEQ(entry);
+    EXPECT_NEAR(entry.NEWDEP, c.dep, 3 * SECOND);
   }
-  EXPECT_GT(DownstreamDelay, 10.0f);  // X lies 1.2 legs back from the C-D leg and back again
+  EXPECT_GT(entry.DownstreamDelay, 10.0f);  // X lies 1.2 legs back from the C-D leg and back again
 }
 
 // A trip with one stop time: either item reads only the place that exists.
 TEST_F(StopTimeTest, AnchoredEstimateOnOneStopTimeNeverReadsAnEmptyPlace) {
   ITRIP = trip("SOLO");
-  NEWSTOPNO = stop("X");
-  NEARESTSTOPTIMES();
-  NANCHORITEMS = 2;
+  entry.NEWSTOPNO = stop("X");
+  estimate.NEARESTSTOPTIMES(entry);
+  estimate.NANCHORITEMS = 2;
   const float leg = 3.0f + 25.0f / 60.0f;  // 12 mph over the distance A-X
-  ANCHORPLACES(1);
-  ESTIMATENEWARRDEPSEQ();
-  EXPECT_NEAR(NEWDEP, hms(9, 0) - leg, 5 * SECOND);
-  EXPECT_EQ(DownstreamDelay, 0.0f);
-  ANCHORPLACES(2);
-  EXPECT_EQ(AnchorState, 3);
-  ESTIMATENEWARRDEPSEQ();
-  EXPECT_NEAR(NEWDEP, hms(9, 0) + leg, 5 * SECOND);
-  EXPECT_EQ(DownstreamDelay, 0.0f);
+  estimate.ANCHORPLACES(1, entry);
+  estimate.ESTIMATENEWARRDEPSEQ(entry);
+  EXPECT_NEAR(entry.NEWDEP, hms(9, 0) - leg, 5 * SECOND);
+  EXPECT_EQ(entry.DownstreamDelay, 0.0f);
+  estimate.ANCHORPLACES(2, entry);
+  EXPECT_EQ(estimate.AnchorState, 3);
+  estimate.ESTIMATENEWARRDEPSEQ(entry);
+  EXPECT_NEAR(entry.NEWDEP, hms(9, 0) + leg, 5 * SECOND);
+  EXPECT_EQ(entry.DownstreamDelay, 0.0f);
 }
 
 // Add X after B in every trip of the group, whatever numbering the trips were loaded with.
 TEST_F(StopTimeTest, AddForTheWholeGroupInsertsInEveryTripAtItsPlace) {
   selectTrip("T1");
   ASSERT_EQ(NTRIPSEL, 3);
-  NEWSTOPNO = stop("X");
-  STOPOCCURRENCE = 1;
-  NEARESTSTOPTIMES();
-  INITIALANCHOR();
-  ASSERT_EQ(DLGSEQ, 3);
-  DownstreamDelay = 1.5f;
-  NEWPICKUP = 1;
-  NEWDROPOFF = 0;
+  entry.NEWSTOPNO = stop("X");
+  entry.STOPOCCURRENCE = 1;
+  estimate.NEARESTSTOPTIMES(entry);
+  estimate.INITIALANCHOR(entry);
+  ASSERT_EQ(entry.DLGSEQ, 3);
+  entry.DownstreamDelay = 1.5f;
+  entry.NEWPICKUP = 1;
+  entry.NEWDROPOFF = 0;
   const RECNO before = NSTOPTM;
-  ASSERT_TRUE(STORESTOPTIME(true, true));
+  ASSERT_TRUE(STORESTOPTIME(entry, true, true));
   EXPECT_EQ(NSTOPTM, before + 3);
   struct Case {
     const char* trip;
@@ -181,8 +181,8 @@ TEST_F(StopTimeTest, AddFirstLastAndJustThisTrip) {
     SCOPED_TRACE(c.stop);
     reload();
     propose("T1", c.stop);
-    ASSERT_EQ(DLGSEQ, c.seq);
-    STORESTOPTIME(true, c.all);
+    ASSERT_EQ(entry.DLGSEQ, c.seq);
+    STORESTOPTIME(entry, true, c.all);
     EXPECT_EQ(pattern("T1"), c.t1);
     EXPECT_EQ(pattern("T2"), c.t2);
     EXPECT_EQ(SELECTEDTRIP(), trip("T1"));
@@ -196,7 +196,7 @@ TEST_F(StopTimeTest, AddToAStopAlreadyServedAsksOnceAndNoLeavesTheTrips) {
   propose("T1", "B");
   msg.answers = {MsgAnswer::No};
   const RECNO before = NSTOPTM;
-  EXPECT_FALSE(STORESTOPTIME(true, true));
+  EXPECT_FALSE(STORESTOPTIME(entry, true, true));
   EXPECT_EQ(NSTOPTM, before);
   ASSERT_EQ(msg.shown.size(), 1u);
   EXPECT_EQ(msg.shown[0].caption, "Question");
@@ -212,8 +212,8 @@ TEST_F(StopTimeTest, AddForAGroupOfSingleStopTripsKeepsEachTripsOwnTime) {
   reload();
   propose("SOLO", "X");
   ASSERT_EQ(NTRIPSEL, 2);
-  ASSERT_LE(REFSEQ, 0);
-  ASSERT_TRUE(STORESTOPTIME(true, true));
+  ASSERT_LE(entry.REFSEQ, 0);
+  ASSERT_TRUE(STORESTOPTIME(entry, true, true));
   EXPECT_EQ(pattern("SOLO"), "AX");
   EXPECT_EQ(pattern("SOLO2"), "AX");
   EXPECT_NEAR(STOPTM[at("SOLO", "X")].departure_time, hms(9, 3, 25), 5 * SECOND);
@@ -237,17 +237,17 @@ TEST_F(StopTimeTest, AGroupEditNeverLeavesADepartureBeforeItsArrival) {
     SCOPED_TRACE(c.name);
     reload();
     selectTrip("T2");
-    NEWSTOPTMREC = at("T2", "B");
-    NEWSTOPNO = stop("B");
-    STOPOCCURRENCE = 1;
-    REFSEQ = DLGSEQ = 2;
-    REFARR = STOPTM[NEWSTOPTMREC].arrival_time;
-    REFDEP = STOPTM[NEWSTOPTMREC].departure_time;
-    NEWARR = c.arr;
-    NEWDEP = c.dep;
-    DownstreamDelay = 0;
-    NEWPICKUP = NEWDROPOFF = 0;
-    ASSERT_TRUE(STORESTOPTIME(false, true));
+    entry.NEWSTOPTMREC = at("T2", "B");
+    entry.NEWSTOPNO = stop("B");
+    entry.STOPOCCURRENCE = 1;
+    entry.REFSEQ = entry.DLGSEQ = 2;
+    entry.REFARR = STOPTM[entry.NEWSTOPTMREC].arrival_time;
+    entry.REFDEP = STOPTM[entry.NEWSTOPTMREC].departure_time;
+    entry.NEWARR = c.arr;
+    entry.NEWDEP = c.dep;
+    entry.DownstreamDelay = 0;
+    entry.NEWPICKUP = entry.NEWDROPOFF = 0;
+    ASSERT_TRUE(STORESTOPTIME(entry, false, true));
     const StopTmRec& b = STOPTM[at("T1", "B")];
     EXPECT_NEAR(b.arrival_time, c.t1Arr, SECOND / 2);
     EXPECT_NEAR(b.departure_time, c.t1Dep, SECOND / 2);
@@ -290,28 +290,28 @@ TEST_F(StopTimeTest, EditsKeepTheLoadedStopSequence) {
   } cases[] = {
       {"edit a time", [&] {
          selectTrip("T1");
-         NEWSTOPTMREC = at("T1", "B");
-         NEWSTOPNO = stop("B");
-         STOPOCCURRENCE = 1;
-         REFSEQ = DLGSEQ = 2;
-         REFDEP = REFARR = hms(8, 10);
-         NEWDEP = NEWARR = hms(8, 12);
-         DownstreamDelay = 0;
-         NEWPICKUP = NEWDROPOFF = 0;
-         ASSERT_TRUE(STORESTOPTIME(false, true));
+         entry.NEWSTOPTMREC = at("T1", "B");
+         entry.NEWSTOPNO = stop("B");
+         entry.STOPOCCURRENCE = 1;
+         entry.REFSEQ = entry.DLGSEQ = 2;
+         entry.REFDEP = entry.REFARR = hms(8, 10);
+         entry.NEWDEP = entry.NEWARR = hms(8, 12);
+         entry.DownstreamDelay = 0;
+         entry.NEWPICKUP = entry.NEWDROPOFF = 0;
+         ASSERT_TRUE(STORESTOPTIME(entry, false, true));
        }, "T1:10,20,30,40;T2:0,1,2,3;T3:1,2,3,4;SOLO:1;NIGHT:1,2,3"},
       {"edit a pickup type", [&] {
          selectTrip("T2");
-         NEWSTOPTMREC = at("T2", "C");
-         NEWSTOPNO = stop("C");
-         STOPOCCURRENCE = 1;
-         REFSEQ = DLGSEQ = 3;
-         REFDEP = NEWDEP = STOPTM[NEWSTOPTMREC].departure_time;
-         REFARR = NEWARR = STOPTM[NEWSTOPTMREC].arrival_time;
-         DownstreamDelay = 0;
-         NEWPICKUP = 2;
-         NEWDROPOFF = 0;
-         ASSERT_TRUE(STORESTOPTIME(false, false));
+         entry.NEWSTOPTMREC = at("T2", "C");
+         entry.NEWSTOPNO = stop("C");
+         entry.STOPOCCURRENCE = 1;
+         entry.REFSEQ = entry.DLGSEQ = 3;
+         entry.REFDEP = entry.NEWDEP = STOPTM[entry.NEWSTOPTMREC].departure_time;
+         entry.REFARR = entry.NEWARR = STOPTM[entry.NEWSTOPTMREC].arrival_time;
+         entry.DownstreamDelay = 0;
+         entry.NEWPICKUP = 2;
+         entry.NEWDROPOFF = 0;
+         ASSERT_TRUE(STORESTOPTIME(entry, false, false));
        }, "T1:10,20,30,40;T2:0,1,2,3;T3:1,2,3,4;SOLO:1;NIGHT:1,2,3"},
       {"shift a trip", [&] {
          selectTrip("T1");
@@ -334,16 +334,16 @@ TEST_F(StopTimeTest, EditsKeepTheLoadedStopSequence) {
        }, "T1:10,20,30,40;T2:0,1,2,3;T3:1,2,3,4;SOLO:1;NIGHT:1,2,3;T1COPY:10,20,30,40"},
       {"insert between", [&] {
          propose("T1", "X");
-         ASSERT_EQ(DLGSEQ, 3);
-         ASSERT_TRUE(STORESTOPTIME(true, true));
+         ASSERT_EQ(entry.DLGSEQ, 3);
+         ASSERT_TRUE(STORESTOPTIME(entry, true, true));
        }, "T1:10,20,25,30,40;T2:1,2,3,4,5;T3:1,2,3,4,5;SOLO:1;NIGHT:1,2,3"},
       {"insert first and last", [&] {
          propose("T1", "Z");
-         ASSERT_EQ(DLGSEQ, 1);
-         ASSERT_TRUE(STORESTOPTIME(true, false));
+         ASSERT_EQ(entry.DLGSEQ, 1);
+         ASSERT_TRUE(STORESTOPTIME(entry, true, false));
          propose("T1", "Y");
-         ASSERT_EQ(DLGSEQ, 6);
-         ASSERT_TRUE(STORESTOPTIME(true, false));
+         ASSERT_EQ(entry.DLGSEQ, 6);
+         ASSERT_TRUE(STORESTOPTIME(entry, true, false));
        }, "T1:4,10,20,30,40,41;T2:0,1,2,3;T3:1,2,3,4;SOLO:1;NIGHT:1,2,3"},
   };
   // A save writes the feed in place: each case starts from the files as written here.
@@ -386,9 +386,9 @@ TEST_F(StopTimeTest, AnAddedStopTimeAddsATypeColumnOnlyForAValueOtherThanZero) {
     dir.write("stop_times.txt", original);
     reload();
     propose("T1", "X");
-    NEWPICKUP = c.pickup;
-    NEWDROPOFF = c.dropoff;
-    ASSERT_TRUE(STORESTOPTIME(true, false));
+    entry.NEWPICKUP = c.pickup;
+    entry.NEWDROPOFF = c.dropoff;
+    ASSERT_TRUE(STORESTOPTIME(entry, true, false));
     if (c.crash) {
       CLOSEALLUNITS();
       RESETALL();
@@ -407,8 +407,8 @@ TEST_F(StopTimeTest, AnAddedStopTimeAddsATypeColumnOnlyForAValueOtherThanZero) {
 
 TEST_F(StopTimeTest, AddPastMidnightKeepsTheServiceDay) {
   propose("NIGHT", "X");
-  ASSERT_EQ(DLGSEQ, 3);
-  STORESTOPTIME(true, true);
+  ASSERT_EQ(entry.DLGSEQ, 3);
+  STORESTOPTIME(entry, true, true);
   EXPECT_EQ(pattern("NIGHT"), "ABXC");
   const StopTmRec& x = STOPTM[at("NIGHT", "X")];
   EXPECT_GT(x.departure_time, hms(23, 58));
@@ -425,17 +425,17 @@ TEST_F(StopTimeTest, EditForTheWholeGroupSkipsATripWithoutTheStop) {
   std::vector<StopTmRec> t3;
   for (RECNO k = 1; k <= NSTOPTM; ++k)
     if (STOPTM[k].STOPTM_TRIPNO == trip("T3")) t3.push_back(STOPTM[k]);
-  NEWSTOPTMREC = at("T1", "B");
-  NEWSTOPNO = stop("B");
-  STOPOCCURRENCE = STOPVISITOF(NEWSTOPTMREC);
-  REFSEQ = DLGSEQ = 2;
-  REFDEP = REFARR = hms(8, 10);
-  NEWDEP = NEWARR = hms(8, 12);
-  DownstreamDelay = 2.0f;
-  NEWPICKUP = 2;
-  NEWDROPOFF = 0;
+  entry.NEWSTOPTMREC = at("T1", "B");
+  entry.NEWSTOPNO = stop("B");
+  entry.STOPOCCURRENCE = STOPVISITOF(entry.NEWSTOPTMREC);
+  entry.REFSEQ = entry.DLGSEQ = 2;
+  entry.REFDEP = entry.REFARR = hms(8, 10);
+  entry.NEWDEP = entry.NEWARR = hms(8, 12);
+  entry.DownstreamDelay = 2.0f;
+  entry.NEWPICKUP = 2;
+  entry.NEWDROPOFF = 0;
   const RECNO before = NSTOPTM;
-  ASSERT_TRUE(STORESTOPTIME(false, true));
+  ASSERT_TRUE(STORESTOPTIME(entry, false, true));
   EXPECT_EQ(NSTOPTM, before);
   EXPECT_NEAR(STOPTM[at("T1", "B")].departure_time, hms(8, 12), 1e-3f);
   EXPECT_NEAR(STOPTM[at("T2", "B")].departure_time, hms(9, 12, 30), 1e-3f);
@@ -471,7 +471,7 @@ TEST_F(StopTimeTest, DeleteOneTripOrTheWholeGroup) {
 
 TEST_F(StopTimeTest, TheWorkingCopyRestoresTheStore) {
   propose("T1", "X");
-  STORESTOPTIME(true, true);
+  STORESTOPTIME(entry, true, true);
   DELETESTOPTIMES(at("T2", "D"), false);
   const std::string t1 = pattern("T1"), t2 = pattern("T2");
   std::vector<float> times;
@@ -504,10 +504,10 @@ std::vector<std::string> orders() {
 // The re-index of the changed trips alone leaves the orders as a whole re-index makes them.
 TEST_F(StopTimeTest, ReindexOfTheChangedTripsEqualsTheWholeReindex) {
   propose("T1", "X");
-  STORESTOPTIME(true, true);
+  STORESTOPTIME(entry, true, true);
   DELETESTOPTIMES(at("T2", "A"), false);
   propose("NIGHT", "Y");
-  STORESTOPTIME(true, false);
+  STORESTOPTIME(entry, true, false);
   const auto incremental = orders();
   STOPTMINDEX();
   EXPECT_EQ(orders(), incremental);

@@ -65,6 +65,17 @@ void ENDMAPPASS() {
   PORTS().main->invalidate();
 }
 
+bool ASKTOPOINT(int cursorId, const char* what) {
+  PORTS().main->setCursor(cursorId);
+  MESSAGE = std::string("Click on desired new ") + what +
+            " location. You still will have a chance to confirm in the next step. Click Yes to continue or No to "
+            "cancel.";
+  const MsgAnswer a = SHOWBOX(MESSAGE, "Information", MsgIcon::Warning, MsgButtons::YesNo);
+  PORTS().main->enable(true);
+  PORTS().main->bringToTop();
+  return a == MsgAnswer::Yes;
+}
+
 void ERRORBOX(const std::string& text) {
   MESSAGE = text;
   SHOWBOX(MESSAGE, "Error", MsgIcon::Error);

@@ -40,6 +40,10 @@ std::string CUTTEXT(std::string text, std::size_t n);
 std::int32_t PICKFROMBOX(const PickList& list, const char* none, int templateId, int listId, int okId);
 // The end of a pass: no rubber box or drag line any more, and the map repainted from the tables.
 void ENDMAPPASS();
+// The hand-over from a record dialog left with its Point button: the cursor that points, the
+// question whether to go on (naming the "stop" or "PNR" location), and the main window enabled
+// and on top again. True when the user goes on to point.
+bool ASKTOPOINT(int cursorId, const char* what);
 
 // Stops. The stop the stop dialog was last opened for, and the texts typed into it that survive
 // a pointing click.

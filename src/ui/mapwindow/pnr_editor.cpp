@@ -33,6 +33,29 @@ struct PnrValues {
   bool deleted = false;
 };
 
+// Every text box of the park-and-ride dialog once: its control, the characters kept of it across
+// a pointing click, its kept text and the record's value as it shows it.
+struct PnrBox {
+  int id;
+  std::size_t width;
+  std::string PnrTexts::*kept;
+  std::string (*shown)(std::int32_t pnr);
+};
+const PnrBox BOXES[] = {
+    {IDC_PNR_ID, 80, &PnrTexts::id, [](std::int32_t p) { return fmt::I(p, 4); }},
+    {IDC_PNR_NAME, 80, &PnrTexts::name, [](std::int32_t p) { return PNR[p].PNRname.str(); }},
+    {IDC_PNR_LAT, 13, &PnrTexts::lat,
+     [](std::int32_t p) { return std::string(TRIMBOTH(fmt::F(PNR[p].latitude, 13, 6))); }},
+    {IDC_PNR_LON, 13, &PnrTexts::lon,
+     [](std::int32_t p) { return std::string(TRIMBOTH(fmt::F(PNR[p].longitude, 13, 6))); }},
+    {IDC_PNR_TYPE, 80, &PnrTexts::type,
+     [](std::int32_t p) {
+       const std::int8_t t = PNR[p].PNRtype;
+       return t >= 0 && t <= 9 ? std::string(1, static_cast<char>('0' + t)) : std::string("*");
+     }},
+    {IDC_PNR_COST, 80, &PnrTexts::cost, [](std::int32_t p) { return fmt::F(PNR[p].PNRcost, 8, 3); }},
+};
+
 struct PnrDialog : DialogLogic {
   std::int32_t pnr;
   Fill fill;
@@ -42,23 +65,11 @@ struct PnrDialog : DialogLogic {
   PnrDialog(std::int32_t p, Fill f, double plat, double plon) : pnr(p), fill(f), pointedLat(plat), pointedLon(plon) {}
 
   void init(DialogView& v) override {
-    if (fill == Fill::Record) {
-      const PnrRec& r = PNR[pnr];
-      v.setText(IDC_PNR_ID, fmt::I(pnr, 4));
-      v.setText(IDC_PNR_NAME, r.PNRname.str());
-      v.setText(IDC_PNR_LAT, std::string(TRIMBOTH(fmt::F(r.latitude, 13, 6))));
-      v.setText(IDC_PNR_LON, std::string(TRIMBOTH(fmt::F(r.longitude, 13, 6))));
-      v.setText(IDC_PNR_TYPE, r.PNRtype >= 0 && r.PNRtype <= 9 ? std::string(1, static_cast<char>('0' + r.PNRtype)) : "*");
-      v.setText(IDC_PNR_COST, fmt::F(r.PNRcost, 8, 3));
-      v.setChecked(IDC_PNR_DELETED, r.PNR_DELETED != 0);
-    } else {
-      v.setText(IDC_PNR_ID, HOLDPNR.id);
-      v.setText(IDC_PNR_NAME, HOLDPNR.name);
-      v.setText(IDC_PNR_TYPE, HOLDPNR.type);
-      v.setText(IDC_PNR_COST, HOLDPNR.cost);
-      v.setChecked(IDC_PNR_DELETED, HOLDPNR.deleted);
-      v.setText(IDC_PNR_LAT, fill == Fill::KeptPointed ? fmt::F(pointedLat, 13, 6) : HOLDPNR.lat);
-      v.setText(IDC_PNR_LON, fill == Fill::KeptPointed ? fmt::F(pointedLon, 13, 6) : HOLDPNR.lon);
+    for (const PnrBox& b : BOXES) v.setText(b.id, fill == Fill::Record ? b.shown(pnr) : HOLDPNR.*b.kept);
+    v.setChecked(IDC_PNR_DELETED, fill == Fill::Record ? PNR[pnr].PNR_DELETED != 0 : HOLDPNR.deleted);
+    if (fill == Fill::KeptPointed) {
+      v.setText(IDC_PNR_LAT, fmt::F(pointedLat, 13, 6));
+      v.setText(IDC_PNR_LON, fmt::F(pointedLon, 13, 6));
     }
     v.setEnabled(IDC_PNR_ID, ADDPNRMODE == 1);
   }
@@ -98,12 +109,7 @@ struct PnrDialog : DialogLogic {
 
   bool closing(DialogView& v, int button) override {
     if (button == IDC_PNR_POINT) {
-      HOLDPNR.id = CUTTEXT(v.text(IDC_PNR_ID), 80);
-      HOLDPNR.name = CUTTEXT(v.text(IDC_PNR_NAME), 80);
-      HOLDPNR.type = CUTTEXT(v.text(IDC_PNR_TYPE), 80);
-      HOLDPNR.cost = CUTTEXT(v.text(IDC_PNR_COST), 80);
-      HOLDPNR.lat = CUTTEXT(v.text(IDC_PNR_LAT), 13);
-      HOLDPNR.lon = CUTTEXT(v.text(IDC_PNR_LON), 13);
+      for (const PnrBox& b : BOXES) HOLDPNR.*b.kept = CUTTEXT(v.text(b.id), b.width);
       HOLDPNR.deleted = v.checked(IDC_PNR_DELETED);
       return true;
     }
@@ -134,13 +140,7 @@ void runEditor(Fill fill, double plat, double plon) {
     IPNR_HOLD = IPNR;
     PNRMOVESTATE = 2;
     EDITPNRMODE = 0;
-    PORTS().main->setCursor(IDCUR_MOVEPNR);
-    MESSAGE = "Click on desired new PNR location. You still will have a chance to confirm in the next step. "
-              "Click Yes to continue or No to cancel.";
-    const MsgAnswer a = SHOWBOX(MESSAGE, "Information", MsgIcon::Warning, MsgButtons::YesNo);
-    PORTS().main->enable(true);
-    PORTS().main->bringToTop();
-    if (a != MsgAnswer::Yes) {
+    if (!ASKTOPOINT(IDCUR_MOVEPNR, "PNR")) {
       PNRMOVESTATE = 3;
       EDITPNRMODE = 1;
     }

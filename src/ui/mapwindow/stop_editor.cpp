@@ -38,11 +38,56 @@ std::string coordinate(double v, bool rightAligned) {
 enum class Fill { Record, Kept, KeptPointed };
 enum class Outcome { Stored, Cancelled, PointConfirmed, PointDeclined };
 
-// The values of an accepted entry.
+// The values of an accepted entry: the texts of the text columns, and the four read as numbers.
 struct StopValues {
-  std::string id, code, name, desc, zone, url, parent, timezone;
+  StopTexts text;
   std::int8_t loctype = 0, wheelchair = 0;
   double lat = 0, lon = 0;
+};
+
+template <auto M>
+std::string columnText(const StopRec& r) {
+  return (r.*M).str();
+}
+template <auto M>
+void storeColumn(StopRec& r, const std::string& text) {
+  r.*M = text;
+}
+
+// Every box of the stop dialog once: its control, the characters read of it (and kept across a
+// pointing click), its kept text and the record's value as it shows it. The text columns also
+// name how the accepted text is stored and the presence flag that a value other than blanks
+// raises; the four boxes read as numbers are checked and stored on their own.
+struct StopBox {
+  int id;
+  std::size_t width;
+  std::string StopTexts::*kept;
+  std::string (*shown)(const StopRec&);
+  void (*store)(StopRec&, const std::string&);
+  i16* presence;
+};
+const StopBox BOXES[] = {
+    {IDC_STOP_ID, 80, &StopTexts::id, columnText<&StopRec::stop_id>, storeColumn<&StopRec::stop_id>, nullptr},
+    {IDC_STOP_CODE, 20, &StopTexts::code, columnText<&StopRec::stop_code>, storeColumn<&StopRec::stop_code>,
+     &HAS_STOP_CODE},
+    {IDC_STOP_NAME, 80, &StopTexts::name, columnText<&StopRec::stop_name>, storeColumn<&StopRec::stop_name>, nullptr},
+    {IDC_STOP_DESC, 80, &StopTexts::desc, columnText<&StopRec::stop_desc>, storeColumn<&StopRec::stop_desc>,
+     &HAS_STOP_DESC},
+    {IDC_STOP_ZONE, 25, &StopTexts::zone, columnText<&StopRec::zone_id>, storeColumn<&StopRec::zone_id>, &HAS_ZONE_ID},
+    {IDC_STOP_URL, 100, &StopTexts::url, columnText<&StopRec::stop_url>, storeColumn<&StopRec::stop_url>,
+     &HAS_STOP_URL},
+    {IDC_STOP_PARENT, 100, &StopTexts::parent, columnText<&StopRec::parent_station>,
+     storeColumn<&StopRec::parent_station>, &HAS_PARENT_STATION},
+    {IDC_STOP_TIMEZONE, 50, &StopTexts::timezone, columnText<&StopRec::stop_timezone>,
+     storeColumn<&StopRec::stop_timezone>, &HAS_STOP_TIMEZONE},
+    {IDC_STOP_LOCTYPE, 1, &StopTexts::loctype, [](const StopRec& r) { return digit(r.location_type); }, nullptr,
+     nullptr},
+    {IDC_STOP_WHEELCHAIR, 1, &StopTexts::wheelchair, [](const StopRec& r) { return digit(r.wheelchair_boarding); },
+     nullptr, nullptr},
+    {IDC_STOP_LAT, 13, &StopTexts::lat, [](const StopRec& r) { return coordinate(r.stop_lat, false); }, nullptr,
+     nullptr},
+    {IDC_STOP_LON, 13, &StopTexts::lon, [](const StopRec& r) { return coordinate(r.stop_lon, false); }, nullptr,
+     nullptr},
 };
 
 // The one-character code boxes: their first character as a number (blank 0); nothing when that
@@ -64,34 +109,10 @@ struct StopDialog : DialogLogic {
       : stop(s), fill(f), adding(a), pointedLat(plat), pointedLon(plon) {}
 
   void init(DialogView& v) override {
-    if (fill == Fill::Record) {
-      const StopRec& r = STOP[stop];
-      v.setText(IDC_STOP_ID, r.stop_id.str());
-      v.setText(IDC_STOP_CODE, r.stop_code.str());
-      v.setText(IDC_STOP_NAME, r.stop_name.str());
-      v.setText(IDC_STOP_DESC, r.stop_desc.str());
-      v.setText(IDC_STOP_ZONE, r.zone_id.str());
-      v.setText(IDC_STOP_URL, r.stop_url.str());
-      v.setText(IDC_STOP_PARENT, r.parent_station.str());
-      v.setText(IDC_STOP_TIMEZONE, r.stop_timezone.str());
-      v.setText(IDC_STOP_LOCTYPE, digit(r.location_type));
-      v.setText(IDC_STOP_WHEELCHAIR, digit(r.wheelchair_boarding));
-      v.setText(IDC_STOP_LAT, coordinate(r.stop_lat, false));
-      v.setText(IDC_STOP_LON, coordinate(r.stop_lon, false));
-    } else {
-      const StopTexts& k = HOLDSTOP;
-      v.setText(IDC_STOP_ID, k.id);
-      v.setText(IDC_STOP_CODE, k.code);
-      v.setText(IDC_STOP_NAME, k.name);
-      v.setText(IDC_STOP_DESC, k.desc);
-      v.setText(IDC_STOP_ZONE, k.zone);
-      v.setText(IDC_STOP_URL, k.url);
-      v.setText(IDC_STOP_PARENT, k.parent);
-      v.setText(IDC_STOP_TIMEZONE, k.timezone);
-      v.setText(IDC_STOP_LOCTYPE, k.loctype);
-      v.setText(IDC_STOP_WHEELCHAIR, k.wheelchair);
-      v.setText(IDC_STOP_LAT, fill == Fill::KeptPointed ? coordinate(pointedLat, true) : k.lat);
-      v.setText(IDC_STOP_LON, fill == Fill::KeptPointed ? coordinate(pointedLon, true) : k.lon);
+    for (const StopBox& b : BOXES) v.setText(b.id, fill == Fill::Record ? b.shown(STOP[stop]) : HOLDSTOP.*b.kept);
+    if (fill == Fill::KeptPointed) {
+      v.setText(IDC_STOP_LAT, coordinate(pointedLat, true));
+      v.setText(IDC_STOP_LON, coordinate(pointedLon, true));
     }
     // The served-by list is display only; it is built on every fill, also after a pointing click.
     v.listReset(IDC_STOP_SERVED);
@@ -102,31 +123,14 @@ struct StopDialog : DialogLogic {
   }
 
   void keep(DialogView& v) {
-    HOLDSTOP.id = CUTTEXT(v.text(IDC_STOP_ID), 80);
-    HOLDSTOP.code = CUTTEXT(v.text(IDC_STOP_CODE), 20);
-    HOLDSTOP.name = CUTTEXT(v.text(IDC_STOP_NAME), 80);
-    HOLDSTOP.desc = CUTTEXT(v.text(IDC_STOP_DESC), 80);
-    HOLDSTOP.lat = CUTTEXT(v.text(IDC_STOP_LAT), 13);
-    HOLDSTOP.lon = CUTTEXT(v.text(IDC_STOP_LON), 13);
-    HOLDSTOP.zone = CUTTEXT(v.text(IDC_STOP_ZONE), 25);
-    HOLDSTOP.url = CUTTEXT(v.text(IDC_STOP_URL), 100);
-    HOLDSTOP.loctype = CUTTEXT(v.text(IDC_STOP_LOCTYPE), 1);
-    HOLDSTOP.parent = CUTTEXT(v.text(IDC_STOP_PARENT), 100);
-    HOLDSTOP.timezone = CUTTEXT(v.text(IDC_STOP_TIMEZONE), 50);
-    HOLDSTOP.wheelchair = CUTTEXT(v.text(IDC_STOP_WHEELCHAIR), 1);
+    for (const StopBox& b : BOXES) HOLDSTOP.*b.kept = CUTTEXT(v.text(b.id), b.width);
   }
 
   // Reads and checks the entry; false, after the message of the first failed check, when refused.
   bool check(DialogView& v) {
-    StopValues s;
-    s.id = CUTTEXT(v.text(IDC_STOP_ID), 80);
-    s.code = CUTTEXT(v.text(IDC_STOP_CODE), 20);
-    s.name = CUTTEXT(v.text(IDC_STOP_NAME), 80);
-    s.desc = CUTTEXT(v.text(IDC_STOP_DESC), 80);
-    s.zone = CUTTEXT(v.text(IDC_STOP_ZONE), 25);
-    s.url = CUTTEXT(v.text(IDC_STOP_URL), 100);
-    s.parent = CUTTEXT(v.text(IDC_STOP_PARENT), 100);
-    s.timezone = CUTTEXT(v.text(IDC_STOP_TIMEZONE), 50);
+    StopTexts text;
+    for (const StopBox& b : BOXES)
+      if (b.store) text.*b.kept = CUTTEXT(v.text(b.id), b.width);
     const auto loc = codeOf(v.text(IDC_STOP_LOCTYPE));
     const auto wheel = codeOf(v.text(IDC_STOP_WHEELCHAIR));
     const auto lat = FIELDNUMBER(v.text(IDC_STOP_LAT), 13);
@@ -148,20 +152,16 @@ struct StopDialog : DialogLogic {
     if (*lat < -90.0 || *lat > 90.0) return ERRORBOX(kLat), false;
     if (*lon < -180.0 || *lon > 180.0) return ERRORBOX(kLon), false;
     if (adding) {
-      const std::string id(TRIM(s.id));
+      const std::string id(TRIM(text.id));
       if (id.empty()) return ERRORBOX("stop_id must not be blank. Returning to the stop dialogue for correction."), false;
-      if (STOPBYID(s.id) > 0) {
-        LONGMESSAGE = "stop_id " + std::string(TRIM(CUTTEXT(s.id, 60))) +
+      if (STOPBYID(text.id) > 0) {
+        LONGMESSAGE = "stop_id " + std::string(TRIM(CUTTEXT(text.id, 60))) +
                       " is already in use. Returning to the stop dialogue for correction.";
         SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
         return false;
       }
     }
-    s.loctype = *loc;
-    s.wheelchair = *wheel;
-    s.lat = *lat;
-    s.lon = *lon;
-    accepted = s;
+    accepted = StopValues{text, *loc, *wheel, *lat, *lon};
     return true;
   }
 
@@ -177,14 +177,8 @@ struct StopDialog : DialogLogic {
 
 void store(RECNO stop, bool adding, const StopValues& s) {
   StopRec& r = STOP[stop];
-  if (adding) r.stop_id = s.id;  // an existing stop's identifier cannot change
-  r.stop_code = s.code;
-  r.stop_name = s.name;
-  r.stop_desc = s.desc;
-  r.zone_id = s.zone;
-  r.stop_url = s.url;
-  r.parent_station = s.parent;
-  r.stop_timezone = s.timezone;
+  for (const StopBox& b : BOXES)  // an existing stop's identifier cannot change
+    if (b.store && (adding || b.id != IDC_STOP_ID)) b.store(r, s.text.*b.kept);
   r.location_type = s.loctype;
   r.wheelchair_boarding = s.wheelchair;
   r.stop_lat = s.lat;
@@ -194,12 +188,8 @@ void store(RECNO stop, bool adding, const StopValues& s) {
     INDEXSTOP();
   }
   // Presence flags only rise, so that a value typed into a column the feed lacked is saved.
-  if (!r.stop_code.blank()) HAS_STOP_CODE = 1;
-  if (!r.stop_desc.blank()) HAS_STOP_DESC = 1;
-  if (!r.zone_id.blank()) HAS_ZONE_ID = 1;
-  if (!r.stop_url.blank()) HAS_STOP_URL = 1;
-  if (!r.parent_station.blank()) HAS_PARENT_STATION = 1;
-  if (!r.stop_timezone.blank()) HAS_STOP_TIMEZONE = 1;
+  for (const StopBox& b : BOXES)
+    if (b.presence && !b.shown(r).empty()) *b.presence = 1;
   if (r.location_type > 0) HAS_LOCATION_TYPE = 1;
   if (r.wheelchair_boarding > 0) HAS_WHEELCHAIR_BOARDING = 1;
   UNSAVEDEDITS = 1;
@@ -216,13 +206,7 @@ Outcome runStopDialog(RECNO stop, Fill fill, double plat, double plon) {
   if (button == IDC_STOP_POINT) {
     STOPMOVESTATE = 1;
     EDITSTOPMODE = 0;
-    PORTS().main->setCursor(IDCUR_MOVESTOP);
-    MESSAGE = "Click on desired new stop location. You still will have a chance to confirm in the next step. "
-              "Click Yes to continue or No to cancel.";
-    const MsgAnswer a = SHOWBOX(MESSAGE, "Information", MsgIcon::Warning, MsgButtons::YesNo);
-    PORTS().main->enable(true);
-    PORTS().main->bringToTop();
-    if (a == MsgAnswer::Yes) return Outcome::PointConfirmed;
+    if (ASKTOPOINT(IDCUR_MOVESTOP, "stop")) return Outcome::PointConfirmed;
     STOPMOVESTATE = 3;
     EDITSTOPMODE = 1;
     return Outcome::PointDeclined;

@@ -33,10 +33,6 @@ namespace vm {
 
 namespace {
 
-std::int32_t ANCHORSELINIT, ANCHORSEL, ANCHORSELPREV;
-
-ResetHook hook([] { ANCHORSELINIT = ANCHORSEL = ANCHORSELPREV = 0; });
-
 const char* const JUSTTHIS = "Just this trip";
 const char* const ALLTRIPS = "All trips in this group";
 
@@ -110,42 +106,47 @@ const char* const DELAYMESSAGE =
 
 struct StopTimeDialog : DialogLogic {
   bool add;
-  explicit StopTimeDialog(bool a) : add(a) {}
+  StopTimeEntry entry;
+  StopTimeEstimate estimate;
+  // The anchor-list item selected before the modal run, after it, and last handled on a change.
+  std::int32_t ANCHORSELINIT = 0, ANCHORSEL = 0, ANCHORSELPREV = 0;
   bool accepted = false;
   bool allTrips = false;
+  StopTimeDialog(bool a, const StopTimeEntry& e) : add(a), entry(e) {}
 
   void writeTimes(DialogView& v) {
     std::string a[3], d[3];
-    TIMEFIELDS(NEWARR, a);
-    TIMEFIELDS(NEWDEP, d);
+    TIMEFIELDS(entry.NEWARR, a);
+    TIMEFIELDS(entry.NEWDEP, d);
     v.setText(IDC_STOPTM_ARR_HOUR, a[0]);
     v.setText(IDC_STOPTM_ARR_MIN, a[1]);
     v.setText(IDC_STOPTM_ARR_SEC, a[2]);
     v.setText(IDC_STOPTM_DEP_HOUR, d[0]);
     v.setText(IDC_STOPTM_DEP_MIN, d[1]);
     v.setText(IDC_STOPTM_DEP_SEC, d[2]);
-    v.setText(IDC_STOPTM_DELAY, fmt::F(DownstreamDelay, 10, 2));
+    v.setText(IDC_STOPTM_DELAY, fmt::F(entry.DownstreamDelay, 10, 2));
   }
 
   void init(DialogView& v) override {
     std::string trip = TRIPSELPOS >= 1 && TRIPSELPOS <= NTRIPSEL ? clean(TRIPSELLIST[TRIPSELPOS].raw()) : "";
     v.setText(IDC_STOPTM_TRIP_ID, std::string(TRIM(trip)));
     v.setEnabled(IDC_STOPTM_TRIP_ID, false);
-    v.setText(IDC_STOPTM_STOP_ID, idOf(NEWSTOPNO) + "--" + std::string(TRIMBOTH(STOP[NEWSTOPNO].stop_name.raw())));
+    v.setText(IDC_STOPTM_STOP_ID,
+              idOf(entry.NEWSTOPNO) + "--" + std::string(TRIMBOTH(STOP[entry.NEWSTOPNO].stop_name.raw())));
     v.setEnabled(IDC_STOPTM_STOP_ID, false);
     writeTimes(v);
-    v.setText(IDC_STOPTM_SEQNO, fmt::I(DLGSEQ, 10));
+    v.setText(IDC_STOPTM_SEQNO, fmt::I(entry.DLGSEQ, 10));
     v.setEnabled(IDC_STOPTM_SEQNO, false);
     v.listReset(IDC_STOPTM_APPLYTO);
     v.listAdd(IDC_STOPTM_APPLYTO, fmt::L(JUSTTHIS, 23));
     v.listAdd(IDC_STOPTM_APPLYTO, fmt::L(ALLTRIPS, 23));
-    v.setText(IDC_STOPTM_PICKUP_TYPE, add ? "0" : fmt::I(STOPTM[NEWSTOPTMREC].pickup_type, 1));
-    v.setText(IDC_STOPTM_DROP_OFF_TYPE, add ? "0" : fmt::I(STOPTM[NEWSTOPTMREC].drop_off_type, 1));
+    v.setText(IDC_STOPTM_PICKUP_TYPE, add ? "0" : fmt::I(STOPTM[entry.NEWSTOPTMREC].pickup_type, 1));
+    v.setText(IDC_STOPTM_DROP_OFF_TYPE, add ? "0" : fmt::I(STOPTM[entry.NEWSTOPTMREC].drop_off_type, 1));
     v.listReset(IDC_STOPTM_SEQUENCE);
     bool all = !add;
     if (!add) {
-      const StopTmRec& st = STOPTM[NEWSTOPTMREC];
-      v.listAdd(IDC_STOPTM_SEQUENCE, fmt::I(std::min<std::int64_t>(DLGSEQ, 999), 3, 3) + ": Stop time " +
+      const StopTmRec& st = STOPTM[entry.NEWSTOPTMREC];
+      v.listAdd(IDC_STOPTM_SEQUENCE, fmt::I(std::min<std::int64_t>(entry.DLGSEQ, 999), 3, 3) + ": Stop time " +
                                           timeText(st) + " Stop ID: " + idOf(st.STOPTM_STOPNO) + "-" +
                                           std::string(TRIM(STOP[st.STOPTM_STOPNO].stop_name.raw())));
       ANCHORSELINIT = 1;
@@ -167,10 +168,10 @@ struct StopTimeDialog : DialogLogic {
                                             std::string(TRIM(STOP[st.STOPTM_STOPNO].stop_name.raw())));
         all = true;
       }
-      NANCHORITEMS = static_cast<std::int32_t>(recs.size()) + 1;
-      INITIALANCHOR();
-      ANCHORSELINIT = DLGSEQ;
-      v.setText(IDC_STOPTM_SEQNO, fmt::I(DLGSEQ, 10));
+      estimate.NANCHORITEMS = static_cast<std::int32_t>(recs.size()) + 1;
+      estimate.INITIALANCHOR(entry);
+      ANCHORSELINIT = entry.DLGSEQ;
+      v.setText(IDC_STOPTM_SEQNO, fmt::I(entry.DLGSEQ, 10));
     }
     v.listSelect(IDC_STOPTM_APPLYTO, all ? 1 : 0);
     v.listSelect(IDC_STOPTM_SEQUENCE, ANCHORSELINIT - 1);
@@ -179,14 +180,14 @@ struct StopTimeDialog : DialogLogic {
 
   // The overlay entries for position `seq` of the new stop time: the stop before, the new stop,
   // the stop after (the latter only between two stop times).
-  static void candidatesAt(std::int32_t seq, bool after) {
+  void candidatesAt(std::int32_t seq, bool after) const {
     const RECNO before = seq > 1 ? FINDSTOPTM(ITRIP, seq - 1) : 0;
     const RECNO next = after ? FINDSTOPTM(ITRIP, seq) : 0;
     ADDSTOPTMSTOPNOS[1] = before >= 1 ? STOPTM[before].STOPTM_STOPNO : 0;
     if (before >= 1) ADDSTOPTMSTOPIDS[1] = idOf(ADDSTOPTMSTOPNOS[1]).substr(0, 20);
     if (seq == 1) ADDSTOPTMSTOPIDS[1] = "No before stop";
-    ADDSTOPTMSTOPNOS[2] = NEWSTOPNO;
-    ADDSTOPTMSTOPIDS[2] = idOf(NEWSTOPNO).substr(0, 20);
+    ADDSTOPTMSTOPNOS[2] = entry.NEWSTOPNO;
+    ADDSTOPTMSTOPIDS[2] = idOf(entry.NEWSTOPNO).substr(0, 20);
     ADDSTOPTMSTOPNOS[3] = next >= 1 ? STOPTM[next].STOPTM_STOPNO : 0;
     if (next >= 1) ADDSTOPTMSTOPIDS[3] = idOf(ADDSTOPTMSTOPNOS[3]).substr(0, 20);
   }
@@ -196,14 +197,14 @@ struct StopTimeDialog : DialogLogic {
     ANCHORSEL = v.listSelected(IDC_STOPTM_SEQUENCE) + 1;
     if (ANCHORSEL < 1 || ANCHORSEL == ANCHORSELPREV) return;
     ANCHORSELPREV = ANCHORSEL;
-    ANCHORPLACES(ANCHORSEL);
-    v.setText(IDC_STOPTM_SEQNO, fmt::I(DLGSEQ, 10));
+    estimate.ANCHORPLACES(ANCHORSEL, entry);
+    v.setText(IDC_STOPTM_SEQNO, fmt::I(entry.DLGSEQ, 10));
     // The map shows the new position at once; a new first stop time is joined to the first one.
-    candidatesAt(DLGSEQ, AnchorState == 2 || DLGSEQ == 1);
+    candidatesAt(entry.DLGSEQ, estimate.AnchorState == 2 || entry.DLGSEQ == 1);
     PORTS().main->invalidate();
     LONGMESSAGE = "Postion of new stop_time has changed.  Do you want to update the estimated time and delay?";
     if (!question(LONGMESSAGE)) return;
-    ESTIMATENEWARRDEPSEQ();
+    estimate.ESTIMATENEWARRDEPSEQ(entry);
     writeTimes(v);
   }
 
@@ -223,20 +224,20 @@ struct StopTimeDialog : DialogLogic {
     if (add) {
       ANCHORSEL = v.listSelected(IDC_STOPTM_SEQUENCE) + 1;
       // The position shown is the position stored, also after a rejected entry.
-      if (ANCHORSEL >= 1 && ANCHORSEL != DLGSEQ) {
-        DLGSEQ = static_cast<std::int16_t>(ANCHORSEL);
-        candidatesAt(DLGSEQ, true);
+      if (ANCHORSEL >= 1 && ANCHORSEL != entry.DLGSEQ) {
+        entry.DLGSEQ = static_cast<std::int16_t>(ANCHORSEL);
+        candidatesAt(entry.DLGSEQ, true);
         for (int k = 1; k <= 3; ++k) ADDSTOPTMDESC[k] += k == 1 ? "--line1892" : k == 2 ? "--line1898" : "--line1926";
       }
     }
     // 1. The delay, first reading.
     auto delay = readNumber(v.text(IDC_STOPTM_DELAY), 10);
     if (!delay) {
-      DownstreamDelay = 999.0f;
+      entry.DownstreamDelay = 999.0f;
       SHOWBOX(DELAYMESSAGE, "Error", MsgIcon::Error);
       return false;
     }
-    DownstreamDelay = static_cast<float>(*delay);
+    entry.DownstreamDelay = static_cast<float>(*delay);
     // 2. Departure.
     const char* const DEPMESSAGE =
         "Improperly entered departure time.  Returning to the stop_time dialogue for correction.";
@@ -245,17 +246,17 @@ struct StopTimeDialog : DialogLogic {
       SHOWBOX(DEPMESSAGE, "Warning", MsgIcon::Warning);
       return false;
     }
-    NEWDEP = *dep;
+    entry.NEWDEP = *dep;
     // 3. The following stop time must stay after this one.
-    const RECNO next = FINDSTOPTM(ITRIP, add ? DLGSEQ : DLGSEQ + 1);
+    const RECNO next = FINDSTOPTM(ITRIP, add ? entry.DLGSEQ : entry.DLGSEQ + 1);
     if (next >= 1) {
-      const float required = NEWDEP + 1.0f / 60.0f - STOPTM[next].arrival_time;
-      if (required > DownstreamDelay) {
+      const float required = entry.NEWDEP + 1.0f / 60.0f - STOPTM[next].arrival_time;
+      if (required > entry.DownstreamDelay) {
         LONGMESSAGE = " In order to maintain sequence with the coded time, the trip delay must be increased to " +
                       fmt::F(required, 7, 2) + " minutes OK to proceed?";
         if (!question(LONGMESSAGE)) return false;
-        DownstreamDelay = required;
-        v.setText(IDC_STOPTM_DELAY, fmt::F(DownstreamDelay, 10, 2));
+        entry.DownstreamDelay = required;
+        v.setText(IDC_STOPTM_DELAY, fmt::F(entry.DownstreamDelay, 10, 2));
       }
     }
     CLEARCANDIDATES();
@@ -266,17 +267,17 @@ struct StopTimeDialog : DialogLogic {
               MsgIcon::Warning);
       return false;
     }
-    NEWARR = *arr;
+    entry.NEWARR = *arr;
     dep = readTime(v, IDC_STOPTM_DEP_HOUR, IDC_STOPTM_DEP_MIN, IDC_STOPTM_DEP_SEC);
     if (!dep) {
       SHOWBOX(DEPMESSAGE, "Warning", MsgIcon::Warning);
       return false;
     }
-    NEWDEP = *dep;
+    entry.NEWDEP = *dep;
     // 5. The delay, second reading.
     delay = readNumber(v.text(IDC_STOPTM_DELAY), 10);
-    DownstreamDelay = delay ? static_cast<float>(*delay) : 999.0f;
-    if (DownstreamDelay < -60.0f || DownstreamDelay > 60.0f) {
+    entry.DownstreamDelay = delay ? static_cast<float>(*delay) : 999.0f;
+    if (entry.DownstreamDelay < -60.0f || entry.DownstreamDelay > 60.0f) {
       SHOWBOX(DELAYMESSAGE, "Error", MsgIcon::Error);
       return false;
     }
@@ -294,16 +295,16 @@ struct StopTimeDialog : DialogLogic {
       return true;
     };
     if (!type(IDC_STOPTM_PICKUP_TYPE,
-              "Pickup must be between 0 and 3. Returning to the stop_time dialogue for correction. ", NEWPICKUP))
+              "Pickup must be between 0 and 3. Returning to the stop_time dialogue for correction. ", entry.NEWPICKUP))
       return false;
     if (!type(IDC_STOPTM_DROP_OFF_TYPE,
               "Drop_off_type must be between 0 and 3. Returning to the stop_time dialogue for correction. ",
-              NEWDROPOFF))
+              entry.NEWDROPOFF))
       return false;
     // A time before the departure of the stop time before it in the selected trip would be taken
     // as the next day by the rebuild: the user says whether that is meant.
-    const RECNO before = DLGSEQ > 1 ? FINDSTOPTM(ITRIP, DLGSEQ - 1) : 0;
-    if (before >= 1 && (NEWARR < STOPTM[before].departure_time || NEWDEP < STOPTM[before].departure_time) &&
+    const RECNO before = entry.DLGSEQ > 1 ? FINDSTOPTM(ITRIP, entry.DLGSEQ - 1) : 0;
+    if (before >= 1 && (entry.NEWARR < STOPTM[before].departure_time || entry.NEWDEP < STOPTM[before].departure_time) &&
         !question("Time is earlier than the previous stop time and will be taken as the next day.  Yes to keep it, "
                   "No to return to the stop_time dialogue for correction."))
       return false;
@@ -313,43 +314,43 @@ struct StopTimeDialog : DialogLogic {
 };
 
 // Runs the stop-time dialog for the picked stop (Add) or stop time (Edit) and stores the result.
-void stopTimeDialog(bool add) {
+void stopTimeDialog(bool add, const StopTimeEntry& picked) {
   PORTS().main->enable(false);
+  StopTimeDialog logic(add, picked);
+  StopTimeEntry& e = logic.entry;
   if (add) {
-    NEARESTSTOPTIMES();
+    StopTimeEstimate& est = logic.estimate;
+    est.NEARESTSTOPTIMES(e);
     CLEARCANDIDATES();
-    if (BESTSTOP[1] != 0) {
-      ADDSTOPTMSTOPNOS[1] = BESTSTOP[1];
-      ADDSTOPTMSTOPIDS[1] = idOf(BESTSTOP[1]).substr(0, 20);
-      ADDSTOPTMDESC[1] = "beststop(1)<>0";
-    } else {
-      ADDSTOPTMSTOPIDS[1] = "No before stop";
-      ADDSTOPTMDESC[1] = "beststop(1)=0";
-    }
-    ADDSTOPTMSTOPNOS[2] = NEWSTOPNO;
-    ADDSTOPTMSTOPIDS[2] = idOf(NEWSTOPNO).substr(0, 20);
-    if (BESTSTOP[2] != 0) {
-      ADDSTOPTMSTOPNOS[3] = BESTSTOP[2];
-      ADDSTOPTMSTOPIDS[3] = idOf(BESTSTOP[2]).substr(0, 20);
-      ADDSTOPTMDESC[3] = "beststop(2)<>0";
-    } else {
-      ADDSTOPTMSTOPIDS[3] = "No after stop";
-      ADDSTOPTMDESC[3] = "beststop(2)=0";
-    }
+    // Overlay entry k from the stop of estimate place p (entry 1 before, 3 after the new stop).
+    auto fromPlace = [&](int k, int p, const char* none) {
+      const std::string desc = "beststop(" + std::to_string(p) + ")";
+      if (est.BESTSTOP[p] == 0) {
+        ADDSTOPTMSTOPIDS[k] = none;
+        ADDSTOPTMDESC[k] = desc + "=0";
+        return;
+      }
+      ADDSTOPTMSTOPNOS[k] = est.BESTSTOP[p];
+      ADDSTOPTMSTOPIDS[k] = idOf(est.BESTSTOP[p]).substr(0, 20);
+      ADDSTOPTMDESC[k] = desc + "<>0";
+    };
+    fromPlace(1, 1, "No before stop");
+    ADDSTOPTMSTOPNOS[2] = e.NEWSTOPNO;
+    ADDSTOPTMSTOPIDS[2] = idOf(e.NEWSTOPNO).substr(0, 20);
+    fromPlace(3, 2, "No after stop");
     PORTS().main->invalidate();
   } else {
-    const StopTmRec& st = STOPTM[NEWSTOPTMREC];
-    NEWARR = REFARR = st.arrival_time;
-    NEWDEP = REFDEP = st.departure_time;
-    DownstreamDelay = 0.0f;
-    DLGSEQ = REFSEQ = st.STOPTM_SEQ;
+    const StopTmRec& st = STOPTM[e.NEWSTOPTMREC];
+    e.NEWARR = e.REFARR = st.arrival_time;
+    e.NEWDEP = e.REFDEP = st.departure_time;
+    e.DownstreamDelay = 0.0f;
+    e.DLGSEQ = e.REFSEQ = st.STOPTM_SEQ;
   }
-  StopTimeDialog logic(add);
   PORTS().dialog->run(IDD_STOPTM, logic);
   if (add)
-    WRITELINE(UNIT_REPORT, " Add stop seq=" + fmt::I(DLGSEQ, 6) + " " + ADDSTOPTMSTOPIDS[1] + " " +
+    WRITELINE(UNIT_REPORT, " Add stop seq=" + fmt::I(e.DLGSEQ, 6) + " " + ADDSTOPTMSTOPIDS[1] + " " +
                                ADDSTOPTMSTOPIDS[2] + " " + ADDSTOPTMSTOPIDS[3]);
-  if (logic.accepted) STORESTOPTIME(add, logic.allTrips);
+  if (logic.accepted) STORESTOPTIME(e, add, logic.allTrips);
   CLEARCANDIDATES();
   PORTS().main->enable(true);
   PORTS().main->bringToTop();
@@ -444,25 +445,25 @@ void STOPTIMEBOX() {
         }
         pick = 0;
       }
-      REFSEQ = -99;
       PORTS().main->enable(true);
       PORTS().main->bringToTop();
     }
   }
   if (pick >= 1) {
     const RECNO rec = list.at(pick);
+    StopTimeEntry picked;  // no reference stop time yet (REFSEQ -99)
     if (add) {
-      NEWSTOPNO = rec;
-      NEWSTOPTMREC = 0;
-      STOPOCCURRENCE = 1;  // every stop is listed once
+      picked.NEWSTOPNO = rec;
+      picked.NEWSTOPTMREC = 0;
+      picked.STOPOCCURRENCE = 1;  // every stop is listed once
     } else {
       // The chosen line's own record; its visit of the stop, in sequence order, finds the same
       // stop time in the other trips of the group.
-      NEWSTOPTMREC = rec;
-      NEWSTOPNO = STOPTM[rec].STOPTM_STOPNO;
-      STOPOCCURRENCE = STOPVISITOF(rec);
+      picked.NEWSTOPTMREC = rec;
+      picked.NEWSTOPNO = STOPTM[rec].STOPTM_STOPNO;
+      picked.STOPOCCURRENCE = STOPVISITOF(rec);
     }
-    stopTimeDialog(add);
+    stopTimeDialog(add, picked);
   }
   ADDSTOPTMMODE = EDITSTOPTMMODE = DELETESTOPTMMODE = 0;
   PORTS().main->setCursor(IDCUR_ARROW);

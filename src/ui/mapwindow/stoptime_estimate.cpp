@@ -16,46 +16,7 @@
 
 namespace vm {
 
-RECNO BESTSTOP[4];
-float BESTDIST[4], BESTDEP[4], BESTARR[4];
-std::int32_t BESTSEQ[4];
-float BESTDT;
-std::int16_t AnchorState;
-RECNO NEWSTOPNO;
-float NEWSTOPLAT, NEWSTOPLON;
-std::int32_t NSTOPTMTRIP;
-float NEWDEP, NEWARR, DownstreamDelay;
-std::int16_t DLGSEQ, REFSEQ;
-float REFDEP, REFARR;
-std::int32_t STOPOCCURRENCE;
-RECNO NEWSTOPTMREC;
-std::int16_t NEWPICKUP, NEWDROPOFF;
-std::int32_t NANCHORITEMS;
-
 namespace {
-
-void clearPlace(int i) {
-  BESTSTOP[i] = 0;
-  BESTDIST[i] = BESTDEP[i] = BESTARR[i] = 0.0f;
-  BESTSEQ[i] = 0;
-}
-
-ResetHook hook([] {
-  for (int i = 0; i <= 3; ++i) clearPlace(i);
-  BESTDT = 0.0f;
-  AnchorState = 0;
-  NEWSTOPNO = 0;
-  NEWSTOPLAT = NEWSTOPLON = 0.0f;
-  NSTOPTMTRIP = 0;
-  NEWDEP = NEWARR = DownstreamDelay = 0.0f;
-  DLGSEQ = 0;
-  REFSEQ = -99;
-  REFDEP = REFARR = 0.0f;
-  STOPOCCURRENCE = 0;
-  NEWSTOPTMREC = 0;
-  NEWPICKUP = NEWDROPOFF = 0;
-  NANCHORITEMS = 0;
-});
 
 constexpr float MILESFLOOR = 0.0001f;  // the least distance a running-time rate divides by
 constexpr float SOLOSPEED = 12.0f;     // miles per hour next to a trip's only stop time
@@ -63,18 +24,27 @@ constexpr float SOLOSPEED = 12.0f;     // miles per hour next to a trip's only s
 float stopLat(RECNO s) { return s >= 1 && s <= NSTOP ? static_cast<float>(STOP[s].stop_lat) : 0.0f; }
 float stopLon(RECNO s) { return s >= 1 && s <= NSTOP ? static_cast<float>(STOP[s].stop_lon) : 0.0f; }
 
-// Distance in miles from the new point to stop s.
-float fromNew(RECNO s) {
-  const float lat = stopLat(s), lon = stopLon(s);
-  return static_cast<float>(LL2D(NEWSTOPLAT, NEWSTOPLON, lat, lon));
-}
 float between(RECNO a, RECNO b) {
   const float la = stopLat(a), oa = stopLon(a), lb = stopLat(b), ob = stopLon(b);
   return static_cast<float>(LL2D(la, oa, lb, ob));
 }
 
+}  // namespace
+
+void StopTimeEstimate::clearPlace(int i) {
+  BESTSTOP[i] = 0;
+  BESTDIST[i] = BESTDEP[i] = BESTARR[i] = 0.0f;
+  BESTSEQ[i] = 0;
+}
+
+// Distance in miles from the new point to stop s.
+float StopTimeEstimate::fromNew(RECNO s) const {
+  const float lat = stopLat(s), lon = stopLon(s);
+  return static_cast<float>(LL2D(NEWSTOPLAT, NEWSTOPLON, lat, lon));
+}
+
 // Place i := stop time record k of the trip (its stop, times and sequence), or empty.
-void loadPlace(int i, RECNO k) {
+void StopTimeEstimate::loadPlace(int i, RECNO k) {
   clearPlace(i);
   if (k < 1) return;
   const StopTmRec& st = STOPTM[k];
@@ -84,46 +54,44 @@ void loadPlace(int i, RECNO k) {
   BESTSEQ[i] = st.STOPTM_SEQ;
 }
 
-void interpolate() {
+void StopTimeEstimate::interpolate(StopTimeEntry& e) const {
   const float r = BESTDT / std::max(BESTDIST[3], MILESFLOOR);
-  NEWDEP = BESTDEP[1] + r * BESTDIST[1];
-  NEWARR = NEWDEP + (BESTARR[1] - BESTDEP[1]);
-  DownstreamDelay = r * (BESTDIST[1] + BESTDIST[2]) - BESTDT;
+  e.NEWDEP = BESTDEP[1] + r * BESTDIST[1];
+  e.NEWARR = e.NEWDEP + (BESTARR[1] - BESTDEP[1]);
+  e.DownstreamDelay = r * (BESTDIST[1] + BESTDIST[2]) - BESTDT;
 }
 
 // The times next to a single known stop time at SOLOSPEED: after it, or (before) ahead of it.
-void solo(int i, bool before) {
+void StopTimeEstimate::solo(int i, bool before, StopTimeEntry& e) const {
   const float minutes = BESTDIST[i] / SOLOSPEED * 60.0f;
-  NEWDEP = before ? BESTDEP[i] - minutes : BESTDEP[i] + minutes;
-  NEWARR = before ? BESTARR[i] - minutes : BESTARR[i] + minutes;
-  DownstreamDelay = 0.0f;
+  e.NEWDEP = before ? BESTDEP[i] - minutes : BESTDEP[i] + minutes;
+  e.NEWARR = before ? BESTARR[i] - minutes : BESTARR[i] + minutes;
+  e.DownstreamDelay = 0.0f;
 }
 
 // The anchored estimate on the places an anchor change loaded. An empty place is never read:
 // with no stop time at all the fixed proposal, with one the rule of a trip's only stop time.
-void anchored() {
+void StopTimeEstimate::anchored(StopTimeEntry& e) const {
   const bool has1 = BESTSTOP[1] != 0, has2 = BESTSTOP[2] != 0;
   if (!has1 && !has2) {
-    NEWDEP = NEWARR = 360.0f;
+    e.NEWDEP = e.NEWARR = 360.0f;
     return;
   }
-  if (!has1) return solo(2, true);
-  if (!has2) return solo(1, AnchorState == 1);
+  if (!has1) return solo(2, true, e);
+  if (!has2) return solo(1, AnchorState == 1, e);
   const float r = BESTDT / std::max(BESTDIST[3], MILESFLOOR);
   if (AnchorState == 1) {
-    NEWDEP = BESTDEP[1] - r * BESTDIST[1];
+    e.NEWDEP = BESTDEP[1] - r * BESTDIST[1];
   } else {
-    NEWDEP = BESTDEP[1] + r * BESTDIST[1];
-    if (AnchorState == 2) DownstreamDelay = r * (BESTDIST[1] + BESTDIST[2]) - BESTDT;
+    e.NEWDEP = BESTDEP[1] + r * BESTDIST[1];
+    if (AnchorState == 2) e.DownstreamDelay = r * (BESTDIST[1] + BESTDIST[2]) - BESTDT;
   }
-  NEWARR = NEWDEP + (BESTARR[1] - BESTDEP[1]);
+  e.NEWARR = e.NEWDEP + (BESTARR[1] - BESTDEP[1]);
 }
 
-}  // namespace
-
-void NEARESTSTOPTIMES() {
-  NEWSTOPLAT = stopLat(NEWSTOPNO);
-  NEWSTOPLON = stopLon(NEWSTOPNO);
+void StopTimeEstimate::NEARESTSTOPTIMES(StopTimeEntry& e) {
+  NEWSTOPLAT = stopLat(e.NEWSTOPNO);
+  NEWSTOPLON = stopLon(e.NEWSTOPNO);
   // Every field of every place is reset, so nothing of an earlier estimate is read back.
   for (int i = 1; i <= 3; ++i) {
     clearPlace(i);
@@ -149,26 +117,26 @@ void NEARESTSTOPTIMES() {
     }
   }
   AnchorState = 0;
-  ESTIMATENEWARRDEPSEQ();
+  ESTIMATENEWARRDEPSEQ(e);
 }
 
-void ESTIMATENEWARRDEPSEQ() {
+void StopTimeEstimate::ESTIMATENEWARRDEPSEQ(StopTimeEntry& e) {
   const RECNO savedStop = BESTSTOP[1];
   const float savedDist = BESTDIST[1], savedDep = BESTDEP[1], savedArr = BESTARR[1];
   const std::int32_t savedSeq = BESTSEQ[1];
-  DownstreamDelay = 0.0f;
+  e.DownstreamDelay = 0.0f;
   if (AnchorState != 0) {
-    anchored();
+    anchored(e);
     return;
   }
-  DLGSEQ = 1;
+  e.DLGSEQ = 1;
   if (NSTOPTMTRIP <= 0) {
-    NEWDEP = NEWARR = 360.0f;
+    e.NEWDEP = e.NEWARR = 360.0f;
     return;
   }
   if (NSTOPTMTRIP == 1) {
-    NEWDEP = savedDep + savedDist / SOLOSPEED * 60.0f;
-    NEWARR = savedArr + savedDist / SOLOSPEED * 60.0f;
+    e.NEWDEP = savedDep + savedDist / SOLOSPEED * 60.0f;
+    e.NEWARR = savedArr + savedDist / SOLOSPEED * 60.0f;
     return;
   }
   const std::int32_t n = savedSeq;
@@ -197,29 +165,29 @@ void ESTIMATENEWARRDEPSEQ() {
     return true;
   };
   if (leg(true) && within) {
-    interpolate();  // within the leg to the next stop time
+    interpolate(e);  // within the leg to the next stop time
   } else if (leg(false) && within) {
-    interpolate();  // within the leg from the previous stop time
+    interpolate(e);  // within the leg from the previous stop time
   } else if (leg(false) && n == NSTOPTMTRIP) {
     // Beyond the last stop time, at the rate of the last leg.
-    NEWDEP = BESTDEP[2] + BESTDT * BESTDIST[2] / std::max(BESTDIST[3], MILESFLOOR);
-    NEWARR = NEWDEP + (BESTARR[2] - BESTDEP[2]);
-    DownstreamDelay = 0.0f;
+    e.NEWDEP = BESTDEP[2] + BESTDT * BESTDIST[2] / std::max(BESTDIST[3], MILESFLOOR);
+    e.NEWARR = e.NEWDEP + (BESTARR[2] - BESTDEP[2]);
+    e.DownstreamDelay = 0.0f;
   } else if (leg(true) && n == 1) {
     // Before the first stop time, at the rate of the first leg.
-    NEWDEP = BESTDEP[1] - BESTDT * BESTDIST[1] / std::max(BESTDIST[3], MILESFLOOR);
-    NEWARR = NEWDEP + (BESTARR[1] - BESTDEP[1]);
-    DownstreamDelay = 0.0f;
+    e.NEWDEP = BESTDEP[1] - BESTDT * BESTDIST[1] / std::max(BESTDIST[3], MILESFLOOR);
+    e.NEWARR = e.NEWDEP + (BESTARR[1] - BESTDEP[1]);
+    e.DownstreamDelay = 0.0f;
   } else if (leg(true)) {
-    interpolate();  // off to the side of both legs: the detour costs extra time
+    interpolate(e);  // off to the side of both legs: the detour costs extra time
   }
-  REFSEQ = static_cast<std::int16_t>(n);
-  DLGSEQ = static_cast<std::int16_t>(n);
-  REFDEP = savedDep;
-  REFARR = savedArr;
+  e.REFSEQ = static_cast<std::int16_t>(n);
+  e.DLGSEQ = static_cast<std::int16_t>(n);
+  e.REFDEP = savedDep;
+  e.REFARR = savedArr;
 }
 
-void INITIALANCHOR() {
+void StopTimeEstimate::INITIALANCHOR(StopTimeEntry& e) {
   const std::int32_t lower = std::min(BESTSEQ[1], BESTSEQ[2]);
   const bool lowerIsPlace1 = BESTSEQ[1] < BESTSEQ[2];
   auto drop = [](int entry, const char* why) {
@@ -229,22 +197,22 @@ void INITIALANCHOR() {
   const char* why = lowerIsPlace1 ? "--1->lowseqseq" : "--else->lowseqseq";
   const RECNO low = lower >= 1 ? FINDSTOPTM(ITRIP, lower) : 0;
   if (low >= 1) {
-    if (STOPTM[low].arrival_time > NEWDEP && lower == 1) {
-      DLGSEQ = 1;
+    if (STOPTM[low].arrival_time > e.NEWDEP && lower == 1) {
+      e.DLGSEQ = 1;
       drop(lowerIsPlace1 ? 3 : 1, why);
     } else {
-      DLGSEQ = static_cast<std::int16_t>(lower + 1);
+      e.DLGSEQ = static_cast<std::int16_t>(lower + 1);
     }
   }
   const RECNO up = lower + 1 >= 1 ? FINDSTOPTM(ITRIP, lower + 1) : 0;
-  if (up >= 1 && STOPTM[up].departure_time < NEWARR && lower + 1 == NSTOPTMTRIP) {
-    DLGSEQ = static_cast<std::int16_t>(lower + 2);
+  if (up >= 1 && STOPTM[up].departure_time < e.NEWARR && lower + 1 == NSTOPTMTRIP) {
+    e.DLGSEQ = static_cast<std::int16_t>(lower + 2);
     drop(lowerIsPlace1 ? 1 : 3, why);
   }
 }
 
-void ANCHORPLACES(std::int32_t sel) {
-  DLGSEQ = static_cast<std::int16_t>(sel);
+void StopTimeEstimate::ANCHORPLACES(std::int32_t sel, StopTimeEntry& e) {
+  e.DLGSEQ = static_cast<std::int16_t>(sel);
   std::int32_t s1, s2;
   if (sel == 1) {
     s1 = 1;

@@ -59,21 +59,22 @@ RECNO visitInSequence(RECNO trip, RECNO stop, std::int32_t k) {
 
 }  // namespace
 
-bool STORESTOPTIME(bool add, bool allTrips) {
+bool STORESTOPTIME(const StopTimeEntry& e, bool add, bool allTrips) {
   // Without a reference stop time (the selected trip has one stop time) every trip is moved by
   // the same amounts from its own first stop time, so each keeps its own timing.
-  std::int32_t refSeq = REFSEQ;
+  std::int32_t refSeq = e.REFSEQ;
+  float refDep = e.REFDEP, refArr = e.REFARR;
   if (refSeq <= 0) {
     const RECNO first = FINDSTOPTM(SELECTEDTRIP(), 1);
     if (first >= 1) {
       refSeq = 1;
-      REFDEP = STOPTM[first].departure_time;
-      REFARR = STOPTM[first].arrival_time;
+      refDep = STOPTM[first].departure_time;
+      refArr = STOPTM[first].arrival_time;
     }
   }
-  REFDEP = NEWDEP - REFDEP;
-  REFARR = NEWARR - REFARR;
-  const RECNO chosen = NEWSTOPTMREC;
+  // The selected trip's change of departure and of arrival from its reference stop time.
+  const float shiftDep = e.NEWDEP - refDep, shiftArr = e.NEWARR - refArr;
+  const RECNO chosen = e.NEWSTOPTMREC;
   bool full = false;
   std::vector<RECNO> changed;
   int second = 0;  // the second-stop question: 0 not asked, 1 Yes, 2 No
@@ -81,19 +82,19 @@ bool STORESTOPTIME(bool add, bool allTrips) {
   for (std::int32_t k = 1; k <= NTRIPSEL; ++k) {
     if (!allTrips && k != TRIPSELPOS) continue;
     const RECNO trip = TRIPSELLISTNO[k];
-    float arr = NEWARR, dep = NEWDEP;
+    float arr = e.NEWARR, dep = e.NEWDEP;
     if (refSeq > 0) {
       const RECNO ref = FINDSTOPTM(trip, refSeq);
       if (ref >= 1) {
-        arr = STOPTM[ref].arrival_time + REFARR;
-        dep = STOPTM[ref].departure_time + REFDEP;
+        arr = STOPTM[ref].arrival_time + shiftArr;
+        dep = STOPTM[ref].departure_time + shiftDep;
         // Trips whose dwells differ from the selected trip's: the departure leads, and the
         // arrival never comes after it.
         if (dep < arr) arr = dep;
       }
     }
     RECNO rec = 0;
-    const RECNO served = visitInSequence(trip, NEWSTOPNO, STOPOCCURRENCE);
+    const RECNO served = visitInSequence(trip, e.NEWSTOPNO, e.STOPOCCURRENCE);
     if (!add) {
       // The selected trip's own chosen record; in the other trips the same visit of the stop. A
       // trip without it is left as it is.
@@ -119,7 +120,7 @@ bool STORESTOPTIME(bool add, bool allTrips) {
     }
     // Only an insert may renumber the trip, and only when the new stop time does not fit between
     // the loaded values; an edit keeps them all.
-    const std::int32_t fit = add ? fittingLoadSeq(trip, DLGSEQ) : 0;
+    const std::int32_t fit = add ? fittingLoadSeq(trip, e.DLGSEQ) : 0;
     if (add && fit < 0) loadSeqFromWorking(trip);
     std::int32_t from;
     if (add) {
@@ -127,26 +128,25 @@ bool STORESTOPTIME(bool add, bool allTrips) {
       StopTmRec& st = STOPTM[rec];
       st = StopTmRec{};
       st.STOPTM_TRIPNO = trip;
-      st.STOPTM_STOPNO = NEWSTOPNO;
+      st.STOPTM_STOPNO = e.NEWSTOPNO;
       st.STOPTM_TIMED = 1;
-      st.STOPTM_SEQ = DLGSEQ;
-      st.STOPTM_LOADSEQ = static_cast<std::int16_t>(fit >= 0 ? fit : DLGSEQ);
+      st.STOPTM_SEQ = e.DLGSEQ;
+      st.STOPTM_LOADSEQ = static_cast<std::int16_t>(fit >= 0 ? fit : e.DLGSEQ);
       st.stop_sequence = st.STOPTM_LOADSEQ;
       st.STOPTM_DELETED = 0;
-      from = DLGSEQ;
+      from = e.DLGSEQ;
     } else {
       from = STOPTM[rec].STOPTM_SEQ + 1;
     }
     // A column is written once a stored value differs from what its empty cell means (0), as the
     // restore of the working copy decides it: a save writes the same columns after a crash.
-    if (NEWPICKUP != 0) HAS_PICKUP_TYPE = 1;
-    if (NEWDROPOFF != 0) HAS_DROP_OFF_TYPE = 1;
+    if (e.NEWPICKUP != 0) HAS_PICKUP_TYPE = 1;
+    if (e.NEWDROPOFF != 0) HAS_DROP_OFF_TYPE = 1;
     StopTmRec& st = STOPTM[rec];
     st.arrival_time = arr;
     st.departure_time = dep;
-    st.pickup_type = static_cast<std::int8_t>(NEWPICKUP);
-    st.drop_off_type = static_cast<std::int8_t>(NEWDROPOFF);
-    NEWSTOPTMREC = rec;
+    st.pickup_type = static_cast<std::int8_t>(e.NEWPICKUP);
+    st.drop_off_type = static_cast<std::int8_t>(e.NEWDROPOFF);
     UNSAVEDEDITS = 1;
     changed.push_back(trip);
     SAVEGTFSBINARY(10, rec);
@@ -156,8 +156,8 @@ bool STORESTOPTIME(bool add, bool allTrips) {
       const RECNO f = FINDSTOPTM(trip, s);
       if (f < 1) break;
       StopTmRec& ft = STOPTM[f];
-      ft.departure_time += DownstreamDelay;
-      ft.arrival_time += DownstreamDelay;
+      ft.departure_time += e.DownstreamDelay;
+      ft.arrival_time += e.DownstreamDelay;
       if (add) {
         ++ft.STOPTM_SEQ;
         if (fit < 0) ++ft.STOPTM_LOADSEQ;

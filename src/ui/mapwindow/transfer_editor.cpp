@@ -48,12 +48,25 @@ void status(const std::string& text) {
   WRITEMESSAGE();
 }
 
+// Every text box of the transfer dialog once: its control, the characters kept of it, its kept
+// (working) text and the record's value as a fresh fill shows it.
+struct XferBox {
+  int id;
+  std::size_t width;
+  std::string* kept;
+  std::string (*shown)(const XferRec&);
+};
+const XferBox BOXES[] = {
+    {IDC_XFER_FROM, 80, &HOLDXFER_FROM_STOP_ID, [](const XferRec& x) { return stopIdText(x.XFER_FROMSTOPNO); }},
+    {IDC_XFER_TO, 80, &HOLDXFER_TO_STOP_ID, [](const XferRec& x) { return stopIdText(x.XFER_TOSTOPNO); }},
+    {IDC_XFER_TYPE, 80, &HOLDXFER_TYPE, [](const XferRec& x) { return fmt::I(x.transfer_type, 1); }},
+    {IDC_XFER_TIME, 80, &HOLDXFER_MINTIME,
+     [](const XferRec& x) { return fmt::I(static_cast<std::int64_t>(std::trunc(x.min_transfer_time)), 5); }},
+};
+
 void freshFill() {
   const XferRec& x = CODEDTRANSFER[ICODEDTRANSFER];
-  HOLDXFER_FROM_STOP_ID = stopIdText(x.XFER_FROMSTOPNO);
-  HOLDXFER_TO_STOP_ID = stopIdText(x.XFER_TOSTOPNO);
-  HOLDXFER_TYPE = fmt::I(x.transfer_type, 1);
-  HOLDXFER_MINTIME = fmt::I(static_cast<std::int64_t>(std::trunc(x.min_transfer_time)), 5);
+  for (const XferBox& b : BOXES) *b.kept = b.shown(x);
   HOLDXFER_DELETED = x.XFER_DELETED == 1;
 }
 
@@ -67,17 +80,11 @@ struct XferDialog : DialogLogic {
   Accepted accepted;
 
   void init(DialogView& v) override {
-    v.setText(IDC_XFER_FROM, HOLDXFER_FROM_STOP_ID);
-    v.setText(IDC_XFER_TO, HOLDXFER_TO_STOP_ID);
-    v.setText(IDC_XFER_TYPE, HOLDXFER_TYPE);
-    v.setText(IDC_XFER_TIME, HOLDXFER_MINTIME);
+    for (const XferBox& b : BOXES) v.setText(b.id, *b.kept);
     v.setChecked(IDC_XFER_DELETED, HOLDXFER_DELETED);
   }
   void readBack(DialogView& v) {
-    HOLDXFER_FROM_STOP_ID = CUTTEXT(v.text(IDC_XFER_FROM), 80);
-    HOLDXFER_TO_STOP_ID = CUTTEXT(v.text(IDC_XFER_TO), 80);
-    HOLDXFER_TYPE = CUTTEXT(v.text(IDC_XFER_TYPE), 80);
-    HOLDXFER_MINTIME = CUTTEXT(v.text(IDC_XFER_TIME), 80);
+    for (const XferBox& b : BOXES) *b.kept = CUTTEXT(v.text(b.id), b.width);
     HOLDXFER_DELETED = v.checked(IDC_XFER_DELETED);
   }
   bool check(DialogView& v) {
