@@ -404,6 +404,20 @@ TEST_F(TripPaintTest, PhasesPaintInTheirOrder) {
     EXPECT_GT(at - d.begin(), last) << phase << " comes too early";
     last = at - d.begin();
   }
+  // Within the trip's phases: its path (a ring round each stop), the candidate lines of a stop
+  // time being added, then its times.
+  auto position = [&d](std::ptrdiff_t from, const std::string& call) {
+    return std::find(d.begin() + from, d.end(), call) - d.begin();
+  };
+  const std::ptrdiff_t path = position(0, "use TRIPPEN"), candidates = position(0, "use CANDIDATEPEN");
+  const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(d.size());
+  ASSERT_LT(candidates, end);
+  const MapPixel p1 = at(1);
+  const std::string ring = "ellipse " + std::to_string(p1.x - 4) + " " + std::to_string(p1.y - 4) + " " +
+                           std::to_string(p1.x + 4) + " " + std::to_string(p1.y + 4);
+  EXPECT_LT(position(path, ring), candidates);
+  EXPECT_LT(position(candidates, "use TRIPPEN"), end);
+  EXPECT_LT(candidates, position(0, "use SCALEBARPEN"));
 }
 
 TEST_F(TripPaintTest, PathThroughTheStopsAndTimesOfTheTrip) {
