@@ -46,7 +46,12 @@ TEST_F(EditorGuardsTest, RejectionsAndQuestionsCarryTheirCaptionAndIcon) {
   auto route = [](const char* id) {
     return [id](EditorGuardsTest&) { ASSERT_TRUE(SELECTROUTE(ROUTEBYID(id))); LOADTGRPOPTIONS(); };
   };
+  auto nothing = [](EditorGuardsTest&) { ROUTESELPOS = TGRPSELPOS = TRIPSELPOS = 0; };
   const Case cases[] = {
+      {"edit route without a route", nothing, {}, IDC_EDITROUTE,
+       {{MsgAnswer::OK, "Select a route in the drop down list prior to clicking the Edit Route Button.", "Error", stop}}},
+      {"edit trip without a trip", nothing, {}, IDC_EDITTRIP,
+       {{MsgAnswer::OK, "Select a trip in the drop down list prior to clicking the Edit Trip Button.", "Error", stop}}},
       {"route", none, {DialogScript(IDD_ROUTE).click(IDC_ROUTE_OK).click(IDC_ROUTE_CANCEL)}, IDC_ADDROUTE,
        {{MsgAnswer::OK, "Route_id cannot be left blank. Please try again with an non-blank, unused route_id", "Error", stop}}},
       {"agency", none,

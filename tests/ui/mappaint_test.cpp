@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -403,6 +404,20 @@ TEST_F(TripPaintTest, PhasesPaintInTheirOrder) {
     EXPECT_GT(at - d.begin(), last) << phase << " comes too early";
     last = at - d.begin();
   }
+  // Within the trip's phases: its path (a ring round each stop), the candidate lines of a stop
+  // time being added, then its times.
+  auto position = [&d](std::ptrdiff_t from, const std::string& call) {
+    return std::find(d.begin() + from, d.end(), call) - d.begin();
+  };
+  const std::ptrdiff_t path = position(0, "use TRIPPEN"), candidates = position(0, "use CANDIDATEPEN");
+  const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(d.size());
+  ASSERT_LT(candidates, end);
+  const MapPixel p1 = at(1);
+  const std::string ring = "ellipse " + std::to_string(p1.x - 4) + " " + std::to_string(p1.y - 4) + " " +
+                           std::to_string(p1.x + 4) + " " + std::to_string(p1.y + 4);
+  EXPECT_LT(position(path, ring), candidates);
+  EXPECT_LT(position(candidates, "use TRIPPEN"), end);
+  EXPECT_LT(candidates, position(0, "use SCALEBARPEN"));
 }
 
 TEST_F(TripPaintTest, PathThroughTheStopsAndTimesOfTheTrip) {
@@ -519,18 +534,19 @@ TEST_F(MapPaintTest, StreetLabelColourHeightAngleAndShieldPlacement) {
     int colour, height;  // of the text
     int angle;           // the font's escapement (within a tenth of a degree)
     const char* vertex;  // the shield's first polygon vertex, "" for no shield
+    int width;           // and that polygon's width in pixels
     bool blocked;        // the shield's cells are taken before the phase
   } cases[] = {
-      {"A31", "OAK STREET", 400, 300, 600, 300, "OAK STREET", 0x464646, -11, 0, "", false},
-      {"A31", "ELM STREET", 400, 400, 500, 300, "ELM STREET", 0x464646, -11, 450, "", false},   // rising
-      {"A31", "ELM STREET", 400, 300, 500, 400, "ELM STREET", 0x464646, -11, -450, "", false},  // falling
-      {"A31", "ELM STREET", 400, 300, 400, 450, "ELM STREET", 0x464646, -11, -900, "", false},  // vertical
-      {"A11", "I-95", 100, 100, 300, 100, "95", 0xFFFFFF, -12, 0, "187,100", false},
-      {"A21", "I-95", 100, 100, 300, 100, "I-95", 0x464646, -11, 0, "", false},  // not the limited-access class
-      {"A41", "US HIGHWAY 7", 700, 100, 800, 100, " 7", 0x010101, -12, 0, "737,100", false},
-      {"A41", "US HIGHWAY 101", 700, 100, 800, 100, "101", 0x010101, -12, 0, "734,100", false},  // 30 pixels wide
-      {"A41", "STATE HIGHWAY 12", 700, 100, 800, 100, "12", 0x010101, -12, 0, "735,107", false},
-      {"A11", "I-95", 100, 100, 300, 100, "", 0, 0, 0, "", true},  // no shield, and no number alone
+      {"A31", "OAK STREET", 400, 300, 600, 300, "OAK STREET", 0x464646, -11, 0, "", 0, false},
+      {"A31", "ELM STREET", 400, 400, 500, 300, "ELM STREET", 0x464646, -11, 450, "", 0, false},   // rising
+      {"A31", "ELM STREET", 400, 300, 500, 400, "ELM STREET", 0x464646, -11, -450, "", 0, false},  // falling
+      {"A31", "ELM STREET", 400, 300, 400, 450, "ELM STREET", 0x464646, -11, -900, "", 0, false},  // vertical
+      {"A11", "I-95", 100, 100, 300, 100, "95", 0xFFFFFF, -12, 0, "187,100", 24, false},
+      {"A21", "I-95", 100, 100, 300, 100, "I-95", 0x464646, -11, 0, "", 0, false},  // not the limited-access class
+      {"A41", "US HIGHWAY 7", 700, 100, 800, 100, " 7", 0x010101, -12, 0, "737,100", 24, false},
+      {"A41", "US HIGHWAY 101", 700, 100, 800, 100, "101", 0x010101, -12, 0, "734,100", 30, false},  // three digits: wider
+      {"A41", "STATE HIGHWAY 12", 700, 100, 800, 100, "12", 0x010101, -12, 0, "735,107", 24, false},
+      {"A11", "I-95", 100, 100, 300, 100, "", 0, 0, 0, "", 0, true},  // no shield, and no number alone
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.cls) + " " + c.name);
@@ -560,10 +576,18 @@ TEST_F(MapPaintTest, StreetLabelColourHeightAngleAndShieldPlacement) {
     EXPECT_EQ(texts, *c.shown ? std::vector<std::string>{c.shown} : std::vector<std::string>{});
     std::vector<std::string> polygons;
     for (const std::string& line : named(dc))
-      if (line.rfind("polygon ", 0) == 0) polygons.push_back(line.substr(8, line.find(' ', 8) - 8));
+      if (line.rfind("polygon ", 0) == 0) polygons.push_back(line.substr(8));
     if (*c.vertex) {
       ASSERT_FALSE(polygons.empty());
-      EXPECT_EQ(polygons[0], c.vertex);
+      EXPECT_EQ(polygons[0].substr(0, polygons[0].find(' ')), c.vertex);
+      int lo = 1 << 30, hi = -(1 << 30);
+      std::istringstream points(polygons[0]);
+      for (std::string xy; points >> xy;) {
+        const int x = std::stoi(xy.substr(0, xy.find(',')));
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+      }
+      EXPECT_EQ(hi - lo, c.width);
     } else {
       EXPECT_TRUE(polygons.empty());
     }
@@ -654,17 +678,20 @@ TEST_F(ViewModeTest, ZoomInZoomOutAndDragChangeTheView) {
     int x1, y1, x2, y2;
     float scaleAfter;  // 0: the view is unchanged
     float lonShiftMiles;  // the centre's move east in miles (zoom and drag about the box)
+    float latShiftMiles;  // and north
   } cases[] = {
-      {&ZOOMINMODE, 100.0f, 375, 382, 625, 514, 398.5f, 0.0f},   // a quarter of the map: four times in
-      {&ZOOMINMODE, 100.0f, 400, 400, 400, 400, 0.0f, 0.0f},     // a click: nothing
-      {&ZOOMINMODE, 20000.0f, 499, 447, 501, 449, 0.0f, 0.0f},   // beyond 50,000 pixels per mile
-      {&ZOOMOUTMODE, 100.0f, 375, 382, 625, 514, 25.0f, 0.0f},   // a quarter box: four times out
-      {&ZOOMOUTMODE, 2.0f, 375, 382, 625, 514, 0.0f, 0.0f},      // below 1 pixel per mile: nothing
-      {&ZOOMOUTMODE, 100.0f, 100, 382, 350, 514, 25.0f, 2.75f},  // box left of centre: centre moves east
-      {&ZOOMOUTMODE, 100.0f, 700, 400, 700, 400, 0.0f, 0.0f},    // a click: nothing, not even the shift
-      {&ZOOMOUTMODE, 100.0f, 375, 382, 625, 382, 0.0f, 0.0f},    // a flat box: nothing
-      {&ZOOMOUTMODE, 100.0f, 700, 382, 700, 514, 0.0f, 0.0f},    // a box of no width: nothing
-      {&DRAGMODE, 100.0f, 300, 400, 350, 400, 100.0f, -0.5f},    // 50 pixels right: centre 0.5 mile west
+      {&ZOOMINMODE, 100.0f, 375, 382, 625, 514, 398.5f, 0.0f, 0.0f},   // a quarter of the map: four times in
+      {&ZOOMINMODE, 100.0f, 400, 400, 400, 400, 0.0f, 0.0f, 0.0f},     // a click: nothing
+      {&ZOOMINMODE, 20000.0f, 499, 447, 501, 449, 0.0f, 0.0f, 0.0f},   // beyond 50,000 pixels per mile
+      {&ZOOMOUTMODE, 100.0f, 375, 382, 625, 514, 25.0f, 0.0f, 0.0f},   // a quarter box: four times out
+      {&ZOOMOUTMODE, 2.0f, 375, 382, 625, 514, 0.0f, 0.0f, 0.0f},      // below 1 pixel per mile: nothing
+      {&ZOOMOUTMODE, 100.0f, 100, 382, 350, 514, 25.0f, 2.75f, 0.0f},  // box left of centre: centre moves east
+      {&ZOOMOUTMODE, 100.0f, 375, 200, 625, 332, 25.0f, 0.0f, -1.82f}, // box above centre: centre moves south
+      {&ZOOMOUTMODE, 100.0f, 700, 400, 700, 400, 0.0f, 0.0f, 0.0f},    // a click: nothing, not even the shift
+      {&ZOOMOUTMODE, 100.0f, 375, 382, 625, 382, 0.0f, 0.0f, 0.0f},    // a flat box: nothing
+      {&ZOOMOUTMODE, 100.0f, 700, 382, 700, 514, 0.0f, 0.0f, 0.0f},    // a box of no width: nothing
+      {&DRAGMODE, 100.0f, 300, 400, 350, 400, 100.0f, -0.5f, 0.0f},    // 50 pixels right: centre 0.5 mile west
+      {&DRAGMODE, 100.0f, 300, 400, 300, 350, 100.0f, 0.0f, -0.5f},    // 50 pixels up: centre 0.5 mile south
   };
   for (const Case& c : cases) {
     FULLCLICKRESET();
@@ -690,6 +717,7 @@ TEST_F(ViewModeTest, ZoomInZoomOutAndDragChangeTheView) {
     EXPECT_EQ(*c.mode, 1);  // view modes stay armed
     const float lat = 40.0f, lon = -80.0f;
     EXPECT_NEAR(STREETCENTER[0], DISTTOLONG(lat, lon, c.lonShiftMiles), 0.0005) << c.x1;
+    EXPECT_NEAR(STREETCENTER[1], DISTTOLAT(lat, lon, c.latShiftMiles), 0.0005) << c.y1;
   }
 }
 
