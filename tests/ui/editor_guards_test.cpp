@@ -89,6 +89,10 @@ TEST_F(EditorGuardsTest, RejectionsAndQuestionsCarryTheirCaptionAndIcon) {
       {"trip shift question", trip("R2-WKDY-0630-E"),
        {DialogScript(IDD_TRIP).type(IDC_TRIP_START_HOUR, "7").click(IDC_TRIP_OK)}, IDC_EDITTRIP,
        {{MsgAnswer::No, "", "Question", exclamation}}},
+      // Last: a feed without services (the list is emptied here) cannot take a trip.
+      {"trip without services", [](EditorGuardsTest&) { ASSERT_TRUE(SELECTROUTE(ROUTEBYID("R1"))); NSERVICE = 0; },
+       {DialogScript(IDD_TRIP).type(IDC_TRIP_ID, "N10").click(IDC_TRIP_OK).click(IDC_TRIP_CANCEL)}, IDC_ADDTRIP,
+       {{MsgAnswer::OK, "", "Warning", exclamation}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
