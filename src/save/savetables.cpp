@@ -43,10 +43,8 @@ struct Row {
   }
   // A time as TIMETEXT writes it, or an empty cell.
   Row& time(bool timed, float minutes) {
-    char buf[8];
     if (!timed) return *this << std::string_view();
-    MIN2TIMECHARS(minutes, buf);
-    return *this << std::string_view(buf, sizeof buf);
+    return *this << TIMETEXT(minutes);
   }
   void clear() {
     s.clear();

@@ -117,6 +117,18 @@ TEST_F(SaveTest, StopTimesAddedSinceTheLastIndexingAreWritten) {
   EXPECT_EQ(NSTOPTMLIST, NSTOPTM);
 }
 
+// A trip that runs on past 100 hours (shifted later and later) is saved with its hours whole,
+// the form the loader reads back as the same time.
+TEST_F(SaveTest, TimesOfAHundredHoursOrMoreAreWrittenWhole) {
+  for (RECNO k = 1; k <= NSTOPTM; ++k)
+    if (STOPTM[k].departure_time == 1505.0f) STOPTM[k].arrival_time = STOPTM[k].departure_time = 6560.0f;
+  FREQ[2].end_time = 6040.65f;
+  answerSave();
+  SAVEGTFS();
+  EXPECT_NE(file("stop_times.txt").find("\r\nT3,109:20:00,109:20:00,S1,2,0\r\n"), std::string::npos);
+  EXPECT_NE(file("frequencies.txt").find("\r\nT3,23:00:00,100:40:39,600,0\r\n"), std::string::npos);
+}
+
 TEST_F(SaveTest, DeletedRecordsAndEmptyTables) {
   AGENCY_DELETED[2] = 1;
   AGENCYEMAIL[2] = "x@bus.example";  // a deleted agency raises no column
