@@ -285,7 +285,7 @@ TEST_F(TripEditorTest, ChecksRefuseEachBadEntryAndKeepTheRecord) {
     EXPECT_EQ(TRIPS[NTRIPS].trip_id.str(), c.id.substr(0, 100));
     EXPECT_EQ(TRIPS[NTRIPS].direction_id, c.storedDirection) << c.id;
     EXPECT_EQ(TRIPS[NTRIPS].wheelchair_accessible, c.storedWheelchair) << c.id;
-    EXPECT_EQ(HAS_DIRECTION_ID, c.storedDirection >= 0 ? 1 : hasDirection) << c.id;
+    EXPECT_EQ(HAS_DIRECTION_ID, hasDirection) << c.id;  // the save, not the editor, adds the column
     EXPECT_NE(bin("trips"), tripsBin);
   }
 }

@@ -193,15 +193,6 @@ void store(RECNO stop, bool adding, const StopValues& s) {
     NSTOP = stop;
     INDEXSTOP();
   }
-  // Presence flags only rise, so that a value typed into a column the feed lacked is saved.
-  if (!r.stop_code.blank()) HAS_STOP_CODE = 1;
-  if (!r.stop_desc.blank()) HAS_STOP_DESC = 1;
-  if (!r.zone_id.blank()) HAS_ZONE_ID = 1;
-  if (!r.stop_url.blank()) HAS_STOP_URL = 1;
-  if (!r.parent_station.blank()) HAS_PARENT_STATION = 1;
-  if (!r.stop_timezone.blank()) HAS_STOP_TIMEZONE = 1;
-  if (r.location_type > 0) HAS_LOCATION_TYPE = 1;
-  if (r.wheelchair_boarding > 0) HAS_WHEELCHAIR_BOARDING = 1;
   UNSAVEDEDITS = 1;
   SAVEGTFSBINARY(8, 0);
 }
