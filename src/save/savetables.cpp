@@ -579,6 +579,13 @@ SaveProblem checkStopTimes(bool restructured) {
       raise(HAS_DROP_OFF_TYPE, st.drop_off_type != 0);
       bool tripOk = st.STOPTM_TRIPNO >= 1 && st.STOPTM_TRIPNO <= MAXTRIPS && !blankFromFront(TRIPS[st.STOPTM_TRIPNO].trip_id);
       if (writing && (!tripOk || !stopNamed(st.STOPTM_STOPNO))) p = {STOPTIME_ERROR, true};
+      // A time before the service day's midnight has no hh:mm:ss text: written, it would make a
+      // file that does not load again. An edit that moves times by an offset can leave one.
+      else if (writing && st.STOPTM_TIMED == 1 && (st.arrival_time < 0 || st.departure_time < 0))
+        p = {"Trip " + std::string(TRIMBOTH(TRIPS[k].trip_id.view())) + " has a stop time before midnight at stop " +
+                 std::string(TRIMBOTH(STOP[st.STOPTM_STOPNO].stop_id.view())) +
+                 ", which a GTFS file cannot hold.  Please correct the trip's times and save again.",
+             true};
     });
   }
   return p;

@@ -496,6 +496,9 @@ const Inconsistency kInconsistencies[] = {
      "Error: Internal inconsistency during save. Illegal stop_no in transfer file.  Please contact Kelvane for assistance"},
     {"TransferStopWithoutId", [] { STOP[5].stop_id = ""; },
      "Error: Internal inconsistency during save. Illegal stop_no in transfer file.  Please contact Kelvane for assistance"},
+    {"StopTimeBeforeMidnight", [] { STOPTM[2].arrival_time = -90.0f; },
+     "Trip T1 has a stop time before midnight at stop S2, which a GTFS file cannot hold.  Please correct the trip's "
+     "times and save again."},
     {"StopTimeStopBeyondTable", [] { STOPTM[4].STOPTM_STOPNO = MAXSTOP + 1; },
      "Error: Internal inconsistency during save. Illegal trip_no in stop_times file.  Please contact Kelvane for assistance"},
 };
