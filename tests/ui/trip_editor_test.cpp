@@ -369,6 +369,28 @@ TEST_F(TripEditorTest, EditTripShiftsPastMidnightAndWritesTheShiftToTheWorkingCo
   EXPECT_EQ(times(t), after);
 }
 
+// A shift earlier moves the untimed stop times with the timed ones: each still carries the
+// departure before it, as a rebuild of the order gives it, so no time runs backwards.
+TEST_F(TripEditorTest, EditTripMovesTheCarriedTimesOfUntimedStopTimes) {
+  selectTrip("RX-WKDY-0530-E");
+  RECNO t = TRIPBYID("RX-WKDY-0530-E");
+  auto before = times(t);
+  ASSERT_EQ(before[1][2], 0.0f);  // the second stop time is untimed
+  dialogs.script.push_back(start(DialogScript(IDD_TRIP), "0", "0", "0").click(IDC_TRIP_OK));
+  msg.answers.push_back(MsgAnswer::Yes);  // adjust the stop times
+  press(IDC_EDITTRIP);
+  ASSERT_FLOAT_EQ(TRIPTIMEOFFSET, -330.0f);
+  auto after = times(t);
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t k = 0; k < after.size(); ++k) {
+    EXPECT_FLOAT_EQ(after[k][0], before[k][0] - 330.0f) << k;
+    EXPECT_FLOAT_EQ(after[k][1], before[k][1] - 330.0f) << k;
+    if (k > 0) {
+      EXPECT_GE(after[k][1], after[k - 1][0]) << k;
+    }
+  }
+}
+
 TEST_F(TripEditorTest, EditTripNeedsARouteAndATripAndAServiceChangeRebuildsTheGroups) {
   const std::string need = "Select a trip in the drop down list prior to clicking the Edit Trip Button.";
   msg.answers = {MsgAnswer::OK, MsgAnswer::OK};

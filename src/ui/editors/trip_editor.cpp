@@ -66,18 +66,23 @@ bool yes(const std::string& text) {
 }
 
 // Moves the timed stop times of trip t by `offset` minutes and appends them to the stop-time
-// working copy, so that a restore after a crash keeps the shift. Their order and stop_sequence
-// values stay as they are.
+// working copy, so that a restore after a crash keeps the shift. An untimed stop time carries the
+// departure before it (as the stop-time order gives it), so it follows the moved one. Their order
+// and stop_sequence values stay as they are.
 void shiftStopTimes(RECNO t, float offset) {
   SAVEGTFSBINARY(11, 0);
+  float lastDep = 0.0f;
   for (std::int64_t s = 1;; ++s) {
     RECNO k = FINDSTOPTM(t, s);
     if (k < 1) break;
     StopTmRec& st = STOPTM[k];
-    if (st.STOPTM_TIMED == 1) {
+    if (st.STOPTM_TIMED != 0) {
       st.arrival_time += offset;
       st.departure_time += offset;
+    } else {
+      st.arrival_time = st.departure_time = lastDep;
     }
+    lastDep = st.departure_time;
     SAVEGTFSBINARY(10, k);
   }
   SAVEGTFSBINARY(12, 0);
