@@ -639,9 +639,22 @@ Taken WRITEUSEDSHAPES(fio::Writer& out, const std::string& from) {
 
 SaveProblem CHECKSAVE(bool restructured) {
   REFRESHSTOPTIMEORDER();
+  // The services that the saved calendar files will hold: those of the live records.
+  std::unordered_set<std::string_view> held;
+  for (RECNO c = 1; c <= NCALENDAR; ++c)
+    if (CALENDAR[c].CALENDAR_DELETED == 0) held.insert(CALENDAR[c].service_id.raw());
+  for (RECNO d = 1; d <= NCALENDAR_DATES; ++d)
+    if (CALENDAR_DATES[d].CALENDARDATE_DELETED == 0) held.insert(CALENDAR_DATES[d].service_id.raw());
   for (RECNO k = 1, n = NTRIPS; k <= n; ++k) {
     std::string problem;
-    tripWritten(TRIPS[k], restructured, problem);
+    const TripRec& t = TRIPS[k];
+    if (tripWritten(t, restructured, problem) && !held.count(SERVICE[t.TRIP_SERVICENO].service_id.raw()))
+      // Only deleted records name the trip's service: saved, the trip would name a service_id that
+      // the saved files do not hold, and the feed would not load again.
+      problem = "Trip " + std::string(TRIMBOTH(t.trip_id.view())) + " runs on service_id " +
+                std::string(TRIMBOTH(SERVICE[t.TRIP_SERVICENO].service_id.view())) +
+                ", which no calendar or calendar date record holds.  Please give the trip another service_id or add "
+                "a record of its service, and save again.";
     if (!problem.empty()) return {problem, true};
   }
   for (i32 k = 1; k <= NCODEDTRANSFER; ++k) {
