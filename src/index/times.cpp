@@ -2,6 +2,7 @@
 #include "index/times.h"
 
 #include <cmath>
+#include <string>
 
 namespace vm {
 namespace {
@@ -124,6 +125,24 @@ void MIN2TIMECHARS(float t, char* out) {
   two(m, out + 3);
   out[5] = ':';
   two(s, out + 6);
+}
+
+std::string TIMEFIELD(float t) {
+  char text[8];
+  MIN2TIMECHARS(t, text);
+  if (std::string_view(text, 8) != "99:99:99") return std::string(text, 8);
+  // 99:99:99 stands for 100 hours or more: the same rounding and carries, with the hours whole.
+  if (t > 1e6f) t = 1e6f;
+  const int whole = static_cast<int>(t);
+  int s = static_cast<int>((t - static_cast<float>(whole)) * 60.0f + 0.5f);
+  int m = whole % 60, h = whole / 60;
+  if (s >= 60) s -= 60, ++m;
+  if (m >= 60) m -= 60, ++h;
+  char ms[8];
+  two(m, ms);
+  ms[2] = ':';
+  two(s, ms + 3);
+  return std::to_string(h) + ":" + std::string(ms, 5);
 }
 
 std::string MIN2TIME(float t) {

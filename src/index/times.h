@@ -17,7 +17,10 @@ bool TIME2MIN(std::string_view text, float& minutes);
 // hh:mm:ss followed by three blanks (11 characters); seconds rounded to the nearest second and
 // carried into the minute and the hour; 100 hours and more give "99:99:99", a negative part "**".
 std::string MIN2TIME(float minutes);
-// The same text without its three blanks, written to out[0..7] (the text save's form).
+// The same text without its three blanks, written to out[0..7].
 void MIN2TIMECHARS(float minutes, char* out);
+// The time as the text files hold it: hh:mm:ss as MIN2TIME writes it, but with the hours written
+// whole from 100 hours on (100:40:39), so that TIME2MIN reads every saved time back as it was.
+std::string TIMEFIELD(float minutes);
 
 }  // namespace vm

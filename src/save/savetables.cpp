@@ -43,10 +43,8 @@ struct Row {
   }
   // A time as TIMETEXT writes it, or an empty cell.
   Row& time(bool timed, float minutes) {
-    char buf[8];
     if (!timed) return *this << std::string_view();
-    MIN2TIMECHARS(minutes, buf);
-    return *this << std::string_view(buf, sizeof buf);
+    return *this << TIMETEXT(minutes);
   }
   void clear() {
     s.clear();
@@ -581,6 +579,13 @@ SaveProblem checkStopTimes(bool restructured) {
       raise(HAS_DROP_OFF_TYPE, st.drop_off_type != 0);
       bool tripOk = st.STOPTM_TRIPNO >= 1 && st.STOPTM_TRIPNO <= MAXTRIPS && !blankFromFront(TRIPS[st.STOPTM_TRIPNO].trip_id);
       if (writing && (!tripOk || !stopNamed(st.STOPTM_STOPNO))) p = {STOPTIME_ERROR, true};
+      // A time before the service day's midnight has no hh:mm:ss text: written, it would make a
+      // file that does not load again. An edit that moves times by an offset can leave one.
+      else if (writing && st.STOPTM_TIMED == 1 && (st.arrival_time < 0 || st.departure_time < 0))
+        p = {"Trip " + std::string(TRIMBOTH(TRIPS[k].trip_id.view())) + " has a stop time before midnight at stop " +
+                 std::string(TRIMBOTH(STOP[st.STOPTM_STOPNO].stop_id.view())) +
+                 ", which a GTFS file cannot hold.  Please correct the trip's times and save again.",
+             true};
     });
   }
   return p;
@@ -634,9 +639,22 @@ Taken WRITEUSEDSHAPES(fio::Writer& out, const std::string& from) {
 
 SaveProblem CHECKSAVE(bool restructured) {
   REFRESHSTOPTIMEORDER();
+  // The services that the saved calendar files will hold: those of the live records.
+  std::unordered_set<std::string_view> held;
+  for (RECNO c = 1; c <= NCALENDAR; ++c)
+    if (CALENDAR[c].CALENDAR_DELETED == 0) held.insert(CALENDAR[c].service_id.raw());
+  for (RECNO d = 1; d <= NCALENDAR_DATES; ++d)
+    if (CALENDAR_DATES[d].CALENDARDATE_DELETED == 0) held.insert(CALENDAR_DATES[d].service_id.raw());
   for (RECNO k = 1, n = NTRIPS; k <= n; ++k) {
     std::string problem;
-    tripWritten(TRIPS[k], restructured, problem);
+    const TripRec& t = TRIPS[k];
+    if (tripWritten(t, restructured, problem) && !held.count(SERVICE[t.TRIP_SERVICENO].service_id.raw()))
+      // Only deleted records name the trip's service: saved, the trip would name a service_id that
+      // the saved files do not hold, and the feed would not load again.
+      problem = "Trip " + std::string(TRIMBOTH(t.trip_id.view())) + " runs on service_id " +
+                std::string(TRIMBOTH(SERVICE[t.TRIP_SERVICENO].service_id.view())) +
+                ", which no calendar or calendar date record holds.  Please give the trip another service_id or add "
+                "a record of its service, and save again.";
     if (!problem.empty()) return {problem, true};
   }
   for (i32 k = 1; k <= NCODEDTRANSFER; ++k) {

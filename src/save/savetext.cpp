@@ -10,11 +10,7 @@
 #include "port/ports.h"
 
 namespace vm::save {
-std::string TIMETEXT(float minutes) {
-  char text[8];
-  MIN2TIMECHARS(minutes, text);
-  return std::string(text, 8);
-}
+std::string TIMETEXT(float minutes) { return TIMEFIELD(minutes); }
 
 void REFRESHSTOPTIMEORDER() {
   if (NSTOPTMLIST == NSTOPTM) return;

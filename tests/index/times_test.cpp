@@ -66,3 +66,25 @@ TEST(Times, TextsRoundTrip) {
         ASSERT_EQ(MIN2TIME(t), std::string(buf) + "   ");
       }
 }
+
+// The save's form writes the hours whole, so that every time a trip can reach, 100 hours and
+// beyond included, reads back as it was written.
+TEST(Times, SavedTextsKeepTheirHoursWhole) {
+  struct Case {
+    float t;
+    const char* want;
+  } cases[] = {
+      {495.5f, "08:15:30"},          {5999.0f, "99:59:00"},   {5999.999f, "100:00:00"},
+      {6000, "100:00:00"},           {6560, "109:20:00"},      {6040.65f, "100:40:39"},
+      {60000.5f, "1000:00:30"},      {1e30f, "16666:40:00"},  {-30, "00:**:00"},
+  };
+  for (auto& c : cases) EXPECT_EQ(TIMEFIELD(c.t), c.want) << c.t;
+  char buf[40];
+  for (int h = 95; h <= 1200; h += 7)
+    for (int s = 0; s < 3600; s += 599) {
+      std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, s / 60, s % 60);
+      float t;
+      ASSERT_TRUE(TIME2MIN(std::string_view(buf), t)) << buf;
+      ASSERT_EQ(TIMEFIELD(t), buf);
+    }
+}

@@ -117,6 +117,18 @@ TEST_F(SaveTest, StopTimesAddedSinceTheLastIndexingAreWritten) {
   EXPECT_EQ(NSTOPTMLIST, NSTOPTM);
 }
 
+// A trip that runs on past 100 hours (shifted later and later) is saved with its hours whole,
+// the form the loader reads back as the same time.
+TEST_F(SaveTest, TimesOfAHundredHoursOrMoreAreWrittenWhole) {
+  for (RECNO k = 1; k <= NSTOPTM; ++k)
+    if (STOPTM[k].departure_time == 1505.0f) STOPTM[k].arrival_time = STOPTM[k].departure_time = 6560.0f;
+  FREQ[2].end_time = 6040.65f;
+  answerSave();
+  SAVEGTFS();
+  EXPECT_NE(file("stop_times.txt").find("\r\nT3,109:20:00,109:20:00,S1,2,0\r\n"), std::string::npos);
+  EXPECT_NE(file("frequencies.txt").find("\r\nT3,23:00:00,100:40:39,600,0\r\n"), std::string::npos);
+}
+
 TEST_F(SaveTest, DeletedRecordsAndEmptyTables) {
   AGENCY_DELETED[2] = 1;
   AGENCYEMAIL[2] = "x@bus.example";  // a deleted agency raises no column
@@ -484,6 +496,12 @@ const Inconsistency kInconsistencies[] = {
      "Error: Internal inconsistency during save. Illegal stop_no in transfer file.  Please contact Kelvane for assistance"},
     {"TransferStopWithoutId", [] { STOP[5].stop_id = ""; },
      "Error: Internal inconsistency during save. Illegal stop_no in transfer file.  Please contact Kelvane for assistance"},
+    {"TripOnAServiceOfDeletedRecordsOnly", [] { CALENDAR[2].CALENDAR_DELETED = 1; },
+     "Trip T2 runs on service_id WKND, holidays, which no calendar or calendar date record holds.  Please give the "
+     "trip another service_id or add a record of its service, and save again."},
+    {"StopTimeBeforeMidnight", [] { STOPTM[2].arrival_time = -90.0f; },
+     "Trip T1 has a stop time before midnight at stop S2, which a GTFS file cannot hold.  Please correct the trip's "
+     "times and save again."},
     {"StopTimeStopBeyondTable", [] { STOPTM[4].STOPTM_STOPNO = MAXSTOP + 1; },
      "Error: Internal inconsistency during save. Illegal trip_no in stop_times file.  Please contact Kelvane for assistance"},
 };

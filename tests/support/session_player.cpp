@@ -53,7 +53,6 @@ const Suppression KNOWN[] = {
     // Intended: an insert that does not fit between its neighbours' loaded values renumbers its trip.
     {"Add Stop Times", "STOPTM_LOADSEQ", "intended: an insert without room renumbers its trip"},
     {"Add Stop Times", "stop_sequence", "intended: an insert without room renumbers its trip"},
-    {"", "header differs", "open: an edit or add of a stop, route or trip switches an optional column on for the whole file"},
     {"Pop", "", "open: an untouched Pop In still changes some trips (TRIP_POPOUT, the 1,500-stop trip's working order)"},
     // Open findings of this player, recorded for a fix (not known elsewhere):
     {"Calendar", "TRIP_ACTIVE", "open: a calendar or calendar-date edit leaves trip activity unlike a full rebuild"},

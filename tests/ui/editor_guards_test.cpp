@@ -1,6 +1,6 @@
 // The record editors across the board: the caption and icon of their rejection boxes and
-// questions, the optional-column flags that a stored value raises, and the frequency pick list's
-// filter by the chosen trip.
+// questions, the optional columns that stored values add to the saved files, and the frequency
+// pick list's filter by the chosen trip.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -108,47 +108,48 @@ TEST_F(EditorGuardsTest, RejectionsAndQuestionsCarryTheirCaptionAndIcon) {
   }
 }
 
-TEST_F(EditorGuardsTest, AStoredOptionalValueRaisesItsColumnFlag) {
-  struct Case {
-    const char* name;
-    bool edit;        // false: a new record
-    std::string typed;
-    int flagAfter;    // the flag starts at 0
-  } cases[] = {
-      {"add with", false, "CC0000", 1}, {"add without", false, "", 0},
-      {"edit with", true, "00CC00", 1}, {"edit without", true, "", 0},
+// An optional column that the loaded file lacked is saved while some record holds a value for it,
+// and only then: an editor leaves the column flags (and so the working copy's header) as loaded,
+// a value typed and cleared again before the save adds no column, and a new trip in a feed
+// without direction_id is offered no direction.
+TEST_F(EditorGuardsTest, AnOptionalColumnIsSavedWhileARecordHoldsAValue) {
+  auto header = [this](const std::string& file) {
+    SAVEMODE = 1;
+    UNSAVEDEDITS = 1;
+    msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes};  // save here, back up first
+    SAVEGTFS();
+    EXPECT_EQ(UNSAVEDEDITS, 0);
+    EXPECT_EQ(boxes().size(), 2u);  // the two questions
+    std::string text = dir.read(file);
+    return text.substr(0, text.find('\r'));
   };
-  int n = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    // The route colour.
-    HAS_ROUTE_COLOR = 0;
-    DialogScript r(IDD_ROUTE);
-    if (c.edit) {
-      ROUTES[ROUTEBYID("R2")].route_color = "";
-      ASSERT_TRUE(SELECTROUTE(ROUTEBYID("R2")));
-    } else {
-      r.type(IDC_ROUTE_ID, "NR" + std::to_string(++n)).type(IDC_ROUTE_AGENCY, "BMT");
-    }
-    dialogs.script.push_back(r.type(IDC_ROUTE_COLOR, c.typed).click(IDC_ROUTE_OK));
-    press(c.edit ? IDC_EDITROUTE : IDC_ADDROUTE);
-    EXPECT_EQ(HAS_ROUTE_COLOR, c.flagAfter);
-    // The trip headsign.
-    HAS_TRIP_HEADSIGN = 0;
-    DialogScript t(IDD_TRIP);
-    if (c.edit) {
-      vmtest::SELECTTRIPBYID("R2-WKDY-0630-E");
-      TRIPS[TRIPBYID("R2-WKDY-0630-E")].trip_headsign = "";
-    } else {
-      ASSERT_TRUE(SELECTROUTE(ROUTEBYID("R1")));
-      LOADTGRPOPTIONS();
-      t.type(IDC_TRIP_ID, "NT" + std::to_string(++n));
-    }
-    dialogs.script.push_back(t.type(IDC_TRIP_HEADSIGN, c.typed).click(IDC_TRIP_OK));
-    press(c.edit ? IDC_EDITTRIP : IDC_ADDTRIP);
-    EXPECT_EQ(HAS_TRIP_HEADSIGN, c.flagAfter);
-    EXPECT_TRUE(boxes().empty());
-  }
+  auto editShortName = [this](const std::string& typed) {
+    vmtest::SELECTTRIPBYID("R2-WKDY-0630-E");
+    dialogs.script.push_back(DialogScript(IDD_TRIP).type(IDC_TRIP_SHORT_NAME, typed).click(IDC_TRIP_OK));
+    press(IDC_EDITTRIP);
+  };
+  // The sample's trips file has no trip_short_name column.
+  ASSERT_EQ(HAS_TRIP_SHORT_NAME, 0);
+  editShortName("X9");
+  EXPECT_EQ(HAS_TRIP_SHORT_NAME, 0);
+  EXPECT_EQ(bin("trips").at(BUILD32 ? 7 : 11), 0);  // the working copy's HAS_TRIP_SHORT_NAME
+  editShortName("");
+  EXPECT_EQ(header("trips.txt").find("trip_short_name"), std::string::npos);
+  editShortName("X9");
+  EXPECT_NE(header("trips.txt").find("trip_short_name"), std::string::npos);
+
+  // A feed without direction_id: a new trip left as offered adds no column.
+  HAS_DIRECTION_ID = 0;
+  for (RECNO t = 1; t <= NTRIPS; ++t) TRIPS[t].direction_id = -1;
+  ASSERT_TRUE(SELECTROUTE(ROUTEBYID("R1")));
+  LOADTGRPOPTIONS();
+  dialogs.script.push_back(DialogScript(IDD_TRIP).type(IDC_TRIP_ID, "NEW1").click(IDC_TRIP_OK));
+  press(IDC_ADDTRIP);
+  EXPECT_EQ(lastRun().shown.at(IDC_TRIP_DIRECTION_ID).text, "");
+  ASSERT_EQ(TRIPS[NTRIPS].trip_id.view(), "NEW1");
+  EXPECT_EQ(TRIPS[NTRIPS].direction_id, -1);
+  EXPECT_EQ(header("trips.txt").find("direction_id"), std::string::npos);
+  for (const std::string& b : boxes()) ADD_FAILURE() << b;
 }
 
 TEST_F(EditorGuardsTest, TheFrequencyListKeepsToTheChosenTrip) {

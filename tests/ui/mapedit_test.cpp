@@ -333,7 +333,7 @@ TEST_F(MapEditTest, PnrDialogChecks) {
   }
   EXPECT_EQ(PNR[p].PNRtype, 4);
   EXPECT_EQ(PNR[p].PNRcost, 0.0f);
-  EXPECT_EQ(HAS_PNRCOST, 1);  // raised by the cost of 300, kept after the cost of 0
+  EXPECT_EQ(HAS_PNRCOST, 1);  // as loaded: the feed has the column
   EXPECT_EQ(PNR[p].longitude, 0.0);
   EXPECT_NE(bin("pnr").size(), 0u);
 }

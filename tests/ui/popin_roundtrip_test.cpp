@@ -340,8 +340,9 @@ INSTANTIATE_TEST_SUITE_P(
                     const StopTmRec& st = STOPTM[callAt("L1", "A", 2)];
                     EXPECT_EQ(st.pickup_type, 1);
                     EXPECT_EQ(st.drop_off_type, 1);
-                    EXPECT_EQ(pickupFlagAfterPopIn, 1);
-                    EXPECT_EQ(dropOffFlagAfterPopIn, 1);
+                    // The flags keep the load's answer; the save writes the columns for the values.
+                    EXPECT_EQ(pickupFlagAfterPopIn, 0);
+                    EXPECT_EQ(dropOffFlagAfterPopIn, 0);
                     EXPECT_TRUE(hasRow(s, "L1,08:30:00,08:30:00,A,4,1,1")) << s;
                     EXPECT_EQ(STOPTM[callAt("L1", "A")].pickup_type, 0);
                   }},

@@ -157,6 +157,7 @@ TEST_F(PopInTest, RetimeAddDeleteAndConvert) {
     EXPECT_EQ(TRIPS[t].TRIP_ROUTENO, route);
     EXPECT_EQ(TRIPS[t].TRIP_SERVICENO, wk);
     EXPECT_EQ(TRIPS[t].TRIP_DELETED, 0);
+    EXPECT_EQ(TRIPS[t].direction_id, -1) << id;  // the feed has no direction_id column to fill
   }
   RECNO n = TRIPBYID("NEW 1");
   RECNO m = FINDSTOPTM(n, 1);

@@ -158,7 +158,7 @@ TEST_F(StopTimeTest, AddForTheWholeGroupInsertsInEveryTripAtItsPlace) {
     EXPECT_NEAR(STOPTM[at(c.trip, "C")].arrival_time, c.c + 1.5f, 1e-3f);
     EXPECT_EQ(STOPTM[at(c.trip, "C")].STOPTM_SEQ, 4);
   }
-  EXPECT_EQ(HAS_PICKUP_TYPE, 1);
+  EXPECT_EQ(HAS_PICKUP_TYPE, 0);  // the flag keeps the load's answer: the save adds the column
   EXPECT_EQ(UNSAVEDEDITS, 1);
   // The trip stays selected in its rebuilt group, which holds the three trips again.
   EXPECT_EQ(SELECTEDTRIP(), trip("T1"));
@@ -442,7 +442,7 @@ TEST_F(StopTimeTest, EditForTheWholeGroupSkipsATripWithoutTheStop) {
   EXPECT_NEAR(STOPTM[at("T2", "B")].arrival_time, hms(9, 12), 1e-3f);
   EXPECT_NEAR(STOPTM[at("T2", "D")].arrival_time, hms(9, 32), 1e-3f);
   EXPECT_EQ(STOPTM[at("T2", "B")].pickup_type, 2);
-  EXPECT_EQ(HAS_PICKUP_TYPE, 1);
+  EXPECT_EQ(HAS_PICKUP_TYPE, 0);  // as loaded: the save adds the column for the stored value
   EXPECT_EQ(HAS_DROP_OFF_TYPE, 0);
   std::size_t i = 0;
   for (RECNO k = 1; k <= NSTOPTM; ++k)

@@ -285,7 +285,7 @@ TEST_F(TripEditorTest, ChecksRefuseEachBadEntryAndKeepTheRecord) {
     EXPECT_EQ(TRIPS[NTRIPS].trip_id.str(), c.id.substr(0, 100));
     EXPECT_EQ(TRIPS[NTRIPS].direction_id, c.storedDirection) << c.id;
     EXPECT_EQ(TRIPS[NTRIPS].wheelchair_accessible, c.storedWheelchair) << c.id;
-    EXPECT_EQ(HAS_DIRECTION_ID, c.storedDirection >= 0 ? 1 : hasDirection) << c.id;
+    EXPECT_EQ(HAS_DIRECTION_ID, hasDirection) << c.id;  // the save, not the editor, adds the column
     EXPECT_NE(bin("trips"), tripsBin);
   }
 }
@@ -367,6 +367,28 @@ TEST_F(TripEditorTest, EditTripShiftsPastMidnightAndWritesTheShiftToTheWorkingCo
   EXPECT_NE(boxes()[0].find("    60.00 minutes"), std::string::npos);
   EXPECT_FLOAT_EQ(TRIPTIMEOFFSET, 0.0f);
   EXPECT_EQ(times(t), after);
+}
+
+// A shift earlier moves the untimed stop times with the timed ones: each still carries the
+// departure before it, as a rebuild of the order gives it, so no time runs backwards.
+TEST_F(TripEditorTest, EditTripMovesTheCarriedTimesOfUntimedStopTimes) {
+  selectTrip("RX-WKDY-0530-E");
+  RECNO t = TRIPBYID("RX-WKDY-0530-E");
+  auto before = times(t);
+  ASSERT_EQ(before[1][2], 0.0f);  // the second stop time is untimed
+  dialogs.script.push_back(start(DialogScript(IDD_TRIP), "0", "0", "0").click(IDC_TRIP_OK));
+  msg.answers.push_back(MsgAnswer::Yes);  // adjust the stop times
+  press(IDC_EDITTRIP);
+  ASSERT_FLOAT_EQ(TRIPTIMEOFFSET, -330.0f);
+  auto after = times(t);
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t k = 0; k < after.size(); ++k) {
+    EXPECT_FLOAT_EQ(after[k][0], before[k][0] - 330.0f) << k;
+    EXPECT_FLOAT_EQ(after[k][1], before[k][1] - 330.0f) << k;
+    if (k > 0) {
+      EXPECT_GE(after[k][1], after[k - 1][0]) << k;
+    }
+  }
 }
 
 TEST_F(TripEditorTest, EditTripNeedsARouteAndATripAndAServiceChangeRebuildsTheGroups) {

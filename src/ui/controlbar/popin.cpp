@@ -475,8 +475,6 @@ void store(RECNO m, bool reused, const InCell& cell) {
   static const std::int8_t PICKUP[] = {0, 0, 1, 1}, DROPOFF[] = {0, 1, 0, 1};
   st.pickup_type = PICKUP[cell.pd];
   st.drop_off_type = DROPOFF[cell.pd];
-  if (st.pickup_type == 1) HAS_PICKUP_TYPE = 1;
-  if (st.drop_off_type == 1) HAS_DROP_OFF_TYPE = 1;
   st.STOPTM_DELETED = 0;
 }
 
@@ -521,7 +519,7 @@ void apply(PopIn& p) {
     t.trip_id = c.tripId;
     t.TRIP_ROUTENO = p.routeNo;
     t.TRIP_SERVICENO = c.serviceNo;
-    t.direction_id = 0;
+    t.direction_id = HAS_DIRECTION_ID == 1 ? 0 : -1;  // no direction_id column for a feed without one
     t.block_id = "";
     t.trip_headsign = "";
     t.trip_short_name = "";

@@ -211,7 +211,6 @@ struct EditorLogic : DialogLogic {
           const std::string& typed = entry[f.control];
           TextRef r = f.text(i);
           r.assign(f.stored ? f.stored(typed) : typed);
-          if (f.present && !TRIMBOTH(std::string_view(r.c, r.n)).empty()) f.present();
           break;
         }
         case FieldKind::Number: {

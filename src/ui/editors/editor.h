@@ -71,7 +71,6 @@ struct Field {
   FieldCheck check;         // a further check of the editor, after the range check
   // Text: what the control shows for the stored text, and what is stored for the typed text.
   std::function<std::string(const std::string&)> shown, stored;
-  std::function<void()> present;  // Text: raises the column's presence flag for a non-blank value
 };
 
 // Field makers for the common cases.

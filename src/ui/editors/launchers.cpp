@@ -89,7 +89,9 @@ void addTrip() {
   clearTexts(r.trip_id, r.block_id, r.trip_headsign, r.trip_short_name, r.shape_id);
   r.TRIP_ROUTENO = IROUTE;
   r.TRIP_SERVICENO = 0;
-  r.direction_id = 0;
+  // A direction of 0 is offered only where the feed has the column: in a feed without it the
+  // offered value would put a direction_id column into the saved trips file.
+  r.direction_id = HAS_DIRECTION_ID == 1 ? 0 : -1;
   r.TRIP_GROUP = 0;
   r.wheelchair_accessible = r.bikes_allowed = r.TRIP_ACTIVE = 0;
   const RECNO trip = ITRIP;

@@ -62,11 +62,6 @@ Field routeText(int control, Text<80> RouteRec::*m) {
 Field routeText(int control, Text<6> RouteRec::*m) {
   return TEXTFIELD(control, [m](RECNO i) { return TextRef(ROUTES[i].*m); });
 }
-template <class Flag>
-Field present(Field f, Flag& flag) {
-  f.present = [&flag] { flag = 1; };
-  return f;
-}
 
 }  // namespace
 
@@ -85,7 +80,7 @@ void ADDEDITROUTE() {
     return std::nullopt;
   };
 
-  Field agency = present(routeText(IDC_ROUTE_AGENCY, &RouteRec::agency_id), HAS_ROUTE_AGENCY_ID);
+  Field agency = routeText(IDC_ROUTE_AGENCY, &RouteRec::agency_id);
   agency.shown = [&agencies](const std::string& stored) { return agencies.entryFor(stored); };
   agency.stored = [&agencies](const std::string& typed) { return agencies.agencyOf(typed); };
   agency.check = [&agencies](const Entry& e) -> std::optional<std::string> {
@@ -109,11 +104,11 @@ void ADDEDITROUTE() {
   e.fields = {id,
               routeText(IDC_ROUTE_SHORTNAME, &RouteRec::route_short_name),
               routeText(IDC_ROUTE_LONGNAME, &RouteRec::route_long_name),
-              present(routeText(IDC_ROUTE_DESC, &RouteRec::route_desc), HAS_ROUTE_DESC),
-              present(routeText(IDC_ROUTE_URL, &RouteRec::route_url), HAS_ROUTE_URL),
+              routeText(IDC_ROUTE_DESC, &RouteRec::route_desc),
+              routeText(IDC_ROUTE_URL, &RouteRec::route_url),
               agency,
-              present(routeText(IDC_ROUTE_COLOR, &RouteRec::route_color), HAS_ROUTE_COLOR),
-              present(routeText(IDC_ROUTE_TEXTCOLOR, &RouteRec::route_text_color), HAS_ROUTE_TEXT_COLOR),
+              routeText(IDC_ROUTE_COLOR, &RouteRec::route_color),
+              routeText(IDC_ROUTE_TEXTCOLOR, &RouteRec::route_text_color),
               type};
   e.setCount = [](RECNO i) { NROUTES = i; };
   e.fill = [&agencies](DialogView& v, const Entry&) {

@@ -61,29 +61,28 @@ Field digit(int control, std::int8_t TripRec::*m, std::int64_t hi, std::string m
   return f;
 }
 
-template <class Flag>
-Field present(Field f, Flag& flag) {
-  f.present = [&flag] { flag = 1; };
-  return f;
-}
-
 bool yes(const std::string& text) {
   return SHOWBOX(text, "Question", MsgIcon::Warning, MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
 // Moves the timed stop times of trip t by `offset` minutes and appends them to the stop-time
-// working copy, so that a restore after a crash keeps the shift. Their order and stop_sequence
-// values stay as they are.
+// working copy, so that a restore after a crash keeps the shift. An untimed stop time carries the
+// departure before it (as the stop-time order gives it), so it follows the moved one. Their order
+// and stop_sequence values stay as they are.
 void shiftStopTimes(RECNO t, float offset) {
   SAVEGTFSBINARY(11, 0);
+  float lastDep = 0.0f;
   for (std::int64_t s = 1;; ++s) {
     RECNO k = FINDSTOPTM(t, s);
     if (k < 1) break;
     StopTmRec& st = STOPTM[k];
-    if (st.STOPTM_TIMED == 1) {
+    if (st.STOPTM_TIMED != 0) {
       st.arrival_time += offset;
       st.departure_time += offset;
+    } else {
+      st.arrival_time = st.departure_time = lastDep;
     }
+    lastDep = st.departure_time;
     SAVEGTFSBINARY(10, k);
   }
   SAVEGTFSBINARY(12, 0);
@@ -152,15 +151,15 @@ void ADDEDITTRIP() {
   Field direction = digit(IDC_TRIP_DIRECTION_ID, &TripRec::direction_id, 1,
                           "Direction_id must be between 0 and 1. Returning to the trip dialogue for correction. ");
   direction.blankValue = -1;
-  Field block = present(TEXTFIELD(IDC_TRIP_BLOCK_ID, [](RECNO i) { return TextRef(TRIPS[i].block_id); }), HAS_BLOCK_ID);
+  Field block = TEXTFIELD(IDC_TRIP_BLOCK_ID, [](RECNO i) { return TextRef(TRIPS[i].block_id); });
 
   Editor e{IDD_TRIP, IDC_TRIP_OK, "Error", MsgIcon::Error, 4};
   e.fields = {id,
               direction,
               block,
-              present(tripText(IDC_TRIP_HEADSIGN, &TripRec::trip_headsign), HAS_TRIP_HEADSIGN),
-              present(tripText(IDC_TRIP_SHORT_NAME, &TripRec::trip_short_name), HAS_TRIP_SHORT_NAME),
-              present(tripText(IDC_TRIP_SHAPE_ID, &TripRec::shape_id), HAS_SHAPE_ID),
+              tripText(IDC_TRIP_HEADSIGN, &TripRec::trip_headsign),
+              tripText(IDC_TRIP_SHORT_NAME, &TripRec::trip_short_name),
+              tripText(IDC_TRIP_SHAPE_ID, &TripRec::shape_id),
               digit(IDC_TRIP_WHEELCHAIR, &TripRec::wheelchair_accessible, 2,
                     "Wheelchair_accessible must be between 0 and 2. Returning to the trip dialogue for correction. "),
               digit(IDC_TRIP_BIKES, &TripRec::bikes_allowed, 2,
@@ -251,8 +250,8 @@ void ADDEDITTRIP() {
     return std::nullopt;
   });
 
-  // Stored before the trips' working copy is written: the service, the source of a copy, the
-  // confirmed offset and the presence flags.
+  // Stored before the trips' working copy is written: the service, the source of a copy and the
+  // confirmed offset.
   e.stored = [&](const Entry& en) {
     TripRec& r = TRIPS[trip];
     r.TRIP_SERVICENO = service;
@@ -281,9 +280,6 @@ void ADDEDITTRIP() {
         TRIPTIMEOFFSET = 0;
       }
     }
-    if (r.direction_id >= 0) HAS_DIRECTION_ID = 1;
-    if (r.wheelchair_accessible > 0) HAS_WHEELCHAIR_ACCESSIBLE = 1;
-    if (r.bikes_allowed > 0) HAS_BIKES_ALLOWED = 1;
   };
 
   TRIPTIMEOFFSET = 0;

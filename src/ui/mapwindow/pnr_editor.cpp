@@ -127,7 +127,6 @@ void store(std::int32_t pnr, const PnrValues& p) {
   r.latitude = p.lat;
   r.longitude = p.lon;
   if (pnr == NPNR + 1) NPNR = pnr;  // a new park-and-ride counts from its first store
-  if (r.PNRcost > 0) HAS_PNRCOST = 1;
   UNSAVEDEDITS = 1;
   SAVEGTFSBINARY(7, 0);
 }

@@ -56,38 +56,31 @@ void storeColumn(StopRec& r, const std::string& text) {
 
 // Every box of the stop dialog once: its control, the characters read of it (and kept across a
 // pointing click), its kept text and the record's value as it shows it. The text columns also
-// name how the accepted text is stored and the presence flag that a value other than blanks
-// raises; the four boxes read as numbers are checked and stored on their own.
+// name how the accepted text is stored; the four boxes read as numbers are checked and stored on
+// their own.
 struct StopBox {
   int id;
   std::size_t width;
   std::string StopTexts::*kept;
   std::string (*shown)(const StopRec&);
   void (*store)(StopRec&, const std::string&);
-  i16* presence;
 };
 const StopBox BOXES[] = {
-    {IDC_STOP_ID, 80, &StopTexts::id, columnText<&StopRec::stop_id>, storeColumn<&StopRec::stop_id>, nullptr},
-    {IDC_STOP_CODE, 20, &StopTexts::code, columnText<&StopRec::stop_code>, storeColumn<&StopRec::stop_code>,
-     &HAS_STOP_CODE},
-    {IDC_STOP_NAME, 80, &StopTexts::name, columnText<&StopRec::stop_name>, storeColumn<&StopRec::stop_name>, nullptr},
-    {IDC_STOP_DESC, 80, &StopTexts::desc, columnText<&StopRec::stop_desc>, storeColumn<&StopRec::stop_desc>,
-     &HAS_STOP_DESC},
-    {IDC_STOP_ZONE, 25, &StopTexts::zone, columnText<&StopRec::zone_id>, storeColumn<&StopRec::zone_id>, &HAS_ZONE_ID},
-    {IDC_STOP_URL, 100, &StopTexts::url, columnText<&StopRec::stop_url>, storeColumn<&StopRec::stop_url>,
-     &HAS_STOP_URL},
+    {IDC_STOP_ID, 80, &StopTexts::id, columnText<&StopRec::stop_id>, storeColumn<&StopRec::stop_id>},
+    {IDC_STOP_CODE, 20, &StopTexts::code, columnText<&StopRec::stop_code>, storeColumn<&StopRec::stop_code>},
+    {IDC_STOP_NAME, 80, &StopTexts::name, columnText<&StopRec::stop_name>, storeColumn<&StopRec::stop_name>},
+    {IDC_STOP_DESC, 80, &StopTexts::desc, columnText<&StopRec::stop_desc>, storeColumn<&StopRec::stop_desc>},
+    {IDC_STOP_ZONE, 25, &StopTexts::zone, columnText<&StopRec::zone_id>, storeColumn<&StopRec::zone_id>},
+    {IDC_STOP_URL, 100, &StopTexts::url, columnText<&StopRec::stop_url>, storeColumn<&StopRec::stop_url>},
     {IDC_STOP_PARENT, 100, &StopTexts::parent, columnText<&StopRec::parent_station>,
-     storeColumn<&StopRec::parent_station>, &HAS_PARENT_STATION},
+     storeColumn<&StopRec::parent_station>},
     {IDC_STOP_TIMEZONE, 50, &StopTexts::timezone, columnText<&StopRec::stop_timezone>,
-     storeColumn<&StopRec::stop_timezone>, &HAS_STOP_TIMEZONE},
-    {IDC_STOP_LOCTYPE, 1, &StopTexts::loctype, [](const StopRec& r) { return digit(r.location_type); }, nullptr,
-     nullptr},
+     storeColumn<&StopRec::stop_timezone>},
+    {IDC_STOP_LOCTYPE, 1, &StopTexts::loctype, [](const StopRec& r) { return digit(r.location_type); }, nullptr},
     {IDC_STOP_WHEELCHAIR, 1, &StopTexts::wheelchair, [](const StopRec& r) { return digit(r.wheelchair_boarding); },
-     nullptr, nullptr},
-    {IDC_STOP_LAT, 13, &StopTexts::lat, [](const StopRec& r) { return coordinate(r.stop_lat, false); }, nullptr,
      nullptr},
-    {IDC_STOP_LON, 13, &StopTexts::lon, [](const StopRec& r) { return coordinate(r.stop_lon, false); }, nullptr,
-     nullptr},
+    {IDC_STOP_LAT, 13, &StopTexts::lat, [](const StopRec& r) { return coordinate(r.stop_lat, false); }, nullptr},
+    {IDC_STOP_LON, 13, &StopTexts::lon, [](const StopRec& r) { return coordinate(r.stop_lon, false); }, nullptr},
 };
 
 // The one-character code boxes: their first character as a number (blank 0); nothing when that
@@ -187,11 +180,6 @@ void store(RECNO stop, bool adding, const StopValues& s) {
     NSTOP = stop;
     INDEXSTOP();
   }
-  // Presence flags only rise, so that a value typed into a column the feed lacked is saved.
-  for (const StopBox& b : BOXES)
-    if (b.presence && !b.shown(r).empty()) *b.presence = 1;
-  if (r.location_type > 0) HAS_LOCATION_TYPE = 1;
-  if (r.wheelchair_boarding > 0) HAS_WHEELCHAIR_BOARDING = 1;
   UNSAVEDEDITS = 1;
   SAVEGTFSBINARY(8, 0);
 }

@@ -138,10 +138,6 @@ bool STORESTOPTIME(const StopTimeEntry& e, bool add, bool allTrips) {
     } else {
       from = STOPTM[rec].STOPTM_SEQ + 1;
     }
-    // A column is written once a stored value differs from what its empty cell means (0), as the
-    // restore of the working copy decides it: a save writes the same columns after a crash.
-    if (e.NEWPICKUP != 0) HAS_PICKUP_TYPE = 1;
-    if (e.NEWDROPOFF != 0) HAS_DROP_OFF_TYPE = 1;
     StopTmRec& st = STOPTM[rec];
     st.arrival_time = arr;
     st.departure_time = dep;
