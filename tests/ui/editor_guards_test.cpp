@@ -152,6 +152,56 @@ TEST_F(EditorGuardsTest, AnOptionalColumnIsSavedWhileARecordHoldsAValue) {
   for (const std::string& b : boxes()) ADD_FAILURE() << b;
 }
 
+// The route colour and the trip headsign, after an add and an edit with and without a value, in a
+// feed where no record holds one and the loaded file had no such column.
+TEST_F(EditorGuardsTest, AnAddOrEditWithAValueSavesItsColumn) {
+  struct Case {
+    const char* name;
+    bool edit;  // false: a new record
+    std::string typed;
+  } cases[] = {{"add with", false, "CC0000"}, {"add without", false, ""},
+               {"edit with", true, "00CC00"}, {"edit without", true, ""}};
+  auto header = [this](const std::string& file) {
+    SAVEMODE = 1;
+    UNSAVEDEDITS = 1;
+    msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes};  // save here, back up first
+    SAVEGTFS();
+    std::string text = dir.read(file);
+    return text.substr(0, text.find('\r'));
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool column = !c.typed.empty();
+    // The route colour.
+    for (RECNO r = 1; r <= NROUTES; ++r) ROUTES[r].route_color = "";
+    HAS_ROUTE_COLOR = 0;
+    DialogScript r(IDD_ROUTE);
+    if (c.edit)
+      ASSERT_TRUE(SELECTROUTE(ROUTEBYID("R2")));
+    else
+      r.type(IDC_ROUTE_ID, "NR" + std::to_string(++n)).type(IDC_ROUTE_AGENCY, "BMT");
+    dialogs.script.push_back(r.type(IDC_ROUTE_COLOR, c.typed).click(IDC_ROUTE_OK));
+    press(c.edit ? IDC_EDITROUTE : IDC_ADDROUTE);
+    EXPECT_EQ(header("routes.txt").find(",route_color") != std::string::npos, column);
+    // The trip headsign.
+    for (RECNO t = 1; t <= NTRIPS; ++t) TRIPS[t].trip_headsign = "";
+    HAS_TRIP_HEADSIGN = 0;
+    DialogScript t(IDD_TRIP);
+    if (c.edit) {
+      vmtest::SELECTTRIPBYID("R2-WKDY-0630-E");
+    } else {
+      ASSERT_TRUE(SELECTROUTE(ROUTEBYID("R1")));
+      LOADTGRPOPTIONS();
+      t.type(IDC_TRIP_ID, "NT" + std::to_string(++n));
+    }
+    dialogs.script.push_back(t.type(IDC_TRIP_HEADSIGN, c.typed).click(IDC_TRIP_OK));
+    press(c.edit ? IDC_EDITTRIP : IDC_ADDTRIP);
+    EXPECT_EQ(header("trips.txt").find("trip_headsign") != std::string::npos, column);
+    EXPECT_EQ(boxes().size(), 4u);  // the two questions of each save
+  }
+}
+
 TEST_F(EditorGuardsTest, TheFrequencyListKeepsToTheChosenTrip) {
   // Two trips of one trip group.
   RECNO chosen = 0, sibling = 0;
