@@ -21,9 +21,12 @@
 #include "feed/errors.h"
 #include "feed/sidevalues.h"
 #include "feed/tables.h"
+#include "index/keys.h"
 #include "index/sellists.h"
+#include "index/services.h"
 #include "index/stoptimes.h"
 #include "index/tripgroups.h"
+#include "load/load_steps.h"
 #include "load/loader.h"
 #include "map/view.h"
 #include "port/commands.h"
@@ -31,12 +34,14 @@
 #include "port/ports.h"
 #include "resource.h"
 #include "save/savegtfs.h"
+#include "save/sidefile.h"
 #include "save/wclayout.h"
 #include "save/workingcopy.h"
 #include "support/rc_templates.h"
 #include "ui/controlbar/controlbar.h"
 #include "ui/shared/clickmodes.h"
 #include "ui/mapwindow/mouse.h"
+#include "ui/shared/selection.h"
 
 namespace vmsession {
 namespace {
@@ -335,18 +340,22 @@ void mount(const std::map<std::string, std::string>& fs) {
 
 // A fresh run on the folder: every global reset, the ports put back, the feed loaded (or the
 // working copy restored, answering Yes to its question).
-void load(const std::map<std::string, std::string>& fs, vm::Ports ports, SessionBoxes& boxes) {
+// `rewrite` false leaves the working copy as it was read (a restore that the session goes on from
+// needs no new copy: the one it read holds the same tables).
+void load(const std::map<std::string, std::string>& fs, vm::Ports ports, SessionBoxes& boxes, bool rewrite = true,
+          const std::string& folder = FOLDER) {
   vm::CLOSEALLUNITS();
   vm::RESETALL();
   vm::RESETPORTS();
   vm::PORTS() = ports;
-  mount(fs);
-  vm::GTFSFILENAME = FOLDER;
+  vm::mem::MOUNT(folder);
+  for (const auto& [n, b] : fs) vm::mem::PUT(folder + "/" + n, b);
+  vm::GTFSFILENAME = folder;
   boxes.forced["Previous run of Velomark was unexpectedly ended."] = vm::MsgAnswer::Yes;
   vm::READGTFS();
   boxes.forced.clear();
   if (vm::NERRMESS != 0) throw Failure("3", "the feed loads with " + std::to_string(vm::NERRMESS) + " errors: " + vm::ERRMESS[1].str());
-  vm::SAVEGTFSBINARY(99, 0);  // the working copy, as the first paint writes it
+  if (rewrite) vm::SAVEGTFSBINARY(99, 0);  // the working copy, as the first paint writes it
   vm::LOADROUTEOPTIONS();
 }
 
@@ -383,9 +392,19 @@ struct SideImage {
   std::string text;
 };
 
+// A table's record images back to back (one allocation per table, not per record).
+struct Records {
+  std::size_t body = 0;
+  std::string blob;
+  std::size_t size() const { return body ? blob.size() / body : 0; }
+  std::string_view operator[](std::size_t k) const { return std::string_view(blob).substr(k * body, body); }
+  char* at(std::size_t k) { return blob.data() + k * body; }
+  bool operator==(const Records& o) const { return body == o.body && blob == o.blob; }
+};
+
 struct State {
-  std::vector<std::string> headers;                 // per table: the header after its count
-  std::vector<std::vector<std::string>> records;    // per table: record images, 1-based at [k-1]
+  std::vector<std::string> headers;  // per table: the header after its count
+  std::vector<Records> records;      // per table: record images, 1-based at [k-1]
   std::vector<SideImage> side;
 };
 
@@ -396,13 +415,14 @@ State snapshot() {
     std::string h;
     for (std::size_t i = 1; i < w.header.size(); ++i) h.append(static_cast<const char*>(w.header[i].p), w.header[i].n);
     s.headers.push_back(h);
-    std::vector<std::string> recs;
-    std::string rec(w.body, '\0');
+    Records recs;
+    recs.body = w.body;
+    recs.blob.assign(static_cast<std::size_t>(w.count()) * w.body, '\0');
     for (std::int64_t k = 1; k <= w.count(); ++k) {
-      w.put(k, rec.data());
+      char* rec = recs.at(static_cast<std::size_t>(k - 1));
+      w.put(k, rec);
       // A transfer record's image carries a stop work value after its fields: not feed data.
-      if (t == 6 && rec.size() > sizeof(vm::XferRec)) std::fill(rec.begin() + sizeof(vm::XferRec), rec.end(), '\0');
-      recs.push_back(rec);
+      if (t == 6 && w.body > sizeof(vm::XferRec)) std::memset(rec + sizeof(vm::XferRec), 0, w.body - sizeof(vm::XferRec));
     }
     s.records.push_back(std::move(recs));
   }
@@ -463,7 +483,7 @@ bool derived(int table, const std::string& field) {
 // fields (all when empty); whether it may add or drop records.
 struct TableScope {
   bool all = false;
-  std::function<bool(std::int64_t k, const std::string& rec)> records;
+  std::function<bool(std::int64_t k, std::string_view rec)> records;
   std::set<std::string> only;
   bool grow = false, shrink = false, header = false;
 };
@@ -473,9 +493,9 @@ struct Scope {
 };
 
 template <class R>
-const R& as(const std::string& img) { return *reinterpret_cast<const R*>(img.data()); }
+const R& as(std::string_view img) { return *reinterpret_cast<const R*>(img.data()); }
 
-std::string showValue(int table, const std::string& field, const std::string& rec) {
+std::string showValue(int table, const std::string& field, std::string_view rec) {
   for (const Field& f : fields(table)) {
     if (field != f.name) continue;
     const char* p = rec.data() + f.at;
@@ -535,10 +555,10 @@ void checkTimes(const State& a, const State& b, const Scope& scope) {
   std::set<vm::RECNO> touched;
   for (std::size_t k = 0; k < rb.size(); ++k)
     if (k >= ra.size() || ra[k] != rb[k]) touched.insert(as<vm::StopTmRec>(rb[k]).STOPTM_TRIPNO);
-  auto ordered = [](const std::vector<std::string>& recs, vm::RECNO trip, std::string& why) {
+  auto ordered = [](const Records& recs, vm::RECNO trip, std::string& why) {
     std::vector<std::pair<int, const vm::StopTmRec*>> seq;
-    for (const auto& r : recs) {
-      const auto& s = as<vm::StopTmRec>(r);
+    for (std::size_t k = 0; k < recs.size(); ++k) {
+      const auto& s = as<vm::StopTmRec>(recs[k]);
       if (s.STOPTM_TRIPNO == trip && !s.STOPTM_DELETED) seq.push_back({s.STOPTM_SEQ, &s});
     }
     std::sort(seq.begin(), seq.end(), [](auto& x, auto& y) { return x.first < y.first; });
@@ -583,11 +603,15 @@ std::string indexImage() {
 }
 
 State masked(State s) {  // trip group numbers and the transfer records' stop work value are the run's own
-  for (auto& r : s.records[T_XFER])
-    if (r.size() > sizeof(vm::XferRec)) std::fill(r.begin() + sizeof(vm::XferRec), r.end(), '\0');
-  for (auto& r : s.records[T_TRIPS]) {
-    vm::TripRec& t = *reinterpret_cast<vm::TripRec*>(r.data());
+  Records& x = s.records[T_XFER];
+  for (std::size_t k = 0; k < x.size(); ++k)
+    if (x.body > sizeof(vm::XferRec)) std::memset(x.at(k) + sizeof(vm::XferRec), 0, x.body - sizeof(vm::XferRec));
+  Records& tr = s.records[T_TRIPS];
+  for (std::size_t k = 0; k < tr.size(); ++k) {
+    vm::TripRec t;
+    std::memcpy(&t, tr.at(k), sizeof t);
     t.TRIP_GROUP = 0;
+    std::memcpy(tr.at(k), &t, sizeof t);
   }
   return s;
 }
@@ -656,6 +680,112 @@ std::multiset<std::string> feedImage() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The loaded image. Each fixture feed is read from its text once per process; a session starts
+// from the image of that load instead: the folder's files (the text files and the working copy the
+// first paint wrote), every table's records and header items as the working copy lays them out,
+// the side values and the few values the load sets beside the tables. Putting it back resets the
+// run, stores the records in memory and builds the indexes from them with the load's own calls.
+// The first restore of each image is compared with the load it was taken from (every field of
+// every record, the indexes and trip groups, the Route list and those values): a difference
+// fails every session on that feed.
+struct Image {
+  std::map<std::string, std::string> files;
+  std::vector<std::string> headers, bodies;  // per working-copy table: header items, records back to back
+  std::vector<vm::SideTable> side;
+  std::vector<std::function<void()>> values;  // each puts one value of the load back
+  std::string failure;                        // "" when the restore gives what the load gave
+};
+
+template <class T>
+void keep(Image& im, T& v) {
+  T copy = v;
+  im.values.push_back([&v, copy] { v = copy; });
+}
+
+Image takeImage() {
+  Image im;
+  im.files = app::files();
+  if (const std::string* r = vm::mem::GET(app::FOLDER + "/report.prn")) im.files["report.prn"] = *r;
+  for (int t = 0; t <= vm::WC_SERVICES; ++t) {
+    const vm::WcTable& w = vm::WCTABLE(t);
+    std::string h;
+    for (const auto& it : w.header) h.append(static_cast<const char*>(it.p), it.n);
+    im.headers.push_back(h);
+    std::string b(static_cast<std::size_t>(w.count()) * w.body, '\0');
+    for (std::int64_t k = 1; k <= w.count(); ++k) w.put(k, b.data() + static_cast<std::size_t>(k - 1) * w.body);
+    im.bodies.push_back(std::move(b));
+  }
+  for (int t = 0; t < vm::NSIDETABLES; ++t) im.side.push_back(vm::SIDEVALUES[t]);
+  keep(im, vm::GTFSFILENAME);
+  keep(im, vm::GTFSDIR);
+  keep(im, vm::FULL_FILE_NAME);
+  keep(im, vm::CURRENTYEAR);
+  keep(im, vm::CURRENTYEARTEXT);
+  keep(im, vm::OPERATINGDAY);
+  keep(im, vm::MAXSTOPSEQUENCE);
+  keep(im, vm::STOPLATMIN);
+  keep(im, vm::STOPLATMAX);
+  keep(im, vm::STOPLONMIN);
+  keep(im, vm::STOPLONMAX);
+  keep(im, vm::GTFSLOADED);
+  keep(im, vm::REPORTFILENAME);
+  keep(im, vm::NEWGTFSFILES);
+  keep(im, vm::NCALENDARFILES);
+  keep(im, vm::NTRIPERRORS);
+  keep(im, vm::OUTPUTDIR);
+  keep(im, vm::SIDEFILEPENDING);
+  keep(im, vm::SAVEMODE);
+  keep(im, vm::UNSAVEDEDITS);
+  keep(im, vm::FEEDJUSTSAVED);
+  return im;
+}
+
+void putImage(const Image& im, vm::Ports ports) {
+  vm::CLOSEALLUNITS();
+  vm::RESETALL();
+  vm::RESETPORTS();
+  vm::PORTS() = ports;
+  app::mount(im.files);
+  for (const auto& f : im.values) f();
+  for (int t = 0; t <= vm::WC_SERVICES; ++t) {
+    const vm::WcTable& w = vm::WCTABLE(t);
+    std::size_t at = 0;
+    for (const auto& it : w.header) {
+      std::memcpy(it.p, im.headers[static_cast<std::size_t>(t)].data() + at, it.n);
+      at += it.n;
+    }
+    const std::string& b = im.bodies[static_cast<std::size_t>(t)];
+    for (std::int64_t k = 1; k <= w.count(); ++k) w.get(k, b.data() + static_cast<std::size_t>(k - 1) * w.body);
+  }
+  for (int t = 0; t < vm::NSIDETABLES; ++t) vm::SIDEVALUES[t] = im.side[static_cast<std::size_t>(t)];
+  // The report stays open after a load; the flows append to it.
+  vm::OPENUNIT(vm::UNIT_REPORT, vm::REPORTFILENAME.view(), "ab");
+  vm::CHOOSEOPERATINGDAY();
+  vm::OPERATINGDAY = 0;
+  for (const auto& f : im.values) f();  // the load's operating day, should the picker's differ
+  if (!vm::INDEXSERVICE()) throw Failure("image", "the service index of the image does not build");
+  vm::UPDATESERVICE();
+  vm::INDEXROUTE();
+  vm::INDEXTRIP();
+  vm::INDEXSTOP();
+  vm::STOPTMINDEX();
+  vm::BUILDTRIPGROUPS();
+  vm::LOADROUTEOPTIONS();
+}
+
+// Everything the check of an image compares: the tables, the indexes and lists, the values.
+std::string imageCheckText() {
+  std::ostringstream o;
+  o << indexImage() << vm::OPERATINGDAY << '|' << vm::MAXSTOPSEQUENCE << '|' << vm::STOPLATMIN << '|' << vm::STOPLONMAX
+    << '|' << vm::NTRIPGROUPS << '|' << vm::NSERVICE << '|' << vm::TRIM(vm::GTFSDIR.view()) << '|' << vm::OUTPUTDIR << '\n';
+  for (vm::RECNO k = 1; k <= vm::NSERVICE; ++k) o << "service " << vm::SERVICEBYID(vm::SERVICE[k].service_id.view()) << '\n';
+  for (vm::RECNO k = 1; k <= vm::NTRIPS; ++k) o << "tripkey " << vm::TRIPBYID(vm::TRIPS[k].trip_id.view()) << '\n';
+  for (vm::RECNO k = 1; k <= vm::NSTOP; ++k) o << "stopkey " << vm::STOPBYID(vm::STOP[k].stop_id.view()) << '\n';
+  for (vm::RECNO k = 1; k <= vm::NROUTES; ++k) o << "routekey " << vm::ROUTEBYID(vm::ROUTES[k].route_id.view()) << '\n';
+  return o.str();
+}
+
+// ---------------------------------------------------------------------------------------------
 // The session.
 struct Player {
   Bytes bytes;
@@ -688,14 +818,14 @@ struct Player {
   }
   static TableScope tripStopTimes(std::set<vm::RECNO> trips, std::set<std::string> only, bool grow) {
     TableScope ts;
-    ts.records = [trips](std::int64_t, const std::string& rec) { return trips.count(as<vm::StopTmRec>(rec).STOPTM_TRIPNO) > 0; };
+    ts.records = [trips](std::int64_t, std::string_view rec) { return trips.count(as<vm::StopTmRec>(rec).STOPTM_TRIPNO) > 0; };
     ts.only = std::move(only);
     ts.grow = grow;
     return ts;
   }
   static TableScope recordsOf(std::set<std::int64_t> ks, bool grow) {
     TableScope ts;
-    ts.records = [ks](std::int64_t k, const std::string&) { return ks.count(k) > 0; };
+    ts.records = [ks](std::int64_t k, std::string_view) { return ks.count(k) > 0; };
     ts.grow = grow;
     return ts;
   }
@@ -763,11 +893,11 @@ struct Player {
         flowName = "Add Trip";
         std::int64_t n = vm::NTRIPS;
         TableScope nt;
-        nt.records = [n](std::int64_t k, const std::string&) { return k > n; };
+        nt.records = [n](std::int64_t k, std::string_view) { return k > n; };
         nt.grow = true;
         sc.tables[T_TRIPS] = nt;
         TableScope st;
-        st.records = [n](std::int64_t, const std::string& rec) { return as<vm::StopTmRec>(rec).STOPTM_TRIPNO > n; };
+        st.records = [n](std::int64_t, std::string_view rec) { return as<vm::StopTmRec>(rec).STOPTM_TRIPNO > n; };
         st.grow = true;
         sc.tables[T_STOPTM] = st;
         app::press(IDC_ADDTRIP);
@@ -784,7 +914,7 @@ struct Player {
         flowName = "Delete Trip(s)";
         auto ts = recordsOf({}, false);
         auto trips = routeTrips(route);
-        ts.records = [trips](std::int64_t k, const std::string&) { return trips.count(k) > 0; };
+        ts.records = [trips](std::int64_t k, std::string_view) { return trips.count(k) > 0; };
         ts.only = {"TRIP_DELETED"};
         sc.tables[T_TRIPS] = ts;
         app::press(IDC_DELETETRIPS);
@@ -904,10 +1034,10 @@ struct Player {
 
   // Check 4: a restore of the working copy as a crash would gives the same tables, and its full
   // rebuild of the indexes gives the same orders, groups and lists. The session goes on from it.
-  void checkRestore() {
-    State memory = masked(snapshot());
+  void checkRestore(const State& after) {
+    State memory = masked(after);
     std::string index = indexImage();
-    app::load(app::files(), ports(), boxes);
+    app::load(app::files(), ports(), boxes, false);
     State restored = masked(snapshot());
     std::string d = firstDiff(memory, restored);
     if (!d.empty()) throw Failure("4", "the restored working copy differs from memory: " + d);
@@ -956,7 +1086,22 @@ struct Player {
     }
     std::string check;
     try {
-      app::load(feed, ports(), boxes);
+      static std::map<bool, Image> images;  // the loaded image of each fixture feed, for the process
+      auto im = images.find(generated);
+      if (im == images.end()) {
+        app::load(feed, ports(), boxes);
+        Image taken = takeImage();
+        State loaded = snapshot();
+        std::string loadedText = imageCheckText();
+        putImage(taken, ports());
+        std::string d = firstDiff(loaded, snapshot());
+        if (d.empty() && imageCheckText() != loadedText) d = "the indexes, lists or values";
+        if (!d.empty()) taken.failure = "the loaded image restores otherwise than the load: " + d;
+        im = images.emplace(generated, std::move(taken)).first;
+      } else {
+        putImage(im->second, ports());
+      }
+      if (!im->second.failure.empty()) throw Failure("image", im->second.failure);
       history.push_back(std::string("load the ") + (generated ? "generated" : "sample") + " feed");
       while (!bytes.done() && res.flows < maxFlows) {
         log.lines.clear();
@@ -992,7 +1137,7 @@ struct Player {
         checkUnchanged(before, after, sc);
         checkTimes(before, after, sc);
         // A flow that changed nothing wrote nothing to the working copy: no restore to check.
-        if (after.records != before.records || after.headers != before.headers) checkRestore();
+        if (!(after.records == before.records) || after.headers != before.headers) checkRestore(after);
       }
     } catch (const Failure& f) {
       res.failure = report(f.check, f.what());
@@ -1107,3 +1252,9 @@ const std::vector<std::pair<std::string, std::string>>& GENERATEDFEED() {
 }
 
 }  // namespace vmsession
+
+// The address sanitizer clears the shadow of a large block by mapping it afresh, one system call
+// and a flush of every processor's address cache for each buffer of a megabyte; the player's
+// sessions write the working copy through such buffers many times a flow. Clearing the shadow
+// with stores instead finds the same faults at a fraction of the time.
+extern "C" const char* __asan_default_options() { return "clear_shadow_mmap_threshold=67108864"; }
