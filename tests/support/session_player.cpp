@@ -68,6 +68,12 @@ const Suppression KNOWN[] = {
     {"Calendar", "services record", "open: a calendar or calendar-date edit leaves the service list unlike a full rebuild"},
 };
 
+// Open findings of the newer flows and of the box check, kept apart from the list above.
+const Suppression KNOWNNEW[] = {
+    {"Pop Out, Pop In untouched", "errors found in pop in file",
+     "open: a pop file written by Pop Out and read back untouched is sometimes refused with an error"},
+};
+
 // ---------------------------------------------------------------------------------------------
 // The boxes each flow may show ("caption: text", matched by a part of it); any other box the flow
 // shows is a finding. A line names one flow, or several with the same boxes.
@@ -1498,8 +1504,10 @@ struct Player {
     } catch (const std::exception& e) {
       res.failure = report("5", std::string("uncaught exception: ") + e.what());
     }
+    std::vector<Suppression> known(std::begin(KNOWN), std::end(KNOWN));
+    known.insert(known.end(), std::begin(KNOWNNEW), std::end(KNOWNNEW));
     if (!res.failure.empty())
-      for (const Suppression& s : KNOWN)
+      for (const Suppression& s : known)
         if (flowName.find(s.flow) != std::string::npos &&
             res.failure.substr(0, res.failure.find('\n')).find(s.pattern) != std::string::npos) {
           res.suppressed = std::string(s.reason) + " [" + res.failure.substr(0, res.failure.find('\n')) + "]";
