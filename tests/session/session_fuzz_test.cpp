@@ -2,22 +2,48 @@
 // the feed holds exactly what the flows asked for (the session player's five checks).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "support/session_player.h"
 
 namespace {
 
+// A number from the environment, or `fallback` when the variable is unset or not a number.
+long envNumber(const char* text, long fallback) {
+  if (!text || !*text) return fallback;
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  return end && *end == '\0' && v > 0 ? v : fallback;
+}
+
+// Long runs: SESSION_SEEDS="1-5000" (or one seed, "17") and SESSION_FLOWS (flows per seed) widen this test; each process plays its own range.
 TEST(SessionFuzz, FixedSeedsKeepWhatTheFlowsDidNotTouch) {
-  long flows = 0;
-  for (std::uint32_t seed = 1; seed <= 16; ++seed) {
-    auto bytes = vmsession::SEEDEDSESSION(seed, 20);
-    vmsession::Result r = vmsession::PLAY(bytes.data(), bytes.size(), 20);
+  std::uint32_t first = 1, last = 16;
+  if (const char* s = std::getenv("SESSION_SEEDS"); s && *s) {
+    std::string r = s;
+    std::size_t dash = r.find('-');
+    first = static_cast<std::uint32_t>(envNumber(r.substr(0, dash).c_str(), 1));
+    last = dash == std::string::npos ? first : static_cast<std::uint32_t>(envNumber(r.substr(dash + 1).c_str(), first));
+  }
+  const int perSeed = static_cast<int>(envNumber(std::getenv("SESSION_FLOWS"), 20));
+  long flows = 0, sessions = 0, suppressed = 0;
+  auto start = std::chrono::steady_clock::now();
+  for (std::uint32_t seed = first; seed <= last && seed >= first; ++seed) {
+    auto bytes = vmsession::SEEDEDSESSION(seed, perSeed);
+    vmsession::Result r = vmsession::PLAY(bytes.data(), bytes.size(), perSeed);
     EXPECT_EQ(r.failure, "") << "seed " << seed;
     flows += r.flows;
+    ++sessions;
+    suppressed += !r.suppressed.empty();
   }
-  EXPECT_GE(flows, 100);
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("sessions %ld (seeds %u-%u), flows %ld, ended on a known fault %ld; %.1f flows/s\n", sessions, first, last,
+              flows, suppressed, secs > 0 ? flows / secs : 0.0);
+  EXPECT_GE(flows, static_cast<long>(last - first + 1) * perSeed * 5 / 16);  // most sessions play on
 }
 
 }  // namespace

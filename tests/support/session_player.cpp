@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,9 +23,12 @@
 #include "feed/errors.h"
 #include "feed/sidevalues.h"
 #include "feed/tables.h"
+#include "index/keys.h"
 #include "index/sellists.h"
+#include "index/services.h"
 #include "index/stoptimes.h"
 #include "index/tripgroups.h"
+#include "load/load_steps.h"
 #include "load/loader.h"
 #include "map/view.h"
 #include "port/commands.h"
@@ -31,12 +36,15 @@
 #include "port/ports.h"
 #include "resource.h"
 #include "save/savegtfs.h"
+#include "save/sidefile.h"
 #include "save/wclayout.h"
 #include "save/workingcopy.h"
 #include "support/rc_templates.h"
 #include "ui/controlbar/controlbar.h"
 #include "ui/shared/clickmodes.h"
+#include "ui/mapwindow/closeexit.h"
 #include "ui/mapwindow/mouse.h"
+#include "ui/shared/selection.h"
 
 namespace vmsession {
 namespace {
@@ -57,6 +65,80 @@ const Suppression KNOWN[] = {
     // Open findings of this player, recorded for a fix (not known elsewhere):
     {"Calendar", "TRIP_ACTIVE", "open: a calendar or calendar-date edit leaves trip activity unlike a full rebuild"},
     {"Calendar", "services record", "open: a calendar or calendar-date edit leaves the service list unlike a full rebuild"},
+};
+
+// Open findings of the newer flows and of the box check, kept apart from the list above.
+const Suppression KNOWNNEW[] = {
+    {"Pop Out, Pop In untouched", "errors found in pop in file",
+     "open: a pop file written by Pop Out and read back untouched is sometimes refused with an error"},
+};
+
+// ---------------------------------------------------------------------------------------------
+// The boxes each flow may show ("caption: text", matched by a part of it); any other box the flow
+// shows is a finding. A line names one flow, or several with the same boxes.
+struct ExpectedBoxes {
+  std::vector<const char*> flows;
+  std::vector<const char*> texts;
+};
+const char* const LOADWARNING = "one more than a trip pattern holds";  // the 1,500-stop trip of the generated feed, at every load
+const char* const SAVEBOXES[] = {"Question:  OK to save edited GTFS in ", "Question:  OK to save existing GTFS to backup with extension",
+                                 "Warning: Backup creation stopped by user.", "Warning: GTFS save stopped by user."};
+const ExpectedBoxes EXPECTEDBOXES[] = {
+    {{"Add Stop Times", "Edit Stop Times", "Delete Stop Times"},
+     {"Information: No trip was selected for stop_time ", "Information: No stops in the selected area.",
+      "Information: No existing stop_times in the selected area for this trip.", "Information: Canceled, ",
+      "Question: Postion of new stop_time has changed.", "Question: This stop is already served on this trip.",
+      "Question:  In order to maintain sequence with the coded time, the trip delay must be increased",
+      "Question: Time is earlier than the previous stop time and will be taken as the next day.",
+      "Question:  Do you want to delete this same stop for all trips in this trip group.",
+      "Question:  No stop_tm selected for deletion.", "Question:  OK to delete stoptm: ",
+      " stop_times, the most one trip can have.  No stop_time can be added to it.",
+      "Returning to the stop_time dialogue for correction."}},
+    {{"Add Trip", "Edit Trip"},
+     {"Error: No route selected.", "Error: Trip_id cannot be left blank.", "Error: Select a trip in the drop down list",
+      "Returning to the trip dialogue for correction.", "Question: Stop times from ",
+      "Warning: Service id specified for this trip does not run on the operating day."}},
+    {{"Delete Trip(s)", "Delete Route"}, {}},
+    {{"Delete Freq."},
+     {"Information: No existing or deleted frequency records for the selected route",
+      "Information:  No frequency was picked to restore."}},
+    {{"Route editor"},
+     {"Error: Route_id cannot be left blank.", "Error: Select a route in the drop down list",
+      "This route_id duplicates another", " does not exist in the agency file.",
+      "Returning to the route dialogue for correction."}},
+    {{"Agency editor"}, {"This agency_id duplicates another agency_id", "Agency_id cannot be left blank"}},
+    {{"Calendar editor", "Calendar-date editor"},
+     {"Information: Service_id cannot be left blank.", "Information: This service_id duplicates another service_id",
+      "Information: The exception type ("}},
+    {{"Frequency editor"},
+     {"Information: No existing frequency records for the selected route", "Information: Please select a valid ",
+      "Error: Bad Starting Time.", "Error: Bad Ending Time.", "Error: Bad Headway Seconds.",
+      "Error: Errors found in edited frequency record."}},
+    {{"Pop Out, Pop In untouched"},
+     {"Information: Please select a route and tripgroup before using the Pop Out function",
+      "Question: This trip group has associated frequency records."}},
+    {{"Pop Out, Pop In with cells changed", "Pop Out, Pop In with rows changed"},
+     {"Information: Please select a route and tripgroup before using the Pop Out function",
+      "Question: This trip group has associated frequency records.", " errors found in pop in file."}},
+    {{"Save"}, {SAVEBOXES[0], SAVEBOXES[1], SAVEBOXES[2], SAVEBOXES[3], LOADWARNING}},
+    {{"Add Stop", "Edit Stop"},
+     {". Returning to the stop dialogue for correction.", "Information: Click on desired new stop location.",
+      "Information: No stops in the selected area."}},
+    {{"Add PNR", "Edit PNR"},
+     {". Returning to the PNR dialogue for correction.", "Information: Click on desired new PNR location.",
+      "Information: No PNRs in the selected area."}},
+    {{"Add Transfer", "Edit Transfer"},
+     {"Question: Adding a new transfer.", ". Returning to the transfer dialog for correction.",
+      "Information: No coded transfers in the selected area."}},
+    {{"Close and reopen"},
+     {"Closing Velomark: ", SAVEBOXES[0], SAVEBOXES[1], SAVEBOXES[2], SAVEBOXES[3], LOADWARNING}},
+    {{"Restructure"},
+     {"Question: Restructured file to be saved to directory: ", "Information: No output location selected",
+      "Warning: Restructured GTFS save stopped by user.", LOADWARNING,
+      // the session going on from its working copy
+      "Question: Previous run of Velomark was unexpectedly ended."}},
+    {{"Find Transfer"}, {"Information: No existing transfer records to edit."}},
+    {{"Pt.Zoom"}, {" Returning to Point Dialog"}},
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -293,7 +375,12 @@ struct SessionProgress : vm::ProgressPort {
 struct SessionShell : vm::ShellPort {
   void showInEditor(const std::string&) override {}
   void openAssociated(const std::string&) override {}
-  bool openFileDialog(const std::string&, const std::string&, const std::string&, std::string&) override { return false; }
+  std::string chosen;  // the file the user picks in the open-file dialog; "" cancels it
+  bool openFileDialog(const std::string&, const std::string&, const std::string&, std::string& file) override {
+    if (chosen.empty()) return false;
+    file = chosen;
+    return true;
+  }
   vm::LocalTime now() override { return {2026, 12, 12, 9, 30, 5}; }
 };
 struct SessionMain : vm::MainWindowPort {
@@ -310,6 +397,7 @@ struct SessionMain : vm::MainWindowPort {
 namespace app {
 
 const std::string FOLDER = "/velomark-session/feed";
+const std::string RESTRUCTURED = "/velomark-session/restructured";  // where a restructured save goes
 
 std::vector<std::string> fileNames() {
   std::vector<std::string> names;
@@ -334,18 +422,22 @@ void mount(const std::map<std::string, std::string>& fs) {
 
 // A fresh run on the folder: every global reset, the ports put back, the feed loaded (or the
 // working copy restored, answering Yes to its question).
-void load(const std::map<std::string, std::string>& fs, vm::Ports ports, SessionBoxes& boxes) {
+// `rewrite` false leaves the working copy as it was read (a restore that the session goes on from
+// needs no new copy: the one it read holds the same tables).
+void load(const std::map<std::string, std::string>& fs, vm::Ports ports, SessionBoxes& boxes, bool rewrite = true,
+          const std::string& folder = FOLDER) {
   vm::CLOSEALLUNITS();
   vm::RESETALL();
   vm::RESETPORTS();
   vm::PORTS() = ports;
-  mount(fs);
-  vm::GTFSFILENAME = FOLDER;
+  vm::mem::MOUNT(folder);
+  for (const auto& [n, b] : fs) vm::mem::PUT(folder + "/" + n, b);
+  vm::GTFSFILENAME = folder;
   boxes.forced["Previous run of Velomark was unexpectedly ended."] = vm::MsgAnswer::Yes;
   vm::READGTFS();
   boxes.forced.clear();
   if (vm::NERRMESS != 0) throw Failure("3", "the feed loads with " + std::to_string(vm::NERRMESS) + " errors: " + vm::ERRMESS[1].str());
-  vm::SAVEGTFSBINARY(99, 0);  // the working copy, as the first paint writes it
+  if (rewrite) vm::SAVEGTFSBINARY(99, 0);  // the working copy, as the first paint writes it
   vm::LOADROUTEOPTIONS();
 }
 
@@ -382,9 +474,19 @@ struct SideImage {
   std::string text;
 };
 
+// A table's record images back to back (one allocation per table, not per record).
+struct Records {
+  std::size_t body = 0;
+  std::string blob;
+  std::size_t size() const { return body ? blob.size() / body : 0; }
+  std::string_view operator[](std::size_t k) const { return std::string_view(blob).substr(k * body, body); }
+  char* at(std::size_t k) { return blob.data() + k * body; }
+  bool operator==(const Records& o) const { return body == o.body && blob == o.blob; }
+};
+
 struct State {
-  std::vector<std::string> headers;                 // per table: the header after its count
-  std::vector<std::vector<std::string>> records;    // per table: record images, 1-based at [k-1]
+  std::vector<std::string> headers;  // per table: the header after its count
+  std::vector<Records> records;      // per table: record images, 1-based at [k-1]
   std::vector<SideImage> side;
 };
 
@@ -395,13 +497,14 @@ State snapshot() {
     std::string h;
     for (std::size_t i = 1; i < w.header.size(); ++i) h.append(static_cast<const char*>(w.header[i].p), w.header[i].n);
     s.headers.push_back(h);
-    std::vector<std::string> recs;
-    std::string rec(w.body, '\0');
+    Records recs;
+    recs.body = w.body;
+    recs.blob.assign(static_cast<std::size_t>(w.count()) * w.body, '\0');
     for (std::int64_t k = 1; k <= w.count(); ++k) {
-      w.put(k, rec.data());
+      char* rec = recs.at(static_cast<std::size_t>(k - 1));
+      w.put(k, rec);
       // A transfer record's image carries a stop work value after its fields: not feed data.
-      if (t == 6 && rec.size() > sizeof(vm::XferRec)) std::fill(rec.begin() + sizeof(vm::XferRec), rec.end(), '\0');
-      recs.push_back(rec);
+      if (t == 6 && w.body > sizeof(vm::XferRec)) std::memset(rec + sizeof(vm::XferRec), 0, w.body - sizeof(vm::XferRec));
     }
     s.records.push_back(std::move(recs));
   }
@@ -437,8 +540,11 @@ const std::vector<Field>& fields(int table) {
       VM_FIELD(vm::RouteRec, route_text_color), VM_FIELD(vm::RouteRec, ROUTE_DELETED), VM_FIELD(vm::RouteRec, ROUTE_KEEP),
       VM_FIELD(vm::RouteRec, ROUTE_NEWID), VM_FIELD(vm::RouteRec, ROUTE_NEWSHORTNAME), VM_FIELD(vm::RouteRec, ROUTE_NEWLONGNAME),
       VM_FIELD(vm::RouteRec, ROUTE_NEWTYPE)};
+  static const std::vector<Field> stops = {  // the restructure fields; the others are named by their bytes
+      VM_FIELD(vm::StopRec, STOP_NEWID), VM_FIELD(vm::StopRec, STOP_NEWNAME), VM_FIELD(vm::StopRec, STOP_KEEP)};
   static const std::vector<Field> none;
-  const std::vector<Field>* f = table == T_STOPTM ? &stoptm : table == T_TRIPS ? &trips : table == T_ROUTES ? &routes : &none;
+  const std::vector<Field>* f = table == T_STOPTM ? &stoptm : table == T_TRIPS ? &trips : table == T_ROUTES ? &routes
+                                : table == T_STOPS ? &stops : &none;
   if (!f->empty() && f->back().at + f->back().n != vm::WCTABLE(table).body) return none;  // image is not the record
   return *f;
 }
@@ -462,7 +568,7 @@ bool derived(int table, const std::string& field) {
 // fields (all when empty); whether it may add or drop records.
 struct TableScope {
   bool all = false;
-  std::function<bool(std::int64_t k, const std::string& rec)> records;
+  std::function<bool(std::int64_t k, std::string_view rec)> records;
   std::set<std::string> only;
   bool grow = false, shrink = false, header = false;
 };
@@ -472,9 +578,9 @@ struct Scope {
 };
 
 template <class R>
-const R& as(const std::string& img) { return *reinterpret_cast<const R*>(img.data()); }
+const R& as(std::string_view img) { return *reinterpret_cast<const R*>(img.data()); }
 
-std::string showValue(int table, const std::string& field, const std::string& rec) {
+std::string showValue(int table, const std::string& field, std::string_view rec) {
   for (const Field& f : fields(table)) {
     if (field != f.name) continue;
     const char* p = rec.data() + f.at;
@@ -534,10 +640,10 @@ void checkTimes(const State& a, const State& b, const Scope& scope) {
   std::set<vm::RECNO> touched;
   for (std::size_t k = 0; k < rb.size(); ++k)
     if (k >= ra.size() || ra[k] != rb[k]) touched.insert(as<vm::StopTmRec>(rb[k]).STOPTM_TRIPNO);
-  auto ordered = [](const std::vector<std::string>& recs, vm::RECNO trip, std::string& why) {
+  auto ordered = [](const Records& recs, vm::RECNO trip, std::string& why) {
     std::vector<std::pair<int, const vm::StopTmRec*>> seq;
-    for (const auto& r : recs) {
-      const auto& s = as<vm::StopTmRec>(r);
+    for (std::size_t k = 0; k < recs.size(); ++k) {
+      const auto& s = as<vm::StopTmRec>(recs[k]);
       if (s.STOPTM_TRIPNO == trip && !s.STOPTM_DELETED) seq.push_back({s.STOPTM_SEQ, &s});
     }
     std::sort(seq.begin(), seq.end(), [](auto& x, auto& y) { return x.first < y.first; });
@@ -581,12 +687,38 @@ std::string indexImage() {
   return o.str();
 }
 
-State masked(State s) {  // trip group numbers and the transfer records' stop work value are the run's own
-  for (auto& r : s.records[T_XFER])
-    if (r.size() > sizeof(vm::XferRec)) std::fill(r.begin() + sizeof(vm::XferRec), r.end(), '\0');
-  for (auto& r : s.records[T_TRIPS]) {
-    vm::TripRec& t = *reinterpret_cast<vm::TripRec*>(r.data());
+// Trip group numbers, the transfer records' stop work value and the restructure fields (set anew
+// by every restructure from the tables) are the run's own.
+State masked(State s) {
+  Records& x = s.records[T_XFER];
+  for (std::size_t k = 0; k < x.size(); ++k)
+    if (x.body > sizeof(vm::XferRec)) std::memset(x.at(k) + sizeof(vm::XferRec), 0, x.body - sizeof(vm::XferRec));
+  Records& tr = s.records[T_TRIPS];
+  for (std::size_t k = 0; k < tr.size(); ++k) {
+    vm::TripRec t;
+    std::memcpy(&t, tr.at(k), sizeof t);
     t.TRIP_GROUP = 0;
+    std::memcpy(tr.at(k), &t, sizeof t);
+  }
+  Records& ro = s.records[T_ROUTES];
+  for (std::size_t k = 0; k < ro.size(); ++k) {
+    vm::RouteRec r;
+    std::memcpy(&r, ro.at(k), sizeof r);
+    r.ROUTE_KEEP = 0;
+    r.ROUTE_NEWID.clear();
+    r.ROUTE_NEWSHORTNAME.clear();
+    r.ROUTE_NEWLONGNAME.clear();
+    r.ROUTE_NEWTYPE = 0;
+    std::memcpy(ro.at(k), &r, sizeof r);
+  }
+  Records& so = s.records[T_STOPS];
+  for (std::size_t k = 0; k < so.size(); ++k) {
+    vm::StopRec r;
+    std::memcpy(&r, so.at(k), sizeof r);
+    r.STOP_KEEP = 0;
+    r.STOP_NEWID.clear();
+    r.STOP_NEWNAME.clear();
+    std::memcpy(so.at(k), &r, sizeof r);
   }
   return s;
 }
@@ -613,7 +745,8 @@ std::string firstDiff(const State& a, const State& b) {
 }
 
 // The live feed as the text files hold it: records by their ids, without record numbers, deleted
-// records, working fields or the numbering of stop_sequence (a save writes the working order).
+// records, working fields or the numbering of stop_sequence (a save writes the working order). A
+// deleted route takes its trips, their stop times and frequencies with it.
 std::multiset<std::string> feedImage() {
   std::multiset<std::string> rows;
   auto tx = [](std::string_view s) { return trim(s); };
@@ -629,13 +762,14 @@ std::multiset<std::string> feedImage() {
   }
   for (vm::RECNO k = 1; k <= vm::NTRIPS; ++k) {
     const auto& t = vm::TRIPS[k];
-    if (t.TRIP_DELETED) continue;
+    if (t.TRIP_DELETED || vm::ROUTES[t.TRIP_ROUTENO].ROUTE_DELETED) continue;
     rows.insert("trip " + tx(t.trip_id.raw()) + "|" + tx(vm::ROUTES[t.TRIP_ROUTENO].route_id.raw()) + "|" +
                 tx(vm::SERVICE[t.TRIP_SERVICENO].service_id.raw()) + "|" + tx(t.trip_headsign.raw()));
   }
   for (vm::RECNO k = 1; k <= vm::NSTOPTM; ++k) {
     const auto& s = vm::STOPTM[k];
-    if (s.STOPTM_DELETED || vm::TRIPS[s.STOPTM_TRIPNO].TRIP_DELETED) continue;
+    if (s.STOPTM_DELETED || vm::TRIPS[s.STOPTM_TRIPNO].TRIP_DELETED || vm::ROUTES[vm::TRIPS[s.STOPTM_TRIPNO].TRIP_ROUTENO].ROUTE_DELETED)
+      continue;
     rows.insert("stop_time " + tx(vm::TRIPS[s.STOPTM_TRIPNO].trip_id.raw()) + "|" + std::to_string(s.STOPTM_SEQ) + "|" +
                 tx(vm::STOP[s.STOPTM_STOPNO].stop_id.raw()) + "|" + tm(s.arrival_time) + "|" + tm(s.departure_time) + "|" +
                 std::to_string(s.pickup_type) + "|" + std::to_string(s.drop_off_type));
@@ -644,7 +778,7 @@ std::multiset<std::string> feedImage() {
     rows.insert("stop " + tx(vm::STOP[k].stop_id.raw()) + "|" + tx(vm::STOP[k].stop_name.raw()));
   for (vm::RECNO k = 1; k <= vm::NFREQ; ++k) {
     const auto& f = vm::FREQ[k];
-    if (!f.FREQ_DELETED && !vm::TRIPS[f.FREQ_TRIPNO].TRIP_DELETED)
+    if (!f.FREQ_DELETED && !vm::TRIPS[f.FREQ_TRIPNO].TRIP_DELETED && !vm::ROUTES[vm::TRIPS[f.FREQ_TRIPNO].TRIP_ROUTENO].ROUTE_DELETED)
       rows.insert("freq " + tx(vm::TRIPS[f.FREQ_TRIPNO].trip_id.raw()) + "|" + tm(f.start_time) + "|" + tm(f.end_time));
   }
   for (vm::i16 k = 1; k <= vm::NCALENDAR; ++k)
@@ -652,6 +786,112 @@ std::multiset<std::string> feedImage() {
       rows.insert("calendar " + tx(vm::CALENDAR[k].service_id.raw()) + "|" + std::to_string(vm::CALENDAR[k].start_date) + "|" +
                   std::to_string(vm::CALENDAR[k].end_date));
   return rows;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The loaded image. Each fixture feed is read from its text once per process; a session starts
+// from the image of that load instead: the folder's files (the text files and the working copy the
+// first paint wrote), every table's records and header items as the working copy lays them out,
+// the side values and the few values the load sets beside the tables. Putting it back resets the
+// run, stores the records in memory and builds the indexes from them with the load's own calls.
+// The first restore of each image is compared with the load it was taken from (every field of
+// every record, the indexes and trip groups, the Route list and those values): a difference
+// fails every session on that feed.
+struct Image {
+  std::map<std::string, std::string> files;
+  std::vector<std::string> headers, bodies;  // per working-copy table: header items, records back to back
+  std::vector<vm::SideTable> side;
+  std::vector<std::function<void()>> values;  // each puts one value of the load back
+  std::string failure;                        // "" when the restore gives what the load gave
+};
+
+template <class T>
+void keep(Image& im, T& v) {
+  T copy = v;
+  im.values.push_back([&v, copy] { v = copy; });
+}
+
+Image takeImage() {
+  Image im;
+  im.files = app::files();
+  if (const std::string* r = vm::mem::GET(app::FOLDER + "/report.prn")) im.files["report.prn"] = *r;
+  for (int t = 0; t <= vm::WC_SERVICES; ++t) {
+    const vm::WcTable& w = vm::WCTABLE(t);
+    std::string h;
+    for (const auto& it : w.header) h.append(static_cast<const char*>(it.p), it.n);
+    im.headers.push_back(h);
+    std::string b(static_cast<std::size_t>(w.count()) * w.body, '\0');
+    for (std::int64_t k = 1; k <= w.count(); ++k) w.put(k, b.data() + static_cast<std::size_t>(k - 1) * w.body);
+    im.bodies.push_back(std::move(b));
+  }
+  for (int t = 0; t < vm::NSIDETABLES; ++t) im.side.push_back(vm::SIDEVALUES[t]);
+  keep(im, vm::GTFSFILENAME);
+  keep(im, vm::GTFSDIR);
+  keep(im, vm::FULL_FILE_NAME);
+  keep(im, vm::CURRENTYEAR);
+  keep(im, vm::CURRENTYEARTEXT);
+  keep(im, vm::OPERATINGDAY);
+  keep(im, vm::MAXSTOPSEQUENCE);
+  keep(im, vm::STOPLATMIN);
+  keep(im, vm::STOPLATMAX);
+  keep(im, vm::STOPLONMIN);
+  keep(im, vm::STOPLONMAX);
+  keep(im, vm::GTFSLOADED);
+  keep(im, vm::REPORTFILENAME);
+  keep(im, vm::NEWGTFSFILES);
+  keep(im, vm::NCALENDARFILES);
+  keep(im, vm::NTRIPERRORS);
+  keep(im, vm::OUTPUTDIR);
+  keep(im, vm::SIDEFILEPENDING);
+  keep(im, vm::SAVEMODE);
+  keep(im, vm::UNSAVEDEDITS);
+  keep(im, vm::FEEDJUSTSAVED);
+  return im;
+}
+
+void putImage(const Image& im, vm::Ports ports) {
+  vm::CLOSEALLUNITS();
+  vm::RESETALL();
+  vm::RESETPORTS();
+  vm::PORTS() = ports;
+  app::mount(im.files);
+  for (const auto& f : im.values) f();
+  for (int t = 0; t <= vm::WC_SERVICES; ++t) {
+    const vm::WcTable& w = vm::WCTABLE(t);
+    std::size_t at = 0;
+    for (const auto& it : w.header) {
+      std::memcpy(it.p, im.headers[static_cast<std::size_t>(t)].data() + at, it.n);
+      at += it.n;
+    }
+    const std::string& b = im.bodies[static_cast<std::size_t>(t)];
+    for (std::int64_t k = 1; k <= w.count(); ++k) w.get(k, b.data() + static_cast<std::size_t>(k - 1) * w.body);
+  }
+  for (int t = 0; t < vm::NSIDETABLES; ++t) vm::SIDEVALUES[t] = im.side[static_cast<std::size_t>(t)];
+  // The report stays open after a load; the flows append to it.
+  vm::OPENUNIT(vm::UNIT_REPORT, vm::REPORTFILENAME.view(), "ab");
+  vm::CHOOSEOPERATINGDAY();
+  vm::OPERATINGDAY = 0;
+  for (const auto& f : im.values) f();  // the load's operating day, should the picker's differ
+  if (!vm::INDEXSERVICE()) throw Failure("image", "the service index of the image does not build");
+  vm::UPDATESERVICE();
+  vm::INDEXROUTE();
+  vm::INDEXTRIP();
+  vm::INDEXSTOP();
+  vm::STOPTMINDEX();
+  vm::BUILDTRIPGROUPS();
+  vm::LOADROUTEOPTIONS();
+}
+
+// Everything the check of an image compares: the tables, the indexes and lists, the values.
+std::string imageCheckText() {
+  std::ostringstream o;
+  o << indexImage() << vm::OPERATINGDAY << '|' << vm::MAXSTOPSEQUENCE << '|' << vm::STOPLATMIN << '|' << vm::STOPLONMAX
+    << '|' << vm::NTRIPGROUPS << '|' << vm::NSERVICE << '|' << vm::TRIM(vm::GTFSDIR.view()) << '|' << vm::OUTPUTDIR << '\n';
+  for (vm::RECNO k = 1; k <= vm::NSERVICE; ++k) o << "service " << vm::SERVICEBYID(vm::SERVICE[k].service_id.view()) << '\n';
+  for (vm::RECNO k = 1; k <= vm::NTRIPS; ++k) o << "tripkey " << vm::TRIPBYID(vm::TRIPS[k].trip_id.view()) << '\n';
+  for (vm::RECNO k = 1; k <= vm::NSTOP; ++k) o << "stopkey " << vm::STOPBYID(vm::STOP[k].stop_id.view()) << '\n';
+  for (vm::RECNO k = 1; k <= vm::NROUTES; ++k) o << "routekey " << vm::ROUTEBYID(vm::ROUTES[k].route_id.view()) << '\n';
+  return o.str();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -666,6 +906,8 @@ struct Player {
   SessionShell shell;
   SessionMain mainwin;
   std::vector<std::string> history;  // every flow played, with what it showed
+  std::multiset<std::string> savedFeed;  // the feed as its text files hold it (after the load or the last save)
+  bool reopened = false;                 // the flow closed the feed and opened it again
   std::string flowName;
 
   vm::Ports ports() { return vm::Ports{&boxes, &bar, &progress, &shell, &mainwin, &dialogs}; }
@@ -687,14 +929,14 @@ struct Player {
   }
   static TableScope tripStopTimes(std::set<vm::RECNO> trips, std::set<std::string> only, bool grow) {
     TableScope ts;
-    ts.records = [trips](std::int64_t, const std::string& rec) { return trips.count(as<vm::StopTmRec>(rec).STOPTM_TRIPNO) > 0; };
+    ts.records = [trips](std::int64_t, std::string_view rec) { return trips.count(as<vm::StopTmRec>(rec).STOPTM_TRIPNO) > 0; };
     ts.only = std::move(only);
     ts.grow = grow;
     return ts;
   }
   static TableScope recordsOf(std::set<std::int64_t> ks, bool grow) {
     TableScope ts;
-    ts.records = [ks](std::int64_t k, const std::string&) { return ks.count(k) > 0; };
+    ts.records = [ks](std::int64_t k, std::string_view) { return ks.count(k) > 0; };
     ts.grow = grow;
     return ts;
   }
@@ -762,11 +1004,11 @@ struct Player {
         flowName = "Add Trip";
         std::int64_t n = vm::NTRIPS;
         TableScope nt;
-        nt.records = [n](std::int64_t k, const std::string&) { return k > n; };
+        nt.records = [n](std::int64_t k, std::string_view) { return k > n; };
         nt.grow = true;
         sc.tables[T_TRIPS] = nt;
         TableScope st;
-        st.records = [n](std::int64_t, const std::string& rec) { return as<vm::StopTmRec>(rec).STOPTM_TRIPNO > n; };
+        st.records = [n](std::int64_t, std::string_view rec) { return as<vm::StopTmRec>(rec).STOPTM_TRIPNO > n; };
         st.grow = true;
         sc.tables[T_STOPTM] = st;
         app::press(IDC_ADDTRIP);
@@ -783,7 +1025,7 @@ struct Player {
         flowName = "Delete Trip(s)";
         auto ts = recordsOf({}, false);
         auto trips = routeTrips(route);
-        ts.records = [trips](std::int64_t k, const std::string&) { return trips.count(k) > 0; };
+        ts.records = [trips](std::int64_t k, std::string_view) { return trips.count(k) > 0; };
         ts.only = {"TRIP_DELETED"};
         sc.tables[T_TRIPS] = ts;
         app::press(IDC_DELETETRIPS);
@@ -875,8 +1117,218 @@ struct Player {
         app::endModes();
         break;
       }
+      case 23: {
+        // The picker's day moved and its calendar closed (or it lost the focus): only what follows
+        // the day changes, the trips' activity, groups and the Route list (derived fields).
+        flowName = "Operating day";
+        vm::DialogDate d = bar.operatingDay();
+        std::int64_t n = daysFromCivil(d.year, d.month, d.day) + (bytes.chance(20) ? 0 : bytes.pick(31) - 15);
+        civilFromDays(n, d.year, d.month, d.day);
+        bar.setOperatingDay(d.year, d.month, d.day);
+        vm::RUNNOTIFY(IDC_OPERATINGDAY, bytes.chance(50) ? vm::NOTIFY_DATECLOSEUP : vm::NOTIFY_KILLFOCUS);
+        log.add("operating day " + std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day));
+        break;
+      }
+      case 24: closeAndReopen(); break;
+      case 25: {
+        flowName = "Restructure";
+        TableScope r = whole(false);
+        r.only = {"ROUTE_KEEP", "ROUTE_NEWID", "ROUTE_NEWSHORTNAME", "ROUTE_NEWLONGNAME", "ROUTE_NEWTYPE"};
+        sc.tables[T_ROUTES] = r;
+        TableScope st = whole(false);
+        st.only = {"STOP_NEWID", "STOP_NEWNAME", "STOP_KEEP"};
+        sc.tables[T_STOPS] = st;
+        restructure();
+        break;
+      }
+      case 26: {
+        static const int finds[] = {IDC_FINDSTOP, IDC_FINDPNR, IDC_FINDTRANSFER, IDC_PTZOOM};
+        static const char* names[] = {"Find Stop", "Find PNR", "Find Transfer", "Pt.Zoom"};
+        int f = bytes.pick(4);
+        flowName = names[f];
+        app::press(finds[f]);  // the view moves; the tables do not change
+        break;
+      }
+      case 27: {
+        flowName = "Pop Out, Pop In with rows changed";
+        app::press(IDC_POPOUT);
+        if (const std::string* f = vm::mem::GET(app::FOLDER + "/popout.csv")) {
+          vm::mem::PUT(app::FOLDER + "/popout.csv", changedRows(*f));
+          app::press(IDC_POPIN);
+        }
+        sc.tables[T_TRIPS] = whole(true);
+        sc.tables[T_STOPTM] = whole(true);
+        sc.tables[T_FREQ] = whole(true);
+        sc.takesNextDay = true;
+        break;
+      }
     }
     return sc;
+  }
+
+  // Days since 1970-01-01 of a civil date, and back.
+  static std::int64_t daysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * static_cast<unsigned>(m + (m > 2 ? -3 : 9)) + 2) / 5 + static_cast<unsigned>(d) - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+  }
+  static void civilFromDays(std::int64_t z, int& y, int& m, int& d) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2));
+  }
+
+  // A popout.csv as a spreadsheet user changes it beyond the times: a stop row given another stop
+  // id, a stop dropped from a trip (XXXXXXX), a stop time neither picked up nor dropped off (XX),
+  // a stop row deleted, or a trip marked DELETE.
+  std::string changedRows(const std::string& file) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < file.size();) {
+      std::size_t end = file.find('\n', at);
+      end = end == std::string::npos ? file.size() : end + 1;
+      lines.push_back(file.substr(at, end - at));
+      at = end;
+    }
+    std::vector<std::size_t> stopRows;
+    std::size_t actionRow = lines.size();
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      if (lines[k].rfind("\"Stop>", 0) == 0) stopRows.push_back(k);
+      if (lines[k].rfind("\"Action-->\"", 0) == 0) actionRow = k;
+    }
+    if (stopRows.empty()) return file;
+    auto cellsOf = [](const std::string& line) {
+      std::vector<std::string> c;
+      std::string body = line.substr(0, line.find_last_not_of("\r\n") + 1);
+      std::size_t at = 0;
+      for (;;) {
+        std::size_t comma = body.find(',', at);
+        c.push_back(body.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+      }
+      return c;
+    };
+    auto join = [](const std::vector<std::string>& c, const std::string& line) {
+      std::string out;
+      for (std::size_t k = 0; k < c.size(); ++k) out += (k ? "," : "") + c[k];
+      std::size_t eol = line.find_last_not_of("\r\n") + 1;
+      return out + line.substr(eol);
+    };
+    std::set<std::size_t> dropped;
+    for (int n = bytes.pick(3); n >= 0; --n) {
+      std::size_t row = stopRows[static_cast<std::size_t>(bytes.pick(static_cast<int>(stopRows.size())))];
+      std::vector<std::string> c = cellsOf(lines[row]);
+      std::vector<std::size_t> codes;  // the code cell of each trip: after the time, from the fourth cell on
+      for (std::size_t k = 3; k < c.size(); k += 2) codes.push_back(k);
+      switch (bytes.pick(5)) {
+        case 0: {  // another stop's id
+          vm::RECNO s = 1 + static_cast<vm::RECNO>(bytes.next() * 256 + bytes.next()) % vm::NSTOP;
+          c[0] = "\"Stop>" + trim(vm::STOP[s].stop_id.raw()) + "\"";
+          log.add("pop file: row " + std::to_string(row + 1) + " given stop " + c[0]);
+          break;
+        }
+        case 1: case 2: {
+          if (codes.empty()) break;
+          std::size_t k = codes[static_cast<std::size_t>(bytes.pick(static_cast<int>(codes.size())))];
+          std::string code = trim(c[k]);
+          if (bytes.chance(50) || code.size() != 7) c[k] = "XXXXXXX";
+          else c[k] = code.substr(0, 2) + "XX" + code.substr(4);
+          log.add("pop file: row " + std::to_string(row + 1) + " cell " + std::to_string(k + 1) + " -> " + c[k]);
+          break;
+        }
+        case 3:
+          dropped.insert(row);
+          log.add("pop file: row " + std::to_string(row + 1) + " deleted");
+          break;
+        default: {
+          if (actionRow == lines.size()) break;
+          std::vector<std::string> a = cellsOf(lines[actionRow]);
+          if (a.size() < 3) break;
+          std::size_t k = 2 + static_cast<std::size_t>(bytes.pick(static_cast<int>(a.size()) - 2));
+          a[k] = "\"DELETE\"";
+          lines[actionRow] = join(a, lines[actionRow]);
+          log.add("pop file: action cell " + std::to_string(k + 1) + " -> DELETE");
+          break;
+        }
+      }
+      lines[row] = join(c, lines[row]);
+    }
+    std::string out;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+      if (!dropped.count(k)) out += lines[k];
+    return out;
+  }
+
+  // Close (the window's close box and Exit alike) with the answers the bytes give. Kept open, the
+  // tables are as they were (a save may have run). Closed, the run ends normally and the feed is
+  // opened again: it holds what was last saved, or what memory held when the close saved or had
+  // nothing to save; no working copy is left to restore.
+  void closeAndReopen() {
+    flowName = "Close and reopen";
+    auto memory = feedImage();
+    const bool unsaved = vm::UNSAVEDEDITS != 0;
+    bool closed = false;
+    try {
+      closed = vm::MAPCLOSE();
+    } catch (const vm::RunError&) {
+      throw;
+    } catch (const vm::RunEnd& e) {
+      if (e.code != 0) throw;
+      closed = true;
+    }
+    const bool savedNow = unsaved && vm::UNSAVEDEDITS == 0;
+    if (savedNow) savedFeed = memory;
+    if (!closed) return;
+    if (!unsaved && memory != savedFeed)
+      throw Failure("3", "the close asked nothing about unsaved edits, yet memory differs from the files: " +
+                             firstDifference(memory, savedFeed));
+    reopened = true;
+    auto fs = app::files();
+    fs.erase("popout.csv");
+    app::load(fs, ports(), boxes);
+    auto loaded = feedImage();
+    const auto& expected = unsaved && !savedNow ? savedFeed : memory;
+    if (loaded != expected)
+      throw Failure("3", std::string("the reopened feed differs from ") + (unsaved && !savedNow ? "the last save" : "memory at the close") +
+                             ": " + firstDifference(expected, loaded));
+    savedFeed = loaded;
+  }
+
+  static std::string firstDifference(const std::multiset<std::string>& want, const std::multiset<std::string>& got) {
+    std::vector<std::string> onlyWant, onlyGot;
+    std::set_difference(want.begin(), want.end(), got.begin(), got.end(), std::back_inserter(onlyWant));
+    std::set_difference(got.begin(), got.end(), want.begin(), want.end(), std::back_inserter(onlyGot));
+    return "expected only \"" + (onlyWant.empty() ? "" : onlyWant[0]) + "\", found only \"" + (onlyGot.empty() ? "" : onlyGot[0]) + "\"";
+  }
+
+  // Define, then apply the restructure into a folder of its own; the restructured feed must load
+  // with no error. The session then goes on from its working copy.
+  void restructure() {
+    app::press(IDC_DEFINERESTRUCTURE);
+    vm::mem::MOUNT(app::RESTRUCTURED);
+    shell.chosen = bytes.chance(85) ? app::RESTRUCTURED + "/agency.txt" : "";
+    app::press(IDC_APPLYRESTRUCTURE);
+    shell.chosen.clear();
+    std::map<std::string, std::string> out;
+    for (const auto& n : app::fileNames())
+      if (n.size() > 4 && n.compare(n.size() - 4, 4, ".txt") == 0)
+        if (const std::string* b = vm::mem::GET(app::RESTRUCTURED + "/" + n)) out[n] = *b;
+    if (!out.count("trips.txt")) return;
+    log.add("restructured feed: " + std::to_string(out.size()) + " files");
+    auto session = app::files();
+    const auto unsaved = vm::UNSAVEDEDITS;
+    app::load(out, ports(), boxes, false, app::RESTRUCTURED);
+    app::load(session, ports(), boxes, false);
+    vm::UNSAVEDEDITS = unsaved;  // the same run goes on
   }
 
   // Save in place; check 3: the files load again with no error and give the same tables.
@@ -899,14 +1351,25 @@ struct Player {
       throw Failure("3", "the saved files load as other tables: in memory only \"" + (onlyMem.empty() ? "" : onlyMem[0]) +
                              "\", in the files only \"" + (onlyFile.empty() ? "" : onlyFile[0]) + "\"");
     }
+    savedFeed = loaded;
   }
 
   // Check 4: a restore of the working copy as a crash would gives the same tables, and its full
   // rebuild of the indexes gives the same orders, groups and lists. The session goes on from it.
-  void checkRestore() {
-    State memory = masked(snapshot());
+  void checkRestore(const State& after) {
+    State memory = masked(after);
     std::string index = indexImage();
-    app::load(app::files(), ports(), boxes);
+    const std::int64_t day = vm::OPERATINGDAY;
+    const vm::DialogDate picked = bar.operatingDay();
+    const auto unsaved = vm::UNSAVEDEDITS;
+    app::load(app::files(), ports(), boxes, false);
+    vm::UNSAVEDEDITS = unsaved;  // the same run goes on: its edits are as unsaved as before
+    // The working copy does not keep the operating day: a restore starts on the feed's own, and
+    // the user picks theirs again.
+    if (vm::OPERATINGDAY != day) {
+      bar.setOperatingDay(picked.year, picked.month, picked.day);
+      vm::RUNNOTIFY(IDC_OPERATINGDAY, vm::NOTIFY_DATECLOSEUP);
+    }
     State restored = masked(snapshot());
     std::string d = firstDiff(memory, restored);
     if (!d.empty()) throw Failure("4", "the restored working copy differs from memory: " + d);
@@ -918,6 +1381,19 @@ struct Player {
       line = line == std::string::npos ? 0 : line + 1;
       throw Failure("4", "an index differs from a full rebuild: kept \"" + index.substr(line, index.find('\n', at) - line) +
                              "\", rebuilt \"" + rebuilt.substr(line, rebuilt.find('\n', at) - line) + "\"");
+    }
+  }
+
+  // Check 5, the boxes: every box the flow showed is one it may show.
+  void checkBoxes() {
+    for (const auto& b : boxes.texts) {
+      bool known = false;
+      for (const ExpectedBoxes& e : EXPECTEDBOXES)
+        for (const char* f : e.flows)
+          if (flowName == f)
+            for (const char* t : e.texts)
+              if (b.find(t) != std::string::npos) known = true;
+      if (!known) throw Failure("5", "a message box the flow did not expect: \"" + b + "\"");
     }
   }
 
@@ -955,8 +1431,24 @@ struct Player {
     }
     std::string check;
     try {
-      app::load(feed, ports(), boxes);
+      static std::map<bool, Image> images;  // the loaded image of each fixture feed, for the process
+      auto im = images.find(generated);
+      if (im == images.end()) {
+        app::load(feed, ports(), boxes);
+        Image taken = takeImage();
+        State loaded = snapshot();
+        std::string loadedText = imageCheckText();
+        putImage(taken, ports());
+        std::string d = firstDiff(loaded, snapshot());
+        if (d.empty() && imageCheckText() != loadedText) d = "the indexes, lists or values";
+        if (!d.empty()) taken.failure = "the loaded image restores otherwise than the load: " + d;
+        im = images.emplace(generated, std::move(taken)).first;
+      } else {
+        putImage(im->second, ports());
+      }
+      if (!im->second.failure.empty()) throw Failure("image", im->second.failure);
       history.push_back(std::string("load the ") + (generated ? "generated" : "sample") + " feed");
+      savedFeed = feedImage();
       while (!bytes.done() && res.flows < maxFlows) {
         log.lines.clear();
         dialogs.closedWith.clear();
@@ -964,13 +1456,19 @@ struct Player {
         boxes.texts.clear();
         if (bytes.chance(30)) selectSome();
         State before = snapshot();
-        int kind = bytes.pick(23);
+        int kind = bytes.pick(28);
+        reopened = false;
         flowName.clear();
         std::string sel = " [route " + (vm::SELROUTENO ? trim(vm::ROUTES[vm::SELROUTENO].route_id.raw()) : std::string("-")) +
                           ", trip " + (selectedTrip() ? trim(vm::TRIPS[selectedTrip()].trip_id.raw()) : std::string("-")) + "]";
         Scope sc;
         try {
           sc = flow(kind);
+        } catch (const Failure&) {
+          std::string entry = flowName + sel;
+          for (const auto& l : log.lines) entry += "\n       " + l;
+          history.push_back(entry);
+          throw;
         } catch (const vm::RunError& e) {
           history.push_back(flowName + sel);
           throw Failure("5", std::string("run-time error: ") + e.what());
@@ -986,12 +1484,15 @@ struct Player {
         if (!dialogs.closedWith.empty() && dialogs.cancels > 0 && dialogs.oks == 0 && flowName != "Save") sc = Scope{};
         for (const auto& b : boxes.texts)
           if (b.find("next day") != std::string::npos) sc.takesNextDay = true;
-        if (flowName == "Save") continue;  // check 3 ran; the session goes on from the files
+        if (std::getenv("SESSION_BOXLOG"))  // a survey of the boxes the flows show, one line each
+          for (const auto& b : boxes.texts) std::fprintf(stderr, "BOX\t%s\t%s\n", flowName.c_str(), b.c_str());
+        checkBoxes();
+        if (flowName == "Save" || reopened) continue;  // check 3 ran; the session goes on from the files
         State after = snapshot();
         checkUnchanged(before, after, sc);
         checkTimes(before, after, sc);
         // A flow that changed nothing wrote nothing to the working copy: no restore to check.
-        if (after.records != before.records || after.headers != before.headers) checkRestore();
+        if (!(after.records == before.records) || after.headers != before.headers) checkRestore(after);
       }
     } catch (const Failure& f) {
       res.failure = report(f.check, f.what());
@@ -1002,8 +1503,10 @@ struct Player {
     } catch (const std::exception& e) {
       res.failure = report("5", std::string("uncaught exception: ") + e.what());
     }
+    std::vector<Suppression> known(std::begin(KNOWN), std::end(KNOWN));
+    known.insert(known.end(), std::begin(KNOWNNEW), std::end(KNOWNNEW));
     if (!res.failure.empty())
-      for (const Suppression& s : KNOWN)
+      for (const Suppression& s : known)
         if (flowName.find(s.flow) != std::string::npos &&
             res.failure.substr(0, res.failure.find('\n')).find(s.pattern) != std::string::npos) {
           res.suppressed = std::string(s.reason) + " [" + res.failure.substr(0, res.failure.find('\n')) + "]";
@@ -1106,3 +1609,9 @@ const std::vector<std::pair<std::string, std::string>>& GENERATEDFEED() {
 }
 
 }  // namespace vmsession
+
+// The address sanitizer clears the shadow of a large block by mapping it afresh, one system call
+// and a flush of every processor's address cache for each buffer of a megabyte; the player's
+// sessions write the working copy through such buffers many times a flow. Clearing the shadow
+// with stores instead finds the same faults at a fraction of the time.
+extern "C" const char* __asan_default_options() { return "clear_shadow_mmap_threshold=67108864"; }
