@@ -6,6 +6,7 @@
 #include "load/load_table.h"
 #include "load/restore.h"
 #include "feed/tables.h"
+#include "save/savegtfs.h"
 #include "save/sidefile.h"
 #include "port/messages.h"
 
@@ -135,6 +136,8 @@ void READGTFS() {
   // chain runs and ends with ENDOFLOADCHECK instead of the text load below.
   switch (RESTOREWORKINGCOPY()) {
     case RestoreOutcome::Restored:
+      // The restored tables hold edits the feed's text files may lack: the close offers the save.
+      UNSAVEDEDITS = 1;
       ENDOFLOADCHECK();
       SIDEFILEPENDING = 1;
       return;

@@ -81,6 +81,7 @@ class RoundTripTest : public vmtest::CoreTest, public ::testing::WithParamInterf
 
 TEST_P(RoundTripTest, SavingWithoutEditsKeepsEveryValue) {
   load();
+  EXPECT_EQ(UNSAVEDEDITS, 0);  // a text load has nothing unsaved
   auto loaded = state();
   UNSAVEDEDITS = 1;
   save();
@@ -109,7 +110,7 @@ TEST_P(RoundTripTest, ACrashedRunIsRestoredWhole) {
   EXPECT_EQ(msg.shown[0].text.rfind("Previous run of Velomark was unexpectedly ended.", 0), 0u);
   EXPECT_EQ(vmtest::DIFFTABLES(state(), loaded), "");
   EXPECT_EQ(TRIPBYID(TRIPS[1].trip_id.view()), 1);  // the indexes are built
-  UNSAVEDEDITS = 1;
+  EXPECT_EQ(UNSAVEDEDITS, 1);  // the restored edits are offered for saving at the close
   save();
   EXPECT_EQ(texts(), saved);
 }
