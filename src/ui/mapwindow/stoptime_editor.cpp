@@ -324,7 +324,9 @@ void stopTimeDialog(bool add, const StopTimeEntry& picked) {
     CLEARCANDIDATES();
     // Overlay entry k from the stop of estimate place p (entry 1 before, 3 after the new stop).
     auto fromPlace = [&](int k, int p, const char* none) {
-      const std::string desc = "beststop(" + std::to_string(p) + ")";
+      std::string desc = "beststop(";  // built in steps: g++ 12 warns wrongly on "..." + to_string()
+      desc += std::to_string(p);
+      desc += ')';
       if (est.BESTSTOP[p] == 0) {
         ADDSTOPTMSTOPIDS[k] = none;
         ADDSTOPTMDESC[k] = desc + "=0";
