@@ -256,6 +256,82 @@ TEST_F(StopTimeTest, AGroupEditNeverLeavesADepartureBeforeItsArrival) {
   }
 }
 
+// A group change moves the other trips by the selected trip's change from the reference stop time;
+// where their running times differ that can put a trip's new time out of order with the stop
+// times around it, or before midnight. The whole change is then refused, naming the trip, and no
+// trip changes. A trip may run backwards only where the selected trip does too, as the user
+// accepted it there as the next day.
+TEST_F(StopTimeTest, AGroupChangeThatWouldPutAnotherTripOutOfOrderIsRefused) {
+  dir.write("stop_times.txt",
+            "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n"
+            "T1,08:00:00,08:00:00,A,1\nT1,08:10:00,08:10:00,B,2\nT1,08:40:00,08:40:00,C,3\nT1,08:50:00,08:50:00,D,4\n"
+            "T2,09:00:00,09:00:00,A,1\nT2,09:10:00,09:10:00,B,2\nT2,09:20:00,09:20:00,C,3\nT2,09:30:00,09:30:00,D,4\n"
+            "T3,10:00:00,10:00:00,A,1\nT3,10:05:00,10:05:00,B,2\nT3,10:10:00,10:10:00,C,3\nT3,10:20:00,10:20:00,D,4\n");
+  struct Case {
+    const char* name;
+    const char* selected;
+    bool add;
+    const char* stop;  // Add: the new stop; Edit: the stop of the edited stop time
+    int seq, refseq;   // DLGSEQ and REFSEQ
+    float time;        // the new arrival and departure
+    float delay;
+    const char* refused;  // the trip named, or nullptr when the change is stored
+    bool midnight;        // refused for a time before midnight, else for the order
+  } cases[] = {
+      // Z as a new first stop 5 minutes before T2's A, shifted from C (the reference the automatic
+      // estimate chose before the anchor moved): T1's slow B-C leg puts Z after T1's A.
+      {"new first stop, reference further along", "T2", true, "Z", 1, 3, hms(8, 55), 0, "T1", false},
+      // B 9 minutes later: T3's short B-C leg puts B after T3's C.
+      {"edit overtakes the next stop time", "T2", false, "B", 2, 2, hms(9, 19), 0, "T3", false},
+      // A new first stop at 00:05 on the 10:00 trip: the 08:00 trip would start the day before.
+      {"before midnight", "T3", true, "Z", 1, 1, hms(0, 5), 0, "T1", true},
+      // A delay that moves the following stop times of the trip below midnight.
+      {"delay before midnight", "T1", false, "A", 1, 1, hms(8, 0), -500.0f, "T1", true},
+      // X at 09:05 after B (09:10) in T2, which the user took as the next day: the other trips
+      // follow the selected one.
+      {"next day in the selected trip too", "T2", true, "X", 3, 2, hms(9, 5), 0, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reload();
+    selectTrip(c.selected);
+    ASSERT_EQ(NTRIPSEL, 3);
+    entry.NEWSTOPNO = stop(c.stop);
+    entry.STOPOCCURRENCE = 1;
+    entry.NEWSTOPTMREC = c.add ? 0 : at(c.selected, c.stop);
+    entry.DLGSEQ = static_cast<std::int16_t>(c.seq);
+    entry.REFSEQ = static_cast<std::int16_t>(c.refseq);
+    const RECNO ref = FINDSTOPTM(trip(c.selected), c.refseq);
+    entry.REFARR = STOPTM[ref].arrival_time;
+    entry.REFDEP = STOPTM[ref].departure_time;
+    entry.NEWARR = entry.NEWDEP = c.time;
+    entry.DownstreamDelay = c.delay;
+    entry.NEWPICKUP = entry.NEWDROPOFF = 0;
+    const RECNO before = NSTOPTM;
+    std::vector<StopTmRec> kept;
+    for (RECNO k = 1; k <= NSTOPTM; ++k) kept.push_back(STOPTM[k]);
+    if (c.refused) {
+      msg.expect(MsgAnswer::OK,
+                 std::string("Trip ") + c.refused +
+                     (c.midnight ? " would get a time before midnight of its service day."
+                                 : " would get a stop time out of order with the stop times around it.") +
+                     " No trip changed, " + (c.add ? "new stop_time not saved" : "stop_time not changed"),
+                 "Error", MsgIcon::Error);
+      EXPECT_FALSE(STORESTOPTIME(entry, c.add, true));
+      msg.expectAllAnswered();
+      EXPECT_EQ(NSTOPTM, before);
+      for (RECNO k = 1; k <= NSTOPTM; ++k)
+        EXPECT_EQ(std::memcmp(&STOPTM[k], &kept[static_cast<std::size_t>(k - 1)], sizeof(StopTmRec)), 0) << k;
+      EXPECT_EQ(UNSAVEDEDITS, 0);
+    } else {
+      EXPECT_TRUE(STORESTOPTIME(entry, c.add, true));
+      EXPECT_TRUE(msg.shown.empty());
+      EXPECT_EQ(pattern("T1"), "ABXCD");
+      EXPECT_EQ(pattern("T3"), "ABXCD");
+    }
+  }
+}
+
 // The stop_sequence values a save writes for each trip, as "trip:v,v,...;" in file order.
 std::string savedSequences(TempDir& dir, ScriptedMessageBox& msg) {
   SAVEMODE = 1;

@@ -1,8 +1,10 @@
 // The store of an accepted stop-time dialog, the deletion of stop times, and the rebuild of the
 // orders, trip groups and selectors that follows either.
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/runtime.h"
 #include "feed/tables.h"
 #include "index/keys.h"
 #include "index/sellists.h"
@@ -75,10 +77,16 @@ bool STORESTOPTIME(const StopTimeEntry& e, bool add, bool allTrips) {
   // The selected trip's change of departure and of arrival from its reference stop time.
   const float shiftDep = e.NEWDEP - refDep, shiftArr = e.NEWARR - refArr;
   const RECNO chosen = e.NEWSTOPTMREC;
-  bool full = false;
-  std::vector<RECNO> changed;
+
+  // First every processed trip's times and record are worked out and checked; only when every
+  // trip passes is anything written, so a refused change leaves the whole group as it was.
+  struct Plan {
+    RECNO trip;
+    RECNO rec;  // Edit: the stop time changed; Add: 0 (a record is created)
+    float arr, dep;
+  };
+  std::vector<Plan> plans;
   int second = 0;  // the second-stop question: 0 not asked, 1 Yes, 2 No
-  SAVEGTFSBINARY(11, 0);
   for (std::int32_t k = 1; k <= NTRIPSEL; ++k) {
     if (!allTrips && k != TRIPSELPOS) continue;
     const RECNO trip = TRIPSELLISTNO[k];
@@ -100,16 +108,70 @@ bool STORESTOPTIME(const StopTimeEntry& e, bool add, bool allTrips) {
       // trip without it is left as it is.
       rec = chosen >= 1 && chosen <= NSTOPTM && STOPTM[chosen].STOPTM_TRIPNO == trip ? chosen : served;
       if (rec < 1) continue;
-    } else {
-      if (served >= 1) {
-        if (second == 0) {
-          LONGMESSAGE =
-              "This stop is already served on this trip. Is it OK to serve this stop a second time during this "
-              "trip? Answer Yes to make a second stop or No cancel the add stop_time function.";
-          second = SHOWBOX(LONGMESSAGE, "Question", MsgIcon::Warning, MsgButtons::YesNo) == MsgAnswer::Yes ? 1 : 2;
-        }
-        if (second == 2) continue;
+    } else if (served >= 1) {
+      if (second == 0) {
+        LONGMESSAGE =
+            "This stop is already served on this trip. Is it OK to serve this stop a second time during this "
+            "trip? Answer Yes to make a second stop or No cancel the add stop_time function.";
+        second = SHOWBOX(LONGMESSAGE, "Question", MsgIcon::Warning, MsgButtons::YesNo) == MsgAnswer::Yes ? 1 : 2;
       }
+      if (second == 2) continue;
+    }
+    plans.push_back({trip, rec, arr, dep});
+  }
+  if (plans.empty()) return false;
+
+  // The neighbours of the new or edited stop time in a trip: the stop time before it and the one
+  // after it, as they are before this store.
+  auto neighbours = [&](const Plan& p) {
+    const std::int32_t at = add ? e.DLGSEQ : STOPTM[p.rec].STOPTM_SEQ;
+    const RECNO before = at > 1 ? FINDSTOPTM(p.trip, at - 1) : 0;
+    const RECNO after = FINDSTOPTM(p.trip, add ? at : at + 1);
+    return std::pair<RECNO, RECNO>{before, after};
+  };
+  // Whether the times run backwards at the stop time's place: earlier than the departure before
+  // it, or departing after the following arrival as the delay moves it.
+  auto backwards = [&](const Plan& p, float arr, float dep) {
+    const auto [before, after] = neighbours(p);
+    const bool early = before >= 1 && (arr < STOPTM[before].departure_time || dep < STOPTM[before].departure_time);
+    const bool late = after >= 1 && dep > STOPTM[after].arrival_time + e.DownstreamDelay;
+    return std::pair<bool, bool>{early, late};
+  };
+  // The selected trip's times were accepted by the dialog, including a time the user chose to
+  // take as the next day; another trip may run backwards only where the selected trip does too.
+  std::pair<bool, bool> own{false, false};
+  for (const Plan& p : plans)
+    if (p.trip == SELECTEDTRIP()) own = backwards(p, e.NEWARR, e.NEWDEP);
+  const char* const notSaved = add ? "new stop_time not saved" : "stop_time not changed";
+  auto refuse = [&](RECNO trip, const char* what) {
+    MESSAGE = "Trip " + std::string(TRIMBOTH(TRIPS[trip].trip_id.raw())) + what + " No trip changed, " + notSaved;
+    SHOWBOX(MESSAGE, "Error", MsgIcon::Error);
+    return false;
+  };
+  for (const Plan& p : plans) {
+    if (p.arr < 0.0f || p.dep < 0.0f) return refuse(p.trip, " would get a time before midnight of its service day.");
+    // The following stop times move by the delay: none may fall below midnight either.
+    const std::int32_t from = add ? e.DLGSEQ : STOPTM[p.rec].STOPTM_SEQ + 1;
+    if (e.DownstreamDelay < 0.0f)
+      for (std::int32_t s = from; s <= 99999; ++s) {
+        const RECNO f = FINDSTOPTM(p.trip, s);
+        if (f < 1) break;
+        if (STOPTM[f].arrival_time + e.DownstreamDelay < 0.0f || STOPTM[f].departure_time + e.DownstreamDelay < 0.0f)
+          return refuse(p.trip, " would get a time before midnight of its service day.");
+      }
+    if (p.trip == SELECTEDTRIP()) continue;
+    const auto [early, late] = backwards(p, p.arr, p.dep);
+    if ((early && !own.first) || (late && !own.second))
+      return refuse(p.trip, " would get a stop time out of order with the stop times around it.");
+  }
+
+  bool full = false;
+  std::vector<RECNO> changed;
+  SAVEGTFSBINARY(11, 0);
+  for (const Plan& p : plans) {
+    const RECNO trip = p.trip;
+    RECNO rec = p.rec;
+    if (add) {
       if (full) continue;
       if (NSTOPTM >= MAXSTOPTM) {
         full = true;  // said once per store; no further trip gets a record
@@ -139,8 +201,8 @@ bool STORESTOPTIME(const StopTimeEntry& e, bool add, bool allTrips) {
       from = STOPTM[rec].STOPTM_SEQ + 1;
     }
     StopTmRec& st = STOPTM[rec];
-    st.arrival_time = arr;
-    st.departure_time = dep;
+    st.arrival_time = p.arr;
+    st.departure_time = p.dep;
     st.pickup_type = static_cast<std::int8_t>(e.NEWPICKUP);
     st.drop_off_type = static_cast<std::int8_t>(e.NEWDROPOFF);
     UNSAVEDEDITS = 1;
