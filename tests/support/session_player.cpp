@@ -81,8 +81,12 @@ struct ExpectedBoxes {
   std::vector<const char*> texts;
 };
 const char* const LOADWARNING = "one more than a trip pattern holds";  // the 1,500-stop trip of the generated feed, at every load
+// The save's questions, and its refusals of tables that would write a feed that does not load again
+// (a time before midnight after an earlier shift; a trip whose service only deleted records held).
 const char* const SAVEBOXES[] = {"Question:  OK to save edited GTFS in ", "Question:  OK to save existing GTFS to backup with extension",
-                                 "Warning: Backup creation stopped by user.", "Warning: GTFS save stopped by user."};
+                                 "Warning: Backup creation stopped by user.", "Warning: GTFS save stopped by user.",
+                                 "which a GTFS file cannot hold.  Please correct the trip's times and save again.",
+                                 "which no calendar or calendar date record holds."};
 const ExpectedBoxes EXPECTEDBOXES[] = {
     {{"Add Stop Times", "Edit Stop Times", "Delete Stop Times"},
      {"Information: No trip was selected for stop_time ", "Information: No stops in the selected area.",
@@ -101,9 +105,11 @@ const ExpectedBoxes EXPECTEDBOXES[] = {
       " already exists. Please try again with an unused trip_id", "Returning to the trip dialogue for correction.",
       "Question: Stop times from ", "Warning: No service id, was entered.",
       "Warning: Service id specified for this trip does not run on the operating day."}},
-    {{"Delete Trip(s)", "Delete Route"}, {}},
+    {{"Delete Trip(s)"}, {"Information:  No trip selected to restore. No action taken.", "Information:  restoring trip "}},
+    {{"Delete Route"}, {"Information:  No route selected to restore. No action taken."}},
     {{"Delete Freq."},
      {"Information: No existing or deleted frequency records for the selected route",
+      "Information:  No frequency was picked to delete.", "Information:  No frequencies are available to delete",
       "Information:  No frequency was picked to restore."}},
     {{"Route editor"},
      {"Error: Route_id cannot be left blank.", "Error: Select a route in the drop down list",
@@ -124,7 +130,7 @@ const ExpectedBoxes EXPECTEDBOXES[] = {
     {{"Pop Out, Pop In with cells changed", "Pop Out, Pop In with rows changed"},
      {"Information: Please select a route and tripgroup before using the Pop Out function",
       "Question: This trip group has associated frequency records.", " errors found in pop in file."}},
-    {{"Save"}, {SAVEBOXES[0], SAVEBOXES[1], SAVEBOXES[2], SAVEBOXES[3], LOADWARNING}},
+    {{"Save"}, {SAVEBOXES[0], SAVEBOXES[1], SAVEBOXES[2], SAVEBOXES[3], SAVEBOXES[4], SAVEBOXES[5], LOADWARNING}},
     {{"Add Stop", "Edit Stop"},
      {". Returning to the stop dialogue for correction.", "Information: Click on desired new stop location.",
       "Information: No stops in the selected area."}},
@@ -136,10 +142,10 @@ const ExpectedBoxes EXPECTEDBOXES[] = {
       ". Returning to the transfer dialogue for ", "Information:  No stops occured within the selected area.",
       "Information: No coded transfers in the selected area."}},
     {{"Close and reopen"},
-     {"Closing Velomark: ", SAVEBOXES[0], SAVEBOXES[1], SAVEBOXES[2], SAVEBOXES[3], LOADWARNING}},
+     {"Closing Velomark: ", SAVEBOXES[0], SAVEBOXES[1], SAVEBOXES[2], SAVEBOXES[3], SAVEBOXES[4], SAVEBOXES[5], LOADWARNING}},
     {{"Restructure"},
      {"Question: Restructured file to be saved to directory: ", "Information: No output location selected",
-      "Warning: Restructured GTFS save stopped by user.", LOADWARNING,
+      "Warning: Restructured GTFS save stopped by user.", SAVEBOXES[4], SAVEBOXES[5], LOADWARNING,
       // the session going on from its working copy
       "Question: Previous run of Velomark was unexpectedly ended."}},
     {{"Find Transfer"}, {"Information: No existing transfer records to edit."}},
@@ -491,6 +497,7 @@ struct Records {
 
 struct State {
   std::vector<std::string> headers;  // per table: the header after its count
+  std::vector<std::vector<std::int64_t>> flags;  // per table: the values of those header items
   std::vector<Records> records;      // per table: record images, 1-based at [k-1]
   std::vector<SideImage> side;
 };
@@ -502,6 +509,10 @@ State snapshot() {
     std::string h;
     for (std::size_t i = 1; i < w.header.size(); ++i) h.append(static_cast<const char*>(w.header[i].p), w.header[i].n);
     s.headers.push_back(h);
+    std::vector<std::int64_t> items;
+    for (std::size_t i = 1; i < w.header.size(); ++i)
+      items.push_back(vm::WCINT(static_cast<const char*>(w.header[i].p), w.header[i].n));
+    s.flags.push_back(std::move(items));
     Records recs;
     recs.body = w.body;
     recs.blob.assign(static_cast<std::size_t>(w.count()) * w.body, '\0');
@@ -580,7 +591,17 @@ struct TableScope {
 struct Scope {
   std::map<int, TableScope> tables;
   bool takesNextDay = false;
+  bool saved = false;  // a save completed: it raises the column presence flags of values the records hold
 };
+
+// Whether header item `i` (after the count) of table `t` is a column presence flag: not the
+// working-copy mark that ends every header, nor a table's file-found value that only a load sets.
+bool presenceFlag(int t, std::size_t i) {
+  const vm::WcTable& w = vm::WCTABLE(t);
+  if (i + 1 >= w.header.size() - 1) return false;
+  const void* p = w.header[i + 1].p;
+  return p != &vm::FREQFILEFOUND && p != &vm::XFERFILEFOUND && p != &vm::PNRFILEFOUND;
+}
 
 template <class R>
 const R& as(std::string_view img) { return *reinterpret_cast<const R*>(img.data()); }
@@ -602,8 +623,14 @@ void checkUnchanged(const State& a, const State& b, const Scope& scope) {
     const char* name = vm::WCTABLE(t).name;
     auto sc = scope.tables.find(t);
     const TableScope* ts = sc == scope.tables.end() ? nullptr : &sc->second;
-    if (a.headers[static_cast<std::size_t>(t)] != b.headers[static_cast<std::size_t>(t)] && !(ts && ts->header))
-      throw Failure("1", std::string(name) + ": header differs (column presence or counts of the load)");
+    if (a.headers[static_cast<std::size_t>(t)] != b.headers[static_cast<std::size_t>(t)] && !(ts && ts->header)) {
+      const auto& fa = a.flags[static_cast<std::size_t>(t)];
+      const auto& fb = b.flags[static_cast<std::size_t>(t)];
+      for (std::size_t i = 0; i < fa.size(); ++i)
+        if (fa[i] != fb[i] && !(scope.saved && presenceFlag(t, i) && fa[i] == 0 && fb[i] == 1))
+          throw Failure("1", std::string(name) + ": header differs (column presence or counts of the load): item " +
+                                 std::to_string(i + 1) + " " + std::to_string(fa[i]) + " -> " + std::to_string(fb[i]));
+    }
     const auto& ra = a.records[static_cast<std::size_t>(t)];
     const auto& rb = b.records[static_cast<std::size_t>(t)];
     if (rb.size() < ra.size() && !(ts && ts->shrink))
@@ -913,6 +940,11 @@ struct Player {
   std::vector<std::string> history;  // every flow played, with what it showed
   std::multiset<std::string> savedFeed;  // the feed as its text files hold it (after the load or the last save)
   bool reopened = false;                 // the flow closed the feed and opened it again
+  bool closeSaved = false;               // the close saved the feed
+  // A save kept open raised presence flags that the working copy gets only with the next write of
+  // each table; a restore may hold them lower until then (any later save raises them again from the
+  // records). Cleared by every reload of the files.
+  bool flagsAheadOfCopy = false;
   std::string flowName;
 
   vm::Ports ports() { return vm::Ports{&boxes, &bar, &progress, &shell, &mainwin, &dialogs}; }
@@ -1134,7 +1166,10 @@ struct Player {
         log.add("operating day " + std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day));
         break;
       }
-      case 24: closeAndReopen(); break;
+      case 24:
+        closeAndReopen();
+        sc.saved = closeSaved;  // kept open after its save: the flags that save raised stay
+        break;
       case 25: {
         flowName = "Restructure";
         TableScope r = whole(false);
@@ -1291,8 +1326,13 @@ struct Player {
       closed = true;
     }
     const bool savedNow = unsaved && vm::UNSAVEDEDITS == 0;
+    closeSaved = savedNow;
     if (savedNow) savedFeed = memory;
-    if (!closed) return;
+    if (!closed) {
+      flagsAheadOfCopy = flagsAheadOfCopy || savedNow;
+      return;
+    }
+    flagsAheadOfCopy = false;
     if (!unsaved && memory != savedFeed)
       throw Failure("3", "the close asked nothing about unsaved edits, yet memory differs from the files: " +
                              firstDifference(memory, savedFeed));
@@ -1348,6 +1388,7 @@ struct Player {
     fs.erase("sidevalues.bin");
     fs.erase("popout.csv");
     app::load(fs, ports(), boxes);
+    flagsAheadOfCopy = false;
     auto loaded = feedImage();
     if (loaded != memory) {
       std::vector<std::string> onlyMem, onlyFile;
@@ -1376,6 +1417,15 @@ struct Player {
       vm::RUNNOTIFY(IDC_OPERATINGDAY, vm::NOTIFY_DATECLOSEUP);
     }
     State restored = masked(snapshot());
+    if (flagsAheadOfCopy)
+      for (int t = 0; t < vm::WC_SERVICES; ++t) {
+        const auto& fm = memory.flags[static_cast<std::size_t>(t)];
+        const auto& fr = restored.flags[static_cast<std::size_t>(t)];
+        bool lower = fm != fr;
+        for (std::size_t i = 0; i < fm.size() && lower; ++i)
+          lower = fm[i] == fr[i] || (presenceFlag(t, i) && fm[i] == 1 && fr[i] == 0);
+        if (lower) restored.headers[static_cast<std::size_t>(t)] = memory.headers[static_cast<std::size_t>(t)];
+      }
     std::string d = firstDiff(memory, restored);
     if (!d.empty()) throw Failure("4", "the restored working copy differs from memory: " + d);
     std::string rebuilt = indexImage();
