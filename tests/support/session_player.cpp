@@ -61,10 +61,6 @@ const Suppression KNOWN[] = {
     // Intended: an insert that does not fit between its neighbours' loaded values renumbers its trip.
     {"Add Stop Times", "STOPTM_LOADSEQ", "intended: an insert without room renumbers its trip"},
     {"Add Stop Times", "stop_sequence", "intended: an insert without room renumbers its trip"},
-    {"Pop", "", "open: an untouched Pop In still changes some trips (TRIP_POPOUT, the 1,500-stop trip's working order)"},
-    // Open findings of this player, recorded for a fix (not known elsewhere):
-    {"Calendar", "TRIP_ACTIVE", "open: a calendar or calendar-date edit leaves trip activity unlike a full rebuild"},
-    {"Calendar", "services record", "open: a calendar or calendar-date edit leaves the service list unlike a full rebuild"},
 };
 
 // Open findings of the newer flows and of the box check, kept apart from the list above.
@@ -730,6 +726,9 @@ State masked(State s) {
     vm::TripRec t;
     std::memcpy(&t, tr.at(k), sizeof t);
     t.TRIP_GROUP = 0;
+    // Pop Out's mark of the trips it wrote as columns: it reaches the working copy only with the
+    // next write of the trips table, and nothing reads it.
+    t.TRIP_POPOUT = 0;
     std::memcpy(tr.at(k), &t, sizeof t);
   }
   Records& ro = s.records[T_ROUTES];
@@ -1061,7 +1060,12 @@ struct Player {
       case 6: {
         flowName = "Delete Trip(s)";
         auto ts = recordsOf({}, false);
+        // The selected route's trips and the selected trip's group (the selectors may name a trip
+        // of another route), and any deleted trip: the restore list holds those of every route.
         auto trips = routeTrips(route);
+        for (vm::RECNO t : groupTrips(trip)) trips.insert(t);
+        for (vm::RECNO t = 1; t <= vm::NTRIPS; ++t)
+          if (vm::TRIPS[t].TRIP_DELETED == 1) trips.insert(t);
         ts.records = [trips](std::int64_t k, std::string_view) { return trips.count(k) > 0; };
         ts.only = {"TRIP_DELETED"};
         sc.tables[T_TRIPS] = ts;
@@ -1096,13 +1100,16 @@ struct Player {
       case 13: flowName = "Frequency editor"; addOrEdit(T_FREQ, IDC_ADDFREQ, IDC_EDITFREQ); break;
       case 14: {
         flowName = "Pop Out, Pop In untouched";
-        app::press(IDC_POPOUT);
+        // A time kept earlier than the one before it (a stop time the user took as the next day) is
+        // written as its clock time and read back as the next day: those trips' times may move.
+        sc.tables[T_STOPTM] = tripStopTimes(tripsTakingNextDay(), {"departure_time", "arrival_time"}, false);
+        popOut();
         if (vm::mem::GET(app::FOLDER + "/popout.csv")) app::press(IDC_POPIN);
         break;
       }
       case 15: {
         flowName = "Pop Out, Pop In with cells changed";
-        app::press(IDC_POPOUT);
+        popOut();
         const std::string* f = vm::mem::GET(app::FOLDER + "/popout.csv");
         if (f) {
           std::string file = *f;
@@ -1191,7 +1198,7 @@ struct Player {
       }
       case 27: {
         flowName = "Pop Out, Pop In with rows changed";
-        app::press(IDC_POPOUT);
+        popOut();
         if (const std::string* f = vm::mem::GET(app::FOLDER + "/popout.csv")) {
           vm::mem::PUT(app::FOLDER + "/popout.csv", changedRows(*f));
           app::press(IDC_POPIN);
@@ -1204,6 +1211,28 @@ struct Player {
       }
     }
     return sc;
+  }
+
+  // Pop Out, with no pop file of an earlier Pop Out left: a refused Pop Out leaves none to read in.
+  void popOut() {
+    vm::mem::ERASE(app::FOLDER + "/popout.csv");
+    app::press(IDC_POPOUT);
+  }
+
+  // The trips whose times decrease somewhere along their stop order.
+  static std::set<vm::RECNO> tripsTakingNextDay() {
+    std::set<vm::RECNO> out;
+    for (vm::RECNO t = 1; t <= vm::NTRIPS; ++t) {
+      float last = -1e9f;
+      for (std::int32_t q = 1; q <= 5000; ++q) {
+        vm::RECNO k = vm::FINDSTOPTM(t, q);
+        if (k < 1) break;
+        const vm::StopTmRec& s = vm::STOPTM[k];
+        if (s.arrival_time + 1e-3f < last || s.departure_time + 1e-3f < s.arrival_time) { out.insert(t); break; }
+        last = s.departure_time;
+      }
+    }
+    return out;
   }
 
   // Days since 1970-01-01 of a civil date, and back.
@@ -1410,11 +1439,15 @@ struct Player {
     const auto unsaved = vm::UNSAVEDEDITS;
     app::load(app::files(), ports(), boxes, false);
     vm::UNSAVEDEDITS = unsaved;  // the same run goes on: its edits are as unsaved as before
-    // The working copy does not keep the operating day: a restore starts on the feed's own, and
-    // the user picks theirs again.
+    // The working copy does not keep the operating day: a restore chooses the starting day again
+    // from the calendars. The session's day is put back, and what follows the day rebuilt as a
+    // change of the day does.
     if (vm::OPERATINGDAY != day) {
       bar.setOperatingDay(picked.year, picked.month, picked.day);
-      vm::RUNNOTIFY(IDC_OPERATINGDAY, vm::NOTIFY_DATECLOSEUP);
+      vm::OPERATINGDAY = day;
+      vm::UPDATESERVICE();
+      vm::BUILDTRIPGROUPS();
+      vm::LOADROUTEOPTIONS();
     }
     State restored = masked(snapshot());
     if (flagsAheadOfCopy)
