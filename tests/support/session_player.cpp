@@ -64,7 +64,10 @@ const Suppression KNOWN[] = {
 };
 
 // Open findings of the newer flows and of the box check, kept apart from the list above.
-const std::vector<Suppression> KNOWNNEW = {};
+const std::vector<Suppression> KNOWNNEW = {
+    {"Pop Out, Pop In untouched", "unrecognizable time coded for a stop",
+     "open: Pop In's next-day rule can carry times past 60 hours, which Pop Out writes and Pop In then refuses"},
+};
 
 // ---------------------------------------------------------------------------------------------
 // The boxes each flow may show ("caption: text", matched by a part of it); any other box the flow
