@@ -1496,7 +1496,7 @@ struct Player {
           bool tooLong = true;
           int errors = 0;
           while (std::getline(lines, line))
-            if (!trim(line).empty()) {
+            if (line.erase(line.find_last_not_of("\r") + 1), !trim(line).empty()) {
               ++errors;
               tooLong = tooLong && line.rfind("ERROR, trip has more stop times than a pop out file can show", 0) == 0;
             }
