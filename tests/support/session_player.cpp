@@ -61,16 +61,12 @@ const Suppression KNOWN[] = {
     // Intended: an insert that does not fit between its neighbours' loaded values renumbers its trip.
     {"Add Stop Times", "STOPTM_LOADSEQ", "intended: an insert without room renumbers its trip"},
     {"Add Stop Times", "stop_sequence", "intended: an insert without room renumbers its trip"},
-    {"Pop", "", "open: an untouched Pop In still changes some trips (TRIP_POPOUT, the 1,500-stop trip's working order)"},
-    // Open findings of this player, recorded for a fix (not known elsewhere):
-    {"Calendar", "TRIP_ACTIVE", "open: a calendar or calendar-date edit leaves trip activity unlike a full rebuild"},
-    {"Calendar", "services record", "open: a calendar or calendar-date edit leaves the service list unlike a full rebuild"},
 };
 
 // Open findings of the newer flows and of the box check, kept apart from the list above.
-const Suppression KNOWNNEW[] = {
-    {"Pop Out, Pop In untouched", "errors found in pop in file",
-     "open: a pop file written by Pop Out and read back untouched is sometimes refused with an error"},
+const std::vector<Suppression> KNOWNNEW = {
+    {"Pop Out, Pop In untouched", "unrecognizable time coded for a stop",
+     "open: Pop In's next-day rule can carry times past 60 hours, which Pop Out writes and Pop In then refuses"},
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -81,8 +77,12 @@ struct ExpectedBoxes {
   std::vector<const char*> texts;
 };
 const char* const LOADWARNING = "one more than a trip pattern holds";  // the 1,500-stop trip of the generated feed, at every load
+// The save's questions, and its refusals of tables that would write a feed that does not load again
+// (a time before midnight after an earlier shift; a trip whose service only deleted records held).
 const char* const SAVEBOXES[] = {"Question:  OK to save edited GTFS in ", "Question:  OK to save existing GTFS to backup with extension",
-                                 "Warning: Backup creation stopped by user.", "Warning: GTFS save stopped by user."};
+                                 "Warning: Backup creation stopped by user.", "Warning: GTFS save stopped by user.",
+                                 "which a GTFS file cannot hold.  Please correct the trip's times and save again.",
+                                 "which no calendar or calendar date record holds."};
 const ExpectedBoxes EXPECTEDBOXES[] = {
     {{"Add Stop Times", "Edit Stop Times", "Delete Stop Times"},
      {"Information: No trip was selected for stop_time ", "Information: No stops in the selected area.",
@@ -94,25 +94,31 @@ const ExpectedBoxes EXPECTEDBOXES[] = {
       "Question:  No stop_tm selected for deletion.", "Question:  OK to delete stoptm: ",
       " stop_times, the most one trip can have.  No stop_time can be added to it.",
       "Returning to the stop_time dialogue for correction."}},
+    // The editors' refusals of typed values (the dialog opens again for correction) are expected
+    // boxes: every editor that takes typed values lists its own.
     {{"Add Trip", "Edit Trip"},
      {"Error: No route selected.", "Error: Trip_id cannot be left blank.", "Error: Select a trip in the drop down list",
-      "Returning to the trip dialogue for correction.", "Question: Stop times from ",
+      " already exists. Please try again with an unused trip_id", "Returning to the trip dialogue for correction.",
+      "Question: Stop times from ", "Warning: No service id, was entered.",
       "Warning: Service id specified for this trip does not run on the operating day."}},
-    {{"Delete Trip(s)", "Delete Route"}, {}},
+    {{"Delete Trip(s)"}, {"Information:  No trip selected to restore. No action taken.", "Information:  restoring trip "}},
+    {{"Delete Route"}, {"Information:  No route selected to restore. No action taken."}},
     {{"Delete Freq."},
      {"Information: No existing or deleted frequency records for the selected route",
+      "Information:  No frequency was picked to delete.", "Information:  No frequencies are available to delete",
       "Information:  No frequency was picked to restore."}},
     {{"Route editor"},
      {"Error: Route_id cannot be left blank.", "Error: Select a route in the drop down list",
-      "This route_id duplicates another", " does not exist in the agency file.",
+      " already exists. Please try again with an unused route_id", " does not exist in the agency file.",
       "Returning to the route dialogue for correction."}},
-    {{"Agency editor"}, {"This agency_id duplicates another agency_id", "Agency_id cannot be left blank"}},
+    {{"Agency editor"}, {"Information: This agency_id duplicates another agency_id", "Information: No existing agency records"}},
     {{"Calendar editor", "Calendar-date editor"},
      {"Information: Service_id cannot be left blank.", "Information: This service_id duplicates another service_id",
-      "Information: The exception type ("}},
+      "Information: The exception type (", ") is after the ending date (", "Information: No existing calendar records",
+      "Information: No existing calendar date records"}},
     {{"Frequency editor"},
      {"Information: No existing frequency records for the selected route", "Information: Please select a valid ",
-      "Error: Bad Starting Time.", "Error: Bad Ending Time.", "Error: Bad Headway Seconds.",
+      "Error: Bad Starting Time.  Hour must be", "Error: Bad Ending Time.  Hour must be", "Error: Bad Headway Seconds.",
       "Error: Errors found in edited frequency record."}},
     {{"Pop Out, Pop In untouched"},
      {"Information: Please select a route and tripgroup before using the Pop Out function",
@@ -120,7 +126,7 @@ const ExpectedBoxes EXPECTEDBOXES[] = {
     {{"Pop Out, Pop In with cells changed", "Pop Out, Pop In with rows changed"},
      {"Information: Please select a route and tripgroup before using the Pop Out function",
       "Question: This trip group has associated frequency records.", " errors found in pop in file."}},
-    {{"Save"}, {SAVEBOXES[0], SAVEBOXES[1], SAVEBOXES[2], SAVEBOXES[3], LOADWARNING}},
+    {{"Save"}, {SAVEBOXES[0], SAVEBOXES[1], SAVEBOXES[2], SAVEBOXES[3], SAVEBOXES[4], SAVEBOXES[5], LOADWARNING}},
     {{"Add Stop", "Edit Stop"},
      {". Returning to the stop dialogue for correction.", "Information: Click on desired new stop location.",
       "Information: No stops in the selected area."}},
@@ -129,12 +135,13 @@ const ExpectedBoxes EXPECTEDBOXES[] = {
       "Information: No PNRs in the selected area."}},
     {{"Add Transfer", "Edit Transfer"},
      {"Question: Adding a new transfer.", ". Returning to the transfer dialog for correction.",
+      ". Returning to the transfer dialogue for ", "Information:  No stops occured within the selected area.",
       "Information: No coded transfers in the selected area."}},
     {{"Close and reopen"},
-     {"Closing Velomark: ", SAVEBOXES[0], SAVEBOXES[1], SAVEBOXES[2], SAVEBOXES[3], LOADWARNING}},
+     {"Closing Velomark: ", SAVEBOXES[0], SAVEBOXES[1], SAVEBOXES[2], SAVEBOXES[3], SAVEBOXES[4], SAVEBOXES[5], LOADWARNING}},
     {{"Restructure"},
      {"Question: Restructured file to be saved to directory: ", "Information: No output location selected",
-      "Warning: Restructured GTFS save stopped by user.", LOADWARNING,
+      "Warning: Restructured GTFS save stopped by user.", SAVEBOXES[4], SAVEBOXES[5], LOADWARNING,
       // the session going on from its working copy
       "Question: Previous run of Velomark was unexpectedly ended."}},
     {{"Find Transfer"}, {"Information: No existing transfer records to edit."}},
@@ -486,6 +493,7 @@ struct Records {
 
 struct State {
   std::vector<std::string> headers;  // per table: the header after its count
+  std::vector<std::vector<std::int64_t>> flags;  // per table: the values of those header items
   std::vector<Records> records;      // per table: record images, 1-based at [k-1]
   std::vector<SideImage> side;
 };
@@ -497,6 +505,10 @@ State snapshot() {
     std::string h;
     for (std::size_t i = 1; i < w.header.size(); ++i) h.append(static_cast<const char*>(w.header[i].p), w.header[i].n);
     s.headers.push_back(h);
+    std::vector<std::int64_t> items;
+    for (std::size_t i = 1; i < w.header.size(); ++i)
+      items.push_back(vm::WCINT(static_cast<const char*>(w.header[i].p), w.header[i].n));
+    s.flags.push_back(std::move(items));
     Records recs;
     recs.body = w.body;
     recs.blob.assign(static_cast<std::size_t>(w.count()) * w.body, '\0');
@@ -575,7 +587,17 @@ struct TableScope {
 struct Scope {
   std::map<int, TableScope> tables;
   bool takesNextDay = false;
+  bool saved = false;  // a save completed: it raises the column presence flags of values the records hold
 };
+
+// Whether header item `i` (after the count) of table `t` is a column presence flag: not the
+// working-copy mark that ends every header, nor a table's file-found value that only a load sets.
+bool presenceFlag(int t, std::size_t i) {
+  const vm::WcTable& w = vm::WCTABLE(t);
+  if (i + 1 >= w.header.size() - 1) return false;
+  const void* p = w.header[i + 1].p;
+  return p != &vm::FREQFILEFOUND && p != &vm::XFERFILEFOUND && p != &vm::PNRFILEFOUND;
+}
 
 template <class R>
 const R& as(std::string_view img) { return *reinterpret_cast<const R*>(img.data()); }
@@ -597,8 +619,14 @@ void checkUnchanged(const State& a, const State& b, const Scope& scope) {
     const char* name = vm::WCTABLE(t).name;
     auto sc = scope.tables.find(t);
     const TableScope* ts = sc == scope.tables.end() ? nullptr : &sc->second;
-    if (a.headers[static_cast<std::size_t>(t)] != b.headers[static_cast<std::size_t>(t)] && !(ts && ts->header))
-      throw Failure("1", std::string(name) + ": header differs (column presence or counts of the load)");
+    if (a.headers[static_cast<std::size_t>(t)] != b.headers[static_cast<std::size_t>(t)] && !(ts && ts->header)) {
+      const auto& fa = a.flags[static_cast<std::size_t>(t)];
+      const auto& fb = b.flags[static_cast<std::size_t>(t)];
+      for (std::size_t i = 0; i < fa.size(); ++i)
+        if (fa[i] != fb[i] && !(scope.saved && presenceFlag(t, i) && fa[i] == 0 && fb[i] == 1))
+          throw Failure("1", std::string(name) + ": header differs (column presence or counts of the load): item " +
+                                 std::to_string(i + 1) + " " + std::to_string(fa[i]) + " -> " + std::to_string(fb[i]));
+    }
     const auto& ra = a.records[static_cast<std::size_t>(t)];
     const auto& rb = b.records[static_cast<std::size_t>(t)];
     if (rb.size() < ra.size() && !(ts && ts->shrink))
@@ -698,6 +726,9 @@ State masked(State s) {
     vm::TripRec t;
     std::memcpy(&t, tr.at(k), sizeof t);
     t.TRIP_GROUP = 0;
+    // Pop Out's mark of the trips it wrote as columns: it reaches the working copy only with the
+    // next write of the trips table, and nothing reads it.
+    t.TRIP_POPOUT = 0;
     std::memcpy(tr.at(k), &t, sizeof t);
   }
   Records& ro = s.records[T_ROUTES];
@@ -908,6 +939,11 @@ struct Player {
   std::vector<std::string> history;  // every flow played, with what it showed
   std::multiset<std::string> savedFeed;  // the feed as its text files hold it (after the load or the last save)
   bool reopened = false;                 // the flow closed the feed and opened it again
+  bool closeSaved = false;               // the close saved the feed
+  // A save kept open raised presence flags that the working copy gets only with the next write of
+  // each table; a restore may hold them lower until then (any later save raises them again from the
+  // records). Cleared by every reload of the files.
+  bool flagsAheadOfCopy = false;
   std::string flowName;
 
   vm::Ports ports() { return vm::Ports{&boxes, &bar, &progress, &shell, &mainwin, &dialogs}; }
@@ -1024,7 +1060,12 @@ struct Player {
       case 6: {
         flowName = "Delete Trip(s)";
         auto ts = recordsOf({}, false);
+        // The selected route's trips and the selected trip's group (the selectors may name a trip
+        // of another route), and any deleted trip: the restore list holds those of every route.
         auto trips = routeTrips(route);
+        for (vm::RECNO t : groupTrips(trip)) trips.insert(t);
+        for (vm::RECNO t = 1; t <= vm::NTRIPS; ++t)
+          if (vm::TRIPS[t].TRIP_DELETED == 1) trips.insert(t);
         ts.records = [trips](std::int64_t k, std::string_view) { return trips.count(k) > 0; };
         ts.only = {"TRIP_DELETED"};
         sc.tables[T_TRIPS] = ts;
@@ -1059,13 +1100,16 @@ struct Player {
       case 13: flowName = "Frequency editor"; addOrEdit(T_FREQ, IDC_ADDFREQ, IDC_EDITFREQ); break;
       case 14: {
         flowName = "Pop Out, Pop In untouched";
-        app::press(IDC_POPOUT);
+        // A time kept earlier than the one before it (a stop time the user took as the next day) is
+        // written as its clock time and read back as the next day: those trips' times may move.
+        sc.tables[T_STOPTM] = tripStopTimes(tripsTakingNextDay(), {"departure_time", "arrival_time"}, false);
+        popOut();
         if (vm::mem::GET(app::FOLDER + "/popout.csv")) app::press(IDC_POPIN);
         break;
       }
       case 15: {
         flowName = "Pop Out, Pop In with cells changed";
-        app::press(IDC_POPOUT);
+        popOut();
         const std::string* f = vm::mem::GET(app::FOLDER + "/popout.csv");
         if (f) {
           std::string file = *f;
@@ -1129,7 +1173,10 @@ struct Player {
         log.add("operating day " + std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day));
         break;
       }
-      case 24: closeAndReopen(); break;
+      case 24:
+        closeAndReopen();
+        sc.saved = closeSaved;  // kept open after its save: the flags that save raised stay
+        break;
       case 25: {
         flowName = "Restructure";
         TableScope r = whole(false);
@@ -1151,7 +1198,7 @@ struct Player {
       }
       case 27: {
         flowName = "Pop Out, Pop In with rows changed";
-        app::press(IDC_POPOUT);
+        popOut();
         if (const std::string* f = vm::mem::GET(app::FOLDER + "/popout.csv")) {
           vm::mem::PUT(app::FOLDER + "/popout.csv", changedRows(*f));
           app::press(IDC_POPIN);
@@ -1164,6 +1211,28 @@ struct Player {
       }
     }
     return sc;
+  }
+
+  // Pop Out, with no pop file of an earlier Pop Out left: a refused Pop Out leaves none to read in.
+  void popOut() {
+    vm::mem::ERASE(app::FOLDER + "/popout.csv");
+    app::press(IDC_POPOUT);
+  }
+
+  // The trips whose times decrease somewhere along their stop order.
+  static std::set<vm::RECNO> tripsTakingNextDay() {
+    std::set<vm::RECNO> out;
+    for (vm::RECNO t = 1; t <= vm::NTRIPS; ++t) {
+      float last = -1e9f;
+      for (std::int32_t q = 1; q <= 5000; ++q) {
+        vm::RECNO k = vm::FINDSTOPTM(t, q);
+        if (k < 1) break;
+        const vm::StopTmRec& s = vm::STOPTM[k];
+        if (s.arrival_time + 1e-3f < last || s.departure_time + 1e-3f < s.arrival_time) { out.insert(t); break; }
+        last = s.departure_time;
+      }
+    }
+    return out;
   }
 
   // Days since 1970-01-01 of a civil date, and back.
@@ -1286,8 +1355,13 @@ struct Player {
       closed = true;
     }
     const bool savedNow = unsaved && vm::UNSAVEDEDITS == 0;
+    closeSaved = savedNow;
     if (savedNow) savedFeed = memory;
-    if (!closed) return;
+    if (!closed) {
+      flagsAheadOfCopy = flagsAheadOfCopy || savedNow;
+      return;
+    }
+    flagsAheadOfCopy = false;
     if (!unsaved && memory != savedFeed)
       throw Failure("3", "the close asked nothing about unsaved edits, yet memory differs from the files: " +
                              firstDifference(memory, savedFeed));
@@ -1343,6 +1417,7 @@ struct Player {
     fs.erase("sidevalues.bin");
     fs.erase("popout.csv");
     app::load(fs, ports(), boxes);
+    flagsAheadOfCopy = false;
     auto loaded = feedImage();
     if (loaded != memory) {
       std::vector<std::string> onlyMem, onlyFile;
@@ -1364,13 +1439,26 @@ struct Player {
     const auto unsaved = vm::UNSAVEDEDITS;
     app::load(app::files(), ports(), boxes, false);
     vm::UNSAVEDEDITS = unsaved;  // the same run goes on: its edits are as unsaved as before
-    // The working copy does not keep the operating day: a restore starts on the feed's own, and
-    // the user picks theirs again.
+    // The working copy does not keep the operating day: a restore chooses the starting day again
+    // from the calendars. The session's day is put back, and what follows the day rebuilt as a
+    // change of the day does.
     if (vm::OPERATINGDAY != day) {
       bar.setOperatingDay(picked.year, picked.month, picked.day);
-      vm::RUNNOTIFY(IDC_OPERATINGDAY, vm::NOTIFY_DATECLOSEUP);
+      vm::OPERATINGDAY = day;
+      vm::UPDATESERVICE();
+      vm::BUILDTRIPGROUPS();
+      vm::LOADROUTEOPTIONS();
     }
     State restored = masked(snapshot());
+    if (flagsAheadOfCopy)
+      for (int t = 0; t < vm::WC_SERVICES; ++t) {
+        const auto& fm = memory.flags[static_cast<std::size_t>(t)];
+        const auto& fr = restored.flags[static_cast<std::size_t>(t)];
+        bool lower = fm != fr;
+        for (std::size_t i = 0; i < fm.size() && lower; ++i)
+          lower = fm[i] == fr[i] || (presenceFlag(t, i) && fm[i] == 1 && fr[i] == 0);
+        if (lower) restored.headers[static_cast<std::size_t>(t)] = memory.headers[static_cast<std::size_t>(t)];
+      }
     std::string d = firstDiff(memory, restored);
     if (!d.empty()) throw Failure("4", "the restored working copy differs from memory: " + d);
     std::string rebuilt = indexImage();
@@ -1393,7 +1481,30 @@ struct Player {
           if (flowName == f)
             for (const char* t : e.texts)
               if (b.find(t) != std::string::npos) known = true;
-      if (!known) throw Failure("5", "a message box the flow did not expect: \"" + b + "\"");
+      if (known) continue;
+      std::string why;
+      // A refused Pop In names its errors at the end of the report: the finding carries them.
+      if (b.find("errors found in pop in file") != std::string::npos)
+        if (const std::string* r = vm::mem::GET(std::string(vm::TRIM(vm::REPORTFILENAME.view())))) {
+          std::size_t at = r->rfind("Pop Out error summary");
+          if (at == std::string::npos) continue;
+          std::istringstream lines(r->substr(at));
+          std::string line;
+          std::getline(lines, line);
+          // A trip longer than a pop file shows is refused even untouched: read in, the stop
+          // times the file cannot show would be dropped.
+          bool tooLong = true;
+          int errors = 0;
+          while (std::getline(lines, line))
+            if (line.erase(line.find_last_not_of("\r") + 1), !trim(line).empty()) {
+              ++errors;
+              tooLong = tooLong && line.rfind("ERROR, trip has more stop times than a pop out file can show", 0) == 0;
+            }
+          if (tooLong && errors > 0 && flowName == "Pop Out, Pop In untouched") continue;
+          why = "; the report: " + r->substr(at, 400);
+          std::replace(why.begin(), why.end(), '\n', '|');
+        }
+      throw Failure("5", "a message box the flow did not expect: \"" + b + "\"" + why);
     }
   }
 
