@@ -93,7 +93,10 @@ const ExpectedBoxes EXPECTEDBOXES[] = {
       "Question:  Do you want to delete this same stop for all trips in this trip group.",
       "Question:  No stop_tm selected for deletion.", "Question:  OK to delete stoptm: ",
       " stop_times, the most one trip can have.  No stop_time can be added to it.",
-      "Returning to the stop_time dialogue for correction."}},
+      "Returning to the stop_time dialogue for correction.",
+      // A group change that would put another trip before midnight or out of order changes nothing.
+      " would get a time before midnight of its service day. No trip changed, ",
+      " would get a stop time out of order with the stop times around it. No trip changed, "}},
     // The editors' refusals of typed values (the dialog opens again for correction) are expected
     // boxes: every editor that takes typed values lists its own.
     {{"Add Trip", "Edit Trip"},
