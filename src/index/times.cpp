@@ -99,9 +99,15 @@ bool TIME2MIN(std::string_view text, float& minutes) {
   return TIME2MIN(t, minutes);
 }
 
-void MIN2TIMECHARS(float t, char* out) {
+namespace {
+// Hours, minutes and seconds of a time in minutes: seconds rounded to the nearest second and
+// carried into the minute and the hour, so that no invalid time such as 00:10:60 is ever written.
+// Beyond 100 hours either way the text is fixed; clamping keeps the integer conversion defined.
+struct Hms {
+  int h, m, s;
+};
+Hms SPLITTIME(float t) {
   if (std::isnan(t)) t = 0;
-  // Beyond 100 hours either way the text is fixed; clamping keeps the integer conversion defined.
   if (t > 1e6f) t = 1e6f;
   if (t < -1e6f) t = -1e6f;
   int m = static_cast<int>(t);
@@ -109,7 +115,6 @@ void MIN2TIMECHARS(float t, char* out) {
   int s = static_cast<int>(x);
   int h = m / 60;
   m -= 60 * h;
-  // Carry, so that no invalid time such as 00:10:60 is ever written.
   if (s >= 60) {
     s -= 60;
     ++m;
@@ -118,6 +123,12 @@ void MIN2TIMECHARS(float t, char* out) {
     m -= 60;
     ++h;
   }
+  return {h, m, s};
+}
+}  // namespace
+
+void MIN2TIMECHARS(float t, char* out) {
+  auto [h, m, s] = SPLITTIME(t);
   if (h > 99) h = m = s = 99;
   if (h < -9) h = -9, m = s = 99;
   two(h, out);
@@ -130,19 +141,14 @@ void MIN2TIMECHARS(float t, char* out) {
 std::string TIMEFIELD(float t) {
   char text[8];
   MIN2TIMECHARS(t, text);
-  if (std::string_view(text, 8) != "99:99:99") return std::string(text, 8);
-  // 99:99:99 stands for 100 hours or more: the same rounding and carries, with the hours whole.
-  if (t > 1e6f) t = 1e6f;
-  const int whole = static_cast<int>(t);
-  int s = static_cast<int>((t - static_cast<float>(whole)) * 60.0f + 0.5f);
-  int m = whole % 60, h = whole / 60;
-  if (s >= 60) s -= 60, ++m;
-  if (m >= 60) m -= 60, ++h;
-  char ms[8];
-  two(m, ms);
-  ms[2] = ':';
-  two(s, ms + 3);
-  return std::to_string(h) + ":" + std::string(ms, 5);
+  const Hms x = SPLITTIME(t);
+  if (x.h < 100) return std::string(text, 8);
+  // From 100 hours on the hours are written whole (100:40:39).
+  text[2] = ':';
+  two(x.m, text + 3);
+  text[5] = ':';
+  two(x.s, text + 6);
+  return std::to_string(x.h) + std::string(text + 2, 6);
 }
 
 std::string MIN2TIME(float t) {

@@ -41,10 +41,10 @@ struct Row {
     auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
     return *this << std::string_view(buf, static_cast<std::size_t>(end - buf));
   }
-  // A time as TIMETEXT writes it, or an empty cell.
+  // A time as the text files hold it, or an empty cell.
   Row& time(bool timed, float minutes) {
     if (!timed) return *this << std::string_view();
-    return *this << TIMETEXT(minutes);
+    return *this << TIMEFIELD(minutes);
   }
   void clear() {
     s.clear();
@@ -327,8 +327,8 @@ bool writeFrequencies(fio::Writer& out, bool restructured) {
     if (!freqWritten(f, restructured)) continue;
     Row r;
     // The headway is held in minutes; rounding to the second gives back the loaded headway_secs.
-    r << loaded(SIDE_TRIPS, f.FREQ_TRIPNO, TripCol::trip_id, TRIPS[f.FREQ_TRIPNO].trip_id) << TIMETEXT(f.start_time)
-      << TIMETEXT(f.end_time) << num(std::llround(static_cast<double>(f.FREQ_HDWYMIN) * 60.0));
+    r << loaded(SIDE_TRIPS, f.FREQ_TRIPNO, TripCol::trip_id, TRIPS[f.FREQ_TRIPNO].trip_id) << TIMEFIELD(f.start_time)
+      << TIMEFIELD(f.end_time) << num(std::llround(static_cast<double>(f.FREQ_HDWYMIN) * 60.0));
     if (HAS_EXACT_TIMES == 1) r << num(f.exact_times);
     extraCells(r, SIDE_FREQUENCIES, k);
     out.line(r.s);

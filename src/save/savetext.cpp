@@ -10,7 +10,6 @@
 #include "port/ports.h"
 
 namespace vm::save {
-std::string TIMETEXT(float minutes) { return TIMEFIELD(minutes); }
 
 void REFRESHSTOPTIMEORDER() {
   if (NSTOPTMLIST == NSTOPTM) return;

@@ -8,8 +8,6 @@
 
 namespace vm::save {
 
-std::string TIMETEXT(float minutes);  // hh:mm:ss, hours past 23 after midnight, whole from 100 on
-
 // Rebuilds the stop-time order when stop times were added since it was last built, so that the
 // save never leaves out a stop time.
 void REFRESHSTOPTIMEORDER();

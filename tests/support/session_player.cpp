@@ -718,42 +718,42 @@ std::string indexImage() {
   return o.str();
 }
 
+// Calls f on a copy of each record image of one table and writes the copy back (the images are
+// packed bytes, so a record is copied out rather than cast in place).
+template <class Rec, class F>
+void eachRecord(Records& rs, F f) {
+  for (std::size_t k = 0; k < rs.size(); ++k) {
+    Rec r;
+    std::memcpy(&r, rs.at(k), sizeof r);
+    f(r);
+    std::memcpy(rs.at(k), &r, sizeof r);
+  }
+}
+
 // Trip group numbers, the transfer records' stop work value and the restructure fields (set anew
 // by every restructure from the tables) are the run's own.
 State masked(State s) {
   Records& x = s.records[T_XFER];
   for (std::size_t k = 0; k < x.size(); ++k)
     if (x.body > sizeof(vm::XferRec)) std::memset(x.at(k) + sizeof(vm::XferRec), 0, x.body - sizeof(vm::XferRec));
-  Records& tr = s.records[T_TRIPS];
-  for (std::size_t k = 0; k < tr.size(); ++k) {
-    vm::TripRec t;
-    std::memcpy(&t, tr.at(k), sizeof t);
+  eachRecord<vm::TripRec>(s.records[T_TRIPS], [](vm::TripRec& t) {
     t.TRIP_GROUP = 0;
     // Pop Out's mark of the trips it wrote as columns: it reaches the working copy only with the
     // next write of the trips table, and nothing reads it.
     t.TRIP_POPOUT = 0;
-    std::memcpy(tr.at(k), &t, sizeof t);
-  }
-  Records& ro = s.records[T_ROUTES];
-  for (std::size_t k = 0; k < ro.size(); ++k) {
-    vm::RouteRec r;
-    std::memcpy(&r, ro.at(k), sizeof r);
+  });
+  eachRecord<vm::RouteRec>(s.records[T_ROUTES], [](vm::RouteRec& r) {
     r.ROUTE_KEEP = 0;
     r.ROUTE_NEWID.clear();
     r.ROUTE_NEWSHORTNAME.clear();
     r.ROUTE_NEWLONGNAME.clear();
     r.ROUTE_NEWTYPE = 0;
-    std::memcpy(ro.at(k), &r, sizeof r);
-  }
-  Records& so = s.records[T_STOPS];
-  for (std::size_t k = 0; k < so.size(); ++k) {
-    vm::StopRec r;
-    std::memcpy(&r, so.at(k), sizeof r);
+  });
+  eachRecord<vm::StopRec>(s.records[T_STOPS], [](vm::StopRec& r) {
     r.STOP_KEEP = 0;
     r.STOP_NEWID.clear();
     r.STOP_NEWNAME.clear();
-    std::memcpy(so.at(k), &r, sizeof r);
-  }
+  });
   return s;
 }
 
