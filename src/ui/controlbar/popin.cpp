@@ -41,6 +41,9 @@ namespace {
 constexpr std::size_t MAXPOPERROR = 500;
 constexpr int MAXFREQACTION = 5000;
 constexpr int MAXSTOPROWS = 1500;
+// The first time a pop file cannot show: its time cells are read with at most 60 hours, so a
+// stop time at 61 hours or later would be written by Pop Out and refused by the next Pop In.
+constexpr float UNSHOWNTIME = 61 * 60;
 
 enum FreqAction { RETAIN = 1, DELETEREC = 2, CONVERT = 3, UPDATE = 4 };
 
@@ -430,6 +433,9 @@ void PopIn::read(const std::string& path) {
           while (cell.time < c.lastTime) cell.time += 1440;
           c.lastTime = cell.time;
           cell.hasTime = true;
+          // Taken as a later day, the time may pass what the next Pop In can read back.
+          if (cell.time + 0.5f / 60.0f >= UNSHOWNTIME)
+            error("ERROR, time coded for a stop would run past 60 hours when taken as the next day: " + trimmed(t));
         }
       }
       readCode(padded(f.textv(fno + 1), 7), cell);
