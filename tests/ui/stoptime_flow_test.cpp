@@ -97,6 +97,8 @@ TEST_F(StopTimeFlowTest, ChecksRejectBadEntriesOneBoxEach) {
                                .type(IDC_STOPTM_DEP_HOUR, "08")
                                .type(IDC_STOPTM_ARR_MIN, "60")
                                .click(IDC_STOPTM_OK)  // arrival minute
+                               .type(IDC_STOPTM_ARR_MIN, "20")
+                               .click(IDC_STOPTM_OK)  // arrival after the departure of 08:14
                                .type(IDC_STOPTM_ARR_MIN, "14")
                                .click(IDC_STOPTM_OK)  // delay 75, after the times
                                .type(IDC_STOPTM_DELAY, "0")
@@ -108,7 +110,7 @@ TEST_F(StopTimeFlowTest, ChecksRejectBadEntriesOneBoxEach) {
                                .type(IDC_STOPTM_DROP_OFF_TYPE, "3")
                                .select(IDC_STOPTM_APPLYTO, 0)
                                .click(IDC_STOPTM_OK));
-  msg.answers.assign(7, MsgAnswer::OK);  // one box a refusal, checked with its caption below
+  msg.answers.assign(8, MsgAnswer::OK);  // one box a refusal, checked with its caption below
   auto [x, y] = pixel("X");
   box(IDC_ADDSTOPTIMES, x, y);
   std::vector<std::string> texts;
@@ -121,6 +123,8 @@ TEST_F(StopTimeFlowTest, ChecksRejectBadEntriesOneBoxEach) {
   EXPECT_EQ(texts, (std::vector<std::string>{
                        delay, dep, dep,
                        "Warning: Improperly entered arrival time.  Returning to the stop_time dialogue for correction.",
+                       "Warning: Departure time is earlier than the arrival time.  Returning to the stop_time dialogue "
+                       "for correction.",
                        delay,
                        "Error: Pickup must be between 0 and 3. Returning to the stop_time dialogue for correction. ",
                        "Error: Drop_off_type must be between 0 and 3. Returning to the stop_time dialogue for correction. "}));

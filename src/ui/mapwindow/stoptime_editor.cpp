@@ -274,6 +274,13 @@ struct StopTimeDialog : DialogLogic {
       return false;
     }
     entry.NEWDEP = *dep;
+    // A stop time departs at or after its arrival; a departure after midnight is typed with hours
+    // past 23.
+    if (entry.NEWDEP < entry.NEWARR) {
+      SHOWBOX("Departure time is earlier than the arrival time.  Returning to the stop_time dialogue for correction.",
+              "Warning", MsgIcon::Warning);
+      return false;
+    }
     // 5. The delay, second reading.
     delay = readNumber(v.text(IDC_STOPTM_DELAY), 10);
     entry.DownstreamDelay = delay ? static_cast<float>(*delay) : 999.0f;
