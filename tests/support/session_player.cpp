@@ -64,10 +64,7 @@ const Suppression KNOWN[] = {
 };
 
 // Open findings of the newer flows and of the box check, kept apart from the list above.
-const std::vector<Suppression> KNOWNNEW = {
-    {"Pop Out, Pop In untouched", "unrecognizable time coded for a stop",
-     "open: Pop In's next-day rule can carry times past 60 hours, which Pop Out writes and Pop In then refuses"},
-};
+const std::vector<Suppression> KNOWNNEW = {};
 
 // ---------------------------------------------------------------------------------------------
 // The boxes each flow may show ("caption: text", matched by a part of it); any other box the flow
@@ -123,12 +120,16 @@ const ExpectedBoxes EXPECTEDBOXES[] = {
      {"Information: No existing frequency records for the selected route", "Information: Please select a valid ",
       "Error: Bad Starting Time.  Hour must be", "Error: Bad Ending Time.  Hour must be", "Error: Bad Headway Seconds.",
       "Error: Errors found in edited frequency record."}},
+    // A frequency record with a short headway can imply more trips than a pop file holds: Pop Out
+    // then says so and writes no file.
     {{"Pop Out, Pop In untouched"},
      {"Information: Please select a route and tripgroup before using the Pop Out function",
-      "Question: This trip group has associated frequency records."}},
+      "Question: This trip group has associated frequency records.",
+      "Information: Number of trips exceeds maximum for a trip group  1000, please contact Kelvane for assistance"}},
     {{"Pop Out, Pop In with cells changed", "Pop Out, Pop In with rows changed"},
      {"Information: Please select a route and tripgroup before using the Pop Out function",
-      "Question: This trip group has associated frequency records.", " errors found in pop in file."}},
+      "Question: This trip group has associated frequency records.", " errors found in pop in file.",
+      "Information: Number of trips exceeds maximum for a trip group  1000, please contact Kelvane for assistance"}},
     {{"Save"}, {SAVEBOXES[0], SAVEBOXES[1], SAVEBOXES[2], SAVEBOXES[3], SAVEBOXES[4], SAVEBOXES[5], LOADWARNING}},
     {{"Add Stop", "Edit Stop"},
      {". Returning to the stop dialogue for correction.", "Information: Click on desired new stop location.",
