@@ -57,14 +57,9 @@ struct Suppression {
   const char* pattern;  // a text of the finding
   const char* reason;
 };
-const Suppression KNOWN[] = {
-    // Intended: an insert that does not fit between its neighbours' loaded values renumbers its trip.
-    {"Add Stop Times", "STOPTM_LOADSEQ", "intended: an insert without room renumbers its trip"},
-    {"Add Stop Times", "stop_sequence", "intended: an insert without room renumbers its trip"},
-};
-
-// Open findings of the newer flows and of the box check, kept apart from the list above.
-const std::vector<Suppression> KNOWNNEW = {};
+// (An insert that does not fit between its neighbours' loaded values renumbers its trip: the
+// model of Add Stop Times allows that, and check 1 holds it to a whole renumbering.)
+const std::vector<Suppression> KNOWN = {};
 
 // ---------------------------------------------------------------------------------------------
 // The boxes each flow may show ("caption: text", matched by a part of it); any other box the flow
@@ -591,6 +586,7 @@ struct TableScope {
 struct Scope {
   std::map<int, TableScope> tables;
   bool takesNextDay = false;
+  bool renumbers = false;  // an insert may renumber a trip's load sequences, each trip as a whole
   bool saved = false;  // a save completed: it raises the column presence flags of values the records hold
 };
 
@@ -662,6 +658,23 @@ void checkUnchanged(const State& a, const State& b, const Scope& scope) {
         (n > 0 && x.text.compare(0, x.ends[n - 1] & 0x7fffffffu, y.text, 0, x.ends[n - 1] & 0x7fffffffu) != 0) ||
         y.ends.size() < x.ends.size())
       throw Failure("1", "side values of loaded records of table " + std::to_string(t) + " changed");
+  }
+}
+
+// Check 1, for an insert: a trip whose stored stop times changed their load sequence was
+// renumbered as a whole, each live stop time's load sequence now equal to its working sequence.
+void checkRenumbered(const State& a, const State& b) {
+  const auto& ra = a.records[T_STOPTM];
+  const auto& rb = b.records[T_STOPTM];
+  std::set<vm::RECNO> renumbered;
+  for (std::size_t k = 0; k < std::min(ra.size(), rb.size()); ++k)
+    if (as<vm::StopTmRec>(ra[k]).STOPTM_LOADSEQ != as<vm::StopTmRec>(rb[k]).STOPTM_LOADSEQ)
+      renumbered.insert(as<vm::StopTmRec>(rb[k]).STOPTM_TRIPNO);
+  for (std::size_t k = 0; k < rb.size(); ++k) {
+    const auto& s = as<vm::StopTmRec>(rb[k]);
+    if (renumbered.count(s.STOPTM_TRIPNO) && !s.STOPTM_DELETED && s.STOPTM_LOADSEQ != s.STOPTM_SEQ)
+      throw Failure("1", "stop_times record " + std::to_string(k + 1) + " of a renumbered trip keeps load sequence " +
+                             std::to_string(s.STOPTM_LOADSEQ) + " at working sequence " + std::to_string(s.STOPTM_SEQ));
   }
 }
 
@@ -1035,6 +1048,8 @@ struct Player {
         flowName = kind == 1 ? "Add Stop Times" : kind == 2 ? "Edit Stop Times" : "Delete Stop Times";
         std::set<std::string> only = {"departure_time", "arrival_time", "pickup_type", "drop_off_type", "STOPTM_TIMED"};
         if (kind != 2) only.insert({"STOPTM_SEQ", "STOPTM_DELETED"});
+        if (kind == 1) only.insert("STOPTM_LOADSEQ");
+        sc.renumbers = kind == 1;
         sc.tables[T_STOPTM] = tripStopTimes(groupTrips(trip), only, kind == 1);
         box(mode);
         app::endModes();
@@ -1605,6 +1620,7 @@ struct Player {
         if (flowName == "Save" || reopened) continue;  // check 3 ran; the session goes on from the files
         State after = snapshot();
         checkUnchanged(before, after, sc);
+        if (sc.renumbers) checkRenumbered(before, after);
         checkTimes(before, after, sc);
         // A flow that changed nothing wrote nothing to the working copy: no restore to check.
         if (!(after.records == before.records) || after.headers != before.headers) checkRestore(after);
@@ -1618,10 +1634,8 @@ struct Player {
     } catch (const std::exception& e) {
       res.failure = report("5", std::string("uncaught exception: ") + e.what());
     }
-    std::vector<Suppression> known(std::begin(KNOWN), std::end(KNOWN));
-    known.insert(known.end(), std::begin(KNOWNNEW), std::end(KNOWNNEW));
     if (!res.failure.empty())
-      for (const Suppression& s : known)
+      for (const Suppression& s : KNOWN)
         if (flowName.find(s.flow) != std::string::npos &&
             res.failure.substr(0, res.failure.find('\n')).find(s.pattern) != std::string::npos) {
           res.suppressed = std::string(s.reason) + " [" + res.failure.substr(0, res.failure.find('\n')) + "]";
