@@ -82,6 +82,7 @@ const ExpectedBoxes EXPECTEDBOXES[] = {
       "Question: Postion of new stop_time has changed.", "Question: This stop is already served on this trip.",
       "Question:  In order to maintain sequence with the coded time, the trip delay must be increased",
       "Question: Time is earlier than the previous stop time and will be taken as the next day.",
+      "Question: Time is earlier than the previous stop time and is kept as entered.",
       "Question:  Do you want to delete this same stop for all trips in this trip group.",
       "Question:  No stop_tm selected for deletion.", "Question:  OK to delete stoptm: ",
       " stop_times, the most one trip can have.  No stop_time can be added to it.",
@@ -585,7 +586,7 @@ struct TableScope {
 };
 struct Scope {
   std::map<int, TableScope> tables;
-  bool takesNextDay = false;
+  bool takesNextDay = false;  // the user kept a time earlier than the one before it (as the next day, or as entered)
   bool renumbers = false;  // an insert may renumber a trip's load sequences, each trip as a whole
   bool saved = false;  // a save completed: it raises the column presence flags of values the records hold
 };
@@ -1613,7 +1614,8 @@ struct Player {
         // A flow the user cancelled at its first dialog changes nothing.
         if (!dialogs.closedWith.empty() && dialogs.cancels > 0 && dialogs.oks == 0 && flowName != "Save") sc = Scope{};
         for (const auto& b : boxes.texts)
-          if (b.find("next day") != std::string::npos) sc.takesNextDay = true;
+          if (b.find("next day") != std::string::npos || b.find("kept as entered") != std::string::npos)
+            sc.takesNextDay = true;
         if (std::getenv("SESSION_BOXLOG"))  // a survey of the boxes the flows show, one line each
           for (const auto& b : boxes.texts) std::fprintf(stderr, "BOX\t%s\t%s\n", flowName.c_str(), b.c_str());
         checkBoxes();

@@ -281,6 +281,11 @@ namespace {
 const char* const EARLIER =
     "Time is earlier than the previous stop time and will be taken as the next day.  Yes to keep it, No to return "
     "to the stop_time dialogue for correction.";
+// A time earlier than the one before it that the rebuild does not move: an arrival alone, or a
+// departure already past 24:00.
+const char* const KEPT =
+    "Time is earlier than the previous stop time and is kept as entered.  Yes to keep it, No to return to the "
+    "stop_time dialogue for correction.";
 
 // A time earlier than the previous stop time's departure is asked about before anything is stored:
 // Yes keeps it (it is then taken as the next day), No returns to the dialog with the typed values,
@@ -295,6 +300,10 @@ TEST_F(StopTimeFlowTest, ATimeBeforeThePreviousStopTimeIsAskedAbout) {
     const char* minutes;
     MsgAnswer answer;
     float want;  // departure stored for the stop time at `stop` in T1
+    const char* depHour = nullptr;  // typed into the departure instead of `hour` and `minutes`
+    const char* depMinutes = nullptr;
+    float wantArr = -1;                // arrival stored, where checked
+    const char* question = EARLIER;
   } cases[] = {
       {"edit yes", IDC_EDITSTOPTIMES, "B", false, "07", "59", MsgAnswer::Yes, hms(31, 59)},
       {"edit no", IDC_EDITSTOPTIMES, "B", false, "07", "59", MsgAnswer::No, hms(8, 12)},
@@ -302,6 +311,10 @@ TEST_F(StopTimeFlowTest, ATimeBeforeThePreviousStopTimeIsAskedAbout) {
       {"add no", IDC_ADDSTOPTIMES, "X", false, "08", "05", MsgAnswer::No, hms(8, 12)},
       {"anchor no, yes", IDC_ADDSTOPTIMES, "X", true, "", "", MsgAnswer::Yes, hms(32, 14)},
       {"anchor no, no", IDC_ADDSTOPTIMES, "X", true, "", "", MsgAnswer::No, hms(8, 35)},
+      // Only the arrival is earlier than A's departure of 08:00: nothing moves it a day.
+      {"edit arrival yes", IDC_EDITSTOPTIMES, "B", false, "07", "59", MsgAnswer::Yes, hms(8, 5), "08", "05",
+       hms(7, 59), KEPT},
+      {"edit arrival no", IDC_EDITSTOPTIMES, "B", false, "07", "59", MsgAnswer::No, hms(8, 12), "08", "05", -1, KEPT},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -317,10 +330,10 @@ TEST_F(StopTimeFlowTest, ATimeBeforeThePreviousStopTimeIsAskedAbout) {
       msg.answers.emplace_back(MsgAnswer::No);  // keep the proposed times
     }
     if (*c.hour)
-      st.type(IDC_STOPTM_ARR_HOUR, c.hour).type(IDC_STOPTM_DEP_HOUR, c.hour).type(IDC_STOPTM_ARR_MIN, c.minutes)
-          .type(IDC_STOPTM_DEP_MIN, c.minutes);
+      st.type(IDC_STOPTM_ARR_HOUR, c.hour).type(IDC_STOPTM_DEP_HOUR, c.depHour ? c.depHour : c.hour)
+          .type(IDC_STOPTM_ARR_MIN, c.minutes).type(IDC_STOPTM_DEP_MIN, c.depMinutes ? c.depMinutes : c.minutes);
     st.select(IDC_STOPTM_APPLYTO, 0).click(IDC_STOPTM_OK);
-    msg.answers.emplace_back(c.answer, EARLIER);
+    msg.answers.emplace_back(c.answer, c.question);
     if (c.answer == MsgAnswer::No) {
       const char* m = c.anchorToLast ? "35" : "12";
       st.type(IDC_STOPTM_ARR_HOUR, "08").type(IDC_STOPTM_DEP_HOUR, "08").type(IDC_STOPTM_ARR_MIN, m)
@@ -330,6 +343,9 @@ TEST_F(StopTimeFlowTest, ATimeBeforeThePreviousStopTimeIsAskedAbout) {
     box(c.mode, pixel(c.stop).first, pixel(c.stop).second);
     const StopTmRec& r = STOPTM[at("T1", c.stop)];
     EXPECT_NEAR(r.departure_time, c.want, 0.05f);
+    if (c.wantArr >= 0) {
+      EXPECT_NEAR(r.arrival_time, c.wantArr, 0.05f);
+    }
     EXPECT_EQ(std::string(c.anchorToLast ? "ABCDX" : c.mode == IDC_ADDSTOPTIMES ? "ABXCD" : "ABCD"), pattern("T1"));
     EXPECT_EQ(pattern("T2"), "ABCD");
     expectModeEnded();

@@ -308,13 +308,21 @@ struct StopTimeDialog : DialogLogic {
               "Drop_off_type must be between 0 and 3. Returning to the stop_time dialogue for correction. ",
               entry.NEWDROPOFF))
       return false;
-    // A time before the departure of the stop time before it in the selected trip would be taken
-    // as the next day by the rebuild: the user says whether that is meant.
+    // A time before the departure of the stop time before it in the selected trip: the user says
+    // whether that is meant. The rebuild takes a departure of the service day (before 24:00) that
+    // is earlier than the one before it as the next day; any other such time stays as typed, and
+    // the question says which.
     const RECNO before = entry.DLGSEQ > 1 ? FINDSTOPTM(ITRIP, entry.DLGSEQ - 1) : 0;
-    if (before >= 1 && (entry.NEWARR < STOPTM[before].departure_time || entry.NEWDEP < STOPTM[before].departure_time) &&
-        !question("Time is earlier than the previous stop time and will be taken as the next day.  Yes to keep it, "
-                  "No to return to the stop_time dialogue for correction."))
-      return false;
+    if (before >= 1) {
+      const float last = STOPTM[before].departure_time;
+      const bool nextDay = entry.NEWDEP < last && entry.NEWDEP >= 0.0f && entry.NEWDEP < 1440.0f;
+      if ((entry.NEWARR < last || entry.NEWDEP < last) &&
+          !question(nextDay ? "Time is earlier than the previous stop time and will be taken as the next day.  Yes to "
+                              "keep it, No to return to the stop_time dialogue for correction."
+                            : "Time is earlier than the previous stop time and is kept as entered.  Yes to keep it, No "
+                              "to return to the stop_time dialogue for correction."))
+        return false;
+    }
     accepted = true;
     return true;
   }
