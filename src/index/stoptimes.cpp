@@ -132,7 +132,7 @@ ByTrip& groupByTrip(RECNO n) {
 inline void numberStopTime(StopTmRec& st, std::int64_t seq, float& lastDep) {
   st.STOPTM_SEQ = seq16(seq);
   if (st.STOPTM_TIMED != 0) {
-    if (seq > 1 && st.departure_time < lastDep && st.departure_time >= 0.0f && st.departure_time < DAY) {
+    if (seq > 1 && MOVESTONEXTDAY(st.departure_time, lastDep)) {
       st.departure_time += DAY;
       if (st.arrival_time + DAY <= st.departure_time) st.arrival_time += DAY;
     }

@@ -125,29 +125,30 @@ Hms SPLITTIME(float t) {
   }
   return {h, m, s};
 }
+
+// hh:mm:ss of a split time into out[0..7]; hours of 100 and more give 99:99:99, below -9 -9:99:99.
+void hmsChars(Hms x, char* out) {
+  if (x.h > 99) x = {99, 99, 99};
+  if (x.h < -9) x = {-9, 99, 99};
+  two(x.h, out);
+  out[2] = ':';
+  two(x.m, out + 3);
+  out[5] = ':';
+  two(x.s, out + 6);
+}
 }  // namespace
 
-void MIN2TIMECHARS(float t, char* out) {
-  auto [h, m, s] = SPLITTIME(t);
-  if (h > 99) h = m = s = 99;
-  if (h < -9) h = -9, m = s = 99;
-  two(h, out);
-  out[2] = ':';
-  two(m, out + 3);
-  out[5] = ':';
-  two(s, out + 6);
-}
+void MIN2TIMECHARS(float t, char* out) { hmsChars(SPLITTIME(t), out); }
 
 std::string TIMEFIELD(float t) {
-  char text[8];
-  MIN2TIMECHARS(t, text);
   const Hms x = SPLITTIME(t);
-  if (x.h < 100) return std::string(text, 8);
+  char text[8];
+  if (x.h < 100) {
+    hmsChars(x, text);
+    return std::string(text, 8);
+  }
   // From 100 hours on the hours are written whole (100:40:39).
-  text[2] = ':';
-  two(x.m, text + 3);
-  text[5] = ':';
-  two(x.s, text + 6);
+  hmsChars({0, x.m, x.s}, text);
   return std::to_string(x.h) + std::string(text + 2, 6);
 }
 

@@ -41,9 +41,10 @@ namespace {
 constexpr std::size_t MAXPOPERROR = 500;
 constexpr int MAXFREQACTION = 5000;
 constexpr int MAXSTOPROWS = 1500;
-// The first time a pop file cannot show: its time cells are read with at most 60 hours, so a
-// stop time at 61 hours or later would be written by Pop Out and refused by the next Pop In.
-constexpr float UNSHOWNTIME = 61 * 60;
+// The most hours a time cell is read with; a stop time from the hour after it on would be written
+// by Pop Out and refused by the next Pop In.
+constexpr int MAXPOPHOURS = 60;
+constexpr float UNSHOWNTIME = (MAXPOPHOURS + 1) * 60;
 
 enum FreqAction { RETAIN = 1, DELETEREC = 2, CONVERT = 3, UPDATE = 4 };
 
@@ -596,7 +597,7 @@ bool POPINTIME(std::string_view text, float& minutes) {
   std::int64_t h = 0, m = 0, s = 0;
   if (!blankInteger(t.substr(0, 2), h) || !blankInteger(t.substr(3, 2), m) || !blankInteger(t.substr(6, 2), s))
     return false;
-  if (h < 0 || h > 60 || m < 0 || m > 60 || s < 0 || s > 60) return false;
+  if (h < 0 || h > MAXPOPHOURS || m < 0 || m > 60 || s < 0 || s > 60) return false;
   minutes = static_cast<float>(h * 60 + m) + static_cast<float>(s) / 60.0f;
   return true;
 }

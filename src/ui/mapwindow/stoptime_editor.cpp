@@ -309,13 +309,12 @@ struct StopTimeDialog : DialogLogic {
               entry.NEWDROPOFF))
       return false;
     // A time before the departure of the stop time before it in the selected trip: the user says
-    // whether that is meant. The rebuild takes a departure of the service day (before 24:00) that
-    // is earlier than the one before it as the next day; any other such time stays as typed, and
-    // the question says which.
+    // whether that is meant. The question says whether the rebuild's next-day rule moves it or it
+    // stays as typed.
     const RECNO before = entry.DLGSEQ > 1 ? FINDSTOPTM(ITRIP, entry.DLGSEQ - 1) : 0;
     if (before >= 1) {
       const float last = STOPTM[before].departure_time;
-      const bool nextDay = entry.NEWDEP < last && entry.NEWDEP >= 0.0f && entry.NEWDEP < 1440.0f;
+      const bool nextDay = MOVESTONEXTDAY(entry.NEWDEP, last);
       if ((entry.NEWARR < last || entry.NEWDEP < last) &&
           !question(nextDay ? "Time is earlier than the previous stop time and will be taken as the next day.  Yes to "
                               "keep it, No to return to the stop_time dialogue for correction."
