@@ -1119,10 +1119,7 @@ struct Player {
       case 12: flowName = "Calendar-date editor"; addOrEdit(T_CALDATES, IDC_ADDCALENDARDATE, IDC_EDITCALENDARDATE); break;
       case 13: flowName = "Frequency editor"; addOrEdit(T_FREQ, IDC_ADDFREQ, IDC_EDITFREQ); break;
       case 14: {
-        flowName = "Pop Out, Pop In untouched";
-        // A time kept earlier than the one before it (a stop time the user took as the next day) is
-        // written as its clock time and read back as the next day: those trips' times may move.
-        sc.tables[T_STOPTM] = tripStopTimes(tripsTakingNextDay(), {"departure_time", "arrival_time"}, false);
+        flowName = "Pop Out, Pop In untouched";  // changes nothing, a time kept as entered included
         popOut();
         if (vm::mem::GET(app::FOLDER + "/popout.csv")) app::press(IDC_POPIN);
         break;
@@ -1237,22 +1234,6 @@ struct Player {
   void popOut() {
     vm::mem::ERASE(app::FOLDER + "/popout.csv");
     app::press(IDC_POPOUT);
-  }
-
-  // The trips whose times decrease somewhere along their stop order.
-  static std::set<vm::RECNO> tripsTakingNextDay() {
-    std::set<vm::RECNO> out;
-    for (vm::RECNO t = 1; t <= vm::NTRIPS; ++t) {
-      float last = -1e9f;
-      for (std::int32_t q = 1; q <= 5000; ++q) {
-        vm::RECNO k = vm::FINDSTOPTM(t, q);
-        if (k < 1) break;
-        const vm::StopTmRec& s = vm::STOPTM[k];
-        if (s.arrival_time + 1e-3f < last || s.departure_time + 1e-3f < s.arrival_time) { out.insert(t); break; }
-        last = s.departure_time;
-      }
-    }
-    return out;
   }
 
   // Days since 1970-01-01 of a civil date, and back.

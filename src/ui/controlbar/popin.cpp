@@ -67,6 +67,7 @@ struct InColumn {
   RECNO freqNum = 0;
   int freqType = 1;     // 1 plain, 2 reference, 3 implied
   float lastTime = -999.0f;
+  bool asWritten = true;  // every time read so far shows the trip's stop time there
 };
 
 // One cell pair of a stop row, as read.
@@ -274,6 +275,12 @@ void PopIn::readCode(const std::string& code, InCell& cell) {
     cell.offsetSec = static_cast<int>(off);
 }
 
+// Whether a time read in column c at row r is the arrival of the stop time Pop Out wrote there.
+bool showsStoredTime(const InColumn& c, const InRow& r, float time) {
+  const RECNO m = c.tripNo >= 1 && c.action != "DELETE" ? FINDSTOPVISIT(c.tripNo, r.stop, r.visit) : 0;
+  return m != 0 && STOPTM[m].STOPTM_TIMED == 1 && std::fabs(static_cast<double>(time) - STOPTM[m].arrival_time) * 60.0 < 0.5;
+}
+
 void PopIn::read(const std::string& path) {
   trips_ = firstRecords(NTRIPS, [](RECNO k) { return TRIPS[k].trip_id.view(); });
   routes_ = firstRecords(NROUTES, [](RECNO k) { return ROUTES[k].route_id.view(); });
@@ -431,7 +438,12 @@ void PopIn::read(const std::string& path) {
         if (!readTime(t, cell.time)) {
           error("ERROR, unrecognizable time coded for a stop " + trimmed(t));
         } else {
-          while (cell.time < c.lastTime) cell.time += 1440;
+          // While a column's times read so far are its stop times as Pop Out wrote them, a time
+          // earlier than the one above is one kept as entered and stays; from the first changed or
+          // new time on, an earlier time is taken as the next day. An untouched column moves nothing.
+          c.asWritten = c.asWritten && showsStoredTime(c, r, cell.time);
+          if (!c.asWritten)
+            while (cell.time < c.lastTime) cell.time += 1440;
           c.lastTime = cell.time;
           cell.hasTime = true;
           // Taken as a later day, the time may pass what the next Pop In can read back.
