@@ -116,11 +116,21 @@ e2e_launch() {
 
 # Runs one driver command (see driver/driver.cpp) and prints its output.
 e2e_drive() {
-  local out rc=0
-  out=$(wine "$E2E_DRIVER" "$@" 2>>"$E2E_OUT/driver.log") || rc=$?
+  local out rc attempt err="$E2E_OUT/driver.last"
+  # The driver ends every run with "driver: ok" or "driver: <why>" on its error output. A run that
+  # ends with neither was lost by Wine before the driver's own code ran (seen on a loaded machine
+  # with a fresh prefix): it is run again, at most three times in all.
+  for attempt in 1 2 3; do
+    rc=0
+    out=$(wine "$E2E_DRIVER" "$@" 2>"$err") || rc=$?
+    grep -v -x -e 'driver: ok' "$err" >>"$E2E_OUT/driver.log" || true
+    grep -q '^driver: ' "$err" && break
+    e2e_log "driver $* ended with no word of its own (exit $rc, try $attempt)"
+    sleep 1
+  done
   out=${out//$'\r'/}
   [ -n "$out" ] && printf '%s\n' "$out"
-  if [ $rc -ne 0 ]; then e2e_log "driver $* failed: $(tail -n 1 "$E2E_OUT/driver.log")"; fi
+  if [ $rc -ne 0 ]; then e2e_log "driver $* failed (exit $rc): $(tail -n 1 "$err")"; fi
   return $rc
 }
 
@@ -275,9 +285,33 @@ e2e_choose() {
   e2e_drive combo-select "$1" $((n - 1))
 }
 
-# Selects a trip in the control bar: route $1, the trip group whose label holds $2, trip $3.
+# Logs what the control bar shows (status line, operating day, the three selectors) and the
+# operating-day lines of feed folder $1's report.prn, for a selection that went wrong.
+e2e_dump_bar() {
+  e2e_log "status: $(e2e_drive status 2>/dev/null || true)"
+  e2e_log "operating day: $(e2e_drive text 1058 2>/dev/null || true)"
+  local id
+  for id in 1059 1060 1061; do
+    e2e_log "combo $id: $(e2e_drive combo "$id" 2>/dev/null | tr '\n' '|' || true)"
+  done
+  [ -n "${1:-}" ] && e2e_log "report: $(grep -a -i -e 'day selected' -e 'analysis date' "$1/report.prn" 2>/dev/null | tr '\n' '|')"
+  return 0
+}
+
+# Selects a trip in the control bar: route $1, the trip group whose label holds $2, trip $3, and
+# checks that the Trip selector shows it. A selection that went wrong is logged with what the bar
+# shows and made once more (at most three times); it returns 1 when it never took.
 e2e_select_trip() {
-  e2e_choose 1059 "$1 : "
-  e2e_choose 1060 "$2"
-  e2e_choose 1061 "$3"
+  local attempt
+  for attempt in 1 2 3; do
+    if e2e_choose 1059 "$1 : " && e2e_wait_combo 1060 1 >/dev/null && e2e_choose 1060 "$2" &&
+      e2e_wait_combo 1061 1 >/dev/null && e2e_choose 1061 "$3" &&
+      grep -q -F -- "$3" <<<"$(e2e_drive text 1061)"; then
+      return 0
+    fi
+    e2e_log "trip $3 of route $1 is not selected (try $attempt)"
+    e2e_dump_bar "${4:-}"
+    sleep 2
+  done
+  return 1
 }

@@ -13,24 +13,6 @@ sleep 2
 
 GROUP="R1-WKDY-0610-N R1-WKDY-1640-N R1-WKDY-2350-N"
 
-# The 0-based index of the first line of a combo box matching a pattern.
-combo_index() { e2e_drive combo "$1" | grep -n -m1 -- "$2" | cut -d: -f1 | awk '{ print $1 - 1 }'; }
-
-# Route R1, then the trip group that holds trip R1-WKDY-0610-N, then that trip.
-select_trip() {
-  e2e_choose 1059 "R1 : "
-  sleep 1
-  local n g
-  n=$(e2e_drive combo 1060 | wc -l)
-  for ((g = 0; g < n; g++)); do
-    e2e_drive combo-select 1060 "$g"
-    sleep 1
-    if e2e_drive combo 1061 | grep -q "R1-WKDY-0610-N"; then break; fi
-  done
-  e2e_drive combo-select 1061 "$(combo_index 1061 'R1-WKDY-0610-N')"
-  sleep 1
-}
-
 # Centres the map on a point 1.5 miles across, so the point is at the middle of the map area.
 centre_on() {
   e2e_drive click 220
@@ -64,8 +46,9 @@ save_in_place() {
   e2e_wait_saved "$feed" "$1"
 }
 
-select_trip
-e2e_expect "the trip is selected" grep -q "R1-WKDY-0610-N" <<<"$(e2e_drive text 1061)"
+# Route R1, its trip group led by trip R1-WKDY-0610-N, then that trip.
+e2e_wait_combo 1059 2 >/dev/null
+e2e_expect "the trip is selected" e2e_select_trip R1 "R1-WKDY-0610-N : " R1-WKDY-0610-N "$feed"
 
 # Add Stop Times: Church St & Elm St, which route 1 does not serve, for all trips of the group.
 centre_on 45.505576 -122.607436

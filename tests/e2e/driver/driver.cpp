@@ -473,5 +473,8 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdout), _O_BINARY);
   int rc = run(argc, argv);
   std::fflush(stdout);
+  // Every run ends with a word on the error output ("driver: <why>" from fail()), so the tests
+  // can tell a run Wine lost before this code ran from one that ended here.
+  if (rc == 0) std::fprintf(stderr, "driver: ok\n");
   return rc;
 }
