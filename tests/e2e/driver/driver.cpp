@@ -1,6 +1,7 @@
 // The end-to-end driver: a small console program, run under the same Wine prefix as Velomark, that
 // finds its windows and drives them from outside. One command per run; results go to stdout, one
-// per line; a failure goes to stderr with exit code 1.
+// per line; a failure goes to stderr ("driver: <why>") with exit code 1, a success ends with
+// "driver: ok" there.
 //
 //   wait-window <class> <seconds>          wait for a visible top-level window of that class
 //   title                                  the title of the main window (class "Angle")
