@@ -53,7 +53,6 @@ ResetHook hook(resetOrders);
 
 constexpr int RESERVED = 20000;        // working sequences above this hold deleted stop times
 constexpr int MAXSEQ = 32767;          // the largest two-byte working sequence
-constexpr float DAY = 1440.0f;         // minutes in a day
 constexpr float DELETEDTIME = 10080.0f;  // time key of a deleted stop time (one week)
 constexpr u64 RECBITS = 23;            // record numbers below 2^23 (capacity 6,000,000)
 constexpr u64 RECMASK = (u64{1} << RECBITS) - 1;
@@ -133,8 +132,8 @@ inline void numberStopTime(StopTmRec& st, std::int64_t seq, float& lastDep) {
   st.STOPTM_SEQ = seq16(seq);
   if (st.STOPTM_TIMED != 0) {
     if (seq > 1 && MOVESTONEXTDAY(st.departure_time, lastDep)) {
-      st.departure_time += DAY;
-      if (st.arrival_time + DAY <= st.departure_time) st.arrival_time += DAY;
+      st.departure_time += MINUTESADAY;
+      if (st.arrival_time + MINUTESADAY <= st.departure_time) st.arrival_time += MINUTESADAY;
     }
   } else {
     st.arrival_time = st.departure_time = lastDep;

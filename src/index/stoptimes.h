@@ -82,11 +82,13 @@ class ByStopKeys {
 extern const ByStopKeys STOPTMSTOP;
 extern Column<std::int32_t, MAXSTOPTM> STOPTMSTOPLOC;
 
+inline constexpr float MINUTESADAY = 1440.0f;  // minutes in a day
+
 // The indexes' next-day rule: a timed departure earlier than the departure before it moves one day
 // later when it lies within the service day (0 to below 24:00), so that no time moves twice. Other
 // times that run backwards stay as they are.
 inline bool MOVESTONEXTDAY(float departure, float lastDep) {
-  return departure < lastDep && departure >= 0.0f && departure < 1440.0f;
+  return departure < lastDep && departure >= 0.0f && departure < MINUTESADAY;
 }
 
 // Sets STOPTM_SEQ and STOPTM_LOADSEQ of every stop time from stop_sequence (once per load).

@@ -275,10 +275,9 @@ void PopIn::readCode(const std::string& code, InCell& cell) {
     cell.offsetSec = static_cast<int>(off);
 }
 
-// Whether a time read in column c at row r is the arrival of the stop time Pop Out wrote there.
-bool showsStoredTime(const InColumn& c, const InRow& r, float time) {
-  const RECNO m = c.tripNo >= 1 && c.action != "DELETE" ? FINDSTOPVISIT(c.tripNo, r.stop, r.visit) : 0;
-  return m != 0 && STOPTM[m].STOPTM_TIMED == 1 && std::fabs(static_cast<double>(time) - STOPTM[m].arrival_time) * 60.0 < 0.5;
+// Whether a time read from a cell is the stop time's arrival to the second (what Pop Out wrote).
+bool showsArrival(float time, const StopTmRec& st) {
+  return std::fabs(static_cast<double>(time) - st.arrival_time) * 60.0 < 0.5;
 }
 
 void PopIn::read(const std::string& path) {
@@ -432,6 +431,8 @@ void PopIn::read(const std::string& path) {
       InColumn& c = cols[j];
       if (c.action == "INFO-O") continue;
       InCell& cell = r.cells[j];
+      // The trip's stop time that Pop Out wrote in this cell, if any.
+      const RECNO existing = c.tripNo >= 1 && r.stop != 0 ? FINDSTOPVISIT(c.tripNo, r.stop, r.visit) : 0;
       const int fno = static_cast<int>(2 * (j + 1) + 1);
       std::string t = padded(f.textv(fno), 8);
       if (!TRIMBOTH(t).empty()) {
@@ -441,9 +442,10 @@ void PopIn::read(const std::string& path) {
           // While a column's times read so far are its stop times as Pop Out wrote them, a time
           // earlier than the one above is one kept as entered and stays; from the first changed or
           // new time on, an earlier time is taken as the next day. An untouched column moves nothing.
-          c.asWritten = c.asWritten && showsStoredTime(c, r, cell.time);
+          c.asWritten = c.asWritten && c.action != "DELETE" && existing != 0 &&
+                        STOPTM[existing].STOPTM_TIMED == 1 && showsArrival(cell.time, STOPTM[existing]);
           if (!c.asWritten)
-            while (cell.time < c.lastTime) cell.time += 1440;
+            while (cell.time < c.lastTime) cell.time += MINUTESADAY;
           c.lastTime = cell.time;
           cell.hasTime = true;
           // Taken as a later day, the time may pass what the next Pop In can read back.
@@ -453,7 +455,7 @@ void PopIn::read(const std::string& path) {
       }
       readCode(padded(f.textv(fno + 1), 7), cell);
       bool stored = c.action != "DELETE" && cell.code != "XXXXXXX" && (cell.hasTime || cell.untimed);
-      if (stored && (c.tripNo == 0 || r.stop == 0 || FINDSTOPVISIT(c.tripNo, r.stop, r.visit) == 0)) ++newStopTimes;
+      if (stored && existing == 0) ++newStopTimes;
     }
     rows.push_back(std::move(r));
   }
@@ -474,7 +476,7 @@ void store(RECNO m, bool reused, const InCell& cell) {
       st.STOPTM_TIMED = 0;
     } else {
       const float dwell = st.departure_time - st.arrival_time;
-      if (std::fabs(static_cast<double>(cell.time) - st.arrival_time) * 60.0 >= 0.5) {
+      if (!showsArrival(cell.time, st)) {
         st.arrival_time = cell.time;
         st.departure_time = cell.time + dwell;
       }
