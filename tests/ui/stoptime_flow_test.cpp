@@ -283,6 +283,23 @@ TEST_F(StopTimeFlowTest, NoEstimateLeavesTheBoxesEmptyAndEmptyBoxesAreNoTime) {
   expectModeEnded();
 }
 
+// A stop with a blank latitude has no position: a stop-time box finds it where a box holding 0,0
+// is drawn, as Edit Stop does, and not on the equator at its own longitude.
+TEST_F(StopTimeFlowTest, AStopWithoutAPositionIsInTheBoxesThatHold00) {
+  STOP[stop("A")].stop_lat = 0.0;
+  selectTrip("T1");
+  STREETCENTER[0] = STREETCENTER[1] = 0.0f;
+  dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).click(IDC_STOPTMPICK_CANCEL));
+  box(IDC_EDITSTOPTIMES, 500, 170);
+  ASSERT_EQ(dialogs.runs.size(), 1u);
+  EXPECT_EQ(dialogs.runs[0].shown.at(IDC_STOPTMPICK_LIST).items, std::vector<std::string>{"00001. A (08:00:00) --Stop A"});
+  STREETCENTER[0] = static_cast<float>(STOP[stop("A")].stop_lon);
+  msg.expectOk({"No existing stop_times in the selected area for this trip.  Please try again."});
+  box(IDC_EDITSTOPTIMES, 500, 170);
+  EXPECT_EQ(dialogs.runs.size(), 1u);
+  expectModeEnded();
+}
+
 // Choosing another position while the dialog is open re-anchors it and, on Yes, re-estimates.
 TEST_F(StopTimeFlowTest, AnchorChangeReestimatesOnYes) {
   selectTrip("T1");

@@ -11,6 +11,7 @@
 
 #include "core/runtime.h"
 #include "core/units.h"
+#include "feed/position.h"
 #include "feed/tables.h"
 #include "index/sellists.h"
 #include "index/stoptimes.h"
@@ -68,8 +69,11 @@ std::optional<std::array<float, 4>> boxRange() {
   return std::array<float, 4>{static_cast<float>(DISTTOLONG(lat, lon, w)), static_cast<float>(DISTTOLONG(lat, lon, e)),
                               static_cast<float>(DISTTOLAT(lat, lon, n)), static_cast<float>(DISTTOLAT(lat, lon, s))};
 }
+// A stop without a position lies in the boxes that hold 0,0 (as in Edit Stop's pick list), not
+// at a place one coordinate of its own would give it.
 bool inBox(const std::array<float, 4>& b, RECNO s) {
-  const double lon = STOP[s].stop_lon, lat = STOP[s].stop_lat;
+  const bool placed = HASPOSITION(STOP[s].stop_lat, STOP[s].stop_lon);
+  const double lon = placed ? STOP[s].stop_lon : 0.0, lat = placed ? STOP[s].stop_lat : 0.0;
   return lon >= b[0] && lon <= b[1] && lat >= b[3] && lat <= b[2];
 }
 
