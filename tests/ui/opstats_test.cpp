@@ -3,14 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/runtime.h"
+#include "core/units.h"
+#include "feed/errors.h"
+#include "feed/position.h"
 #include "feed/tables.h"
 #include "index/index_fixture.h"
+#include "index/keys.h"
 #include "index/stoptimes.h"
 #include "index/tripgroups.h"
+#include "load/loader.h"
 #include "map/geometry.h"
 #include "port/commands.h"
 #include "ui/controlbar/opstats.h"
@@ -243,6 +250,78 @@ TEST_F(OpStatsTest, TheReportNamesTheStopsWithoutAPosition) {
   EXPECT_EQ(l[miles + 3], "     4 Z                         Platform 1");
   EXPECT_EQ(l[miles + 4], "");
   EXPECT_EQ(dir.read("OpStats.prn").find("Platform 2"), std::string::npos);
+}
+
+// The sample feed loaded as it is and again with MN_CHUR (mid-route) and HARB1 (where trips start)
+// left blank in stops.txt: every counted trip keeps its hours, a trip that does not serve them
+// keeps its miles, and one that does is measured across them, from its stops with a position.
+class OpStatsSampleTest : public vmtest::CoreTest {
+ protected:
+  vmtest::TempDir dir;
+};
+
+TEST_F(OpStatsSampleTest, ABlankedStopInTheFileChangesOnlyTheLegsThroughIt) {
+  std::filesystem::copy(VELOMARK_SAMPLES, dir.path(), std::filesystem::copy_options::recursive);
+  GTFSFILENAME = dir.path();
+  READGTFS();
+  ASSERT_EQ(NERRMESS, 0);
+  const OpStats full = COMPUTEOPSTATS();
+  std::vector<std::pair<double, double>> where;  // every stop's position in the whole feed
+  for (RECNO k = 1; k <= NSTOP; ++k) where.emplace_back(STOP[k].stop_lat, STOP[k].stop_lon);
+  const RECNO chur = STOPBYID("MN_CHUR"), harb1 = STOPBYID("HARB1");
+  const RECNO ntrips = NTRIPS;
+
+  std::string stops = dir.read("stops.txt");
+  for (const char* from : {"45.505576,-122.599744", "45.473021,-122.598462"}) {
+    const std::size_t at = stops.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    stops.replace(at, std::string(from).size(), ",");
+  }
+  CLOSEALLUNITS();
+  for (const auto& f : std::filesystem::directory_iterator(dir.path()))
+    if (f.path().extension() == ".bin") std::filesystem::remove(f.path());
+  RESETALL();
+  dir.write("stops.txt", stops);
+  GTFSFILENAME = dir.path();
+  READGTFS();
+  ASSERT_EQ(NERRMESS, 0);
+  ASSERT_EQ(NTRIPS, ntrips);
+  ASSERT_FALSE(HASPOSITION(STOP[chur].stop_lat, STOP[chur].stop_lon));
+  const OpStats blanked = COMPUTEOPSTATS();
+  EXPECT_EQ(blanked.UNPLACEDSTOPS, (std::vector<RECNO>{std::min(chur, harb1), std::max(chur, harb1)}));
+  int through = 0, counted = 0;
+  for (RECNO t = 1; t <= NTRIPS; ++t) {
+    if (!OPSTATSCOUNTS(t)) continue;
+    ++counted;
+    const auto ti = static_cast<std::size_t>(t);
+    EXPECT_EQ(blanked.TRIP_HOURS[ti], full.TRIP_HOURS[ti]) << t;
+    double miles = 0;
+    bool serves = false;
+    std::pair<double, double> last{0, 0};
+    for (std::int32_t q = 1;; ++q) {
+      const RECNO k = FINDSTOPTM(t, q);
+      if (k < 1) break;
+      const RECNO s = STOPTM[k].STOPTM_STOPNO;
+      if (s == chur || s == harb1) {
+        serves = true;
+        continue;
+      }
+      const auto here = where[static_cast<std::size_t>(s - 1)];
+      if (last.first != 0)
+        miles += LL2D(static_cast<float>(last.first), static_cast<float>(last.second), static_cast<float>(here.first),
+                      static_cast<float>(here.second));
+      last = here;
+    }
+    through += serves;
+    if (serves) {
+      EXPECT_NEAR(blanked.TRIP_DISTANCE[ti], miles, 1e-3) << t;
+      EXPECT_LE(blanked.TRIP_DISTANCE[ti], full.TRIP_DISTANCE[ti] + 1e-3f) << t;
+    } else {
+      EXPECT_EQ(blanked.TRIP_DISTANCE[ti], full.TRIP_DISTANCE[ti]) << t;
+    }
+  }
+  EXPECT_GT(through, 0);
+  EXPECT_GT(counted, through);
 }
 
 TEST_F(OpStatsTest, FrequenciesExpandIntoRunsByPeriod) {
