@@ -147,6 +147,63 @@ TEST_F(FindTest, FindTransferListsLiveTransfersAndFitsBothEnds) {
   EXPECT_NEAR(STREETCENTER[1], 40.0f, 1e-3);
 }
 
+// Find Stop on a stop without a position, and Find Transfer to or from one: the status line says
+// so and the view, the found stop and the found transfer stay as they were.
+TEST_F(FindTest, AStopWithoutAPositionIsNamedInTheStatusLineAndTheViewStays) {
+  const RECNO a = stopAt("A1", "Main", 45.0, -122.0);
+  const RECNO z = stopAt("Z9", "Blank", 0.0, 0.0);
+  const RECNO y = stopAt(" Y8", "Latitude only", 45.1, 0.0);
+  NCODEDTRANSFER = 2;
+  CODEDTRANSFER[1].XFER_FROMSTOPNO = a;
+  CODEDTRANSFER[1].XFER_TOSTOPNO = z;
+  CODEDTRANSFER[2].XFER_FROMSTOPNO = y;
+  CODEDTRANSFER[2].XFER_TOSTOPNO = a;
+  STREETCENTER[0] = -122.5f;
+  STREETCENTER[1] = 45.5f;
+  VIEWMILES[0] = 7.0f;
+  FINDSTOPNO = 1;
+  FINDXFERNO = 0;
+  const PickList stops = STOPFINDLIST();
+  auto line = [&](RECNO s) {
+    for (std::size_t k = 0; k < stops.recnos.size(); ++k)
+      if (stops.recnos[k] == s) return static_cast<int>(k);
+    return -1;
+  };
+  struct Case {
+    bool transfer;
+    int item;
+    const char* status;
+  } cases[] = {
+      {false, line(z), "Stop Z9 has no position."},
+      {false, line(y), "Stop Y8 has no position."},
+      {true, 0, "Stop Z9 has no position."},
+      {true, 1, "Stop Y8 has no position."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    bar.statuses.clear();
+    if (c.transfer) {
+      dialogs.script.push_back(DialogScript(IDD_TRANSFERPICK).select(IDC_TRANSFERPICK_LIST, c.item).click(IDC_TRANSFERPICK_OK));
+      FINDTRANSFER();
+    } else {
+      dialogs.script.push_back(DialogScript(IDD_STOPPICK).select(IDC_PICK_LIST, c.item).click(IDC_PICK_OK));
+      FINDSTOP();
+    }
+    EXPECT_EQ(bar.statuses, std::vector<std::string>{c.status});
+    EXPECT_EQ(STREETCENTER[0], -122.5f);
+    EXPECT_EQ(STREETCENTER[1], 45.5f);
+    EXPECT_EQ(VIEWMILES[0], 7.0f);
+    EXPECT_EQ(mainwin.invalidates, 0);
+    EXPECT_EQ(FINDSTOPNO, 1);
+    EXPECT_EQ(FINDXFERNO, 0);
+  }
+  // A stop with a position is found as before.
+  dialogs.script.push_back(DialogScript(IDD_STOPPICK).select(IDC_PICK_LIST, line(a)).click(IDC_PICK_OK));
+  FINDSTOP();
+  EXPECT_EQ(FINDSTOPNO, a);
+  EXPECT_NEAR(STREETCENTER[0], -122.0, 0.0001);
+}
+
 TEST_F(FindTest, PtZoomChecksItsFields) {
   STREETCENTER[0] = -80.0f;
   STREETCENTER[1] = 40.0f;

@@ -273,6 +273,59 @@ TEST_F(MapEditTest, StopPickListOrderAndEmptyBoxes) {
   EXPECT_EQ(mainwin.cursor, IDCUR_STOP);
 }
 
+// The stops without a position are listed by a box that holds 0,0 (and by no other box), so
+// that Edit Stop reaches them and its Point button gives one a position.
+TEST_F(MapEditTest, ABoxAtZeroZeroListsTheStopsWithoutAPosition) {
+  for (const char* id : {"NOPOS", "LATONLY"}) {
+    StopRec& r = STOP[++NSTOP];
+    r = StopRec{};
+    r.stop_id = id;
+    r.stop_name = "Platform";
+  }
+  const RECNO nopos = NSTOP - 1, latOnly = NSTOP;
+  STOP[latOnly].stop_lat = 45.47;
+  struct Case {
+    LonLatBox box;
+    std::vector<RECNO> listed;
+  } cases[] = {
+      {{-0.1f, 0.1f, -0.1f, 0.1f}, {nopos, latOnly}},
+      {{0.0f, 0.0f, 0.0f, 0.0f}, {nopos, latOnly}},   // a box of one point, 0,0
+      {{0.0f, 0.1f, -0.1f, 0.1f}, {nopos, latOnly}},  // 0,0 on its edge
+      {{0.01f, 0.1f, -0.1f, 0.1f}, {}},               // near 0,0 but not holding it
+      {{-122.7f, -122.5f, 45.46f, 45.48f}, {}},       // where LATONLY's latitude lies
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box.west);
+    std::vector<RECNO> listed;
+    for (RECNO s : STOPSINBOX(c.box).recnos)
+      if (s == nopos || s == latOnly) listed.push_back(s);
+    EXPECT_EQ(listed, c.listed);
+  }
+
+  // Edit Stop with the view on 0,0: the pick, Point, and the click that gives the position.
+  const RECNO target = stop("MN_CANN");
+  const Pixel p = at(STOP[target].stop_lat, STOP[target].stop_lon);
+  const float clon = STREETCENTER[0], clat = STREETCENTER[1];
+  STREETCENTER[0] = STREETCENTER[1] = 0.0f;
+  press(IDC_EDITSTOP);
+  dialogs.script.push_back(DialogScript(IDD_STOPPICK).select(IDC_PICK_LIST, 1).click(IDC_PICK_OK));
+  dialogs.script.push_back(DialogScript(IDD_STOP).click(IDC_STOP_POINT));
+  msg.answers.push_back(MsgAnswer::Yes);
+  drag(497, 260 + CONTROLBARHEIGHT - 3, 503, 260 + CONTROLBARHEIGHT + 3);
+  ASSERT_EQ(dialogs.runs.size(), 2u);
+  EXPECT_EQ(dialogs.runs[0].shown.at(IDC_PICK_LIST).items,
+            (std::vector<std::string>{"00001. NOPOS--Platform", "00002. LATONLY--Platform"}));
+  EXPECT_EQ(dialogs.runs[1].shown.at(IDC_STOP_ID).text, "LATONLY");
+  EXPECT_EQ(STOPMOVESTATE, 1);
+  STREETCENTER[0] = clon;
+  STREETCENTER[1] = clat;
+  dialogs.script.push_back(DialogScript(IDD_STOP).click(IDC_STOP_OK));
+  drag(p.x, p.y, p.x, p.y);
+  EXPECT_NEAR(STOP[latOnly].stop_lat, STOP[target].stop_lat, 0.00002);
+  EXPECT_NEAR(STOP[latOnly].stop_lon, STOP[target].stop_lon, 0.00002);
+  EXPECT_TRUE(HASPOSITION(STOP[latOnly].stop_lat, STOP[latOnly].stop_lon));
+}
+
 TEST_F(MapEditTest, ServedByListsEachTripGroupOnce) {
   const RECNO s = stop("MN_SHORE");
   const auto lines = STOPSERVEDBY(s);

@@ -17,6 +17,7 @@
 #include "map/geometry.h"
 #include "map/labels.h"
 #include "map/shapedraw.h"
+#include "ui/mapwindow/candidate.h"
 #include "support/recording_canvas.h"
 #include "ui/shared/clickmodes.h"
 #include "ui/mapwindow/mapview.h"
@@ -461,6 +462,95 @@ TEST_F(TripPaintTest, PathThroughTheStopsAndTimesOfTheTrip) {
   MILES2XY = 100.0f;
   EXPECT_EQ(TRIPTIMELABEL(0, 1, 1), "No trip");
   EXPECT_EQ(TRIPTIMELABEL(static_cast<std::int32_t>(trip), 3, 2), "No stop");
+}
+
+// Stops without a position (both coordinates blank, or one) have no place on the map: the
+// trip's path and the candidate lines join the stops beside them, their times, transfers and
+// the found-stop circle are not drawn, and nothing is drawn at the map centre for them.
+TEST_F(MapPaintTest, StopsWithoutAPositionAreLeftOutOfEveryLine) {
+  const RECNO a = stopAt(-200, -50), b = stopAt(200, 50);
+  const RECNO z = addStop("Z"), y = addStop("Y");  // no position; Y at 40 N but without a longitude
+  STOP[y].stop_lat = 40.0;
+  const MapPixel pa = at(a), pb = at(b);
+  auto pt = [](MapPixel p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+  auto ring = [](MapPixel p, int r) {
+    return "ellipse " + std::to_string(p.x - r) + " " + std::to_string(p.y - r) + " " + std::to_string(p.x + r) + " " +
+           std::to_string(p.y + r);
+  };
+  auto atCentre = [](const std::vector<std::string>& d) {
+    return std::count_if(d.begin(), d.end(), [](const std::string& s) {
+      return s.find(" 500 263") != std::string::npos || s.find(" 496 259 ") != std::string::npos ||
+             s.find(" 494 257 ") != std::string::npos || s.find(" 508 258 ") != std::string::npos;
+    });
+  };
+  RECNO trip = addTrip("T1", addRoute("R1"), addService("WK", true));
+  addStopTime(trip, z, 1, 470.0f);
+  addStopTime(trip, a, 2, 480.0f);
+  addStopTime(trip, y, 3, 485.0f);
+  addStopTime(trip, b, 4, 490.0f);
+  addStopTime(trip, z, 5, 495.0f);
+  STOPTMINDEX();
+  BUILDTRIPGROUPS();
+  SELGROUPTRIPNO = static_cast<std::int32_t>(trip);
+  PREPAREOVERLAP(CLIENTRECT);
+
+  DRAWTRIPPATH(dc);
+  EXPECT_EQ(named(dc), (std::vector<std::string>{"use TRIPPEN", "use TRIPBRUSH", ring(pa, 4), "move " + pt(pa),
+                                                 "line " + pt(pb), ring(pb, 4)}));
+  TRIPSELPOS = 1;
+  TRIPSELLISTNO[1] = static_cast<std::int32_t>(trip);
+  dc.clear();
+  DRAWTRIPTIMES(dc);
+  auto d = named(dc);
+  EXPECT_EQ(countPrefix(d, "text "), 2);  // 08:00:00 at A and 08:10:00 at B
+  EXPECT_EQ(atCentre(d), 0);
+
+  // The candidate overlay: a stop without a position in any of its three entries.
+  for (RECNO middle : {z, y}) {
+    SCOPED_TRACE(middle);
+    ADDSTOPTMSTOPNOS[1] = a;
+    ADDSTOPTMSTOPNOS[2] = middle;
+    ADDSTOPTMSTOPNOS[3] = b;
+    dc.clear();
+    DRAWCANDIDATES(dc);
+    EXPECT_EQ(atCentre(named(dc)), 0);
+    ASSERT_EQ(NTRIANGLEPTS, 4);  // pass 2: the dot at A, the line A-B and the dot at B
+    const std::int32_t want[4][3] = {{3, pa.x, pa.y}, {1, pa.x, pa.y}, {2, pb.x, pb.y}, {3, pb.x, pb.y}};
+    for (int k = 0; k < 4; ++k)
+      for (int j = 0; j < 3; ++j) EXPECT_EQ(TRIANGLEPTS[k + 1][j], want[k][j]) << k << " " << j;
+  }
+  ADDSTOPTMSTOPNOS[1] = z;
+  ADDSTOPTMSTOPNOS[2] = a;
+  ADDSTOPTMSTOPNOS[3] = y;
+  dc.clear();
+  DRAWCANDIDATES(dc);
+  EXPECT_EQ(NTRIANGLEPTS, 1);  // the dot at A alone
+  EXPECT_EQ(countPrefix(named(dc), "line "), 0);
+  CLEARCANDIDATES();
+
+  // Transfers with an end without a position draw nothing, deleted or not; the found stop
+  // without a position gets no circle.
+  NCODEDTRANSFER = 4;
+  CODEDTRANSFER[1] = {};
+  CODEDTRANSFER[1].XFER_FROMSTOPNO = a;
+  CODEDTRANSFER[1].XFER_TOSTOPNO = z;
+  CODEDTRANSFER[2] = CODEDTRANSFER[1];
+  CODEDTRANSFER[2].XFER_FROMSTOPNO = z;
+  CODEDTRANSFER[2].XFER_TOSTOPNO = b;
+  CODEDTRANSFER[2].XFER_DELETED = 1;
+  CODEDTRANSFER[3] = CODEDTRANSFER[1];
+  CODEDTRANSFER[3].XFER_TOSTOPNO = y;
+  CODEDTRANSFER[4] = CODEDTRANSFER[1];
+  CODEDTRANSFER[4].XFER_TOSTOPNO = b;  // the one drawn
+  FINDSTOPNO = static_cast<std::int32_t>(z);
+  dc.clear();
+  DRAWHIGHLIGHTS(dc);
+  DRAWTRANSFERS(dc);
+  d = named(dc);
+  EXPECT_EQ(countPrefix(d, "ellipse"), 0);
+  EXPECT_EQ(std::count(d.begin(), d.end(), "use XFERPEN"), 1);
+  EXPECT_EQ(countPrefix(d, "line "), 2);
+  EXPECT_EQ(atCentre(d), 0);
 }
 
 TEST_F(MapPaintTest, StopNamesAvoidEachOtherAndNeedTheScale) {

@@ -2,14 +2,23 @@
 // of frequencies into runs, and the report file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/runtime.h"
+#include "core/units.h"
+#include "feed/errors.h"
+#include "feed/position.h"
 #include "feed/tables.h"
 #include "index/index_fixture.h"
+#include "index/keys.h"
 #include "index/stoptimes.h"
 #include "index/tripgroups.h"
+#include "load/loader.h"
+#include "map/geometry.h"
 #include "port/commands.h"
 #include "ui/controlbar/opstats.h"
 
@@ -101,7 +110,7 @@ TEST_F(OpStatsTest, HoursAndMilesWorkedOutByHand) {
   addStopTime(t9, A, 1, 400);
   addStopTime(t9, B, 2, 500);
   freq(t9, 400, 500, 10);
-  RECNO t10 = addTrip("T10", r1, run);  // A-Z-B-C, Z without position: only B-C counts; 40 min
+  RECNO t10 = addTrip("T10", r1, run);  // A-Z-B-C, Z without position: A-B across Z and B-C; 40 min
   addStopTime(t10, A, 1, 540);
   addStopTime(t10, Z, 2, 550);
   addStopTime(t10, B, 3, 560);
@@ -123,7 +132,7 @@ TEST_F(OpStatsTest, HoursAndMilesWorkedOutByHand) {
       {t1, 1.0f, 2 * D, {0, 0, 1, 0, 0, 0, 0}},       {t2, 1.25f, D, {0, 0, 0, 0, 0, 0, 1}},
       {t4, 0.5f, D, {0, 0, 0, 0, 0, 0, 1}},           {t5, 0.5f, 2 * D, {0, 0, 1, 2, 0, 0, 0}},
       {t6, 20 / 60.0f, D, {0, 0, 0, 0, 0, 0, 0}},     {t7, 0.5f, D, {0, 0, 0, 0, 1, 0, 0}},
-      {t10, 40 / 60.0f, D, {0, 0, 0, 1, 0, 0, 0}},    {t11, 0.0f, 0.0, {0, 0, 0, 0, 0, 1, 0}},
+      {t10, 40 / 60.0f, 2 * D, {0, 0, 0, 1, 0, 0, 0}},    {t11, 0.0f, 0.0, {0, 0, 0, 0, 0, 1, 0}},
       {t12, 0.0f, 0.0, {0, 1, 0, 0, 0, 0, 0}},
   };
   for (const Trip& c : trips) {
@@ -142,7 +151,7 @@ TEST_F(OpStatsTest, HoursAndMilesWorkedOutByHand) {
   };
   const float third2 = 40 / 60.0f;
   Row routes[] = {
-      {{0, 0, 1.0f, third2, 0, 0, 1.75f, 1.0f + third2 + 1.75f}, {0, 0, 2, 1, 0, 0, 2, 5}},
+      {{0, 0, 1.0f, third2, 0, 0, 1.75f, 1.0f + third2 + 1.75f}, {0, 0, 2, 2, 0, 0, 2, 6}},
       {{0, 0, 0.5f, 1.0f, 0.5f, 0, 0, 2.0f}, {0, 0, 2, 4, 1, 0, 0, 7}},
       {{}, {}},
       {{}, {}},
@@ -157,7 +166,162 @@ TEST_F(OpStatsTest, HoursAndMilesWorkedOutByHand) {
     EXPECT_NEAR(s.TOTAL_MILES[p], (routes[0].miles[p] + routes[1].miles[p]) * D, 1e-2) << p;
   }
   EXPECT_NEAR(s.TOTAL_HOURS[7], 5.41667, 1e-4);
-  EXPECT_NEAR(s.TOTAL_MILES[7], 12 * D, 1e-2);
+  EXPECT_NEAR(s.TOTAL_MILES[7], 13 * D, 1e-2);
+  EXPECT_EQ(s.UNPLACEDSTOPS, std::vector<RECNO>{Z});
+}
+
+// A feed with stops blanked against the same feed unblanked: only the legs that the missing
+// positions shorten change. The trip runs P1-P2-P3-P4-Q-P5 north along one meridian, a degree
+// apart, with Q a degree east of it: measured across stops on the line the miles stay, across Q
+// they lose its detour, and a blanked end loses its leg.
+TEST_F(OpStatsTest, ABlankedStopShortensOnlyTheLegsItTakesPartIn) {
+  RECNO r = addRoute("R");
+  RECNO run = addService("RUN", true);
+  const RECNO p1 = stopAt("P1", 1.0), p2 = stopAt("P2", 2.0), p3 = stopAt("P3", 3.0), p4 = stopAt("P4", 4.0);
+  const RECNO q = stopAt("Q", 5.0), p5 = stopAt("P5", 6.0);
+  STOP[q].stop_lon = 11.0;
+  RECNO t = addTrip("T", r, run);
+  const RECNO pattern[] = {p1, p2, p3, p4, q, p5};
+  for (int k = 0; k < 6; ++k) addStopTime(t, pattern[k], static_cast<std::int16_t>(k + 1), 600.0f + 10.0f * static_cast<float>(k));
+  index();
+  std::vector<StopRec> original;
+  for (RECNO k = 1; k <= NSTOP; ++k) original.push_back(STOP[k]);
+  const double toQ = LL2D(4.0f, 10.0f, 5.0f, 11.0f), fromQ = LL2D(5.0f, 11.0f, 6.0f, 10.0f);
+  const double full = 3 * D + toQ + fromQ;
+  const OpStats unblanked = COMPUTEOPSTATS();
+  ASSERT_NEAR(unblanked.TOTAL_MILES[7], full, 1e-2);
+
+  struct Case {
+    const char* what;
+    std::vector<RECNO> blanked;
+    bool latitudeOnly;
+    double miles;
+  } cases[] = {
+      {"a stop on the line", {p2}, false, full},
+      {"two stops in a row on the line", {p2, p3}, false, full},
+      {"a latitude alone", {p3}, true, full},
+      {"the stop off the line", {q}, false, 5 * D},
+      {"the first stop", {p1}, false, full - D},
+      {"the last stop", {p5}, false, full - fromQ},
+      {"all but one", {p1, p2, p3, p4, q}, false, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (RECNO b : c.blanked) {
+      STOP[b].stop_lat = 0.0;
+      if (!c.latitudeOnly) STOP[b].stop_lon = 0.0;
+    }
+    const OpStats s = COMPUTEOPSTATS();
+    EXPECT_NEAR(s.TOTAL_MILES[7], c.miles, 1e-2);
+    EXPECT_NEAR(s.TRIP_DISTANCE[static_cast<std::size_t>(t)], c.miles, 1e-2);
+    EXPECT_EQ(s.TOTAL_HOURS, unblanked.TOTAL_HOURS);
+    EXPECT_EQ(s.UNPLACEDSTOPS, c.blanked);
+    for (std::size_t k = 0; k < original.size(); ++k) STOP[static_cast<RECNO>(k + 1)] = original[k];
+  }
+}
+
+// The report names each stop without a position that a counted trip serves, under the summary;
+// one served only by a trip that does not run is not named.
+TEST_F(OpStatsTest, TheReportNamesTheStopsWithoutAPosition) {
+  RECNO r = addRoute("R1");
+  RECNO run = addService("RUN", true), off = addService("OFF", false);
+  RECNO y = stopAt("Y", 0.0);
+  STOP[y].stop_lon = 0.0;
+  STOP[y].stop_name = "Platform 2";
+  STOP[Z].stop_name = "Platform 1";
+  RECNO t1 = addTrip("T1", r, run);
+  addStopTime(t1, A, 1, 360);
+  addStopTime(t1, Z, 2, 370);
+  addStopTime(t1, C, 3, 380);
+  RECNO t2 = addTrip("T2", r, off);
+  addStopTime(t2, A, 1, 360);
+  addStopTime(t2, y, 2, 370);
+  index();
+  ASSERT_TRUE(RUNCOMMAND(223));
+  std::vector<std::string> l = splitLines(dir.read("OpStats.prn"));
+  std::size_t miles = 0;
+  for (std::size_t i = 0; i < l.size(); ++i)
+    if (l[i].rfind("Revenue Vehicle Miles ", 0) == 0) miles = i;
+  ASSERT_GT(miles, 0u);
+  ASSERT_GT(l.size(), miles + 4);
+  EXPECT_EQ(l[miles], "Revenue Vehicle Miles             0.00      138.19        0.00        0.00        0.00        0.00      138.19");
+  EXPECT_EQ(l[miles + 1], "");
+  EXPECT_EQ(l[miles + 2], "Stops without a position (miles measured across them, from the stop before to the stop after):");
+  EXPECT_EQ(l[miles + 3], "     4 Z                         Platform 1");
+  EXPECT_EQ(l[miles + 4], "");
+  EXPECT_EQ(dir.read("OpStats.prn").find("Platform 2"), std::string::npos);
+}
+
+// The sample feed loaded as it is and again with MN_CHUR (mid-route) and HARB1 (where trips start)
+// left blank in stops.txt: every counted trip keeps its hours, a trip that does not serve them
+// keeps its miles, and one that does is measured across them, from its stops with a position.
+class OpStatsSampleTest : public vmtest::CoreTest {
+ protected:
+  vmtest::TempDir dir;
+};
+
+TEST_F(OpStatsSampleTest, ABlankedStopInTheFileChangesOnlyTheLegsThroughIt) {
+  std::filesystem::copy(VELOMARK_SAMPLES, dir.path(), std::filesystem::copy_options::recursive);
+  GTFSFILENAME = dir.path();
+  READGTFS();
+  ASSERT_EQ(NERRMESS, 0);
+  const OpStats full = COMPUTEOPSTATS();
+  std::vector<std::pair<double, double>> where;  // every stop's position in the whole feed
+  for (RECNO k = 1; k <= NSTOP; ++k) where.emplace_back(STOP[k].stop_lat, STOP[k].stop_lon);
+  const RECNO chur = STOPBYID("MN_CHUR"), harb1 = STOPBYID("HARB1");
+  const RECNO ntrips = NTRIPS;
+
+  std::string stops = dir.read("stops.txt");
+  for (const char* from : {"45.505576,-122.599744", "45.473021,-122.598462"}) {
+    const std::size_t at = stops.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    stops.replace(at, std::string(from).size(), ",");
+  }
+  CLOSEALLUNITS();
+  for (const auto& f : std::filesystem::directory_iterator(dir.path()))
+    if (f.path().extension() == ".bin") std::filesystem::remove(f.path());
+  RESETALL();
+  dir.write("stops.txt", stops);
+  GTFSFILENAME = dir.path();
+  READGTFS();
+  ASSERT_EQ(NERRMESS, 0);
+  ASSERT_EQ(NTRIPS, ntrips);
+  ASSERT_FALSE(HASPOSITION(STOP[chur].stop_lat, STOP[chur].stop_lon));
+  const OpStats blanked = COMPUTEOPSTATS();
+  EXPECT_EQ(blanked.UNPLACEDSTOPS, (std::vector<RECNO>{std::min(chur, harb1), std::max(chur, harb1)}));
+  int through = 0, counted = 0;
+  for (RECNO t = 1; t <= NTRIPS; ++t) {
+    if (!OPSTATSCOUNTS(t)) continue;
+    ++counted;
+    const auto ti = static_cast<std::size_t>(t);
+    EXPECT_EQ(blanked.TRIP_HOURS[ti], full.TRIP_HOURS[ti]) << t;
+    double miles = 0;
+    bool serves = false;
+    std::pair<double, double> last{0, 0};
+    for (std::int32_t q = 1;; ++q) {
+      const RECNO k = FINDSTOPTM(t, q);
+      if (k < 1) break;
+      const RECNO s = STOPTM[k].STOPTM_STOPNO;
+      if (s == chur || s == harb1) {
+        serves = true;
+        continue;
+      }
+      const auto here = where[static_cast<std::size_t>(s - 1)];
+      if (last.first != 0)
+        miles += LL2D(static_cast<float>(last.first), static_cast<float>(last.second), static_cast<float>(here.first),
+                      static_cast<float>(here.second));
+      last = here;
+    }
+    through += serves;
+    if (serves) {
+      EXPECT_NEAR(blanked.TRIP_DISTANCE[ti], miles, 1e-3) << t;
+      EXPECT_LE(blanked.TRIP_DISTANCE[ti], full.TRIP_DISTANCE[ti] + 1e-3f) << t;
+    } else {
+      EXPECT_EQ(blanked.TRIP_DISTANCE[ti], full.TRIP_DISTANCE[ti]) << t;
+    }
+  }
+  EXPECT_GT(through, 0);
+  EXPECT_GT(counted, through);
 }
 
 TEST_F(OpStatsTest, FrequenciesExpandIntoRunsByPeriod) {

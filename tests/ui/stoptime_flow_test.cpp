@@ -256,6 +256,50 @@ TEST_F(StopTimeFlowTest, EmptyBoxesCancelAndNoTripEndTheMode) {
   expectModeEnded();
 }
 
+// A new stop time next to a stop without a position (A blank) and only that stop on one side: the
+// dialog opens with empty time and delay boxes, which OK refuses rather than storing 00:00:00; the
+// New First Stop anchor measures from B and C.
+TEST_F(StopTimeFlowTest, NoEstimateLeavesTheBoxesEmptyAndEmptyBoxesAreNoTime) {
+  STOP[stop("A")].stop_lat = STOP[stop("A")].stop_lon = 0.0;
+  selectTrip("T1");
+  dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
+  dialogs.script.push_back(DialogScript(IDD_STOPTM)
+                               .click(IDC_STOPTM_OK)               // empty boxes: refused
+                               .select(IDC_STOPTM_SEQUENCE, 0)     // New First Stop, re-estimated
+                               .click(IDC_STOPTM_OK));
+  msg.expectOk({"Improperly entered departure time.  Returning to the stop_time dialogue for correction."});
+  msg.answers.emplace_back(MsgAnswer::Yes);
+  auto [x, y] = pixel("Z");
+  box(IDC_ADDSTOPTIMES, x, y);
+  ASSERT_EQ(dialogs.runs.size(), 2u);
+  EXPECT_EQ(dialogs.runs[0].shown.at(IDC_STOPTMPICK_LIST).items, std::vector<std::string>{"00001. Z--Before A"});
+  const auto& shown = dialogs.runs[1].shown;
+  for (int id : {IDC_STOPTM_ARR_HOUR, IDC_STOPTM_ARR_MIN, IDC_STOPTM_ARR_SEC, IDC_STOPTM_DEP_HOUR, IDC_STOPTM_DEP_MIN,
+                 IDC_STOPTM_DEP_SEC, IDC_STOPTM_DELAY})
+    EXPECT_EQ(shown.at(id).text, "") << id;
+  EXPECT_EQ(shown.at(IDC_STOPTM_SEQUENCE).selected, 1);  // before B, the nearest with a position
+  EXPECT_EQ(pattern("T1"), "ZABCD");
+  EXPECT_NEAR(STOPTM[at("T1", "Z")].departure_time, hms(7, 55), 2.0f / 60.0f);
+  expectModeEnded();
+}
+
+// A stop with a blank latitude has no position: a stop-time box finds it where a box holding 0,0
+// is drawn, as Edit Stop does, and not on the equator at its own longitude.
+TEST_F(StopTimeFlowTest, AStopWithoutAPositionIsInTheBoxesThatHold00) {
+  STOP[stop("A")].stop_lat = 0.0;
+  selectTrip("T1");
+  STREETCENTER[0] = STREETCENTER[1] = 0.0f;
+  dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).click(IDC_STOPTMPICK_CANCEL));
+  box(IDC_EDITSTOPTIMES, 500, 170);
+  ASSERT_EQ(dialogs.runs.size(), 1u);
+  EXPECT_EQ(dialogs.runs[0].shown.at(IDC_STOPTMPICK_LIST).items, std::vector<std::string>{"00001. A (08:00:00) --Stop A"});
+  STREETCENTER[0] = static_cast<float>(STOP[stop("A")].stop_lon);
+  msg.expectOk({"No existing stop_times in the selected area for this trip.  Please try again."});
+  box(IDC_EDITSTOPTIMES, 500, 170);
+  EXPECT_EQ(dialogs.runs.size(), 1u);
+  expectModeEnded();
+}
+
 // Choosing another position while the dialog is open re-anchors it and, on Yes, re-estimates.
 TEST_F(StopTimeFlowTest, AnchorChangeReestimatesOnYes) {
   selectTrip("T1");

@@ -129,6 +129,88 @@ TEST_F(StopTimeTest, AnchoredEstimateOnOneStopTimeNeverReadsAnEmptyPlace) {
   EXPECT_EQ(entry.DownstreamDelay, 0.0f);
 }
 
+// Stops without a position (blank coordinates) in the trip T1 = A-B-C-D or as the new stop: the
+// estimate measures from the stop times with a position, and proposes nothing where one side of
+// the new stop time has none.
+TEST_F(StopTimeTest, EstimateMeasuresFromTheStopsWithAPosition) {
+  struct Case {
+    const char* blanked;  // stops whose coordinates are blank
+    const char* stop;     // the new stop
+    bool none;            // no estimate
+    float dep;            // else the departure proposed
+    int seq;              // the initial position
+  } cases[] = {
+      {"B", "X", false, hms(8, 14), 3},  // A-C across B, X 70% along; after B, which departs 08:10
+      {"C", "X", false, hms(8, 14), 3},  // B-D across C; before C, which departs 08:20
+      {"BC", "X", false, hms(8, 14), 3},  // A-D across both: after B, before C
+      {"A", "Z", true, 0, 2},  // nearest B, with only A before it: before B
+      {"D", "Y", true, 0, 4},  // nearest C, with only D after it: after C
+      {"X", "X", true, 0, 1},  // the new stop itself
+      {"ABCD", "X", true, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.blanked) + " blank, new " + c.stop);
+    reload();
+    for (const char* b = c.blanked; *b; ++b) STOP[stop(std::string(1, *b))].stop_lat = STOP[stop(std::string(1, *b))].stop_lon = 0.0;
+    ITRIP = trip("T1");
+    entry.NEWSTOPNO = stop(c.stop);
+    estimate.NEARESTSTOPTIMES(entry);
+    estimate.INITIALANCHOR(entry);
+    EXPECT_EQ(estimate.NOESTIMATE, c.none);
+    if (!c.none) {
+      EXPECT_NEAR(entry.NEWDEP, c.dep, 2 * SECOND);
+      EXPECT_NEAR(entry.DownstreamDelay, 0.0f, 0.05f);
+    }
+    EXPECT_EQ(entry.DLGSEQ, c.seq);
+  }
+}
+
+// The anchor chosen by the user with B's position blank: the places pass over B, and a side with
+// no stop time with a position (A's blank too) proposes nothing.
+TEST_F(StopTimeTest, AnchoredEstimatePassesOverStopsWithoutAPosition) {
+  STOP[stop("B")].stop_lat = STOP[stop("B")].stop_lon = 0.0;
+  ITRIP = trip("T1");
+  entry.NEWSTOPNO = stop("X");
+  estimate.NEARESTSTOPTIMES(entry);
+  estimate.NANCHORITEMS = 5;
+  struct Case {
+    int sel;
+    const char *p1, *p2;
+    float dep, delay;
+  } cases[] = {
+      {1, "A", "C", hms(8, 0) - 14.0f, 0.0f},  // new first: A-C's rate, X 1.4 legs from A
+      {2, "A", "C", hms(8, 14), 0.0f},         // between A and B: measured from A towards C
+      {3, "A", "C", hms(8, 14), 0.0f},         // between B and C
+      {5, "D", "C", hms(8, 30) + 16.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sel);
+    estimate.ANCHORPLACES(c.sel, entry);
+    EXPECT_EQ(estimate.BESTSTOP[1], stop(c.p1));
+    EXPECT_EQ(estimate.BESTSTOP[2], stop(c.p2));
+    estimate.ESTIMATENEWARRDEPSEQ(entry);
+    EXPECT_FALSE(estimate.NOESTIMATE);
+    EXPECT_NEAR(entry.NEWDEP, c.dep, 3 * SECOND);
+    EXPECT_NEAR(entry.DownstreamDelay, c.delay, 0.05f);
+  }
+  STOP[stop("A")].stop_lat = STOP[stop("A")].stop_lon = 0.0;
+  for (int sel : {2, 3}) {  // nothing with a position before the new stop time
+    estimate.ANCHORPLACES(sel, entry);
+    estimate.ESTIMATENEWARRDEPSEQ(entry);
+    EXPECT_TRUE(estimate.NOESTIMATE) << sel;
+  }
+  estimate.ANCHORPLACES(1, entry);  // new first: measured from C and D
+  estimate.ESTIMATENEWARRDEPSEQ(entry);
+  EXPECT_FALSE(estimate.NOESTIMATE);
+  EXPECT_NEAR(entry.NEWDEP, hms(8, 20) - 6.0f, 3 * SECOND);
+  entry.NEWSTOPNO = stop("A");  // the new stop without a position
+  for (int sel : {1, 3, 5}) {
+    estimate.ANCHORPLACES(sel, entry);
+    estimate.ESTIMATENEWARRDEPSEQ(entry);
+    EXPECT_TRUE(estimate.NOESTIMATE) << sel;
+  }
+}
+
 // Add X after B in every trip of the group, whatever numbering the trips were loaded with.
 TEST_F(StopTimeTest, AddForTheWholeGroupInsertsInEveryTripAtItsPlace) {
   selectTrip("T1");

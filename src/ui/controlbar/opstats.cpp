@@ -7,6 +7,7 @@
 
 #include "core/units.h"
 #include "feed/fields.h"
+#include "feed/position.h"
 #include "feed/tables.h"
 #include "index/listings.h"
 #include "index/stoptimes.h"
@@ -52,7 +53,13 @@ OpStats COMPUTEOPSTATS() {
   for (RECNO t = 1; t <= NTRIPS; ++t) counts[static_cast<std::size_t>(t)] = OPSTATSCOUNTS(t);
 
   // Stop times in trip and working-sequence order: each trip's start, end and stop-to-stop miles.
+  // A stop without a position is passed over: the leg is measured from the last stop with a
+  // position to the next one, and the stop is named in the report.
   const auto& order = STOPTMLISTLOC;  // read-only: reading past the order gives 0
+  const auto placed = [](RECNO stop) {
+    return stop < 1 || stop > NSTOP || HASPOSITION(STOP[stop].stop_lat, STOP[stop].stop_lon);
+  };
+  std::vector<char> unplaced(static_cast<std::size_t>(NSTOP > 0 ? NSTOP : 0) + 1, 0);
   RECNO previous = 0;
   for (RECNO k = 1; k <= NSTOPTM; ++k) {
     RECNO loc = order[k];
@@ -61,14 +68,19 @@ OpStats COMPUTEOPSTATS() {
     RECNO t = st.STOPTM_TRIPNO;
     if (t < 1 || t > NTRIPS || !counts[static_cast<std::size_t>(t)] || st.STOPTM_DELETED == 1) continue;
     const auto ti = static_cast<std::size_t>(t);
-    if (st.STOPTM_SEQ == 1) {
+    RECNO current = st.STOPTM_STOPNO;
+    const bool first = st.STOPTM_SEQ == 1;
+    if (first) {
       s.TRIP_FIRST_STOPTM[ti] = s.TRIP_LAST_STOPTM[ti] = st.departure_time;
-      previous = st.STOPTM_STOPNO;
+      previous = 0;
+    } else {
+      s.TRIP_LAST_STOPTM[ti] = st.arrival_time;
+    }
+    if (!placed(current)) {
+      unplaced[static_cast<std::size_t>(current)] = 1;
       continue;
     }
-    s.TRIP_LAST_STOPTM[ti] = st.arrival_time;
-    RECNO current = st.STOPTM_STOPNO;
-    if (previous >= 1 && previous <= NSTOP && current >= 1 && current <= NSTOP) {
+    if (!first && previous >= 1 && previous <= NSTOP && current >= 1 && current <= NSTOP) {
       const StopRec& a = STOP[previous];
       const StopRec& b = STOP[current];
       float lat1 = static_cast<float>(a.stop_lat), lon1 = static_cast<float>(a.stop_lon);
@@ -77,6 +89,8 @@ OpStats COMPUTEOPSTATS() {
     }
     previous = current;
   }
+  for (RECNO k = 1; k <= NSTOP; ++k)
+    if (unplaced[static_cast<std::size_t>(k)]) s.UNPLACEDSTOPS.push_back(k);
 
   // Frequencies: one run per headway from start_time up to and including end_time. Deleted
   // records take no part; a headway of 0 or less adds no run (it would never reach the end), and
@@ -220,6 +234,12 @@ void SHOWOPSTATS() {
   b.line(std::string(25, '=') + "  " + rules(7));
   b.line("Revenue Vehicle Hours     " + fields(s.TOTAL_HOURS));
   b.line("Revenue Vehicle Miles     " + fields(s.TOTAL_MILES));
+  if (!s.UNPLACEDSTOPS.empty()) {
+    b.line("");
+    b.line("Stops without a position (miles measured across them, from the stop before to the stop after):");
+    for (RECNO k : s.UNPLACEDSTOPS)
+      b.line(I(k, 6) + " " + L(STOP[k].stop_id.view(), 25) + " " + std::string(TRIM(FIXENDASH(STOP[k].stop_name.view()))));
+  }
   b.section("Vehicle Revenue Hours by Route", false);
   routeTable(b, s, false);
   b.section("Vehicle Revenue Miles by Route", true);

@@ -22,6 +22,7 @@ struct OpStats {
   std::vector<std::int16_t> TRIP_FREQ_FLAG;
   std::vector<std::array<float, NPERIODS + 2>> ROUTE_HOURS, ROUTE_MILES;  // columns 1-7
   std::array<float, NPERIODS + 2> TOTAL_HOURS{}, TOTAL_MILES{};
+  std::vector<RECNO> UNPLACEDSTOPS;  // stops without a position that counted trips serve, in stop order
 };
 
 // Whether trip t counts: it runs on the operating day and its route is a live route of the table.

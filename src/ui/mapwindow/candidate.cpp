@@ -3,6 +3,7 @@
 
 #include "core/runtime.h"
 #include "core/units.h"
+#include "feed/position.h"
 #include "feed/tables.h"
 #include "map/drawobjects.h"
 #include "map/geometry.h"
@@ -61,7 +62,8 @@ void DRAWCANDIDATES(Canvas& dc) {
     std::int32_t x2 = 0, y2 = 0;
     for (int k = 1; k <= 3; ++k) {
       const RECNO s = ADDSTOPTMSTOPNOS[k];
-      if (s < 1 || s > NSTOP) continue;
+      // A stop without a position is left out: the line joins the entries beside it.
+      if (s < 1 || s > NSTOP || !HASPOSITION(STOP[s].stop_lat, STOP[s].stop_lon)) continue;
       const std::int32_t x1 = p.x(static_cast<float>(STOP[s].stop_lon));
       const std::int32_t y1 = p.y(static_cast<float>(STOP[s].stop_lat));
       if (havePrev) {

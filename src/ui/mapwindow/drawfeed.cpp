@@ -29,6 +29,8 @@ void deletedMark(Canvas& dc, std::int32_t x, std::int32_t y) {
 }
 
 bool stopKnown(RECNO s) { return s >= 1 && s <= NSTOP; }
+// A stop of the table with a position on the map.
+bool stopPlaced(RECNO s) { return stopKnown(s) && HASPOSITION(STOP[s].stop_lat, STOP[s].stop_lon); }
 }  // namespace
 
 void DRAWHIGHLIGHTS(Canvas& dc) {
@@ -37,7 +39,7 @@ void DRAWHIGHLIGHTS(Canvas& dc) {
   for (int kind = 0; kind < 2; ++kind) {
     const bool stop = kind == 0;
     const std::int32_t n = stop ? FINDSTOPNO : FINDPNRNO;
-    if (n < 1 || n > (stop ? NSTOP : NPNR)) continue;
+    if (n < 1 || n > (stop ? NSTOP : NPNR) || (stop && !stopPlaced(n))) continue;
     USE(dc, HIGHLIGHTPEN);
     USE(dc, HIGHLIGHTBRUSH);
     const double lon = stop ? STOP[n].stop_lon : PNR[n].longitude, lat = stop ? STOP[n].stop_lat : PNR[n].latitude;
@@ -85,7 +87,8 @@ void DRAWTRANSFERS(Canvas& dc) {
   USE(dc, XFERBRUSH);
   for (std::int32_t i = 1; i <= NCODEDTRANSFER; ++i) {
     const XferRec& t = CODEDTRANSFER[i];
-    if (!stopKnown(t.XFER_FROMSTOPNO) || !stopKnown(t.XFER_TOSTOPNO)) continue;
+    // A transfer to or from a stop without a position has no line on the map.
+    if (!stopPlaced(t.XFER_FROMSTOPNO) || !stopPlaced(t.XFER_TOSTOPNO)) continue;
     const StopRec& fs = STOP[t.XFER_FROMSTOPNO];
     const StopRec& ts = STOP[t.XFER_TOSTOPNO];
     const std::int32_t px = p.x(static_cast<float>(fs.stop_lon)), py = p.y(static_cast<float>(fs.stop_lat));

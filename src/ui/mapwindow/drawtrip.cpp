@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/runtime.h"
+#include "feed/position.h"
 #include "feed/tables.h"
 #include "index/sellists.h"
 #include "index/stoptimes.h"
@@ -27,6 +28,9 @@ MapPixel stopPixel(const MapProjection& p, std::int32_t s) {
   const StopRec& st = STOP[s];
   return {p.x(static_cast<float>(st.stop_lon)), p.y(static_cast<float>(st.stop_lat))};
 }
+
+// A stop without a position has no place on the map: the path and the times leave it out.
+bool unplaced(std::int32_t s) { return s >= 1 && s <= NSTOP && !HASPOSITION(STOP[s].stop_lat, STOP[s].stop_lon); }
 }  // namespace
 
 void DRAWTRIPPATH(Canvas& dc) {
@@ -38,11 +42,12 @@ void DRAWTRIPPATH(Canvas& dc) {
   const MapProjection p = VIEWPROJECTION();
   const ClientRect& r = CLIENTRECT;
   const std::int32_t clip[4] = {r.left, r.right, r.top, MAPBOTTOM(r)};
-  bool penAtPoint = false;
+  bool penAtPoint = false, havePrev = false;
   MapPixel prev{0, 0};
   for (std::int32_t k = 2; k <= patternLength; ++k) {
+    if (unplaced(TEMPGROUPISTOPS[k])) continue;  // the line joins its neighbours
     const MapPixel P = stopPixel(p, TEMPGROUPISTOPS[k]);
-    if (k >= 3) {
+    if (havePrev) {
       std::int32_t out[5];
       const std::int32_t seg[4] = {prev.x, P.x, prev.y, P.y};
       CLIPLINE(out, seg, clip);
@@ -57,6 +62,7 @@ void DRAWTRIPPATH(Canvas& dc) {
     }
     if (INSIDEMARGIN(r, P.x, P.y, 4)) dc.ellipse(P.x - 4, P.y - 4, P.x + 4, P.y + 4);
     prev = P;
+    havePrev = true;
   }
 }
 
@@ -82,6 +88,7 @@ void DRAWTRIPTIMES(Canvas& dc) {
   for (std::int32_t k = 2; k <= n; ++k) {
     if (MILES2XY < 50 && k != 2 && k != n) continue;
     const std::int32_t s = TEMPGROUPISTOPS[k];
+    if (unplaced(s)) continue;
     std::int32_t visit = 0;
     for (std::int32_t j = 2; j <= k; ++j)
       if (TEMPGROUPISTOPS[j] == s) ++visit;

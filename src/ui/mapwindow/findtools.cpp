@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/runtime.h"
+#include "feed/position.h"
 #include "feed/tables.h"
 #include "map/geometry.h"
 #include "port/commands.h"
@@ -34,6 +35,14 @@ std::string stopText(RECNO s, const char* unknown) {
   std::string t = STOP[s].stop_id.str() + "--" + STOP[s].stop_name.str();
   if (t.size() > 25) t.resize(25);
   return std::string(TRIM(t));
+}
+
+// A stop without a position cannot be shown: the status line says so and the view stays.
+bool unplaced(RECNO s) {
+  if (HASPOSITION(STOP[s].stop_lat, STOP[s].stop_lon)) return false;
+  MESSAGE = "Stop " + std::string(TRIMBOTH(STOP[s].stop_id.raw())) + " has no position.";
+  WRITEMESSAGE();
+  return true;
 }
 
 CommandHandler findStop(IDC_FINDSTOP, FINDSTOP);
@@ -79,6 +88,7 @@ void FINDSTOP() {
   if (pos < 1) return;
   const RECNO s = list.at(pos);
   if (s < 1 || s > NSTOP) return;
+  if (unplaced(s)) return;
   FINDSTOPNO = s;
   centreOn(static_cast<float>(STOP[s].stop_lon), static_cast<float>(STOP[s].stop_lat), kFindScale);
 }
@@ -108,13 +118,14 @@ void FINDTRANSFER() {
   const RECNO x = list.at(pos);
   const RECNO f = CODEDTRANSFER[x].XFER_FROMSTOPNO, t = CODEDTRANSFER[x].XFER_TOSTOPNO;
   if (f < 1 || t < 1 || f > NSTOP || t > NSTOP) return;
+  if (unplaced(f) || unplaced(t)) return;
   const float lat = static_cast<float>((STOP[f].stop_lat + STOP[t].stop_lat) * 0.5);
   const float lon = static_cast<float>((STOP[f].stop_lon + STOP[t].stop_lon) * 0.5);
   const float flat = static_cast<float>(STOP[f].stop_lat), flon = static_cast<float>(STOP[f].stop_lon);
   const float tlat = static_cast<float>(STOP[t].stop_lat), tlon = static_cast<float>(STOP[t].stop_lon);
   const double d = LL2D(flat, flon, tlat, tlon);
   const ClientRect r = CURRENTCLIENTRECT();
-  // Two stops at one place (or without a position) have no distance to fit: the find scale then.
+  // Two stops at one place have no distance to fit: the find scale then.
   const double scale = d > 0 ? std::min(r.right - r.left, r.bottom - r.top - 185) * 0.5 / d : kFindScale;
   FINDXFERNO = x;
   centreOn(lon, lat, scale > 0 ? scale : kFindScale);

@@ -43,8 +43,12 @@ struct StopTimeEstimate {
   float NEWSTOPLAT = 0.0f, NEWSTOPLON = 0.0f;
   std::int32_t NSTOPTMTRIP = 0;   // stop times of the trip (sequences 1 to NSTOPTMTRIP)
   std::int32_t NANCHORITEMS = 0;  // items of the anchor list
+  // No time can be proposed (a stop without a position where the estimate needs one): the
+  // dialog's time and delay boxes are left empty. ANCHORBLOCKED: the places of the anchor give none.
+  bool NOESTIMATE = false, ANCHORBLOCKED = false;
 
-  // The nearest two stop times of ITRIP to the entry's stop, then the automatic estimate.
+  // The nearest two stop times of ITRIP to the entry's stop, then the automatic estimate. Stop
+  // times at stops without a position are passed over.
   void NEARESTSTOPTIMES(StopTimeEntry& e);
   // The estimate: automatic (AnchorState 0) or on the places an anchor change loaded (1 to 3).
   void ESTIMATENEWARRDEPSEQ(StopTimeEntry& e);

@@ -11,6 +11,7 @@
 
 #include "core/runtime.h"
 #include "core/units.h"
+#include "feed/position.h"
 #include "feed/tables.h"
 #include "index/sellists.h"
 #include "index/stoptimes.h"
@@ -68,8 +69,11 @@ std::optional<std::array<float, 4>> boxRange() {
   return std::array<float, 4>{static_cast<float>(DISTTOLONG(lat, lon, w)), static_cast<float>(DISTTOLONG(lat, lon, e)),
                               static_cast<float>(DISTTOLAT(lat, lon, n)), static_cast<float>(DISTTOLAT(lat, lon, s))};
 }
+// A stop without a position lies in the boxes that hold 0,0 (as in Edit Stop's pick list), not
+// at a place one coordinate of its own would give it.
 bool inBox(const std::array<float, 4>& b, RECNO s) {
-  const double lon = STOP[s].stop_lon, lat = STOP[s].stop_lat;
+  const bool placed = HASPOSITION(STOP[s].stop_lat, STOP[s].stop_lon);
+  const double lon = placed ? STOP[s].stop_lon : 0.0, lat = placed ? STOP[s].stop_lat : 0.0;
   return lon >= b[0] && lon <= b[1] && lat >= b[3] && lat <= b[2];
 }
 
@@ -114,17 +118,20 @@ struct StopTimeDialog : DialogLogic {
   bool allTrips = false;
   StopTimeDialog(bool a, const StopTimeEntry& e) : add(a), entry(e) {}
 
+  // The proposed times and delay; empty boxes when the estimate has none to propose.
   void writeTimes(DialogView& v) {
     std::string a[3], d[3];
     TIMEFIELDS(entry.NEWARR, a);
     TIMEFIELDS(entry.NEWDEP, d);
+    if (estimate.NOESTIMATE)
+      for (std::string* f : {a, d}) f[0] = f[1] = f[2] = "";
     v.setText(IDC_STOPTM_ARR_HOUR, a[0]);
     v.setText(IDC_STOPTM_ARR_MIN, a[1]);
     v.setText(IDC_STOPTM_ARR_SEC, a[2]);
     v.setText(IDC_STOPTM_DEP_HOUR, d[0]);
     v.setText(IDC_STOPTM_DEP_MIN, d[1]);
     v.setText(IDC_STOPTM_DEP_SEC, d[2]);
-    v.setText(IDC_STOPTM_DELAY, fmt::F(entry.DownstreamDelay, 10, 2));
+    v.setText(IDC_STOPTM_DELAY, estimate.NOESTIMATE ? "" : fmt::F(entry.DownstreamDelay, 10, 2));
   }
 
   void init(DialogView& v) override {
@@ -211,6 +218,8 @@ struct StopTimeDialog : DialogLogic {
   // Hours 0 to 36, minutes and seconds 0 to 59 from three fields; nothing when a field cannot be
   // read or is out of range.
   static std::optional<float> readTime(DialogView& v, int h, int m, int s) {
+    // Three empty boxes are no time (the estimate may have left them empty): never 00:00:00.
+    if (TRIMBOTH(v.text(h)).empty() && TRIMBOTH(v.text(m)).empty() && TRIMBOTH(v.text(s)).empty()) return std::nullopt;
     const auto hh = readPart(v.text(h)), mm = readPart(v.text(m)), ss = readPart(v.text(s));
     if (!hh || !mm || !ss || *hh < 0 || *hh > 36 || *mm < 0 || *mm > 59 || *ss < 0 || *ss > 59) return std::nullopt;
     return static_cast<float>(*hh * 60 + *mm) + static_cast<float>(*ss) / 60.0f;

@@ -7,6 +7,7 @@
 
 #include "core/runtime.h"
 #include "core/units.h"
+#include "feed/position.h"
 #include "feed/tables.h"
 #include "index/stoptimes.h"
 #include "map/geometry.h"
@@ -27,6 +28,20 @@ float stopLon(RECNO s) { return s >= 1 && s <= NSTOP ? static_cast<float>(STOP[s
 float between(RECNO a, RECNO b) {
   const float la = stopLat(a), oa = stopLon(a), lb = stopLat(b), ob = stopLon(b);
   return static_cast<float>(LL2D(la, oa, lb, ob));
+}
+
+// Whether stop s has a position to measure from.
+bool placed(RECNO s) { return s >= 1 && s <= NSTOP && HASPOSITION(STOP[s].stop_lat, STOP[s].stop_lon); }
+
+// The first stop time of the trip from sequence `seq` on, one step `dir` (+1 or -1) at a time,
+// whose stop has a position: its sequence, 0 when there is none.
+std::int32_t placedFrom(std::int32_t seq, int dir) {
+  for (; seq >= 1; seq += dir) {
+    const RECNO k = FINDSTOPTM(ITRIP, seq);
+    if (k < 1) return 0;
+    if (placed(STOPTM[k].STOPTM_STOPNO)) return seq;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -98,10 +113,12 @@ void StopTimeEstimate::NEARESTSTOPTIMES(StopTimeEntry& e) {
     BESTDIST[i] = 9999999.0f;
   }
   NSTOPTMTRIP = 0;
+  const bool measurable = placed(e.NEWSTOPNO);
   for (std::int32_t s = 1; s <= 1500; ++s) {
     const RECNO k = FINDSTOPTM(ITRIP, s);
     if (k < 1) break;
     NSTOPTMTRIP = s;
+    if (!measurable || !placed(STOPTM[k].STOPTM_STOPNO)) continue;
     const float d = fromNew(STOPTM[k].STOPTM_STOPNO);
     if (d < BESTDIST[1]) {
       BESTSTOP[2] = BESTSTOP[1];
@@ -125,13 +142,21 @@ void StopTimeEstimate::ESTIMATENEWARRDEPSEQ(StopTimeEntry& e) {
   const float savedDist = BESTDIST[1], savedDep = BESTDEP[1], savedArr = BESTARR[1];
   const std::int32_t savedSeq = BESTSEQ[1];
   e.DownstreamDelay = 0.0f;
+  NOESTIMATE = false;
   if (AnchorState != 0) {
-    anchored(e);
+    NOESTIMATE = ANCHORBLOCKED;
+    if (!NOESTIMATE) anchored(e);
     return;
   }
   e.DLGSEQ = 1;
   if (NSTOPTMTRIP <= 0) {
     e.NEWDEP = e.NEWARR = 360.0f;
+    return;
+  }
+  // The new stop without a position, or no stop time of the trip with one: nothing to measure.
+  if (savedStop == 0) {
+    NOESTIMATE = true;
+    e.REFSEQ = -99;
     return;
   }
   if (NSTOPTMTRIP == 1) {
@@ -147,11 +172,16 @@ void StopTimeEstimate::ESTIMATENEWARRDEPSEQ(StopTimeEntry& e) {
     BESTARR[i] = savedArr;
     BESTSEQ[i] = savedSeq;
   };
+  // The legs run to the next (and from the previous) stop time whose stop has a position; a side
+  // that has stop times but none with a position gives no estimate beyond the legs.
+  const std::int32_t nextSeq = placedFrom(n + 1, 1), prevSeq = n > 1 ? placedFrom(n - 1, -1) : 0;
+  const bool blockedBefore = n > 1 && prevSeq == 0, blockedAfter = n < NSTOPTMTRIP && nextSeq == 0;
   // Loads the leg with the next (or the previous) stop time; false when there is none. `within`
   // tells whether the new point projects onto the leg.
   bool within = false;
   auto leg = [&](bool next) {
-    const RECNO k = FINDSTOPTM(ITRIP, next ? n + 1 : n - 1);
+    const std::int32_t seq = next ? nextSeq : prevSeq;
+    const RECNO k = seq >= 1 ? FINDSTOPTM(ITRIP, seq) : 0;
     if (k < 1) return false;
     const int nb = next ? 2 : 1;
     loadPlace(nb, k);
@@ -168,6 +198,8 @@ void StopTimeEstimate::ESTIMATENEWARRDEPSEQ(StopTimeEntry& e) {
     interpolate(e);  // within the leg to the next stop time
   } else if (leg(false) && within) {
     interpolate(e);  // within the leg from the previous stop time
+  } else if (blockedBefore || blockedAfter) {
+    NOESTIMATE = true;  // proposed next to the nearest stop time, on the side without a position
   } else if (leg(false) && n == NSTOPTMTRIP) {
     // Beyond the last stop time, at the rate of the last leg.
     e.NEWDEP = BESTDEP[2] + BESTDT * BESTDIST[2] / std::max(BESTDIST[3], MILESFLOOR);
@@ -182,13 +214,17 @@ void StopTimeEstimate::ESTIMATENEWARRDEPSEQ(StopTimeEntry& e) {
     interpolate(e);  // off to the side of both legs: the detour costs extra time
   }
   e.REFSEQ = static_cast<std::int16_t>(n);
-  e.DLGSEQ = static_cast<std::int16_t>(n);
+  e.DLGSEQ = static_cast<std::int16_t>(NOESTIMATE && !blockedBefore ? n + 1 : n);
   e.REFDEP = savedDep;
   e.REFARR = savedArr;
 }
 
 void StopTimeEstimate::INITIALANCHOR(StopTimeEntry& e) {
+  // Without an estimate there is no time to place the new stop time by: the estimate's position.
+  if (NOESTIMATE) return;
   const std::int32_t lower = std::min(BESTSEQ[1], BESTSEQ[2]);
+  // The upper place: the next stop time, or the next one with a position.
+  const std::int32_t upper = std::max(BESTSEQ[1], BESTSEQ[2]);
   const bool lowerIsPlace1 = BESTSEQ[1] < BESTSEQ[2];
   auto drop = [](int entry, const char* why) {
     ADDSTOPTMSTOPNOS[entry] = 0;
@@ -201,29 +237,43 @@ void StopTimeEstimate::INITIALANCHOR(StopTimeEntry& e) {
       e.DLGSEQ = 1;
       drop(lowerIsPlace1 ? 3 : 1, why);
     } else {
-      e.DLGSEQ = static_cast<std::int16_t>(lower + 1);
+      // After the lower place, and after the stop times without a position between the places
+      // that depart by the new time.
+      std::int32_t seq = lower + 1;
+      while (seq < upper) {
+        const RECNO k = FINDSTOPTM(ITRIP, seq);
+        if (k < 1 || STOPTM[k].departure_time > e.NEWDEP) break;
+        ++seq;
+      }
+      e.DLGSEQ = static_cast<std::int16_t>(seq);
     }
   }
-  const RECNO up = lower + 1 >= 1 ? FINDSTOPTM(ITRIP, lower + 1) : 0;
-  if (up >= 1 && STOPTM[up].departure_time < e.NEWARR && lower + 1 == NSTOPTMTRIP) {
-    e.DLGSEQ = static_cast<std::int16_t>(lower + 2);
+  const std::int32_t above = std::max(upper, lower + 1);
+  const RECNO up = FINDSTOPTM(ITRIP, above);
+  if (up >= 1 && STOPTM[up].departure_time < e.NEWARR && above == NSTOPTMTRIP) {
+    e.DLGSEQ = static_cast<std::int16_t>(above + 1);
     drop(lowerIsPlace1 ? 1 : 3, why);
   }
 }
 
 void StopTimeEstimate::ANCHORPLACES(std::int32_t sel, StopTimeEntry& e) {
   e.DLGSEQ = static_cast<std::int16_t>(sel);
+  // The places next to the new stop time's position, passing over stop times whose stop has no
+  // position (outwards from the position). Between two stop times each side needs one with a
+  // position; at either end the trip needs one. A new stop without a position gives no estimate.
   std::int32_t s1, s2;
   if (sel == 1) {
-    s1 = 1;
-    s2 = 2;
+    s1 = placedFrom(1, 1);
+    s2 = s1 >= 1 ? placedFrom(s1 + 1, 1) : 0;
   } else if (sel > NSTOPTMTRIP) {
-    s1 = NSTOPTMTRIP;
-    s2 = NSTOPTMTRIP - 1;
+    s1 = placedFrom(NSTOPTMTRIP, -1);
+    s2 = s1 > 1 ? placedFrom(s1 - 1, -1) : 0;
   } else {
-    s1 = sel - 1;
-    s2 = sel;
+    s1 = placedFrom(sel - 1, -1);
+    s2 = placedFrom(sel, 1);
   }
+  const bool inside = sel > 1 && sel <= NSTOPTMTRIP;
+  ANCHORBLOCKED = NSTOPTMTRIP >= 1 && (!placed(e.NEWSTOPNO) || s1 < 1 || (inside && s2 < 1));
   loadPlace(1, s1 >= 1 ? FINDSTOPTM(ITRIP, s1) : 0);
   loadPlace(2, s2 >= 1 ? FINDSTOPTM(ITRIP, s2) : 0);
   clearPlace(3);
