@@ -582,7 +582,7 @@ SaveProblem checkStopTimes(bool restructured) {
       // A time before the service day's midnight has no hh:mm:ss text: written, it would make a
       // file that does not load again. An edit that moves times by an offset can leave one.
       else if (writing && st.STOPTM_TIMED == 1 && (st.arrival_time < 0 || st.departure_time < 0))
-        p = {"Trip " + std::string(TRIMBOTH(TRIPS[k].trip_id.view())) + " has a stop time before midnight at stop " +
+        p = {"Error: Trip " + std::string(TRIMBOTH(TRIPS[k].trip_id.view())) + " has a stop time before midnight at stop " +
                  std::string(TRIMBOTH(STOP[st.STOPTM_STOPNO].stop_id.view())) +
                  ", which a GTFS file cannot hold.  Please correct the trip's times and save again.",
              true};
@@ -651,7 +651,7 @@ SaveProblem CHECKSAVE(bool restructured) {
     if (tripWritten(t, restructured, problem) && !held.count(SERVICE[t.TRIP_SERVICENO].service_id.raw()))
       // Only deleted records name the trip's service: saved, the trip would name a service_id that
       // the saved files do not hold, and the feed would not load again.
-      problem = "Trip " + std::string(TRIMBOTH(t.trip_id.view())) + " runs on service_id " +
+      problem = "Error: Trip " + std::string(TRIMBOTH(t.trip_id.view())) + " runs on service_id " +
                 std::string(TRIMBOTH(SERVICE[t.TRIP_SERVICENO].service_id.view())) +
                 ", which no calendar or calendar date record holds.  Please give the trip another service_id or add "
                 "a record of its service, and save again.";
