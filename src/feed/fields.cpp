@@ -302,6 +302,11 @@ std::size_t CsvLine::size(int fieldno) const {
   return r.b - r.a;
 }
 
+std::string_view CsvLine::raw(int fieldno) const {
+  Range r = range(fieldno);
+  return line_.substr(r.a, r.b - r.a);
+}
+
 std::string_view CsvLine::text(int fieldno) {
   Range r = range(fieldno);
   extractText(line_.substr(r.a, r.b - r.a), NOLIMIT, buf_);
@@ -363,6 +368,9 @@ bool LineReader::open(std::string_view path) {
   eof_ = false;
   failed_ = false;
   consumed_ = 0;
+  lines_ = 0;
+  unclosed_ = 0;
+  unclosedAtEnd_ = false;
   return true;
 }
 
@@ -374,26 +382,100 @@ void LineReader::close() {
 }
 
 bool LineReader::next(std::string_view& line) {
-  if (!f_) return false;
-  std::size_t scanFrom = begin_;
+  int lines = 0;
+  return read(line, false, lines);
+}
+
+bool LineReader::nextRecord(std::string_view& record, int& lines) { return read(record, true, lines); }
+
+namespace {
+// The quote state of a record read line by line, by the rules of scanFields: a quote opens a
+// quoted value only as its field's first non-blank character, and inside such a field every quote
+// flips the state; a comma outside quotes starts the next field.
+struct QuoteState {
+  bool atStart = true;   // before the current field's first non-blank character
+  bool quotable = false;
+  bool quoted = false;
+  int openedOn = 0;      // the record's line on which the open quote opened
+
+  // The bytes of the record's line `line` (1 = the first), without its line end.
+  void feed(const char* p, std::size_t n, int line) {
+    std::size_t k = 0;
+    // A byte-order mark before the record is not part of its first field.
+    if (line == 1 && n >= 3 && static_cast<unsigned char>(p[0]) == 0xEF &&
+        static_cast<unsigned char>(p[1]) == 0xBB && static_cast<unsigned char>(p[2]) == 0xBF)
+      k = 3;
+    for (; k < n; ++k) {
+      const char c = p[k];
+      if (atStart) {
+        if (c == ' ') continue;
+        atStart = false;
+        quotable = c == '"';
+      }
+      if (c == '"') {
+        if (quotable && (quoted = !quoted)) openedOn = line;
+      } else if (c == ',' && !quoted) {
+        atStart = true;
+      }
+    }
+  }
+};
+}  // namespace
+
+// Lines, or records whose quoted values may hold line breaks. A record's lines stay in the buffer
+// one after another, so that the record is one view; its quote state is carried from line to line
+// and each byte is looked at once. A first line without a quote character is a whole record.
+bool LineReader::read(std::string_view& out, bool record, int& lines) {
+  lines = 0;
+  if (!f_ || unclosed_ != 0) return false;
+  std::size_t scanFrom = begin_;  // where the search for the next line end goes on
+  std::size_t lineFrom = begin_;  // the start of the record's line being read
+  std::size_t firstLine = 0;      // the length of the record's first line, once it is known
+  int line = 1;
+  QuoteState quote;
   for (;;) {
     const char* nl = static_cast<const char*>(
         std::memchr(buf_.data() + scanFrom, '\n', end_ - scanFrom));
     if (nl || eof_) {
       std::size_t stop = nl ? static_cast<std::size_t>(nl - buf_.data()) : end_;
       if (!nl && begin_ == end_) return false;
+      if (record) {
+        std::size_t n = stop - lineFrom;
+        if (n > 0 && buf_[stop - 1] == '\r') --n;
+        const char* p = buf_.data() + lineFrom;
+        if (line > 1 || std::memchr(p, '"', n)) quote.feed(p, n, line);
+        if (line == 1) firstLine = stop - begin_;
+        if (quote.quoted) {
+          if (!nl || stop - begin_ - firstLine > MAXQUOTEDSPAN) {
+            unclosed_ = quote.openedOn;
+            unclosedAtEnd_ = !nl;
+            return false;
+          }
+          lineFrom = scanFrom = stop + 1;
+          ++line;
+          continue;
+        }
+      }
       std::size_t len = stop - begin_;
       consumed_ += len + (nl ? 1 : 0);
       if (len > 0 && buf_[begin_ + len - 1] == '\r') --len;
-      line = std::string_view(buf_.data() + begin_, len);
+      out = std::string_view(buf_.data() + begin_, len);
       begin_ = nl ? stop + 1 : end_;
+      lines = line;
+      lines_ += line;
       return true;
     }
-    // No line end in the buffer: keep the partial line at the front, grow when it fills the
-    // whole buffer, and read more.
+    // No line end in the buffer: keep the partial record at the front, grow when it fills the
+    // whole buffer, and read more. A record past its first line stops growing at its limit.
     std::size_t have = end_ - begin_;
+    if (line > 1 && have - firstLine > MAXQUOTEDSPAN) {
+      unclosed_ = quote.openedOn;
+      unclosedAtEnd_ = false;
+      return false;
+    }
     if (begin_ > 0) {
       std::memmove(buf_.data(), buf_.data() + begin_, have);
+      lineFrom -= begin_;
       begin_ = 0;
       end_ = have;
     }
@@ -446,6 +528,17 @@ bool MOREDATALINES(std::string_view path, std::int64_t limit) {
   if (seen && line > 0) ++count;  // a last line without its line end
   std::fclose(f);
   return count > limit;
+}
+
+bool OFFFORMQUOTED(std::string_view raw) {
+  raw = skipLeadingBlanks(raw);
+  while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
+  if (raw.empty() || raw.front() != '"') return false;
+  if (raw.size() < 2 || raw.back() != '"') return true;
+  const std::string_view inner = raw.substr(1, raw.size() - 2);
+  for (std::size_t k = 0; k < inner.size(); ++k)
+    if (inner[k] == '"' && (++k == inner.size() || inner[k] != '"')) return true;
+  return false;
 }
 
 // Text helpers

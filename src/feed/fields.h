@@ -40,6 +40,7 @@ class CsvLine {
   int count() const { return static_cast<int>(fields_.size()); }  // fields located
   bool empty(int fieldno) const;                                   // empty or absent
   std::size_t size(int fieldno) const;  // bytes of the field in the line, quotes included
+  std::string_view raw(int fieldno) const;  // the field's bytes in the line, quotes included
   // Field text with the dialect's quote rules, of any length, trailing blanks removed; valid
   // until the next text() or set().
   std::string_view text(int fieldno);
@@ -65,6 +66,10 @@ class CsvLine {
 // and a CR before it (or a CR at the end of the file) are removed.
 class LineReader {
  public:
+  // The bytes a record may take after its first line while a quoted value in it is open: a quote
+  // that is never closed cannot make the reader hold the rest of a large file.
+  static constexpr std::size_t MAXQUOTEDSPAN = std::size_t{1} << 20;
+
   LineReader() = default;
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -72,18 +77,36 @@ class LineReader {
   bool open(std::string_view path);   // false when the file cannot be opened
   // false at the end of the file or when a read fails; the view lasts until the next call
   bool next(std::string_view& line);
+  // The next record of a table file: a line and, while a quoted value of the dialect is open at
+  // its end, the lines after it, with their line breaks kept inside the record (only the record's
+  // own line end is removed). `lines` gets how many lines it took. False at the end of the file,
+  // when a read fails, and when a quote is still open at the end of the file or MAXQUOTEDSPAN
+  // bytes after the record's first line: unclosed() then tells where it opened, and the reader
+  // gives nothing more.
+  bool nextRecord(std::string_view& record, int& lines);
   void close();
   bool isOpen() const { return f_ != nullptr; }
   bool failed() const { return failed_; }  // a read failed (next() then gave false)
   std::uint64_t bytesRead() const { return consumed_; }  // bytes of the lines returned so far
+  std::int64_t linesRead() const { return lines_; }      // lines of the file returned so far
+  // After nextRecord() gave false on an open quote: the line of the unreturned record in which the
+  // quote opened (1 = its first line), else 0; atEnd() tells whether the file ended (rather than
+  // the record reaching MAXQUOTEDSPAN).
+  int unclosed() const { return unclosed_; }
+  bool unclosedAtEnd() const { return unclosedAtEnd_; }
 
  private:
+  bool read(std::string_view& out, bool record, int& lines);
+
   std::FILE* f_ = nullptr;
   std::vector<char> buf_;
   std::size_t begin_ = 0, end_ = 0;
   bool eof_ = false;
   bool failed_ = false;
   std::uint64_t consumed_ = 0;
+  std::int64_t lines_ = 0;
+  int unclosed_ = 0;
+  bool unclosedAtEnd_ = false;
 };
 
 // Whether a table file holds more than `limit` data lines: lines after the first that hold
@@ -91,6 +114,11 @@ class LineReader {
 // hold that many is not read; a count stops as soon as it passes the limit. False when the file
 // cannot be opened.
 bool MOREDATALINES(std::string_view path, std::int64_t limit);
+
+// Whether a field's bytes begin (after blanks) with a quote but are not one quoted value: text
+// after the closing quote, or a quote inside that is not doubled. Such a field reads as its text
+// without the first quote; written back quoted, it would not stand as it stood.
+bool OFFFORMQUOTED(std::string_view raw);
 
 // Upper-case copy (a to z only; other bytes, multi-byte characters included, stay).
 std::string UPPER(std::string_view text);

@@ -1,9 +1,11 @@
 // Side values of the tables: extra columns and the full text of cut values, per record.
 //
 // A record's values lie one after another in the table's text: its extra cells separated by a
-// line feed (a value read from a line never holds one), then, when the end mark of the record has
-// its top bit set, a line feed and its cut values, each a slot byte (slot + 32) followed by the
-// text, separated by line feeds.
+// line feed, then, when the end mark of the record has its top bit set, a line feed and its cut
+// values, each a slot byte (slot + 32) followed by the text, separated by line feeds. A value may
+// hold a line feed (a quoted value over several lines): in the text each line feed of a value, and
+// each escape byte, is the escape byte followed by the byte with its bit 0x40 flipped, so that a
+// line feed in the text always separates values.
 #include "feed/sidevalues.h"
 
 #include "core/runtime.h"
@@ -17,12 +19,33 @@ namespace {
 constexpr std::uint32_t CUTS = std::uint32_t{1} << 31;
 constexpr std::size_t LIMIT = CUTS - 1;  // text bytes a table can hold
 constexpr char SEP = '\n';
+constexpr char ESC = '\x10';
+
+std::size_t escapes(std::string_view v) {
+  std::size_t n = 0;
+  for (char c : v) n += c == SEP || c == ESC;
+  return n;
+}
+void appendEscaped(std::string& text, std::string_view v) {
+  if (escapes(v) == 0) {
+    text.append(v.data(), v.size());
+    return;
+  }
+  for (char c : v) {
+    if (c == SEP || c == ESC) {
+      text += ESC;
+      c = static_cast<char>(c ^ 0x40);
+    }
+    text += c;
+  }
+}
 ResetHook hook([] {
   for (auto& t : SIDEVALUES) t.clear();
 });
 }  // namespace
 
 void SideTable::clear() {
+  decoded_.clear();
   names_.clear();
   names_.shrink_to_fit();
   std::string().swap(text_);
@@ -47,18 +70,18 @@ void SideTable::setColumns(std::vector<std::string> names) {
 void SideTable::addRecord(const std::vector<std::string>& cells) {
   if (names_.empty()) return;
   std::size_t more = names_.size();
-  for (auto& c : cells) more += c.size();
+  for (auto& c : cells) more += c.size() + escapes(c);
   if (!fits(more)) return;
   if (at_.empty()) at_.push_back(0);
   for (std::size_t c = 0; c < names_.size(); ++c) {
     if (c > 0) text_ += SEP;
-    if (c < cells.size()) text_ += cells[c];
+    if (c < cells.size()) appendEscaped(text_, cells[c]);
   }
   at_.push_back(static_cast<std::uint32_t>(text_.size()));
 }
 
 void SideTable::addCut(std::int64_t k, int slot, std::string_view full) {
-  if (k < 1 || slot < 1 || slot > 200 || !fits(full.size() + 2)) return;
+  if (k < 1 || slot < 1 || slot > 200 || !fits(full.size() + escapes(full) + 2)) return;
   if (at_.empty()) at_.push_back(0);
   // A table without extra columns gets empty records up to k; one with them has added k already.
   while (records() < k) at_.push_back(static_cast<std::uint32_t>(text_.size()));
@@ -67,7 +90,7 @@ void SideTable::addCut(std::int64_t k, int slot, std::string_view full) {
   // The first cut of a record follows its cells after a separator (none when there are no cells).
   if ((end & CUTS) || !names_.empty()) text_ += SEP;
   text_ += static_cast<char>(slot + 32);
-  text_.append(full.data(), full.size());
+  appendEscaped(text_, full);
   end = static_cast<std::uint32_t>(text_.size()) | CUTS;
 }
 
@@ -92,6 +115,19 @@ std::string_view SideTable::blob(std::int64_t k, bool& hasCuts) const {
   return std::string_view(text_).substr(from, to - from);
 }
 
+// A value as it was added: the text itself, or, when it holds escapes, its decoded copy (kept
+// for the table's life, so that views of several values can be held at once).
+std::string_view SideTable::decoded(std::string_view v) const {
+  if (v.find(ESC) == std::string_view::npos) return v;
+  auto [it, added] = decoded_.try_emplace(static_cast<std::size_t>(v.data() - text_.data()));
+  if (added) {
+    std::string& d = it->second;
+    for (std::size_t i = 0; i < v.size(); ++i)
+      d += v[i] == ESC && i + 1 < v.size() ? static_cast<char>(v[++i] ^ 0x40) : v[i];
+  }
+  return it->second;
+}
+
 std::string_view SideTable::cell(std::int64_t k, std::size_t c) const {
   bool cuts;
   std::string_view b = blob(k, cuts);
@@ -101,7 +137,7 @@ std::string_view SideTable::cell(std::int64_t k, std::size_t c) const {
     if (sep == std::string_view::npos) return {};
     b.remove_prefix(sep + 1);
   }
-  return b.substr(0, b.find(SEP));
+  return decoded(b.substr(0, b.find(SEP)));
 }
 
 std::string_view SideTable::cut(std::int64_t k, int slot) const {
@@ -113,7 +149,7 @@ std::string_view SideTable::cut(std::int64_t k, int slot) const {
   while (!b.empty()) {
     std::size_t sep = b.find(SEP);
     std::string_view entry = b.substr(0, sep);
-    if (!entry.empty() && static_cast<unsigned char>(entry[0]) == slot + 32) return entry.substr(1);
+    if (!entry.empty() && static_cast<unsigned char>(entry[0]) == slot + 32) return decoded(entry.substr(1));
     if (sep == std::string_view::npos) break;
     b.remove_prefix(sep + 1);
   }
@@ -125,6 +161,7 @@ bool SideTable::assign(std::vector<std::string> names, std::vector<std::uint32_t
   bool ok = ends.empty() ? text.empty() : ends[0] == 0 && (ends.back() & ~CUTS) == text.size();
   for (std::size_t k = 1; ok && k < ends.size(); ++k) ok = (ends[k - 1] & ~CUTS) <= (ends[k] & ~CUTS);
   if (!ok) return false;
+  decoded_.clear();
   names_ = std::move(names);
   at_ = std::move(ends);
   text_ = std::move(text);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vm {
@@ -53,15 +54,22 @@ class SideTable {
 
  private:
   std::string_view blob(std::int64_t k, bool& hasCuts) const;
+  std::string_view decoded(std::string_view v) const;
   bool fits(std::size_t more);
 
   std::vector<std::string> names_;
   std::string text_;               // the records' values, one after another
   std::vector<std::uint32_t> at_;  // at_[k] = end of record k in text_ (top bit: it holds cuts)
   bool full_ = false;              // the text reached its limit: nothing more is kept
+  // Values that hold escapes, decoded, by their place in the text.
+  mutable std::unordered_map<std::size_t, std::string> decoded_;
 };
 
 extern SideTable SIDEVALUES[NSIDETABLES];
+
+// The slot of a field's own form (slot + FORMSLOT): a field that the saver's quoting would not give
+// back as the file wrote it (a quoted value with text after its closing quote) keeps its bytes.
+constexpr int FORMSLOT = 100;
 
 // A value as it was loaded, when the field still holds the text it was cut to: the full text;
 // otherwise the field's value.

@@ -121,7 +121,7 @@ struct XferRec {
   RECNO XFER_FROMSTOPNO;
   RECNO XFER_TOSTOPNO;
   i8 transfer_type;
-  i8 XFER_SPARE1;
+  i8 XFER_SPARE1;  // 1: loaded with an empty min_transfer_time, saved empty while the time stays 0
   float min_transfer_time;
   i16 XFER_DELETED;
   RECNO XFER_SPARE2;

@@ -68,7 +68,7 @@ i64 readDate(TableFile& tf, int slot) {
   if (!datePart(s.substr(0, 4), y) || !datePart(s.substr(4, 2), m) || !datePart(s.substr(6, 2), d)) {
     IOK = 0;
     ADDERRORMESSAGE("*** Error Reading " + fmt::L(CURRENTFILE, 20) + ", Integer field" +
-                    fmt::L(TRIM(t.view()), 20) + "*** Replacing with 0 in data line " + std::to_string(tf.row()));
+                    fmt::L(TRIM(t.view()), 20) + "*** Replacing with 0 in data line " + std::to_string(tf.dataLine()));
     y = m = d = 0;
   }
   return pack(y, m, d);

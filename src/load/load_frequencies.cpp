@@ -53,7 +53,7 @@ void LOADFREQUENCIES() {
     f.FREQ_TRIPNO = TRIPBYID(id.view());
     if (f.FREQ_TRIPNO == 0) {
       ADDERRORMESSAGE("***Error: frequencies.txt file has trip_id not in trips.txt file: " +
-                      fmt::L(id.view(), 60));
+                      tf.unknownId(TRIM(id.view()), 60, FreqCol::trip_id));
       LOADFATAL();
     }
     f.start_time = minutes(tf, FreqCol::start_time, " Illegal start time in frequency time file:>");

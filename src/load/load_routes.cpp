@@ -137,7 +137,7 @@ void LOADTRIPS() {
       t.TRIP_ROUTENO = ROUTEBYID(id.view());
       if (t.TRIP_ROUTENO == 0) {
         ADDERRORMESSAGE("***Error: trips.txt file has route_id not in routes.txt file: " +
-                        fmt::L(id.view(), 60));
+                        tf.unknownId(TRIM(id.view()), 60, TripCol::route_id));
         ++NTRIPERRORS;
       }
       id = tf.text(TripCol::service_id);
@@ -145,7 +145,7 @@ void LOADTRIPS() {
       if (t.TRIP_SERVICENO == 0) {
         ADDERRORMESSAGE(
             "***Error: trips.txt file has service_id not in calendar or calendar_dates.txt file: " +
-            fmt::L(id.view(), 40));
+            tf.unknownId(TRIM(id.view()), 40, TripCol::service_id));
         LOADFATAL();
       }
       tf.store(t.trip_id, TripCol::trip_id);

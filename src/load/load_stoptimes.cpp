@@ -132,7 +132,7 @@ void LOADSTOPTIMES() {
         lastTrip.assign(id);
         if (lastTripNo == 0) {
           ADDERRORMESSAGE("***Error: stop_times.txt file has trip_id not in trips.txt file: " +
-                          fmt::L(TRIM(id), 60));
+                          tf.unknownId(TRIM(id), 60, StopTimeCol::trip_id));
           LOADFATAL();
         }
       }
@@ -141,7 +141,7 @@ void LOADSTOPTIMES() {
       st.STOPTM_STOPNO = STOPBYID(id);
       if (st.STOPTM_STOPNO == 0) {
         ADDERRORMESSAGE("***Error: stop_times.txt file has stop_id not in stops.txt file: " +
-                        fmt::L(id, 40));
+                        tf.unknownId(id, 40, StopTimeCol::stop_id));
         LOADFATAL();
       }
       st.stop_sequence = tf.integer(StopTimeCol::stop_sequence);

@@ -85,7 +85,7 @@ void TableFile::begin() {
 
 bool TableFile::open() {
   close();
-  row_ = 0;
+  row_ = dataLine_ = dataLines_ = spanning_ = 0;
   return in_.open(NATIVEPATH(FULL_FILE_NAME.view()));
 }
 
@@ -106,7 +106,7 @@ void PLACEHOLDERFAILED() {
 // A read that fails is reported with the file's name; the table is not taken as complete.
 void TableFile::readFailed() {
   ADDERRORMESSAGE("Error: Could not read GTFS file: " + std::string(TRIM(FULL_FILE_NAME.view())) +
-                  (row_ > 0 ? " after its data line " + std::to_string(row_) : std::string()) +
+                  (dataLines_ > 0 ? " after its data line " + std::to_string(dataLines_) : std::string()) +
                   ". The file may be damaged or on a drive that is no longer available.");
   LOADFATAL();
 }
@@ -210,20 +210,78 @@ bool TableFile::openOptional(i16& found) {
   return true;
 }
 
+// Records, not lines: a quoted value may hold a line break, and its record is read whole.
 bool TableFile::next() {
   std::string_view l;
-  while (in_.next(l)) {
+  int lines = 0;
+  while (in_.nextRecord(l, lines)) {
     std::string_view t = l;
     while (!t.empty() && (t.back() == ' ' || t.back() == '\r')) t.remove_suffix(1);
     if (t.empty()) continue;
     ++row_;
+    dataLine_ = dataLines_ + 1;
+    dataLines_ += lines;
+    if (lines > 1) noteSpanning(lines);
     line_.set(l);
     CURRENTFILE = s_.label;
     if (!extra_.empty()) keepExtraCells();
     return true;
   }
   if (in_.failed()) readFailed();
+  if (in_.unclosed() != 0) quoteNotClosed();
+  reportSpanning();
   return false;
+}
+
+namespace {
+constexpr std::int64_t SPANNINGNAMED = 5;  // records over several lines named one by one per file
+}
+
+// A record over several lines is named in the report, with its first data line and its line in
+// the file (the header and blank lines counted), the first few of each file one by one.
+void TableFile::noteSpanning(int lines) {
+  if (++spanning_ > SPANNINGNAMED) return;
+  WRITELINE(UNIT_REPORT, "Warning: " + std::string(s_.file) + " data line " + std::to_string(dataLine_) + " (line " +
+                             std::to_string(in_.linesRead() - lines + 1) + " of the file) holds a quoted value with a "
+                             "line break: its " + std::to_string(lines) + " lines are read as one record");
+}
+
+void TableFile::reportSpanning() {
+  if (spanning_ > SPANNINGNAMED)
+    WRITELINE(UNIT_REPORT, "Warning: " + std::string(s_.file) + " has " + std::to_string(spanning_) +
+                               " records over more than one line; the first " + std::to_string(SPANNINGNAMED) +
+                               " are named above");
+  spanning_ = 0;
+}
+
+// A quote still open at the end of the file (or past the span a record may take) makes no record
+// of what follows it: the load ends, naming the line where the quote opened.
+void TableFile::quoteNotClosed() {
+  const int at = in_.unclosed();
+  ADDERRORMESSAGE("***Error: " + std::string(s_.file) + " has a quote opened in data line " +
+                  std::to_string(dataLines_ + at) + " (line " + std::to_string(in_.linesRead() + at) +
+                  " of the file) that is not closed " +
+                  (in_.unclosedAtEnd() ? std::string("by the end of the file")
+                                       : "within the " + std::to_string(LineReader::MAXQUOTEDSPAN >> 20) +
+                                             " MB that a quoted value may span"));
+  LOADFATAL();
+}
+
+std::string TableFile::unknownId(std::string_view id, std::size_t width, int slot) const {
+  std::string note = columnRead(slot);
+  return note.empty() ? fmt::L(id, static_cast<int>(width)) : std::string(id.substr(0, width)) + note;
+}
+
+std::string TableFile::columnRead(int slot) const {
+  const int c = slot >= 1 && slot <= 200 ? FIELD[slot] : 0;
+  if (c < 1 || static_cast<std::size_t>(c) > headerNames.size()) return {};
+  std::string others;
+  for (std::size_t k = 0; k < headerNames.size(); ++k)
+    if (static_cast<int>(k) + 1 != c && headerNames[k] == headerNames[static_cast<std::size_t>(c) - 1])
+      others += (others.empty() ? "" : ", ") + std::to_string(k + 1);
+  if (others.empty()) return {};
+  return " (column " + std::to_string(c) + " of data line " + std::to_string(dataLine_) + " is read; the header has " +
+         lower(TRIM(headerNames[static_cast<std::size_t>(c) - 1])) + " in column " + others + " too)";
 }
 
 void TableFile::keepExtraCells() {
@@ -239,7 +297,7 @@ std::string_view TableFile::view(int slot) { return line_.textv(FIELD[slot]); }
 template <class T>
 T TableFile::numbered(T value, std::int32_t errorsBefore) {
   if (NERRMESS > errorsBefore && ERRMESS[NERRMESS].view().find(" in data line ") == std::string_view::npos)
-    ERRMESS[NERRMESS] = std::string(TRIM(ERRMESS[NERRMESS].view())) + " in data line " + std::to_string(row_);
+    ERRMESS[NERRMESS] = std::string(TRIM(ERRMESS[NERRMESS].view())) + " in data line " + std::to_string(dataLine_);
   return value;
 }
 i32 TableFile::integer(int slot) {
@@ -283,6 +341,13 @@ void TableFile::noteCut(int slot, std::size_t width, std::string_view full) {
     }
     e.first.push_back(who);
   }
+}
+
+// A field whose bytes the saver's quoting would not give back keeps them for the save.
+void TableFile::keepForm(int slot) {
+  if (!side_ || slot < 1 || slot > FORMSLOT) return;
+  std::string_view raw = line_.raw(FIELD[slot]);
+  if (OFFFORMQUOTED(raw)) side_->addCut(row_, slot + FORMSLOT, raw);
 }
 
 bool ANYCUTVALUES() { return !cuts.empty(); }

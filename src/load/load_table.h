@@ -68,7 +68,17 @@ class TableFile {
   bool has(int slot) const { return FIELD[slot] != 0; }
   // The next data line that is not blank; false at the end of the file.
   bool next();
-  std::int64_t row() const { return row_; }  // data lines read so far
+  std::int64_t row() const { return row_; }  // records read so far
+  // The data line on which the current record starts: the lines after the header that are not
+  // blank, each line of a record whose quoted value holds a line break counted, as the messages
+  // name them.
+  std::int64_t dataLine() const { return dataLine_; }
+  // A note for a message about the value in `slot` when the header holds its column's name more
+  // than once: which column was read; "" otherwise.
+  std::string columnRead(int slot) const;
+  // An identifier that names no record, as the error message shows it: padded to `width`, or,
+  // when the header repeats its column, followed by the column read.
+  std::string unknownId(std::string_view id, std::size_t width, int slot) const;
   void close();
 
   // Fields of the current data line, by slot (an absent column reads as an empty field).
@@ -85,6 +95,7 @@ class TableFile {
   // A value longer than the field keeps its first N characters, and its full text is kept.
   template <std::size_t N>
   void store(Text<N>& dst, int slot) {
+    keepForm(slot);
     if (line_.size(FIELD[slot]) <= N) {
       dst = TRIM(view(slot));
       return;
@@ -105,15 +116,22 @@ class TableFile {
 
  private:
   void noteCut(int slot, std::size_t width, std::string_view full);
+  void keepForm(int slot);
   template <class T>
   T numbered(T value, std::int32_t errorsBefore);
   [[noreturn]] void readFailed();
+  [[noreturn]] void quoteNotClosed();
+  void noteSpanning(int lines);
+  void reportSpanning();
   void keepExtraCells();
 
   const TableLayout& s_;
   LineReader in_;
   CsvLine line_;
   std::int64_t row_ = 0;
+  std::int64_t dataLine_ = 0;    // the current record's first data line
+  std::int64_t dataLines_ = 0;   // data lines read so far
+  std::int64_t spanning_ = 0;    // records over more than one line
   SideTable* side_ = nullptr;     // the table's side values, when it is one of the ten
   std::vector<int> extra_;        // the header's columns that no known column takes
   std::vector<std::string> cells_;

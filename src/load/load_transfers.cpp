@@ -36,7 +36,7 @@ RECNO transferStop(TableFile& tf, int slot) {
   RECNO s = STOPBYID(id.view());
   if (s == 0) {
     ADDERRORMESSAGE("***Error: transfers.txt file has stop_id not in stops.txt file: " +
-                    fmt::L(id.view(), 40));
+                    tf.unknownId(TRIM(id.view()), 40, slot));
     LOADFATAL();
   }
   return s;
@@ -63,6 +63,8 @@ void LOADTRANSFERS() {
     x.XFER_TOSTOPNO = transferStop(tf, TransferCol::to_stop_id);
     x.transfer_type = LOWBYTE(tf.integer(TransferCol::transfer_type));
     x.min_transfer_time = HAS_MIN_TRANSFER_TIME ? tf.real(TransferCol::min_transfer_time) : 0.0f;
+    // An empty time is told from a written 0, so that a save keeps it empty.
+    x.XFER_SPARE1 = HAS_MIN_TRANSFER_TIME && tf.view(TransferCol::min_transfer_time).empty() ? i8{1} : i8{0};
   }
 }
 

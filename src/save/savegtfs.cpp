@@ -235,7 +235,8 @@ bool commit(std::vector<Pending>& files, const std::string& ext) {
 }  // namespace
 
 std::string QUOTEFIELD(std::string_view value, bool always) {
-  if (!always && value.find_first_of(",\"") == std::string_view::npos) return std::string(value);
+  // A line break is quoted too: a quoted value may span lines, an unquoted one may not.
+  if (!always && value.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(value);
   std::string q = "\"";
   for (char ch : value) {
     if (ch == '"') q += '"';

@@ -30,7 +30,7 @@ const std::vector<const char*>& RESTRUCTUREDFARETABLES();
 std::vector<RECNO> PARENTSTATIONS();
 
 // A field as a CSV field: enclosed in double quotes, inner quotes doubled, when it holds a comma
-// or a double quote (or always, for stop names); else as it is.
+// or a double quote or a line break (or always, for stop names); else as it is.
 std::string QUOTEFIELD(std::string_view value, bool always = false);
 // Left-adjusts the field in place and gives its value without trailing blanks through
 // QUOTEFIELD; a blank field gives "".

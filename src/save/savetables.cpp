@@ -65,13 +65,23 @@ void raise(Flag& flag, bool has) {
   if (has) flag = 1;
 }
 
+// A field as the file wrote it, when the load kept its bytes (a quoted value with text after its
+// closing quote) and `value` is still the value they read as; otherwise `written`.
+std::string asStood(SideTableNo t, std::int64_t k, int slot, std::string_view value, std::string written) {
+  std::string_view form = SIDEVALUES[t].cut(k, slot + FORMSLOT);
+  if (form.empty()) return written;
+  CsvLine csv(form);
+  return csv.count() == 1 && csv.text(1) == TRIM(value) ? std::string(form) : written;
+}
+
 // A text field as OPTIONQUOTE writes it, or the value it was cut from at the load while the field
-// still holds the cut text. `slot` is the field's column among the known columns of its file.
+// still holds the cut text; a field whose form the load kept stands as it stood. `slot` is the
+// field's column among the known columns of its file.
 template <std::size_t N>
 std::string loaded(SideTableNo t, std::int64_t k, int slot, Text<N>& field) {
   std::string q = OPTIONQUOTE(field);
   std::string_view full = FULLVALUE(t, k, slot, field.view(), N);
-  return full.size() > N ? QUOTEFIELD(full) : q;
+  return full.size() > N ? asStood(t, k, slot, full, QUOTEFIELD(full)) : asStood(t, k, slot, field.view(), q);
 }
 
 // A coordinate with six decimals, or as the file gave it while it still holds the value read (a
@@ -119,7 +129,8 @@ bool writeAgency(fio::Writer& out, bool) {
   for (i16 k = 1; k <= NAGENCY; ++k) {
     if (AGENCY_DELETED[k] != 0) continue;
     auto field = [k](const Text<100>& t, int slot) {
-      return QUOTEFIELD(FULLVALUE(SIDE_AGENCY, k, slot, t.view(), 100));
+      std::string_view v = FULLVALUE(SIDE_AGENCY, k, slot, t.view(), 100);
+      return asStood(SIDE_AGENCY, k, slot, v, QUOTEFIELD(v));
     };
     Row r;
     if (HAS_AGENCY_ID == 1) r << field(AGENCYID[k], AgencyCol::agency_id);
@@ -371,7 +382,9 @@ bool writeTransfers(fio::Writer& out, bool restructured) {
     r << (restructured ? OPTIONQUOTE(from.STOP_NEWID) : loaded(SIDE_STOPS, x.XFER_FROMSTOPNO, StopCol::stop_id, from.stop_id))
       << (restructured ? OPTIONQUOTE(to.STOP_NEWID) : loaded(SIDE_STOPS, x.XFER_TOSTOPNO, StopCol::stop_id, to.stop_id))
       << num(x.transfer_type);
-    if (HAS_MIN_TRANSFER_TIME == 1) r << num(static_cast<std::int64_t>(x.min_transfer_time));
+    // A time loaded from an empty cell and not changed since is written empty again.
+    if (HAS_MIN_TRANSFER_TIME == 1)
+      r << (x.XFER_SPARE1 == 1 && x.min_transfer_time == 0.0f ? std::string() : num(static_cast<std::int64_t>(x.min_transfer_time)));
     extraCells(r, SIDE_TRANSFERS, k);
     out.line(r.s);
   }
@@ -439,7 +452,8 @@ bool writeStops(fio::Writer& out, bool restructured) {
     Row r;
     r << (restructured ? OPTIONQUOTE(s.STOP_NEWID) : field(s.stop_id, StopCol::stop_id));
     if (HAS_STOP_CODE == 1) r << field(s.stop_code, StopCol::stop_code);
-    r << QUOTEFIELD(name, true);  // the stop name is always quoted and never changed
+    // The stop name is always quoted and never changed (unless the file wrote it otherwise).
+    r << (restructured ? QUOTEFIELD(name, true) : asStood(SIDE_STOPS, k, StopCol::stop_name, name, QUOTEFIELD(name, true)));
     if (HAS_STOP_DESC == 1) r << field(s.stop_desc, StopCol::stop_desc);
     r << coord(SIDE_STOPS, k, StopCol::stop_lat, s.stop_lat) << coord(SIDE_STOPS, k, StopCol::stop_lon, s.stop_lon);
     if (HAS_ZONE_ID == 1) r << field(s.zone_id, StopCol::zone_id);
@@ -582,7 +596,7 @@ SaveProblem checkStopTimes(bool restructured) {
       // A time before the service day's midnight has no hh:mm:ss text: written, it would make a
       // file that does not load again. An edit that moves times by an offset can leave one.
       else if (writing && st.STOPTM_TIMED == 1 && (st.arrival_time < 0 || st.departure_time < 0))
-        p = {"Trip " + std::string(TRIMBOTH(TRIPS[k].trip_id.view())) + " has a stop time before midnight at stop " +
+        p = {"Error: Trip " + std::string(TRIMBOTH(TRIPS[k].trip_id.view())) + " has a stop time before midnight at stop " +
                  std::string(TRIMBOTH(STOP[st.STOPTM_STOPNO].stop_id.view())) +
                  ", which a GTFS file cannot hold.  Please correct the trip's times and save again.",
              true};
@@ -651,7 +665,7 @@ SaveProblem CHECKSAVE(bool restructured) {
     if (tripWritten(t, restructured, problem) && !held.count(SERVICE[t.TRIP_SERVICENO].service_id.raw()))
       // Only deleted records name the trip's service: saved, the trip would name a service_id that
       // the saved files do not hold, and the feed would not load again.
-      problem = "Trip " + std::string(TRIMBOTH(t.trip_id.view())) + " runs on service_id " +
+      problem = "Error: Trip " + std::string(TRIMBOTH(t.trip_id.view())) + " runs on service_id " +
                 std::string(TRIMBOTH(SERVICE[t.TRIP_SERVICENO].service_id.view())) +
                 ", which no calendar or calendar date record holds.  Please give the trip another service_id or add "
                 "a record of its service, and save again.";

@@ -43,11 +43,13 @@ void errorBox(const std::string& text) {
   SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
 }
 // Right after a completed save, the box says that the feed's files were saved and only the
-// working copy failed.
+// working copy failed; at any other time (the load, an edit, a save that did not complete) only
+// the working copy was being written, and the feed's files are as they were.
 std::string notSaved() {
   return FEEDJUSTSAVED == 1 ? " The GTFS feed was saved; only its working copy (used to restore after a crash) was "
                               "not written."
-                            : " GTFS file **NOT** saved.";
+                            : " The feed's working copy (used to restore after a crash) was not written; the GTFS "
+                              "files themselves are not changed.";
 }
 void openFailed(int index) {
   errorBox("Error: Could not create output GTFS binary backup file: " + std::string(TRIM(OUTPUTDIR)) +

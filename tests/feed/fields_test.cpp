@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "feed/errors.h"
 #include "feed/fields.h"
@@ -204,6 +206,93 @@ TEST_F(FieldsTest, LineReaderHandlesLinesAcrossBufferRefills) {
   EXPECT_TRUE(ok);
   EXPECT_EQ(n, 200000);
   EXPECT_EQ(r.bytesRead(), content.size());
+}
+
+// A quoted value may hold a line break: its record is read whole, with the break inside, and the
+// lines it took are counted; a quote opens only as a field's first non-blank character.
+TEST_F(FieldsTest, LineReaderReadsAQuotedLineBreakAsOneRecord) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::pair<std::string, int>> records;  // each record and its lines
+  } cases[] = {
+      {"a CRLF inside a quoted value",
+       "h\r\nC,1003,\"Name\",\"multi\r\nline desc\",45.0,-121.98,Z2,0,,m3\r\nD,1\r\n",
+       {{"h", 1}, {"C,1003,\"Name\",\"multi\r\nline desc\",45.0,-121.98,Z2,0,,m3", 2}, {"D,1", 1}}},
+      {"several breaks, a blank line and a doubled quote inside, a byte-order mark before",
+       BOM + "\"a\n\n\"\"b\"\"\nc\",x\nlast", {{BOM + "\"a\n\n\"\"b\"\"\nc\",x", 4}, {"last", 1}}},
+      {"a quote closed on its line, stray quotes that open nothing",
+       "\"Palo Alto\" Caltrain,1\nS2,Palo Alto 12\" Caltrain,2\" wide\n", {{"\"Palo Alto\" Caltrain,1", 1},
+                                                                        {"S2,Palo Alto 12\" Caltrain,2\" wide", 1}}},
+      {"a field that opens a quote after blanks, its value and the next one over lines",
+       "a,  \"x\ny\", \"z\n\",b\n", {{"a,  \"x\ny\", \"z\n\",b", 3}}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vmtest::TempDir tmp;
+    tmp.write("t.txt", c.file);
+    LineReader r;
+    ASSERT_TRUE(r.open(tmp.file("t.txt")));
+    std::string_view rec;
+    int lines = 0, total = 0;
+    std::vector<std::pair<std::string, int>> got;
+    while (r.nextRecord(rec, lines)) got.emplace_back(rec, lines), total += lines;
+    EXPECT_EQ(got, c.records);
+    EXPECT_EQ(r.unclosed(), 0);
+    EXPECT_EQ(r.linesRead(), total);
+    EXPECT_EQ(r.bytesRead(), c.file.size());
+  }
+  // The record's fields: the break is part of the value.
+  CsvLine csv("C,1003,\"Name\",\"multi\r\nline desc\",45.0,-121.98,Z2,0,,m3");
+  EXPECT_EQ(csv.count(), 10);
+  EXPECT_EQ(csv.text(4), "multi\r\nline desc");
+  EXPECT_EQ(csv.text(10), "m3");
+}
+
+// A quote that is never closed makes no record: the reader stops at the end of the file, or once
+// the record's lines after its first pass the bound, and names the line where the quote opened.
+TEST_F(FieldsTest, LineReaderStopsAtAQuoteThatIsNeverClosed) {
+  vmtest::TempDir tmp;
+  std::string many;
+  for (int i = 0; many.size() <= 3 * LineReader::MAXQUOTEDSPAN; ++i) many += "row" + std::to_string(i) + ",a,b\r\n";
+  struct Case {
+    const char* what;
+    std::string file;
+    int records;  // read before the open quote
+    int opened;   // the line of the unreturned record where it opened
+    bool atEnd;
+  } cases[] = {
+      {"open at the end of the file", "h\nA,1\nB,\"open\nC,2\n", 2, 1, true},
+      {"opened on the record's second line", "h\nB,\"x\ny\",\"open\nC,2", 1, 2, true},
+      {"a lone quote as the last field", "h\nB,\"", 1, 1, true},
+      {"open over more lines than a record may span", "h\nB,\"open\n" + many + "C,\"\n", 1, 1, false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tmp.write("t.txt", c.file);
+    LineReader r;
+    ASSERT_TRUE(r.open(tmp.file("t.txt")));
+    std::string_view rec;
+    int lines = 0, n = 0;
+    while (r.nextRecord(rec, lines)) ++n;
+    EXPECT_EQ(n, c.records);
+    EXPECT_FALSE(r.failed());
+    EXPECT_EQ(r.unclosed(), c.opened);
+    EXPECT_EQ(r.unclosedAtEnd(), c.atEnd);
+    EXPECT_FALSE(r.nextRecord(rec, lines));  // nothing more is given
+  }
+}
+
+TEST_F(FieldsTest, TellsAQuotedFieldThatIsNotOneQuotedValue) {
+  struct Case {
+    std::string raw;
+    bool off;
+  } cases[] = {
+      {"\"Palo Alto\" Caltrain", true}, {"  \"a\"b\"", true}, {"\"a\"\"", true}, {"\"", true},
+      {"\"Palo Alto\"", false},          {"\"a\"\"b\" ", false}, {"\"\"", false},  {"\"a\"\"\"", false},
+      {"Palo Alto 12\" Caltrain", false}, {"", false},         {"\"x\r\ny\"", false},
+  };
+  for (auto& c : cases) EXPECT_EQ(OFFFORMQUOTED(c.raw), c.off) << c.raw;
 }
 
 TEST_F(FieldsTest, TextHelpers) {

@@ -58,6 +58,21 @@ std::vector<BadCase> badCases() {
        "*** Error Reading Route File          , Integer field70000               *** Replacing with 0", ""},
       {"UnknownTripInFrequencies", [](Files& f) { f["frequencies.txt"] += "T9,6:00:00,7:00:00,600\n"; },
        "***Error: frequencies.txt file has trip_id not in trips.txt file: T9", ""},
+      // A repeated column: the message names the column read (here its first copy is empty).
+      {"RepeatedTripIdColumnWithItsFirstCopyEmpty",
+       [](Files& f) {
+         f["stop_times.txt"] = "trip_id,arrival_time,departure_time,stop_id,stop_sequence,trip_id\n"
+                               "T1,7:00:00,7:00:00,S1,1,T1\n,7:10:00,7:10:00,S2,2,T1\n";
+       },
+       "***Error: stop_times.txt file has trip_id not in trips.txt file:  (column 1 of data line 2 is read; the header "
+       "has trip_id in column 6 too)",
+       ""},
+      // A quote still open at the end of the file makes no record of the lines after it.
+      {"QuoteNeverClosed",
+       [](Files& f) { f["stops.txt"] = "stop_id,stop_name,stop_lat,stop_lon\nS1,a,41,-87\n\nS2,\"Open name,41,-87\nS3,c,1,1\n"; },
+       "***Error: stops.txt has a quote opened in data line 2 (line 4 of the file) that is not closed by the end of "
+       "the file",
+       ""},
       {"UnknownStopInTransfers", [](Files& f) { f["transfers.txt"] += "S1,S9,0\n"; },
        "***Error: transfers.txt file has stop_id not in stops.txt file: S9", ""},
       {"IllegalArrivalTime", [](Files& f) { f["stop_times.txt"] += "T3,8:1x:00,8:30:00,S2,3\n"; },
@@ -198,6 +213,19 @@ TEST_F(LoaderTest, ErrorLogEndsTheReport) {
             "OK to open report file. Errors are found at bottom of report");
   // A collected error still lets the load run to its end.
   EXPECT_EQ(NSTOPTM, 7);
+}
+
+// A record over several lines counts each of its lines: a later message names its true data line.
+TEST_F(LoaderTest, AMessageAfterARecordOverSeveralLinesNamesItsTrueLine) {
+  files["stops.txt"] = "stop_id,stop_name,stop_desc,stop_lat,stop_lon\nS1,a,\"two\nlines\",41,-87\n"
+                       "S2,b,,4x,-87\nS3,c,,1,1\n";
+  msg.answers = {MsgAnswer::OK};
+  ASSERT_FALSE(load());
+  ASSERT_EQ(errors().size(), 1u);
+  const std::string e = errors()[0];
+  EXPECT_TRUE(e.ends_with("*** Replacing with 0 in data line 3")) << e;
+  EXPECT_EQ(NSTOP, 3);
+  EXPECT_EQ(STOP[1].stop_desc.str(), "two\nlines");
 }
 
 TEST_F(LoaderTest, MissingRequiredColumnsAreAllListedAndLaterTablesNotRead) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "feed/columns.h"
 #include "feed/errors.h"
 #include "feed/fields.h"
 #include "feed/sidevalues.h"
@@ -411,6 +412,104 @@ TEST_F(LosslessTest, QuirkyStopFilesComeBackAsTheyWere) {
   }
 }
 
+// A table file's records as values, read as the loader reads them: a quoted value may span lines.
+Rows records(const std::string& path) {
+  Rows rows;
+  LineReader in;
+  if (!in.open(path)) return rows;
+  std::string_view rec;
+  int lines = 0;
+  std::vector<std::string> names;
+  while (in.nextRecord(rec, lines)) {
+    CsvLine csv(rec);
+    if (names.empty()) {
+      for (int c = 1; c <= csv.count(); ++c) names.emplace_back(csv.text(c));
+      continue;
+    }
+    std::map<std::string, std::string> row;
+    for (std::size_t c = 0; c < names.size(); ++c) row[names[c]] = csv.text(static_cast<int>(c) + 1);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A quoted value that holds line breaks: its record is read whole (no stop made of its tail), named
+// in the report, and written back quoted with its breaks; a value cut to its field and an extra
+// column's cell keep theirs too.
+TEST_F(LosslessTest, AQuotedLineBreakIsReadWholeAndWrittenBackQuoted) {
+  const std::string longDesc = std::string(90, 'd') + "\nsecond line";
+  const std::string stops =
+      "stop_id,stop_code,stop_name,stop_desc,stop_lat,stop_lon,zone_id,location_type,parent_station,platform_code\r\n"
+      "S1,101,\"Central, Bay 1\",,41.878300,-87.629500,Z1,0,,A\r\n"
+      "S2,102,Second,,41.880000,-87.630000,Z1,0,,\r\n"
+      "C,1003,\"Name\",\"multi\r\nline desc\",45.000000,-121.980000,Z2,0,,m3\r\n"
+      "S3,,Third,\"" + longDesc + "\",41.890000,-87.640000,Z3,0,,\"B\nover\nlines\"\r\n";
+  dir.write("stops.txt", stops);
+  load();
+  ASSERT_EQ(NSTOP, 4);
+  EXPECT_EQ(STOP[3].stop_id.str(), "C");
+  EXPECT_EQ(STOP[3].stop_desc.str(), "multi\r\nline desc");
+  EXPECT_DOUBLE_EQ(STOP[3].stop_lat, 45.0);
+  EXPECT_DOUBLE_EQ(STOP[3].stop_lon, -121.98);
+  EXPECT_EQ(STOP[3].zone_id.str(), "Z2");
+  EXPECT_EQ(SIDEVALUES[SIDE_STOPS].cell(3, 0), "m3");
+  EXPECT_EQ(STOP[4].stop_id.str(), "S3");
+  EXPECT_EQ(SIDEVALUES[SIDE_STOPS].cut(4, StopCol::stop_desc), longDesc);
+  EXPECT_EQ(SIDEVALUES[SIDE_STOPS].cell(4, 0), "B\nover\nlines");
+  const std::string report = dir.read("report.prn");
+  EXPECT_NE(report.find("Warning: stops.txt data line 3 (line 4 of the file) holds a quoted value with a line break: "
+                        "its 2 lines are read as one record"),
+            std::string::npos);
+  EXPECT_NE(report.find("Warning: stops.txt data line 5 (line 6 of the file) holds a quoted value with a line break: "
+                        "its 4 lines are read as one record"),
+            std::string::npos);
+  save();
+  const std::string out = saved("stops");
+  EXPECT_NE(out.find(",\"multi\r\nline desc\","), std::string::npos) << out;
+  EXPECT_NE(out.find(",\"" + longDesc + "\","), std::string::npos) << out;
+  EXPECT_NE(out.find(",\"B\nover\nlines\"\r\n"), std::string::npos) << out;
+  EXPECT_EQ(show(records(dir.file("stops.txt"))), show(records(dir.file("stops.T00"))));
+  // Loaded again, the saved file gives the same records and the same file.
+  load();
+  EXPECT_EQ(NSTOP, 4);
+  EXPECT_EQ(STOP[3].stop_desc.str(), "multi\r\nline desc");
+  save();
+  EXPECT_EQ(saved("stops"), out);
+}
+
+// Small values stand as the file wrote them: an empty min_transfer_time beside a written one stays
+// empty (a written 0 stays 0), and a quoted value with text after its closing quote is written as
+// it stood; edited, each is written as edited.
+TEST_F(LosslessTest, SmallValuesAreWrittenAsTheyStood) {
+  dir.write("transfers.txt", "from_stop_id,to_stop_id,from_trip_id,to_trip_id,transfer_type,min_transfer_time\r\n"
+                             "S1,S3,T1,T2,2,180\r\nS3,S1,,,1,\r\nS2,S1,,,2,0\r\n");
+  dir.write("stops.txt", "stop_id,stop_code,stop_name,stop_lat,stop_lon,platform_code,level_id\r\n"
+                         "S1,101,\"Central, Bay 1\",41.878300,-87.629500,A,L1\r\n"
+                         "S2,\"10\"2,\"Palo Alto\" Caltrain,41.880000,-87.630000,,L0\r\n"
+                         "S3,,\"Harbor \"Drive\", south\",41.890000,-87.640000,\"B, east\",\r\n");
+  readInput();
+  load();
+  EXPECT_EQ(STOP[2].stop_name.str(), "Palo Alto\" Caltrain");
+  EXPECT_EQ(STOP[2].stop_code.str(), "10\"2");
+  save();
+  Rows x = values(saved("transfers"));
+  ASSERT_EQ(x.size(), 3u);
+  EXPECT_EQ(x[0]["min_transfer_time"], "180");
+  EXPECT_EQ(x[1]["min_transfer_time"], "");
+  EXPECT_EQ(x[2]["min_transfer_time"], "0");
+  std::string stops = saved("stops");
+  EXPECT_NE(stops.find("S2,\"10\"2,\"Palo Alto\" Caltrain,"), std::string::npos) << stops;
+  EXPECT_NE(stops.find(",\"Harbor \"Drive\", south\","), std::string::npos) << stops;
+  expectInputValues();
+  // Edited values are written as edited.
+  CODEDTRANSFER[2].min_transfer_time = 60;
+  STOP[2].stop_name = "Palo Alto Caltrain";
+  save();
+  EXPECT_EQ(values(saved("transfers"))[1]["min_transfer_time"], "60");
+  stops = saved("stops");
+  EXPECT_NE(stops.find("S2,\"10\"2,\"Palo Alto Caltrain\","), std::string::npos) << stops;
+}
+
 TEST_F(LosslessTest, AStopThatNeedsAPositionAndHasNoneIsNamedInTheReport) {
   dir.write("stops.txt", "stop_id,stop_name,stop_lat,stop_lon,location_type\r\n"
                          "S1,One,41.1,-87.1,0\r\nS2,Two,,-87.2,\r\nS3,Three,41.3,-87.3,0\r\nE1,Gate,,,2\r\n"
@@ -457,6 +556,33 @@ TEST(SideTableTest, StoredFormHoldsCellsAndCuts) {
   EXPECT_FALSE(v.assign({"a"}, {0, 5}, "abc"));
   EXPECT_FALSE(v.assign({"a"}, {0, 3, 2}, "abc"));
   EXPECT_TRUE(v.empty());
+}
+
+// A value over several lines keeps its line breaks; the separator inside a value never splits it.
+TEST(SideTableTest, ValuesHoldLineBreaks) {
+  const std::string multi = "multi\r\nline", esc = std::string("a\x10J\x10") + "\n";
+  SideTable t;
+  t.setColumns({"a", "b"});
+  t.addRecord({multi, "\n"});
+  t.addCut(1, 4, esc);
+  t.addCut(1, 5, "plain");
+  t.addRecord({"x", esc});
+  // Views of several values are held at once.
+  std::string_view c1 = t.cell(1, 0), c2 = t.cell(1, 1), k1 = t.cut(1, 4), c4 = t.cell(2, 1);
+  EXPECT_EQ(c1, multi);
+  EXPECT_EQ(c2, "\n");
+  EXPECT_EQ(k1, esc);
+  EXPECT_EQ(c4, esc);
+  EXPECT_EQ(t.cut(1, 5), "plain");
+  EXPECT_EQ(t.cell(2, 0), "x");
+  EXPECT_TRUE(t.copyRecord(1, 3));
+  EXPECT_EQ(t.cell(3, 0), multi);
+  EXPECT_EQ(t.cut(3, 4), esc);
+  SideTable v;
+  ASSERT_TRUE(v.assign(t.columns(), t.ends(), t.text()));
+  EXPECT_EQ(v.cell(1, 0), multi);
+  EXPECT_EQ(v.cut(1, 4), esc);
+  EXPECT_EQ(v.cell(2, 1), esc);
 }
 
 TEST(SideTableTest, ACopiedRecordTakesItsSourcesValues) {

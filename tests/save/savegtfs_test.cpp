@@ -497,10 +497,10 @@ const Inconsistency kInconsistencies[] = {
     {"TransferStopWithoutId", [] { STOP[5].stop_id = ""; },
      "Error: Internal inconsistency during save. Illegal stop_no in transfer file.  Please contact Kelvane for assistance"},
     {"TripOnAServiceOfDeletedRecordsOnly", [] { CALENDAR[2].CALENDAR_DELETED = 1; },
-     "Trip T2 runs on service_id WKND, holidays, which no calendar or calendar date record holds.  Please give the "
+     "Error: Trip T2 runs on service_id WKND, holidays, which no calendar or calendar date record holds.  Please give the "
      "trip another service_id or add a record of its service, and save again."},
     {"StopTimeBeforeMidnight", [] { STOPTM[2].arrival_time = -90.0f; },
-     "Trip T1 has a stop time before midnight at stop S2, which a GTFS file cannot hold.  Please correct the trip's "
+     "Error: Trip T1 has a stop time before midnight at stop S2, which a GTFS file cannot hold.  Please correct the trip's "
      "times and save again."},
     {"StopTimeStopBeyondTable", [] { STOPTM[4].STOPTM_STOPNO = MAXSTOP + 1; },
      "Error: Internal inconsistency during save. Illegal trip_no in stop_times file.  Please contact Kelvane for assistance"},

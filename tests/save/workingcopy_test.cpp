@@ -187,11 +187,14 @@ TEST_F(WorkingCopyTest, RestoredStopTimesWithoutTripAreReportedOnce) {
 TEST_F(WorkingCopyTest, MissingFolderShowsOneBoxAndWritesNothing) {
   GTFSFILENAME = dir.path() + "/absent/";
   msg.answers = {MsgAnswer::OK, MsgAnswer::OK};
+  // The write after the load: no save is under way, so the box speaks of the working copy only.
   SAVEGTFSBINARY(99, 0);
   ASSERT_EQ(msg.shown.size(), 1u);
   EXPECT_EQ(msg.shown[0].text, "Error: Could not create output GTFS binary backup file: " + dir.path() +
-                                   "/absent/agency.bin GTFS file **NOT** saved. Make sure that the directory "
-                                   "exists and the file is not open in another program.");
+                                   "/absent/agency.bin The feed's working copy (used to restore after a crash) was "
+                                   "not written; the GTFS files themselves are not changed. Make sure that the "
+                                   "directory exists and the file is not open in another program.");
+  EXPECT_EQ(msg.shown[0].text.find("NOT** saved"), std::string::npos);
   // An append that cannot open its file is reported once; its records then write nothing.
   SAVEGTFSBINARY(11, 0);
   SAVEGTFSBINARY(10, 1);
@@ -217,7 +220,9 @@ TEST_F(WorkingCopyTest, AFailureRightAfterACompletedSaveSaysTheFeedWasSaved) {
                                        "file is not open in another program.");
   // A later write that fails is not the save's: the feed is not said to be saved.
   SAVEGTFSBINARY(99, 0);
-  EXPECT_NE(msg.shown.back().text.find("stops.bin GTFS file **NOT** saved."), std::string::npos);
+  EXPECT_NE(msg.shown.back().text.find("stops.bin The feed's working copy (used to restore after a crash) was not "
+                                       "written; the GTFS files themselves are not changed."),
+            std::string::npos);
 }
 
 TEST_F(WorkingCopyTest, AFailedOrStoppedWriteKeepsThePreviousCopy) {
