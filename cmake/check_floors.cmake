@@ -1,4 +1,5 @@
-# Fails when a source file includes a folder above its own: the folders of src/ are floors, and a
+# Fails when a source file includes a folder above its own, or a header declares a routine that only
+# a floor above defines: the folders of src/ are floors, and a
 # floor may include only itself and the floors below it. Inside src/ui each folder is a floor of its
 # own (ui/shared lowest, ui/controlbar highest); a file directly in src/ui belongs to no floor.
 # Run as: cmake -DSRC=<src dir> -P this file.
@@ -38,8 +39,58 @@ foreach(f ${files})
     endif()
   endforeach()
 endforeach()
+
+# A call up the floors that no include shows: a header declares a routine (a name in capitals, the
+# code's convention for them) that only files of higher floors define. Declarations and the first
+# line of definitions are read one line each, which is how the code writes them.
+set(decl_re "^[A-Za-z][^;(=]*[ *&]([A-Z][A-Z0-9_]*)\\([^;{]*\\)[^;{]*;")
+set(def_re "^[A-Za-z][^;(=]*[ *&:]([A-Z][A-Z0-9_]*)\\(")
+foreach(f ${files})
+  if(NOT f MATCHES "\\.cpp$")
+    continue()
+  endif()
+  floor_of(${f} mine)
+  list(FIND FLOORS ${mine} myrank)
+  file(STRINGS ${SRC}/${f} lines REGEX "${def_re}")
+  foreach(line ${lines})
+    # A definition opens its body on the line, or runs its parameters on to the next one.
+    if(line MATCHES "${def_re}" AND (line MATCHES "{" OR NOT line MATCHES ";[ \t]*$"))
+      list(APPEND defined_${CMAKE_MATCH_1} "${myrank}@${f}")
+    endif()
+  endforeach()
+endforeach()
+foreach(f ${files})
+  if(NOT f MATCHES "\\.h$")
+    continue()
+  endif()
+  floor_of(${f} mine)
+  list(FIND FLOORS ${mine} myrank)
+  file(STRINGS ${SRC}/${f} lines REGEX "${decl_re}")
+  foreach(line ${lines})
+    if(NOT line MATCHES "${decl_re}")
+      continue()
+    endif()
+    set(name ${CMAKE_MATCH_1})
+    set(above "")
+    set(here FALSE)
+    foreach(d ${defined_${name}})
+      if(d MATCHES "^([0-9]+)@(.*)$")
+        if(CMAKE_MATCH_1 GREATER myrank)
+          list(APPEND above ${CMAKE_MATCH_2})
+        else()
+          set(here TRUE)
+        endif()
+      endif()
+    endforeach()
+    if(above AND NOT here)
+      list(JOIN above ", " where)
+      list(APPEND bad "${f} declares ${name}, which only ${where} defines")
+    endif()
+  endforeach()
+endforeach()
+
 if(bad)
   list(JOIN bad "\n  " text)
-  message(FATAL_ERROR "Includes that run up the floors (${FLOORS}):\n  ${text}")
+  message(FATAL_ERROR "Includes or calls that run up the floors (${FLOORS}):\n  ${text}")
 endif()
-message(STATUS "floors: every include runs down")
+message(STATUS "floors: every include and every declared routine runs down")

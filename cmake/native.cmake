@@ -8,7 +8,7 @@ set(SAN_FLAGS -fsanitize=address,undefined -fno-sanitize=alignment -fno-omit-fra
   -fno-sanitize-recover=undefined)
 
 file(GLOB_RECURSE VELOMARK_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
-list(FILTER VELOMARK_TEST_SOURCES EXCLUDE REGEX "/tests/e2e/")
+list(FILTER VELOMARK_TEST_SOURCES EXCLUDE REGEX "/tests/(e2e|fixtures)/")
 # The scripted ports, the recording canvas and the shapefile writer use nothing that differs
 # between the two configurations: they are compiled once and linked into both suites.
 set(VELOMARK_TEST_SUPPORT_SOURCES
@@ -89,8 +89,13 @@ if(VELOMARK_BENCH)
 endif()
 
 # The folders of src/ are floors, and so are the folders of src/ui: a file includes only its own
-# floor and those below it. The check itself must fail on a tree whose interface includes run up.
+# floor and those below it, and a header declares only routines of its floor or below. The check
+# itself must fail on a tree whose interface includes run up.
 add_test(NAME floors COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/src -P ${CMAKE_SOURCE_DIR}/cmake/check_floors.cmake)
 add_test(NAME floors_catch_upward COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/tests/fixtures/floors_upward
   -P ${CMAKE_SOURCE_DIR}/cmake/check_floors.cmake)
 set_tests_properties(floors_catch_upward PROPERTIES WILL_FAIL TRUE)
+# ... and on a tree whose header declares a routine that only a floor above defines.
+add_test(NAME floors_catch_hidden_call COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/tests/fixtures/floors_hidden_call
+  -P ${CMAKE_SOURCE_DIR}/cmake/check_floors.cmake)
+set_tests_properties(floors_catch_hidden_call PROPERTIES WILL_FAIL TRUE)

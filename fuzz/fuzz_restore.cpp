@@ -11,16 +11,19 @@
 #include "fuzz_support.h"
 #include "feed/tables.h"
 #include "load/loader.h"
+#include "save/sidefile.h"
 #include "save/wclayout.h"
 #include "save/workingcopy.h"
 
 namespace {
-constexpr int NFILES = vm::WC_SERVICES + 1;
+constexpr int NFILES = vm::WC_SERVICES + 2;  // the table files, the service list, the side file
 // The run mark of the sample's working copy: fixed, so that a corpus file carries the mark of the
 // copy it replaces a file of, and the restore gets past the check that all files are of one run.
 constexpr std::uint64_t MARK = 0x4B52414D4F4C4556;  // "VELOMARK"
 std::map<std::string, std::string> feed;  // the text files and the working copy
-std::string binName(int k) { return std::string(vm::WCTABLE(k).name) + ".bin"; }
+std::string binName(int k) {
+  return k > vm::WC_SERVICES ? std::string(vm::WC_SIDEFILE) : std::string(vm::WCTABLE(k).name) + ".bin";
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

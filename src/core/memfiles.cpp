@@ -130,6 +130,15 @@ const std::string* GET(std::string_view path) {
   return it == files.end() ? nullptr : it->second.get();
 }
 
+std::vector<std::string> NAMES(std::string_view folder) {
+  std::string f = normal(folder);
+  if (f.empty() || f.back() != '/') f += '/';
+  std::vector<std::string> names;
+  for (auto it = files.lower_bound(f); it != files.end() && it->first.compare(0, f.size(), f) == 0; ++it)
+    if (it->first.find('/', f.size()) == std::string::npos) names.push_back(it->first.substr(f.size()));
+  return names;
+}
+
 bool INMEMORY(std::string_view path) { return !folders.empty() && under(normal(path)); }
 
 std::FILE* OPEN(std::string_view path, const char* mode) {

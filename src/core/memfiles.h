@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vm::mem {
 
@@ -22,6 +23,8 @@ bool PUT(std::string_view path, std::string_view bytes);
 void ERASE(std::string_view path);
 // The bytes of a memory file, nullptr when there is none.
 const std::string* GET(std::string_view path);
+// The names of the memory files directly in a folder, in name order.
+std::vector<std::string> NAMES(std::string_view folder);
 
 // Makes reads and writes of the memory file at `offset` and beyond fail (as a disk error would),
 // from its next open on; RESETALL ends it.

@@ -87,9 +87,23 @@ void reportHeader() {
                              ":" + fmt::I(t.second, 2, 2));
 }
 
+// A refused working copy: the box itself says why (the error list's first lines when the indexes
+// refused the restored tables), and how the next start goes on from the text files.
+std::string refusedRestoreBox() {
+  std::string text = RESTOREREFUSAL();
+  if (text.empty()) {
+    const i32 shown = NERRMESS < 10 ? NERRMESS : 10;
+    for (i32 i = 1; i <= shown; ++i) text += (i > 1 ? "\n" : "") + std::string(TRIMBOTH(ERRMESS[i].view()));
+    if (NERRMESS > shown) text += "\n(" + std::to_string(NERRMESS - shown) + " more errors in the report file)";
+  }
+  return text +
+         "\n\nAt the next start, click No to re-read the GTFS text files; the working copy is then kept aside as "
+         ".bkb files. Hit OK to open report file.";
+}
+
 }  // namespace
 
-void LOADFATAL() {
+void LOADFATAL(const std::string& boxText) {
   if (!UNITOPEN(UNIT_REPORT) || UNITFAILED(UNIT_REPORT)) fatalWithoutReport();
   std::string rule(80, '=');
   WRITELINE(UNIT_REPORT, " ");
@@ -100,8 +114,9 @@ void LOADFATAL() {
     WRITELINE(UNIT_REPORT, fmt::I(i, 6) + ": " + std::string(TRIMBOTH(ERRMESS[i].view())));
   // A report that cannot be written cannot show the errors: the box lists them instead.
   if (UNITFAILED(UNIT_REPORT)) fatalWithoutReport();
-  LONGMESSAGE = " Data errors found in input GTFS that must be manually corrected before proceeding. "
-                "Hit OK to open report file. Errors are found at bottom of report";
+  LONGMESSAGE = !boxText.empty() ? boxText
+                                  : " Data errors found in input GTFS that must be manually corrected before "
+                                    "proceeding. Hit OK to open report file. Errors are found at bottom of report";
   SHOWBOX(LONGMESSAGE, "Errors found in GTFS", MsgIcon::Error);
   FLUSHUNITS();
   PORTS().shell->showInEditor(std::string(TRIMBOTH(REPORTFILENAME.view())));
@@ -142,7 +157,7 @@ void READGTFS() {
       SIDEFILEPENDING = 1;
       return;
     case RestoreOutcome::Failed:
-      LOADFATAL();
+      LOADFATAL(refusedRestoreBox());
     case RestoreOutcome::TextLoad:
       break;
   }

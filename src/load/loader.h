@@ -14,9 +14,10 @@ namespace vm {
 extern std::int16_t GTFSLOADED;  // false until READGTFS starts; nothing clears it
 void READGTFS();                 // ends the run (RunEnd) after a load that found errors
 
-// Ends the load: the error log goes to the report, the "Errors found in GTFS" box is shown, the
+// Ends the load: the error log goes to the report, the "Errors found in GTFS" box is shown (with
+// `boxText`, or else the text that sends the user to the errors at the end of the report), the
 // report is shown in the text editor and the run ends.
-[[noreturn]] void LOADFATAL();
+[[noreturn]] void LOADFATAL(const std::string& boxText = {});
 // After the last step: a load with any collected error ends as LOADFATAL does.
 void ENDOFLOADCHECK();
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,10 +46,13 @@ struct LoadedSequence {
 };
 std::vector<LoadedSequence> loadedSequences;
 bool sideFileFound = false;
-// The run mark of each file read, with the file's name, in the order they were read.
-std::vector<std::pair<std::string, std::uint64_t>> runMarks;
+std::string refusal;  // the error that refused the copy
+// The run mark of each file read, with the file's name, in the order they were read; a side file
+// of an earlier version has none.
+std::vector<std::pair<std::string, std::optional<std::uint64_t>>> runMarks;
 ResetHook hook([] {
   runMarks.clear();
+  refusal.clear();
   sideFileFound = false;
   restoredFrom.clear();
   haveSavedServices = false;
@@ -69,25 +73,39 @@ bool trailerOk(const WcTable& t, const std::vector<char>& image) {
 }
 
 // Opens table `index` of `folder` and reads its header into `hdr`, checking its count; "" or the error.
+// `older`: the file was written before items were added to its header, which its size shows: it
+// fits the count of records after the older header only.
 std::string openTable(int index, const std::string& folder, fio::Reader& in, std::vector<char>& hdr,
-                      std::int64_t& count) {
+                      std::int64_t& count, bool& older) {
   const WcTable& t = WCTABLE(index);
   std::string path = JOINPATH(folder, std::string(t.name) + ".bin");
   if (!in.open(path)) return missing(path);
-  hdr.assign(t.headerSize(), 0);
-  if (in.read(hdr.data(), hdr.size()) != hdr.size()) return damaged(path, "ends inside its header");
+  const std::size_t countSize = t.header[0].n;
+  hdr.assign(countSize, 0);
+  if (in.read(hdr.data(), countSize) != countSize) return damaged(path, "ends inside its header");
+  count = WCINT(hdr.data(), countSize);
+  older = t.headerSize(true) != t.headerSize() &&
+          fio::FILESIZE(path) == static_cast<std::int64_t>(t.headerSize(true)) +
+                                     count * static_cast<std::int64_t>(t.recordSize());
+  hdr.resize(t.headerSize(older));
+  if (in.read(hdr.data() + countSize, hdr.size() - countSize) != hdr.size() - countSize)
+    return damaged(path, "ends inside its header");
   runMarks.emplace_back(std::string(t.name) + ".bin",
                         static_cast<std::uint64_t>(WCINT(hdr.data() + hdr.size() - sizeof WCRUNMARK, sizeof WCRUNMARK)));
-  count = WCINT(hdr.data(), t.header[0].n);
   if (count < 0 || count > t.capacity)
     return damaged(path, "holds the count " + std::to_string(count) + ", outside 0 to " + std::to_string(t.capacity) +
                              "; it may have been written by the other build");
   return {};
 }
 
-void storeHeader(const WcTable& t, const std::vector<char>& hdr) {
+// An item that an older header lacks reads as -1 (every bit set).
+void storeHeader(const WcTable& t, const std::vector<char>& hdr, bool older) {
   std::size_t at = 0;
   for (auto& it : t.header) {
+    if (older && it.added) {
+      std::memset(it.p, 0xFF, it.n);
+      continue;
+    }
     std::memcpy(it.p, hdr.data() + at, it.n);
     at += it.n;
   }
@@ -115,15 +133,16 @@ std::string readCounted(int index, const std::string& folder) {
   fio::Reader in;
   std::vector<char> hdr;
   std::int64_t count = 0;
-  if (auto e = openTable(index, folder, in, hdr, count); !e.empty()) return e;
+  bool older = false;
+  if (auto e = openTable(index, folder, in, hdr, count, older); !e.empty()) return e;
   const std::string& path = in.path();
-  std::int64_t want = static_cast<std::int64_t>(t.headerSize()) + count * static_cast<std::int64_t>(t.recordSize());
+  std::int64_t want = static_cast<std::int64_t>(hdr.size()) + count * static_cast<std::int64_t>(t.recordSize());
   std::int64_t size = fio::FILESIZE(path);
   if (size != want)
     return damaged(path, "holds " + std::to_string(size) + " bytes where its count of " + std::to_string(count) +
                              " records needs " + std::to_string(want) +
                              "; it may be cut short or written by the other build");
-  storeHeader(t, hdr);
+  storeHeader(t, hdr, older);
   std::vector<char> image(t.recordSize());
   for (std::int64_t k = 1; k <= count; ++k) {
     if (in.read(image.data(), image.size()) != image.size()) return damaged(path, "cannot be read");
@@ -141,9 +160,10 @@ std::string readStopTimes(const std::string& folder) {
   fio::Reader in;
   std::vector<char> hdr;
   std::int64_t count = 0;
-  if (auto e = openTable(STOPTIMES, folder, in, hdr, count); !e.empty()) return e;
+  bool older = false;
+  if (auto e = openTable(STOPTIMES, folder, in, hdr, count, older); !e.empty()) return e;
   const std::string& path = in.path();
-  storeHeader(t, hdr);
+  storeHeader(t, hdr, older);
   loadedSequences.assign(static_cast<std::size_t>(count) + 1, LoadedSequence{0, 0});
   std::vector<char> image(t.recordSize());
   std::int64_t read = 0;
@@ -199,7 +219,7 @@ std::string readServices(const std::string& folder) {
 // whose records do not belong together (stop times of one run over the trips of another). The
 // files are named by run, the run of agency.bin first.
 std::string checkRunMarks(const std::string& folder) {
-  std::vector<std::uint64_t> marks;
+  std::vector<std::optional<std::uint64_t>> marks;
   std::vector<std::string> groups;
   for (auto& [name, mark] : runMarks) {
     std::size_t g = 0;
@@ -261,9 +281,21 @@ std::string readWorkingCopy(const std::string& folder) {
     if (auto e = readCounted(index, folder); !e.empty()) return e;
   if (auto e = readStopTimes(folder); !e.empty()) return e;
   if (auto e = readServices(folder); !e.empty()) return e;
+  // The side file belongs to the copy like the tables: its run mark is checked with theirs. A copy
+  // whose agency.bin predates WCSIDEVALUES (-1) was written by an earlier version, whose side file
+  // carries no mark: it is taken as that version took it.
+  const std::string side = JOINPATH(folder, WC_SIDEFILE);
+  std::optional<std::uint64_t> sideMark;
+  if (auto e = READSIDEFILEMARK(folder, sideFileFound, sideMark); !e.empty()) return damaged(side, e);
+  if (sideFileFound && (sideMark || WCSIDEVALUES >= 0)) runMarks.emplace_back(WC_SIDEFILE, sideMark);
   if (auto e = checkRunMarks(folder); !e.empty()) return e;
+  // Without its side file a copy whose run kept side values would be saved without them.
+  if (!sideFileFound && WCSIDEVALUES > 0)
+    return missing(side) +
+           "\n  The tables hold values that only this file keeps: columns that Velomark does not hold, or the full "
+           "text of shortened values.";
   if (auto e = checkReferences(folder); !e.empty()) return e;
-  if (auto e = READSIDEFILE(folder, sideFileFound); !e.empty()) return damaged(JOINPATH(folder, WC_SIDEFILE), e);
+  if (auto e = READSIDEFILE(folder, sideFileFound); !e.empty()) return damaged(side, e);
   return {};
 }
 }  // namespace
@@ -294,6 +326,7 @@ std::string KEEPTRIPSERVICES() {
 namespace {
 // Each line of an error text becomes one entry of the error list.
 RestoreOutcome failed(const std::string& error) {
+  refusal = error;
   std::size_t at = 0;
   while (at <= error.size()) {
     std::size_t end = error.find('\n', at);
@@ -304,6 +337,8 @@ RestoreOutcome failed(const std::string& error) {
   return RestoreOutcome::Failed;
 }
 }  // namespace
+
+const std::string& RESTOREREFUSAL() { return refusal; }
 
 RestoreOutcome RESTOREWORKINGCOPY() {
   FULL_FILE_NAME = FEEDPATH("agency.bin");
@@ -318,7 +353,7 @@ RestoreOutcome RESTOREWORKINGCOPY() {
   }
   std::string folder = std::string(TRIM(GTFSDIR.view()));
   if (auto e = READWORKINGCOPY(folder); !e.empty()) return failed(e);
-  if (!sideFileFound)
+  if (!sideFileFound && WCSIDEVALUES < 0)
     WRITELINE(UNIT_REPORT, "Restore: the working copy holds no " + std::string(WC_SIDEFILE) +
                                "; columns the tables do not hold and the full text of shortened values are not restored");
   CHOOSEOPERATINGDAY();

@@ -13,6 +13,9 @@ enum class RestoreOutcome {
 // When the feed folder holds agency.bin, asks whether to restore it and does so, building every
 // index as a text load does. On Failed the reason is in the load's error list.
 RestoreOutcome RESTOREWORKINGCOPY();
+// After Failed: why the working copy was refused, in full (lines split by '\n'); "" when the
+// restored tables were refused by the indexes, whose errors are in the error list.
+const std::string& RESTOREREFUSAL();
 
 // Reads the working copy of `folder` into the feed tables, checking every file first: its size
 // against its count, every record number and trailer, and the record numbers that records hold.

@@ -1,6 +1,7 @@
 // File access of the save and the working copy, with the fault hook that tests use.
 #include "save/fileio.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -69,6 +70,16 @@ bool REMOVEFILE(std::string_view path) {
   std::error_code ec;
   std::filesystem::remove(fsPath(path), ec);
   return !ec && !EXISTS(path);
+}
+
+std::vector<std::string> FILESIN(std::string_view folder) {
+  if (mem::INMEMORY(JOINPATH(folder, "x"))) return mem::NAMES(folder);
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(fsPath(folder), ec), end; !ec && it != end; it.increment(ec))
+    if (std::error_code fe; it->is_regular_file(fe)) names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 Writer::~Writer() { abandon(); }

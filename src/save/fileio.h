@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vm::fio {
 
@@ -22,6 +23,7 @@ std::int64_t FILESIZE(std::string_view path);  // -1 when the file does not exis
 bool COPYFILE(std::string_view from, std::string_view to);  // replaces the target
 bool REPLACEFILE(std::string_view from, std::string_view to);  // rename over the target
 bool REMOVEFILE(std::string_view path);  // true when the file is gone afterwards
+std::vector<std::string> FILESIN(std::string_view folder);  // names of the files in it, in name order
 
 // Buffered binary output. Every failure is remembered; close() reports whether the whole file
 // reached the disk.

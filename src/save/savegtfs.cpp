@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "feed/fields.h"
 #include "feed/tables.h"
 #include "save/fileio.h"
 #include "save/savetables.h"
@@ -92,9 +93,14 @@ void discard(const std::vector<Pending>& files) {
   for (auto& f : files) fio::REMOVEFILE(f.temp);
 }
 
+// The tables a restructured save takes whole from the feed folder: they name nothing that the
+// restructure renames or drops, and the stops' level_id names the levels.
+const char* const wholeTables[] = {"feed_info.txt", "levels.txt"};
+
 // The files a restructured save takes from the feed folder besides the ten tables, so that its
-// trips' shapes resolve: shapes.txt with the rows of the shapes its trips use, and feed_info.txt
-// as it is. Each goes to a temporary file like a table; one the feed lacks leaves none behind.
+// trips' shapes and its stops' levels resolve: shapes.txt with the rows of the shapes its trips
+// use, and the whole tables as they are. Each goes to a temporary file like a table; one the feed
+// lacks leaves none behind.
 bool takeFromFeed(const std::string& folder, std::vector<Pending>& files) {
   std::string feed = trimmed(GTFSFILENAME.view());
   auto unreadable = [&](const std::string& from) {
@@ -129,19 +135,21 @@ bool takeFromFeed(const std::string& folder, std::vector<Pending>& files) {
     discard(files);
     return false;
   }
-  Pending info{JOINPATH(folder, "feed_info.txt.tmp"), JOINPATH(folder, "feed_info.txt"), false};
-  from = JOINPATH(feed, "feed_info.txt");
-  files.push_back(info);
-  if (!fio::EXISTS(from)) return true;
-  if (!fio::COPYFILE(from, info.temp)) {
-    LONGMESSAGE = "Error: Could not copy " + from + " to " + info.temp +
-                  " GTFS file **NOT** saved. Make sure that the disk is not full and the file is not open in "
-                  "another program.";
-    error(LONGMESSAGE);
-    discard(files);
-    return false;
+  for (const char* name : wholeTables) {
+    Pending whole{JOINPATH(folder, std::string(name) + ".tmp"), JOINPATH(folder, name), false};
+    from = JOINPATH(feed, name);
+    files.push_back(whole);
+    if (!fio::EXISTS(from)) continue;
+    if (!fio::COPYFILE(from, whole.temp)) {
+      LONGMESSAGE = "Error: Could not copy " + from + " to " + whole.temp +
+                    " GTFS file **NOT** saved. Make sure that the disk is not full and the file is not open in "
+                    "another program.";
+      error(LONGMESSAGE);
+      discard(files);
+      return false;
+    }
+    files.back().keep = true;
   }
-  files.back().keep = true;
   return true;
 }
 
@@ -233,6 +241,17 @@ bool commit(std::vector<Pending>& files, const std::string& ext) {
 }
 
 }  // namespace
+
+bool RESTRUCTUREDHOLDS(std::string_view fileName) {
+  const std::string name = UPPER(fileName);
+  if (name == "SHAPES.TXT") return true;
+  for (const char* whole : wholeTables)
+    if (name == UPPER(whole)) return true;
+  const save::TableWriter* writers = save::TABLEWRITERS();
+  for (int i = 0; i < save::NTABLEWRITERS; ++i)
+    if (name == UPPER(std::string(writers[i].name) + ".txt")) return true;
+  return false;
+}
 
 std::string QUOTEFIELD(std::string_view value, bool always) {
   // A line break is quoted too: a quoted value may span lines, an unquoted one may not.

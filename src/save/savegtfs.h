@@ -24,6 +24,9 @@ void SAVEGTFS();
 // The fare tables a feed folder may hold (file names): a restructured save leaves them out, since
 // they name routes and stops that it renames or drops.
 const std::vector<const char*>& RESTRUCTUREDFARETABLES();
+// Whether a restructured save writes a file of this name (any case): the ten tables, shapes.txt,
+// and feed_info.txt and levels.txt, which it takes whole from the feed folder.
+bool RESTRUCTUREDHOLDS(std::string_view fileName);
 
 // For each stop 1 to NSTOP (entry 0 unused), the record of the stop that its parent_station names
 // (the first stop with that stop_id), 0 when it names none.

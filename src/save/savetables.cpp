@@ -621,7 +621,7 @@ Taken WRITEUSEDSHAPES(fio::Writer& out, const std::string& from) {
     const TripRec& t = TRIPS[k];
     std::string problem;
     if (t.shape_id.blank() || !tripWritten(t, true, problem)) continue;
-    used.emplace(TRIMBOTH(FULLVALUE(SIDE_TRIPS, k, 8, t.shape_id.view(), t.shape_id.size())));
+    used.emplace(TRIMBOTH(FULLVALUE(SIDE_TRIPS, k, TripCol::shape_id, t.shape_id.view(), t.shape_id.size())));
   }
   if (used.empty() || !fio::EXISTS(from)) return Taken::Absent;
   LineReader in;

@@ -1,6 +1,8 @@
 // The side values' file sidevalues.bin. The same in both builds, little-endian, without gaps:
 //
-//  1. the mark "VMSIDE01" (8 bytes);
+//  1. the mark "VMSIDE02" (8 bytes), then the run mark of the working copy it belongs to
+//     (WCRUNMARK, u64); a file that begins "VMSIDE01" has no run mark (an earlier version wrote
+//     it) and is otherwise the same;
 //  2. for each of the ten tables, in the order of the working-copy table codes:
 //     a. the number of extra columns (u32), then each column's name: its length (u32) and bytes;
 //     b. the number of record ends (u64: 0, or the records held + 1), then each end (u32: the
@@ -9,7 +11,8 @@
 //  3. the mark "VMSIDEND" (8 bytes), the last bytes of the file.
 //
 // The reader checks every length against what is left of the file before it allocates, the ends
-// against the text, and the record counts against the restored tables.
+// against the text, and the record counts against the restored tables; the restore checks the
+// run mark with those of the table files.
 #include "save/sidefile.h"
 
 #include <algorithm>
@@ -20,6 +23,7 @@
 #include "feed/sidevalues.h"
 #include "feed/tables.h"
 #include "save/fileio.h"
+#include "save/wclayout.h"
 
 namespace vm {
 
@@ -28,7 +32,8 @@ std::int16_t SIDEFILEPENDING;
 namespace {
 ResetHook hook([] { SIDEFILEPENDING = 0; });
 
-constexpr char HEAD[8] = {'V', 'M', 'S', 'I', 'D', 'E', '0', '1'};
+constexpr char HEAD[8] = {'V', 'M', 'S', 'I', 'D', 'E', '0', '2'};
+constexpr char HEAD01[8] = {'V', 'M', 'S', 'I', 'D', 'E', '0', '1'};  // without a run mark
 constexpr char TAIL[8] = {'V', 'M', 'S', 'I', 'D', 'E', 'N', 'D'};
 
 // The record count of each table, in the order of the side tables.
@@ -61,7 +66,37 @@ struct In {
   bool get(T& v) { return bytes(&v, sizeof v); }
 };
 
+// Opens the side file and reads its head; "" or why it cannot be used.
+std::string readHead(In& in, const std::string& path, std::optional<std::uint64_t>& mark) {
+  mark.reset();
+  in.left = fio::FILESIZE(path);
+  if (!in.r.open(path)) return "cannot be opened";
+  char head[8];
+  if (!in.bytes(head, 8)) return "does not begin with its mark";
+  if (std::memcmp(head, HEAD01, 8) == 0) return {};
+  std::uint64_t m = 0;
+  if (std::memcmp(head, HEAD, 8) != 0) return "does not begin with its mark";
+  if (!in.get(m)) return "is cut short";
+  mark = m;
+  return {};
+}
+
 }  // namespace
+
+bool SIDEVALUESHELD() {
+  for (const SideTable& t : SIDEVALUES)
+    if (!t.empty()) return true;
+  return false;
+}
+
+std::string READSIDEFILEMARK(const std::string& folder, bool& found, std::optional<std::uint64_t>& mark) {
+  std::string path = JOINPATH(folder, WC_SIDEFILE);
+  mark.reset();
+  found = fio::EXISTS(path);
+  if (!found) return {};
+  In in;
+  return readHead(in, path, mark);
+}
 
 bool WRITESIDEFILE(const std::string& folder) {
   std::string path = JOINPATH(folder, WC_SIDEFILE), temp = path + ".tmp";
@@ -74,6 +109,7 @@ bool WRITESIDEFILE(const std::string& folder) {
   };
   if (!out.open(temp)) return false;
   out.write(HEAD, sizeof HEAD);
+  out.put(WCRUNMARK);
   for (const SideTable& t : SIDEVALUES) {
     out.put(static_cast<std::uint32_t>(t.columns().size()));
     for (auto& name : t.columns()) {
@@ -96,10 +132,9 @@ std::string READSIDEFILE(const std::string& folder, bool& found) {
   found = fio::EXISTS(path);
   if (!found) return {};
   In in;
-  in.left = fio::FILESIZE(path);
-  if (!in.r.open(path)) return "cannot be opened";
+  std::optional<std::uint64_t> runMark;
+  if (auto e = readHead(in, path, runMark); !e.empty()) return e;
   char mark[8];
-  if (!in.bytes(mark, 8) || std::memcmp(mark, HEAD, 8) != 0) return "does not begin with its mark";
   std::vector<SideTable> read(NSIDETABLES);
   for (int t = 0; t < NSIDETABLES; ++t) {
     std::uint32_t ncols = 0;

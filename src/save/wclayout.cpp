@@ -1,8 +1,10 @@
 // The working-copy layout, file by file. Records are packed in memory to their working-copy image,
 // so most records are copied whole; the agency columns and the transfer's ISTOP2 copy are not.
 //
-//  1. agency.bin          NAGENCY i16, HAS_AGENCY_ID/LANG/PHONE/FARE_URL/EMAIL i8, mark;
-//                         record: 8 agency texts of 100, AGENCY_DELETED i8          (807 bytes)
+//  1. agency.bin          NAGENCY i16, HAS_AGENCY_ID/LANG/PHONE/FARE_URL/EMAIL i8, WCSIDEVALUES i8,
+//                         mark; record: 8 agency texts of 100, AGENCY_DELETED i8    (807 bytes)
+//                         (WCSIDEVALUES was added later: an older agency.bin lacks it, and the
+//                         restore tells the two apart by the file's size)
 //  2. calendar.bin        NCALENDAR i16, mark; record: CalendarRec                  (80)
 //  3. calendar_dates.bin  NCALENDAR_DATES i32, mark; record: CalendarDateRec         (74)
 //  4. routes.bin          NROUTES R, HAS_ROUTE_DESC/URL/AGENCY_ID/COLOR/TEXT_COLOR i16, mark;
@@ -37,6 +39,7 @@ namespace vm {
 static_assert(std::endian::native == std::endian::little, "the working copy is little-endian");
 
 RECNO ISTOP2;
+std::int8_t WCSIDEVALUES;
 
 namespace {
 // A mark no earlier run is likely to have drawn: the clock and the random device, and a count
@@ -60,13 +63,15 @@ std::uint64_t WCRUNMARK = newRunMark();
 namespace {
 ResetHook hook([] {
   ISTOP2 = 0;
+  WCSIDEVALUES = 0;
   WCRUNMARK = newRunMark();
 });
 }  // namespace
 
-std::size_t WcTable::headerSize() const {
+std::size_t WcTable::headerSize(bool older) const {
   std::size_t n = 0;
-  for (auto& it : header) n += it.n;
+  for (auto& it : header)
+    if (!older || !it.added) n += it.n;
   return n;
 }
 
@@ -129,7 +134,7 @@ std::vector<WcTable> build() {
   std::vector<WcTable> t;
   t.push_back({"agency",
                {item(NAGENCY), item(HAS_AGENCY_ID), item(HAS_AGENCY_LANG), item(HAS_AGENCY_PHONE),
-                item(HAS_AGENCY_FARE_URL), item(HAS_AGENCY_EMAIL), item(WCRUNMARK)},
+                item(HAS_AGENCY_FARE_URL), item(HAS_AGENCY_EMAIL), {&WCSIDEVALUES, 1, true}, item(WCRUNMARK)},
                MAXAGENCY, 8 * 100 + 1, putAgency, getAgency});
   t.push_back(whole<CALENDAR>("calendar", {item(NCALENDAR), item(WCRUNMARK)}));
   t.push_back(whole<CALENDAR_DATES>("calendar_dates", {item(NCALENDAR_DATES), item(WCRUNMARK)}));

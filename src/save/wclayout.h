@@ -15,6 +15,10 @@ extern RECNO ISTOP2;
 // carry one mark. Each run draws its own; a restore takes the mark of the copy it restored, so that
 // the run goes on writing that copy.
 extern std::uint64_t WCRUNMARK;
+// Whether the run keeps side values (save/sidefile.h): 1 when it does, so that its working copy is
+// whole only with its side file; 0 when it keeps none. A write sets it from the side values held;
+// a restore reads it, and sets -1 for a copy whose agency.bin is older than the item.
+extern std::int8_t WCSIDEVALUES;
 
 inline constexpr std::int16_t WC_TRAILER = -9999;  // ends every record (bytes F1 D8)
 inline constexpr int WC_SERVICES = 10;             // index of the service list beside the ten tables
@@ -22,8 +26,9 @@ inline constexpr int WC_SERVICES = 10;             // index of the service list 
 // One working-copy file. A file is the header items, then per record the 4-byte record number,
 // `body` bytes of fields and the 2-byte trailer, all little-endian and without gaps.
 struct WcItem {
-  void* p;        // the global the item is written from and restored into
-  std::size_t n;  // its width in bytes
+  void* p;             // the global the item is written from and restored into
+  std::size_t n;       // its width in bytes
+  bool added = false;  // copies written before the item was added lack it
 };
 struct WcTable {
   const char* name;             // file name without ".bin"
@@ -33,7 +38,8 @@ struct WcTable {
   void (*put)(std::int64_t k, char* dst);        // record k into its image
   void (*get)(std::int64_t k, const char* src);  // an image into record k
 
-  std::size_t headerSize() const;
+  // The header's bytes; `older`: as copies written before the items marked added have it.
+  std::size_t headerSize(bool older = false) const;
   std::size_t recordSize() const { return 4 + body + 2; }
   std::int64_t count() const;  // the count global's value
 };

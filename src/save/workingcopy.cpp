@@ -149,6 +149,7 @@ void SAVEGTFSBINARY(std::int32_t tableCode, std::int64_t recordNo) {
     ~Told() { FEEDJUSTSAVED = 0; }
   } told;
   OUTPUTDIR = GTFSFILENAME.str();
+  WCSIDEVALUES = SIDEVALUESHELD() ? 1 : 0;  // agency.bin tells the restore whether a side file must come
   bool all = tableCode == CODE_ALL;
   for (int c = 0; c <= 8; ++c)
     if ((tableCode == c || all) && !writeTable(c)) return;

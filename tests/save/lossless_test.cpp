@@ -269,12 +269,61 @@ TEST_F(LosslessTest, AWholeWriteThatFailsPartWayNeverMixesTwoRuns) {
                 std::string::npos);
       EXPECT_EQ(ERRMESS[2].str().rfind("  One run wrote ", 0), 0u);
       EXPECT_EQ(ERRMESS[3].str().rfind("  another run wrote ", 0), 0u);
+      // The box itself says why.
+      EXPECT_EQ(msg.shown.back().text.rfind("GTFS binary backup files in ", 0), 0u) << msg.shown.back().text;
       refusedMixed = true;
     }
     if (whole) break;
   }
   EXPECT_TRUE(refusedMixed);
   msg.answers.clear();
+}
+
+// After a crash the user declines the restore, and the new run's first whole write cannot write
+// the side file (a nearly full disk); the run ends abruptly again and the user restores. The copy
+// is refused: saved, its tables would lose the columns only the side file keeps. The box says why,
+// the copy stays, and the next start's No keeps it aside and reads the text files, which still
+// hold every value.
+TEST_F(LosslessTest, ACopyWithoutItsSideFileIsRefusedAndTheBoxSaysWhy) {
+  load();
+  SAVEGTFSBINARY(99, 0);  // then the run ends abruptly
+  RESETALL();
+  GTFSFILENAME = dir.path();
+  msg.answers = {MsgAnswer::No, MsgAnswer::OK};  // no restore; the values-kept warning
+  ASSERT_NO_THROW(READGTFS());
+  ASSERT_FALSE(std::filesystem::exists(dir.file(WC_SIDEFILE))) << "moved aside";
+  fio::SETFAULTHOOK([](fio::Step, const std::string& p) { return p.find(WC_SIDEFILE) != std::string::npos; });
+  msg.answers = {MsgAnswer::OK};  // the write failure
+  msg.shown.clear();
+  SAVEGTFSBINARY(99, 0);
+  fio::SETFAULTHOOK(nullptr);
+  ASSERT_EQ(msg.shown.size(), 1u);
+  ASSERT_FALSE(std::filesystem::exists(dir.file(WC_SIDEFILE)));
+  const std::string stops = dir.read("stops.bin");
+
+  RESETALL();  // the run ends abruptly; the next one restores
+  GTFSFILENAME = dir.path();
+  msg.answers = {MsgAnswer::Yes, MsgAnswer::OK};
+  msg.shown.clear();
+  EXPECT_THROW(READGTFS(), RunEnd);
+  ASSERT_EQ(msg.shown.size(), 2u);
+  EXPECT_EQ(msg.shown[1].caption, "Errors found in GTFS");
+  const std::string& box = msg.shown[1].text;
+  EXPECT_EQ(box.rfind("GTFS binary backup file: ", 0), 0u) << box;
+  EXPECT_NE(box.find("sidevalues.bin does not exist. Previous GTFS run NOT restored.\n  The tables hold values that "
+                     "only this file keeps"),
+            std::string::npos)
+      << box;
+  EXPECT_NE(box.find("At the next start, click No to re-read the GTFS text files"), std::string::npos) << box;
+  EXPECT_EQ(dir.read("stops.bin"), stops) << "a refused copy stays as it was";
+
+  RESETALL();
+  GTFSFILENAME = dir.path();
+  msg.answers = {MsgAnswer::No, MsgAnswer::OK};
+  ASSERT_NO_THROW(READGTFS());
+  EXPECT_EQ(dir.read("stops.bkb"), stops);
+  save();
+  expectInputValues();
 }
 
 TEST_F(LosslessTest, ADamagedSideFileStopsTheRestore) {

@@ -4,13 +4,16 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "load/restore.h"
+#include "feed/sidevalues.h"
 #include "feed/tables.h"
 #include "index/keys.h"
 #include "index/stoptimes.h"
 #include "save/fileio.h"
 #include "save/savegtfs.h"
+#include "save/sidefile.h"
 #include "save/small_feed.h"
 #include "save/wclayout.h"
 #include "save/workingcopy.h"
@@ -55,7 +58,7 @@ TEST_F(WorkingCopyTest, LayoutOfEveryFileInThisBuild) {
   SAVEGTFSBINARY(99, 0);
   // Empty tables: each file is its header alone.
   struct { const char* file; std::int64_t header, record; } files[] = {
-      {"agency.bin", 7 + M, 807},          {"calendar.bin", 2 + M, 80},         {"calendar_dates.bin", 4 + M, 74},
+      {"agency.bin", 8 + M, 807},          {"calendar.bin", 2 + M, 80},         {"calendar_dates.bin", 4 + M, 74},
       {"routes.bin", 2 * 5 + W + M, 825},  {"trips.bin", 7 + W + M, 436 + 2 * W}, {"frequencies.bin", 4 + W + M, 21 + W},
       {"transfers.bin", 8 + M, 14 + 4 * W}, {"pnr.bin", 8 + M, 68},             {"stops.bin", 16 + W + M, 722},
       {"stop_times.bin", 8 + W + M, 26 + 2 * W}};
@@ -73,8 +76,8 @@ TEST_F(WorkingCopyTest, LayoutOfEveryFileInThisBuild) {
   EXPECT_TRUE(msg.shown.empty());
 
   // Item offsets that the layout fixes.
-  EXPECT_EQ(at<std::int32_t>("agency.bin", 7 + M), 1);
-  EXPECT_EQ(bytes("agency.bin").substr(7 + M + 4, 3), "MTA");
+  EXPECT_EQ(at<std::int32_t>("agency.bin", 8 + M), 1);
+  EXPECT_EQ(bytes("agency.bin").substr(8 + M + 4, 3), "MTA");
   std::string a = bytes("agency.bin");
   EXPECT_EQ(static_cast<unsigned char>(a[a.size() - 2]), 0xF1);
   EXPECT_EQ(static_cast<unsigned char>(a[a.size() - 1]), 0xD8);
@@ -356,6 +359,66 @@ TEST_F(WorkingCopyTest, ACopyWhoseFilesComeFromTwoRunsIsRefused) {
   EXPECT_EQ(WCRUNMARK, mark) << "the run goes on writing the copy it restored";
   SAVEGTFSBINARY(8, 0);
   EXPECT_EQ(restore(), "");
+}
+
+// The side file belongs to its copy: a copy whose run kept side values is whole only with the side
+// file of its own run; without it, or with one of another run, it is refused as a copy of two runs
+// is. A run without side values needs none. A copy of an earlier version (agency.bin without the
+// item that tells, a side file without a run mark) is taken as that version took it.
+TEST_F(WorkingCopyTest, TheSideFileBelongsToItsCopy) {
+  const std::string folder = dir.path() + "/", side = folder + WC_SIDEFILE;
+  const std::string twoRuns = "GTFS binary backup files in " + folder +
+                              " were written by different runs. Previous GTFS run NOT restored.\n"
+                              "  One run wrote agency.bin, calendar.bin, calendar_dates.bin, routes.bin, trips.bin, "
+                              "frequencies.bin, transfers.bin, pnr.bin, stops.bin, stop_times.bin, services.bin;\n"
+                              "  another run wrote sidevalues.bin.";
+  const std::string missing = "GTFS binary backup file: " + side +
+                              " does not exist. Previous GTFS run NOT restored.\n  The tables hold values that only "
+                              "this file keeps: columns that Velomark does not hold, or the full text of shortened "
+                              "values.";
+  auto removeSide = [&] { std::remove(side.c_str()); };
+  auto otherRun = [&] {  // the mark of another run in the side file
+    std::string s = bytes(WC_SIDEFILE);
+    s[8] = static_cast<char>(s[8] ^ 1);
+    dir.write(WC_SIDEFILE, s);
+  };
+  auto earlierSide = [&] { dir.write(WC_SIDEFILE, "VMSIDE01" + bytes(WC_SIDEFILE).substr(16)); };
+  auto earlierAgency = [&] { dir.write("agency.bin", bytes("agency.bin").erase(7, 1)); };
+  struct Case {
+    const char* name;
+    bool sideValues;
+    std::function<void()> change;
+    std::string refusal;
+    bool restored;  // the side values come back
+  } cases[] = {
+      {"whole", true, [] {}, "", true},
+      {"side file missing", true, removeSide, missing, false},
+      {"side file of another run", true, otherRun, twoRuns, false},
+      {"side file of an earlier version beside this version's tables", true, earlierSide, twoRuns, false},
+      {"no side values, no side file", false, removeSide, "", false},
+      {"no side values, side file of another run", false, otherRun, twoRuns, false},
+      {"earlier version with its side file", true, [&] { earlierSide(), earlierAgency(); }, "", true},
+      {"earlier version without a side file", true, [&] { removeSide(), earlierAgency(); }, "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    if (c.sideValues) {
+      SIDEVALUES[SIDE_STOPS].setColumns({"platform_code"});
+      for (RECNO k = 1; k <= NSTOP; ++k) SIDEVALUES[SIDE_STOPS].addRecord({"P" + std::to_string(k)});
+    }
+    SIDEFILEPENDING = 1;
+    msg.shown.clear();
+    SAVEGTFSBINARY(99, 0);
+    ASSERT_TRUE(msg.shown.empty());
+    ASSERT_EQ(at<std::int8_t>("agency.bin", 7), c.sideValues ? 1 : 0);
+    c.change();
+    EXPECT_EQ(restore(), c.refusal);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(NSTOP, 5);
+    }
+    EXPECT_EQ(SIDEVALUES[SIDE_STOPS].cell(2, 0), c.restored ? "P2" : "");
+  }
 }
 
 TEST_F(WorkingCopyTest, AnIncompleteLastAppendIsIgnored) {

@@ -599,6 +599,23 @@ class SampleRestructureTest : public RestructureTest {
     dir.write("fare_attributes.txt", "fare_id,price,currency_type,payment_method,transfers\nBASE,2.50,USD,0,\n");
     dir.write("fare_rules.txt", "fare_id,route_id\nBASE,R1\n");
     dir.write("transfers.txt", dir.read("transfers.txt") + "HARB,EBK,2,600\n");
+    // Levels: the stations on the street, their bays and platforms one level down, the other
+    // stops without one; pathways and translations, which the restructured feed does not hold.
+    std::istringstream stops(dir.read("stops.txt"));
+    std::string withLevels;
+    for (bool head = true; std::getline(stops, line); head = false) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty()) continue;
+      std::vector<std::string> cells = csvCells(line);
+      withLevels += line + (head ? ",level_id" : !cells.at(8).empty() ? ",L1" : cells.at(7) == "1" ? ",L0" : ",") + "\r\n";
+    }
+    dir.write("stops.txt", withLevels);
+    dir.write("levels.txt", crlf({"level_id,level_index,level_name", "L0,0,Street", "L1,-1,\"Bays, platforms\"",
+                                  "L9,-9,Unused"}));
+    dir.write("pathways.txt", crlf({"pathway_id,from_stop_id,to_stop_id,pathway_mode,is_bidirectional",
+                                    "P1,HARB,HARB1,1,1"}));
+    dir.write("translations.txt", crlf({"table_name,field_name,language,translation,record_id",
+                                        "stops,stop_name,es,Estacion del Puerto,HARB"}));
     GTFSFILENAME = dir.path();
     READGTFS();
     ASSERT_EQ(NERRMESS, 0);
@@ -665,6 +682,8 @@ TEST_F(SampleRestructureTest, EveryReferenceOfTheRestructuredFeedResolves) {
     within(column(transfers, "to_stop_id"), stopIds, "transfer's to stop");
     within(column(freqs, "trip_id"), tripIds, "frequency's trip");
     within(column(routes, "agency_id"), column(table(out, "agency.txt"), "agency_id"), "route's agency");
+    within(column(stops, "level_id"), column(table(out, "levels.txt"), "level_id"), "stop's level");
+    EXPECT_FALSE(column(stops, "level_id").empty());
 
     // Nothing between what is kept is lost: parent links, transfers, and whole shapes.
     std::map<std::string, std::string> parent;
@@ -684,6 +703,12 @@ TEST_F(SampleRestructureTest, EveryReferenceOfTheRestructuredFeedResolves) {
     EXPECT_FALSE(std::filesystem::exists(out.file("fare_attributes.txt")));
     EXPECT_FALSE(std::filesystem::exists(out.file("fare_rules.txt")));
     EXPECT_NE(dir.read("report.prn").find("\r\nFare tables not included: fare_attributes.txt fare_rules.txt\r\n"),
+              std::string::npos);
+    // Levels name nothing: they are taken whole. The tables the restructured feed does not hold
+    // are named in the listing.
+    EXPECT_EQ(out.read("levels.txt"), dir.read("levels.txt"));
+    for (const char* gone : {"pathways.txt", "translations.txt"}) EXPECT_FALSE(std::filesystem::exists(out.file(gone)));
+    EXPECT_NE(dir.read("report.prn").find("\r\nOther tables not included: pathways.txt translations.txt\r\n"),
               std::string::npos);
   }
 }

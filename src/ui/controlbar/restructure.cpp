@@ -402,11 +402,21 @@ void WRITERESTRUCTURELISTING(bool allStops) {
   line("Restructure Parameters");
   line("Output directory:" + RESTRUCTDIR.str());
   line(allStops ? "Stops to be included: All" : "Stops to be included: In-use stops for routes currently being saved");
-  // The fare tables name routes that the restructure renames or drops: they are not written.
-  std::string fares;
+  // The fare tables name routes that the restructure renames or drops: they are not written. Every
+  // other table of the feed folder that the restructured feed does not hold is named too, so that
+  // no table goes missing unsaid.
+  std::string fares, others;
+  const std::string folder(TRIMBOTH(GTFSDIR.view()));
   for (const char* name : RESTRUCTUREDFARETABLES())
-    if (fio::EXISTS(JOINPATH(TRIMBOTH(GTFSDIR.view()), name))) fares += std::string(" ") + name;
+    if (fio::EXISTS(JOINPATH(folder, name))) fares += std::string(" ") + name;
+  for (const std::string& name : fio::FILESIN(folder)) {
+    const std::string upper = UPPER(name);
+    bool fare = false;
+    for (const char* f : RESTRUCTUREDFARETABLES()) fare = fare || upper == UPPER(f);
+    if (upper.ends_with(".TXT") && !fare && !RESTRUCTUREDHOLDS(name)) others += " " + name;
+  }
   if (!fares.empty()) line("Fare tables not included:" + fares);
+  if (!others.empty()) line("Other tables not included:" + others);
   line("--------routes with coded changes---------------------");
   for (RECNO k = 1; k <= NROUTES; ++k) {
     const RouteRec& r = ROUTES[k];

@@ -81,5 +81,9 @@ void XFERMODES();
 // The control bar's Add Transfer, after its question was answered Yes: appends the new transfer
 // and arms the pointing of its from stop.
 void STARTNEWTRANSFER();
+// Run by both click resets before they clear the flags: a transfer being added that was never
+// stored is dropped, and (full reset) an edited transfer whose end was being pointed gets its
+// stops back.
+void ABANDONTRANSFEREDIT(bool full);
 
 }  // namespace vm

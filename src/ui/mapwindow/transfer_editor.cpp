@@ -293,4 +293,10 @@ void ABANDONTRANSFEREDIT(bool full) {
   }
 }
 
+namespace {
+// The click resets live on a floor below the map window: they reach the transfer edit through
+// this handler.
+ClickResetHandler abandonOnReset(ABANDONTRANSFEREDIT);
+}  // namespace
+
 }  // namespace vm

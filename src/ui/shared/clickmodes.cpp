@@ -11,6 +11,8 @@ std::int16_t STOPMOVESTATE, PNRMOVESTATE, XFERPICKSTATE, MOUSEDOWN;
 std::int32_t BOXDRAWN, LINEDRAWN;
 
 namespace {
+ClickResetStep beforeReset = nullptr;  // registered once at start-up, kept by every reset
+
 void partial() {
   ZOOMINMODE = ZOOMOUTMODE = DRAGMODE = EDITSTOPMODE = ADDSTOPMODE = STOPMOVESTATE = 0;
   ADDPNRMODE = ADDXFERMODE = ADDSTOPTMMODE = EDITSTOPTMMODE = DELETESTOPTMMODE = MOUSEDOWN = 0;
@@ -18,13 +20,15 @@ void partial() {
 
 }  // namespace
 
+ClickResetHandler::ClickResetHandler(ClickResetStep step) { beforeReset = step; }
+
 void PARTIALCLICKRESET() {
-  ABANDONTRANSFEREDIT(false);
+  if (beforeReset) beforeReset(false);
   partial();
 }
 
 void FULLCLICKRESET() {
-  ABANDONTRANSFEREDIT(true);
+  if (beforeReset) beforeReset(true);
   partial();
   EDITPNRMODE = PNRMOVESTATE = EDITXFERMODE = XFERPICKSTATE = 0;
 }

@@ -18,8 +18,11 @@ void FULLCLICKRESET();
 // Every click-mode flag to 0 but the PNR and transfer edit modes and their states, so that an
 // armed PNR or transfer edit survives the command.
 void PARTIALCLICKRESET();
-// Called by both resets before they clear the flags: a transfer being added that was never stored
-// is dropped, and (full reset) an edited transfer whose end was being pointed gets its stops back.
-void ABANDONTRANSFEREDIT(bool full);
+// What both resets do before they clear the flags, handed down by the floor that owns the edit
+// (the map window's transfer edit); `full` tells the full reset from the partial one.
+using ClickResetStep = void (*)(bool full);
+struct ClickResetHandler {
+  explicit ClickResetHandler(ClickResetStep step);
+};
 
 }  // namespace vm
