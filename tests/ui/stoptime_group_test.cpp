@@ -30,11 +30,11 @@ const char* const REFUSED_T3 =
 
 class StopTimeGroupTest : public StopTimeFlowTest {
  protected:
-  void feed(const std::string& rows) {
+  void feed(const std::string& rows, const char* selected = "T1") {
     dir.write("stop_times.txt", HEADER + rows);
     reload();
     setView();
-    selectTrip("T1");
+    selectTrip(selected);
     ASSERT_EQ(NTRIPSEL, 3);
   }
   std::vector<StopTmRec> records() const {
@@ -56,6 +56,7 @@ TEST_F(StopTimeGroupTest, AGroupChangeIsRefusedOnlyWhereItMakesATripRunBackwards
     std::function<void(DialogScript&)> type;
     const char* refused;  // the box of the refusal, nullptr when the change is stored at once
     std::function<void()> check;
+    const char* selected = "T1";
   } cases[] = {
       {"edit beside an untimed stop time", T1 + T2UNTIMED + T3, IDC_EDITSTOPTIMES, "B",
        [](DialogScript& s) { s.type(IDC_STOPTM_DEP_MIN, "11"); }, nullptr,
@@ -65,6 +66,14 @@ TEST_F(StopTimeGroupTest, AGroupChangeIsRefusedOnlyWhereItMakesATripRunBackwards
          EXPECT_NEAR(STOPTM[at("T3", "B")].departure_time, hms(10, 11), 1e-3f);
          EXPECT_EQ(STOPTM[at("T2", "C")].STOPTM_TIMED, 0);
        }},
+      // The selected trip's own untimed C asks for no delay: the next timed stop time is D.
+      {"the selected trip's edit beside an untimed stop time", T1 + T2UNTIMED + T3, IDC_EDITSTOPTIMES, "B",
+       [](DialogScript& s) { s.type(IDC_STOPTM_DEP_MIN, "11"); }, nullptr,
+       [] {
+         EXPECT_NEAR(STOPTM[at("T2", "B")].departure_time, hms(9, 11, 30), 1e-3f);
+         EXPECT_NEAR(STOPTM[at("T2", "D")].departure_time, hms(9, 30), 1e-3f);
+       },
+       "T2"},
       {"add beside an untimed stop time", T1 + T2UNTIMED + T3, IDC_ADDSTOPTIMES, "X", [](DialogScript&) {}, nullptr,
        [] {
          EXPECT_EQ(pattern("T2"), "ABXCD");
@@ -94,7 +103,7 @@ TEST_F(StopTimeGroupTest, AGroupChangeIsRefusedOnlyWhereItMakesATripRunBackwards
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    feed(c.rows);
+    feed(c.rows, c.selected);
     dialogs.runs.clear();
     dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
     DialogScript st(IDD_STOPTM);
