@@ -114,7 +114,9 @@ std::string planStopTime(StopTimeEntry& e, bool add, bool allTrips, std::vector<
   const RECNO chosen = e.NEWSTOPTMREC;
   const RECNO selected = SELECTEDTRIP();
   // The working sequence of the trip's new or edited stop time.
-  auto place = [&](const StopTimePlan& p) { return add ? std::int32_t{e.DLGSEQ} : std::int32_t{STOPTM[p.rec].STOPTM_SEQ}; };
+  auto place = [&](const StopTimePlan& p) {
+    return add ? std::int32_t{e.DLGSEQ} : std::int32_t{STOPTM[p.rec].STOPTM_SEQ};
+  };
   // The departure the next-day rule compares with: the one before, as the dialog asked about it.
   auto lastDep = [&](RECNO trip, std::int32_t at, float& dep) {
     const RECNO before = at > 1 ? FINDSTOPTM(trip, at - 1) : 0;
@@ -315,7 +317,8 @@ bool STORESTOPTIME(const StopTimeEntry& entry, bool add, bool allTrips) {
       ft.departure_time += e.DownstreamDelay;
       ft.arrival_time += e.DownstreamDelay;
       // Taken as the next day, the stop time takes along every later one that would come before it.
-      if (p.nextDay && ft.STOPTM_TIMED != 0 && ft.departure_time < p.dep) TAKENEXTDAY(ft.arrival_time, ft.departure_time);
+      if (p.nextDay && ft.STOPTM_TIMED != 0 && ft.departure_time < p.dep)
+        TAKENEXTDAY(ft.arrival_time, ft.departure_time);
       if (add) {
         ++ft.STOPTM_SEQ;
         if (fit < 0) ++ft.STOPTM_LOADSEQ;
