@@ -123,17 +123,24 @@ ByTrip& groupByTrip(RECNO n) {
   return g;
 }
 
-// Gives a stop time its working sequence and completes its times: a time that runs backwards over
-// midnight moves to the next day once (only a departure from 0 to below 1,440 moves, so a second
-// run changes nothing: a negative one, which editing can leave, would still lie below 1,440 after
-// the move), an arrival with it only when it crossed midnight as well; an untimed stop
-// time takes the departure before (lastDep, which it then passes on).
-inline void numberStopTime(StopTmRec& st, std::int64_t seq, float& lastDep) {
+// Set while STOPTMINDEXLOADED indexes the stop times just read from text.
+bool takeNextDay = false;
+
+// Gives a stop time its working sequence and completes an untimed one: it takes the departure
+// before (lastDep, which it then passes on). Only the index of a text load (takeNextDay) moves a
+// timed one: a departure that runs backwards within the service day is taken as the next day, and
+// a later one whose departure comes before such a moved departure (movedDep) moves a day with it;
+// each moves at most once.
+inline void numberStopTime(StopTmRec& st, std::int64_t seq, float& lastDep, float& movedDep) {
   st.STOPTM_SEQ = seq16(seq);
   if (st.STOPTM_TIMED != 0) {
-    if (seq > 1 && MOVESTONEXTDAY(st.departure_time, lastDep)) {
-      st.departure_time += MINUTESADAY;
-      if (st.arrival_time + MINUTESADAY <= st.departure_time) st.arrival_time += MINUTESADAY;
+    if (takeNextDay && st.STOPTM_DELETED == 0) {
+      if (seq > 1 && MOVESTONEXTDAY(st.departure_time, lastDep)) {
+        TAKENEXTDAY(st.arrival_time, st.departure_time);
+        movedDep = std::max(movedDep, st.departure_time);
+      } else if (st.departure_time < movedDep) {
+        TAKENEXTDAY(st.arrival_time, st.departure_time);
+      }
     }
   } else {
     st.arrival_time = st.departure_time = lastDep;
@@ -220,11 +227,9 @@ class TripIndexer {
     sortSegment(key, key + m);
 
     // Pass 2: working sequences 1 to n for the live stop times and 20,001 up for the deleted
-    // ones; times that run backwards over midnight move to the next day once (only a departure
-    // still below 1,440 moves, so a second run changes nothing), an arrival with it only when it
-    // crossed midnight as well; untimed stop times take the departure before.
+    // ones; untimed stop times take the departure before; after a text load, the next-day rule.
     std::int64_t live = 0, reserved = RESERVED;
-    float lastDep = 0.0f;
+    float lastDep = 0.0f, movedDep = -INFINITY;
     u32 firstDeleted = m;
     for (u32 i = 0; i < m; ++i) {
       StopTmRec& st = STOPTM[static_cast<RECNO>(key[i] & RECMASK)];
@@ -235,7 +240,7 @@ class TripIndexer {
         if (firstDeleted == m) firstDeleted = i;
         seq = ++reserved;
       }
-      numberStopTime(st, seq, lastDep);
+      numberStopTime(st, seq, lastDep, movedDep);
     }
 
     // Passes 3 and 4: the deleted stop times renumbered from 20,001 in the order of their time
@@ -565,6 +570,15 @@ void STOPTMINDEX() {
   last.valid = true;
   bar.at(5, n);
   NSTOPTMLIST = n;
+}
+
+void STOPTMINDEXLOADED() {
+  last.valid = false;  // every trip indexed, none taken from an earlier index
+  struct Rule {
+    Rule() { takeNextDay = true; }
+    ~Rule() { takeNextDay = false; }
+  } rule;
+  STOPTMINDEX();
 }
 
 Text<28> STOPTMKEY(std::int64_t trip, std::int64_t seq) {
