@@ -93,6 +93,10 @@ inline bool MOVESTONEXTDAY(float departure, float lastDep) {
 
 // Sets STOPTM_SEQ and STOPTM_LOADSEQ of every stop time from stop_sequence (once per load).
 void FIXSTOPTMSEQ();
+// Whether a trip whose stop_sequence values are all such keeps them as its load sequences: 0 to
+// 19,999, below the working sequences of deleted stop times and so within two bytes. A trip that
+// holds any other value is numbered 1 to n by the load and written so by a save.
+constexpr bool KEPTSTOPSEQUENCE(std::int64_t v) { return v >= 0 && v < 20000; }
 // Numbers every trip's stop times, completes untimed and past-midnight times, builds both orders.
 void STOPTMINDEX();
 
