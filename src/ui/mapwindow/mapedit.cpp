@@ -44,6 +44,10 @@ std::optional<double> FIELDNUMBER(std::string_view text, std::size_t n) {
   return READFIXEDREAL(t, t.size());
 }
 
+double BOXVALUE(std::string_view text, std::string_view shown, double stored, double read) {
+  return TRIMBOTH(text) == TRIMBOTH(shown) ? stored : read;
+}
+
 std::string CUTTEXT(std::string text, std::size_t n) {
   if (text.size() > n) text.resize(n);
   return text;
