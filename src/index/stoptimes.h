@@ -93,10 +93,6 @@ inline bool MOVESTONEXTDAY(float departure, float lastDep) {
 
 // Sets STOPTM_SEQ and STOPTM_LOADSEQ of every stop time from stop_sequence (once per load).
 void FIXSTOPTMSEQ();
-// Whether a trip whose stop_sequence values are all such keeps them as its load sequences: 0 to
-// 19,999, below the working sequences of deleted stop times and so within two bytes. A trip that
-// holds any other value is numbered 1 to n by the load and written so by a save.
-constexpr bool KEPTSTOPSEQUENCE(std::int64_t v) { return v >= 0 && v < 20000; }
 // Numbers every trip's stop times, completes untimed and past-midnight times, builds both orders.
 void STOPTMINDEX();
 
@@ -104,6 +100,11 @@ void STOPTMINDEX();
 // stop times changed since the last index are indexed again, the others' entries move, and the
 // orders equal what STOPTMINDEX makes (which runs instead when the last index cannot be built on).
 void STOPTMINDEXTRIPS(std::vector<RECNO> trips);
+
+// Whether a trip whose stop_sequence values are all such keeps them as its load sequences: 0 to
+// 19,999, below the working sequences of deleted stop times and so within two bytes. A trip that
+// holds any other value is numbered 1 to n by the load and written so by a save.
+constexpr bool KEPTSTOPSEQUENCE(std::int64_t v) { return v >= 0 && v < 20000; }
 
 // The search keys of the two orders.
 Text<28> STOPTMKEY(std::int64_t trip, std::int64_t seq);
