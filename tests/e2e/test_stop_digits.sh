@@ -32,7 +32,7 @@ e2e_expect_eq "the dialog shows six decimals" "$(e2e_drive dlg-text "Stop Data" 
 e2e_drive dlg-set "Stop Data" 1017 "Main St & Shore Drive"
 e2e_drive dlg-press "Stop Data" 1011
 sleep 1
-e2e_save "$feed" T01
+e2e_save "$feed" T00
 e2e_log "saved: $(grep '^MN_SHORE,' "$feed/stops.txt")"
 e2e_expect "stops.txt holds the new name" grep -q "^MN_SHORE,.*Main St & Shore Drive" "$feed/stops.txt"
 e2e_expect "the row keeps every digit of its coordinates" \

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/runtime.h"
 #include "map/geometry.h"
 #include "port/messages.h"
 #include "port/ports.h"
