@@ -155,53 +155,52 @@ void sortSegment(u64* b, u64* e) {
 
 }  // namespace
 
-// Load sequences from stop_sequence: kept as they are while every value lies in 0 to 19,999 (below
-// the reserved range); otherwise every trip is renumbered 1 to n in stop_sequence order, equal
-// values in record order, so no live value can fall into the reserved range or sort as negative.
+// Load sequences from stop_sequence, trip by trip: a trip whose values all lie in 0 to 19,999
+// (below the reserved range) keeps them; a trip holding any other value is numbered 1 to n in
+// stop_sequence order, equal values in record order, so that none of its live values can fall into
+// the reserved range or sort as negative. Either way the other trips keep their own.
 void FIXSTOPTMSEQ() {
+  static_assert(KEPTSTOPSEQUENCE(RESERVED - 1) && !KEPTSTOPSEQUENCE(RESERVED));
   RECNO n = NSTOPTM;
   if (n <= 0) return;
-  std::int32_t lo = 0, hi = 0;
-  for (RECNO r = 1; r <= n; ++r) {
-    std::int32_t s = STOPTM[r].stop_sequence;
-    lo = std::min(lo, s);
-    hi = std::max(hi, s);
-  }
-  if (MAXSTOPSEQUENCE < RESERVED && hi < RESERVED && lo >= 0) {
-    for (RECNO r = 1; r <= n; ++r) {
-      StopTmRec& st = STOPTM[r];
-      st.STOPTM_SEQ = st.STOPTM_LOADSEQ = static_cast<std::int16_t>(st.stop_sequence);
-    }
+  auto keepValues = [](u32 r) {
+    StopTmRec& st = STOPTM[r];
+    st.STOPTM_SEQ = st.STOPTM_LOADSEQ = static_cast<std::int16_t>(st.stop_sequence);
+  };
+  bool allKept = true;
+  for (RECNO r = 1; r <= n && allKept; ++r) allKept = KEPTSTOPSEQUENCE(STOPTM[r].stop_sequence);
+  if (allKept) {
+    for (RECNO r = 1; r <= n; ++r) keepValues(static_cast<u32>(r));
     return;
   }
-  auto seqKey = [](u32 r) {
-    return (u64(u32(STOPTM[r].stop_sequence) ^ 0x80000000u) << RECBITS) | r;
-  };
-  auto number = [](const u64* b, const u64* e) {
+  std::vector<u64> keys;
+  // One trip's records: kept, or numbered by their stop_sequence keys.
+  auto fixTrip = [&keys, &keepValues](const u32* b, const u32* e) {
+    if (std::all_of(b, e, [](u32 r) { return KEPTSTOPSEQUENCE(STOPTM[r].stop_sequence); })) {
+      std::for_each(b, e, keepValues);
+      return;
+    }
+    keys.clear();
+    for (const u32* p = b; p != e; ++p)
+      keys.push_back((u64(u32(STOPTM[*p].stop_sequence) ^ 0x80000000u) << RECBITS) | *p);
+    sortSegment(keys.data(), keys.data() + keys.size());
     std::int64_t k = 0;
-    for (const u64* p = b; p != e; ++p) {
-      StopTmRec& st = STOPTM[static_cast<RECNO>(*p & RECMASK)];
+    for (u64 key : keys) {
+      StopTmRec& st = STOPTM[static_cast<RECNO>(key & RECMASK)];
       st.STOPTM_SEQ = st.STOPTM_LOADSEQ = seq16(++k);
     }
   };
   ByTrip& g = groupByTrip(n);
-  std::vector<u64> keys;
-  for (std::size_t t = 1; t + 1 < g.start.size(); ++t) {
-    keys.clear();
-    for (u32 i = g.start[t]; i < g.start[t + 1]; ++i) keys.push_back(seqKey(g.rec[i]));
-    sortSegment(keys.data(), keys.data() + keys.size());
-    number(keys.data(), keys.data() + keys.size());
-  }
-  // Stop times of trips outside the table: numbered the same way within each trip number.
+  for (std::size_t t = 1; t + 1 < g.start.size(); ++t)
+    fixTrip(g.rec.data() + g.start[t], g.rec.data() + g.start[t + 1]);
+  // Stop times of trips outside the table: the same within each trip number.
   std::stable_sort(g.orphans.begin(), g.orphans.end(),
                    [](u32 a, u32 b) { return STOPTM[a].STOPTM_TRIPNO < STOPTM[b].STOPTM_TRIPNO; });
   for (std::size_t i = 0; i < g.orphans.size();) {
     std::size_t j = i;
     RECNO t = STOPTM[g.orphans[i]].STOPTM_TRIPNO;
-    keys.clear();
-    while (j < g.orphans.size() && STOPTM[g.orphans[j]].STOPTM_TRIPNO == t) keys.push_back(seqKey(g.orphans[j++]));
-    std::sort(keys.begin(), keys.end());
-    number(keys.data(), keys.data() + keys.size());
+    while (j < g.orphans.size() && STOPTM[g.orphans[j]].STOPTM_TRIPNO == t) ++j;
+    fixTrip(g.orphans.data() + i, g.orphans.data() + j);
     i = j;
   }
 }

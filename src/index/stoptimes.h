@@ -113,6 +113,11 @@ void STOPTMINDEXLOADED();
 // orders equal what STOPTMINDEX makes (which runs instead when the last index cannot be built on).
 void STOPTMINDEXTRIPS(std::vector<RECNO> trips);
 
+// Whether a trip whose stop_sequence values are all such keeps them as its load sequences: 0 to
+// 19,999, below the working sequences of deleted stop times and so within two bytes. A trip that
+// holds any other value is numbered 1 to n by the load and written so by a save.
+constexpr bool KEPTSTOPSEQUENCE(std::int64_t v) { return v >= 0 && v < 20000; }
+
 // The search keys of the two orders.
 Text<28> STOPTMKEY(std::int64_t trip, std::int64_t seq);
 Text<24> STOPVISITKEY(std::int64_t trip, std::int64_t stop, std::int64_t visit);

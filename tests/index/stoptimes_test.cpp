@@ -95,7 +95,9 @@ TEST_F(StopTimesTest, RenumbersOutOfRangeStopSequencesInNumericOrder) {
     MAXSTOPSEQUENCE = std::max({5, k.s1, k.s2, k.s3});
     FIXSTOPTMSEQ();
     EXPECT_EQ(seqs({x, y, z}), k.want);
-    EXPECT_EQ(STOPTM[other].STOPTM_SEQ, k.want[0] == k.s1 ? 5 : 1);  // other trips renumbered too
+    // Another trip keeps its own values whatever this one holds.
+    EXPECT_EQ(STOPTM[other].STOPTM_SEQ, 5);
+    EXPECT_EQ(STOPTM[other].STOPTM_LOADSEQ, 5);
     for (RECNO r : {x, y, z}) EXPECT_EQ(STOPTM[r].STOPTM_LOADSEQ, STOPTM[r].STOPTM_SEQ);
     STOPTMINDEX();
     RECNO recs[] = {x, y, z};

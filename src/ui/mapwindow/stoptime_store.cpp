@@ -40,13 +40,14 @@ void loadSeqFromWorking(RECNO trip) {
 // The load sequence of a stop time added to the trip at working sequence `seq` that leaves every
 // other stop time of the trip as loaded: a whole number between those of its neighbours (10, 20
 // -> 15; after the last one, one more), when both neighbours still hold the stop_sequence they
-// were loaded with and there is room. -1 when there is none: the trip is then renumbered.
+// were loaded with (the load keeps each trip's own values while they lie in the kept range, whatever
+// other trips hold) and there is room. -1 when there is none: the trip is then renumbered.
 std::int32_t fittingLoadSeq(RECNO trip, std::int32_t seq) {
   const RECNO prev = seq > 1 ? FINDSTOPTM(trip, seq - 1) : 0, next = FINDSTOPTM(trip, seq);
   auto kept = [](RECNO k) { return STOPTM[k].stop_sequence == STOPTM[k].STOPTM_LOADSEQ; };
   if ((prev < 1 && next < 1) || (prev >= 1 && !kept(prev)) || (next >= 1 && !kept(next))) return -1;
   const std::int32_t lo = prev >= 1 ? STOPTM[prev].STOPTM_LOADSEQ : -1;
-  if (next < 1) return lo + 1 < 20000 ? lo + 1 : -1;  // values from 20,000 on are not kept at save
+  if (next < 1) return KEPTSTOPSEQUENCE(lo + 1) ? lo + 1 : -1;  // a value past the kept range renumbers
   const std::int32_t hi = STOPTM[next].STOPTM_LOADSEQ;
   return hi - lo >= 2 ? lo + (hi - lo) / 2 : -1;
 }
