@@ -3,7 +3,9 @@
 // running past midnight and a trip without stop times; stops off the pattern to add.
 #pragma once
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,25 @@ class StopTimeTest : public CoreTest {
               "SOLO,09:00:00,09:00:00,A,1\n"
               "NIGHT,23:50:00,23:50:00,A,1\nNIGHT,23:58:00,23:58:00,B,2\nNIGHT,24:08:00,24:08:00,C,3\n");
     load();
+  }
+  // The stop_sequence values a save writes for each trip, as "trip:v,v,...;" in file order.
+  std::string savedSequences() {
+    vm::SAVEMODE = 1;
+    msg.answers = {vm::MsgAnswer::Yes, vm::MsgAnswer::Yes};  // save here, back up first
+    vm::SAVEGTFS();
+    std::string out, trip, line;
+    std::istringstream in(dir.read("stop_times.txt"));
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::vector<std::string> cells;
+      std::istringstream row(line);
+      for (std::string c; std::getline(row, c, ',');) cells.push_back(c);
+      if (cells.size() < 5) continue;
+      out += (cells[0] != trip ? (trip.empty() ? "" : ";") + cells[0] + ":" : ",") + cells[4];
+      trip = cells[0];
+    }
+    return out;
   }
   // A fresh run on the feed as written (no working copy left to restore).
   void reload() {

@@ -43,25 +43,6 @@ class StopTimeNumberingTest : public StopTimeTest {
     MAPBUTTONUP(503, 170 + 185 + 3);
     ADDSTOPTMMODE = false;
   }
-  // The stop_sequence values a save writes for each trip, as "trip:v,v,...;" in file order.
-  std::string saved() {
-    SAVEMODE = 1;
-    msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes};  // save here, back up first
-    SAVEGTFS();
-    std::string out, trip, line;
-    std::istringstream in(dir.read("stop_times.txt"));
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      std::vector<std::string> cells;
-      std::istringstream row(line);
-      for (std::string c; std::getline(row, c, ',');) cells.push_back(c);
-      if (cells.size() < 5) continue;
-      out += (cells[0] != trip ? (trip.empty() ? "" : ";") + cells[0] + ":" : ",") + cells[4];
-      trip = cells[0];
-    }
-    return out;
-  }
   // The run ends without a save and the next one restores its working copy.
   void crashAndRestore() {
     CLOSEALLUNITS();
@@ -108,7 +89,7 @@ TEST_F(StopTimeNumberingTest, AnInsertThatFitsKeepsTheTripsNumberingWhateverOthe
     dialogs.runs.clear();
     ASSERT_EQ(pattern(c.trip), c.trip == std::string("FAR") ? "ABXC" : "ABXCD");
     if (c.restored) crashAndRestore();
-    EXPECT_EQ(saved(), c.want);
+    EXPECT_EQ(savedSequences(), c.want);
     msg.expectAllAnswered();
   }
 }
@@ -127,7 +108,7 @@ TEST_F(StopTimeNumberingTest, ATripNumberedAfreshIsWrittenSoWhateverOtherTripsHo
     selectTrip("T1");
     DELETESTOPTIMES(at("T1", "C"), false);
     for (std::int32_t q = 1; FINDSTOPTM(trip("T1"), q) >= 1; ++q) STOPTM[FINDSTOPTM(trip("T1"), q)].STOPTM_LOADSEQ = q;
-    const std::string out = saved();
+    const std::string out = savedSequences();
     EXPECT_EQ(out.substr(0, out.find(';')), "T1:1,2,3");
     EXPECT_NE(out.find("FAR:" + far), std::string::npos) << out;
   }

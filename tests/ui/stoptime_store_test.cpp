@@ -419,28 +419,6 @@ TEST_F(StopTimeTest, AGroupChangeThatWouldPutAnotherTripOutOfOrderIsRefused) {
   }
 }
 
-// The stop_sequence values a save writes for each trip, as "trip:v,v,...;" in file order.
-std::string savedSequences(TempDir& dir, ScriptedMessageBox& msg) {
-  SAVEMODE = 1;
-  msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes};  // save here, back up first
-  SAVEGTFS();
-  std::string out, trip, line;
-  std::istringstream in(dir.read("stop_times.txt"));
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<std::string> cells;
-    std::istringstream row(line);
-    for (std::string c; std::getline(row, c, ',');) cells.push_back(c);
-    if (cells.size() < 5) continue;
-    if (cells[0] != trip) out += (trip.empty() ? "" : ";") + cells[0] + ":";
-    else out += ",";
-    trip = cells[0];
-    out += cells[4];
-  }
-  return out;
-}
-
 // Editing a time or a pickup type, shifting a trip and copying it keep the stop_sequence values
 // the trips were loaded with; an insert keeps them too when it fits between two loaded values,
 // and renumbers the trip 1 to n only when it does not.
@@ -518,12 +496,12 @@ TEST_F(StopTimeTest, EditsKeepTheLoadedStopSequence) {
     reload();
   };
   fresh();
-  ASSERT_EQ(savedSequences(dir, msg), loaded);
+  ASSERT_EQ(savedSequences(), loaded);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fresh();
     c.edit();
-    EXPECT_EQ(savedSequences(dir, msg), c.want);
+    EXPECT_EQ(savedSequences(), c.want);
     msg.expectAllAnswered();
   }
 }
