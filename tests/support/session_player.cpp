@@ -520,6 +520,16 @@ struct State {
   std::vector<SideImage> side;
 };
 
+// The record images of one table.
+Records tableImage(int t) {
+  const vm::WcTable& w = vm::WCTABLE(t);
+  Records recs;
+  recs.body = w.body;
+  recs.blob.assign(static_cast<std::size_t>(w.count()) * w.body, '\0');
+  for (std::int64_t k = 1; k <= w.count(); ++k) w.put(k, recs.at(static_cast<std::size_t>(k - 1)));
+  return recs;
+}
+
 State snapshot() {
   State s;
   for (int t = 0; t <= vm::WC_SERVICES; ++t) {
@@ -845,12 +855,10 @@ void checkTripLengths(const State& a, const State& b) {
 // Check 6: a whole build of the stop-time index, as a restore or a reload makes it, changes no
 // stored stop time: what a flow leaves is what any later re-index of any trip keeps.
 void checkWholeBuild() {
-  const State before = snapshot();
+  const Records ra = tableImage(T_STOPTM);
   vm::NSTOPTMLIST = 0;  // the last index no longer matches the table: the next one is built whole
   vm::STOPTMINDEX();
-  const State after = snapshot();
-  const auto& ra = before.records[T_STOPTM];
-  const auto& rb = after.records[T_STOPTM];
+  const Records rb = tableImage(T_STOPTM);
   for (std::size_t k = 0; k < ra.size(); ++k) {
     if (ra[k] == rb[k]) continue;
     const auto& x = as<vm::StopTmRec>(ra[k]);
@@ -2101,9 +2109,12 @@ struct Player {
     boxes.log = &log;
     boxes.seen = [this](const std::string& text) { checkRefusal(text); };
     std::map<std::string, std::string> feed;
-    bool generated = bytes.next() & 1;
+    // The sample feed half of the time; else the generated one, in one of four with its two long
+    // trips (1,500 and 1,499 stops in one group), which make every flow slower.
+    const int which = bytes.next() % 4;
+    const bool generated = which % 2 == 1, longTrips = which == 3;
     if (generated) {
-      for (const auto& [n, c] : GENERATEDFEED()) feed[n] = c;
+      for (const auto& [n, c] : GENERATEDFEED(longTrips)) feed[n] = c;
     } else {
       static std::map<std::string, std::string> sample = [] {
         std::map<std::string, std::string> s;
@@ -2120,8 +2131,9 @@ struct Player {
     }
     std::string check;
     try {
-      static std::map<bool, Image> images;  // the loaded image of each fixture feed, for the process
-      auto im = images.find(generated);
+      static std::map<int, Image> images;  // the loaded image of each fixture feed, for the process
+      const int feedNo = generated ? 1 + longTrips : 0;
+      auto im = images.find(feedNo);
       if (im == images.end()) {
         app::load(feed, ports(), boxes);
         Image taken = takeImage();
@@ -2131,12 +2143,12 @@ struct Player {
         std::string d = firstDiff(loaded, snapshot());
         if (d.empty() && imageCheckText() != loadedText) d = "the indexes, lists or values";
         if (!d.empty()) taken.failure = "the loaded image restores otherwise than the load: " + d;
-        im = images.emplace(generated, std::move(taken)).first;
+        im = images.emplace(feedNo, std::move(taken)).first;
       } else {
         putImage(im->second, ports());
       }
       if (!im->second.failure.empty()) throw Failure("image", im->second.failure);
-      history.push_back(std::string("load the ") + (generated ? "generated" : "sample") + " feed");
+      history.push_back(std::string("load the ") + (longTrips ? "generated feed with the long trips" : generated ? "generated feed" : "sample feed"));
       savedFeed = filesFeed({});
       while (!bytes.done() && res.flows < maxFlows) {
         log.lines.clear();
@@ -2250,8 +2262,10 @@ std::vector<std::uint8_t> SEEDEDSESSION(std::uint32_t seed, int flows) {
   return b;
 }
 
-const std::vector<std::pair<std::string, std::string>>& GENERATEDFEED() {
-  static const std::vector<std::pair<std::string, std::string>> feed = [] {
+const std::vector<std::pair<std::string, std::string>>& GENERATEDFEED(bool longTrips) {
+  static std::map<bool, std::vector<std::pair<std::string, std::string>>> feeds;
+  if (auto it = feeds.find(longTrips); it != feeds.end()) return it->second;
+  return feeds[longTrips] = [longTrips] {
     auto hms = [](int sec) {
       char b[16];
       std::snprintf(b, sizeof b, "%02d:%02d:%02d", sec / 3600, sec / 60 % 60, sec % 60);
@@ -2268,8 +2282,8 @@ const std::vector<std::pair<std::string, std::string>>& GENERATEDFEED() {
     f.push_back({"routes.txt",
                  "route_id,agency_id,route_short_name,route_long_name,route_desc,route_type,route_color,x_route_note\n"
                  "LOOP,G,1,Loop,,3,FF0000,a\nTEN,G,2,Tens,,3,,b\nZERO,G,3,Zero based,,3,,\nNIGHT,G,4,Night,,3,,\n"
-                 "LONG,G,5,Long,,2,,\nFREQ,G,6,Frequent,,3,,\nGRP,G,7,Group,,3,,\nOOO,G,8,Out of order,,3,,\n"
-                 "LATE,G,9,Late,,3,,\nBIG,G,10,Big numbers,,3,,\n"});
+                 "FREQ,G,6,Frequent,,3,,\nGRP,G,7,Group,,3,,\nOOO,G,8,Out of order,,3,,\nLATE,G,9,Late,,3,,\n"
+                 "BIG,G,10,Big numbers,,3,,\n" + std::string(longTrips ? "LONG,G,5,Long,,2,,\n" : "")});
     std::string stops = "stop_id,stop_name,stop_lat,stop_lon,stop_code,zone_id,x_stop_note\n";
     const char* small[] = {"A", "B", "C", "D", "E"};
     // Eight decimals, as some feeds give them: a save or a dialog that does not change a position
@@ -2277,7 +2291,7 @@ const std::vector<std::pair<std::string, std::string>>& GENERATEDFEED() {
     for (int k = 0; k < 5; ++k)
       stops += std::string(small[k]) + ",Stop " + small[k] + ",45.0" + std::to_string(k) + "000123,-122.0000045" +
                std::to_string(k) + ",,Z1,n" + small[k] + "\n";
-    for (int k = 1; k <= 1500; ++k) {
+    for (int k = 1; k <= (longTrips ? 1500 : 0); ++k) {
       char b[96];
       std::snprintf(b, sizeof b, "G%04d,Long %d,%.6f,%.6f,,,\n", k, k, 45.2 + (k / 40) * 0.002, -122.3 + (k % 40) * 0.002);
       stops += b;
@@ -2312,18 +2326,20 @@ const std::vector<std::pair<std::string, std::string>>& GENERATEDFEED() {
     }
     addTrip("NIGHT", "WK", "NIGHT1");  // past midnight
     for (int q = 0; q < 4; ++q) row("NIGHT1", 23 * 3600 + 40 * 60 + q * 900, small[q], q + 1);
-    addTrip("LONG", "WK", "LONG1");  // 1,500 stops
-    for (int q = 1; q <= 1500; ++q) {
-      char id[16];
-      std::snprintf(id, sizeof id, "G%04d", q);
-      row("LONG1", 5 * 3600 + q * 30, id, q);
-    }
-    // 1,499 stops: the pattern of LONG1, so the two make one group.
-    addTrip("LONG", "WK", "LONG2");
-    for (int q = 1; q <= 1499; ++q) {
-      char id[16];
-      std::snprintf(id, sizeof id, "G%04d", q);
-      row("LONG2", 6 * 3600 + q * 30, id, q);
+    if (longTrips) {
+      addTrip("LONG", "WK", "LONG1");  // 1,500 stops
+      for (int q = 1; q <= 1500; ++q) {
+        char id[16];
+        std::snprintf(id, sizeof id, "G%04d", q);
+        row("LONG1", 5 * 3600 + q * 30, id, q);
+      }
+      // 1,499 stops: the pattern of LONG1, so the two make one group.
+      addTrip("LONG", "WK", "LONG2");
+      for (int q = 1; q <= 1499; ++q) {
+        char id[16];
+        std::snprintf(id, sizeof id, "G%04d", q);
+        row("LONG2", 6 * 3600 + q * 30, id, q);
+      }
     }
     addTrip("FREQ", "WK", "FREQ1");
     for (int q = 0; q < 3; ++q) row("FREQ1", 6 * 3600 + q * 120, small[q], q + 1);
@@ -2363,7 +2379,6 @@ const std::vector<std::pair<std::string, std::string>>& GENERATEDFEED() {
                             "Lot Two,45.03,-122.001,1,\n"});
     return f;
   }();
-  return feed;
 }
 
 }  // namespace vmsession
