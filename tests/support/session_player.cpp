@@ -1215,6 +1215,7 @@ struct Player {
   SessionMain mainwin;
   std::vector<std::string> history;  // every flow played, with what it showed
   std::multiset<std::string> savedFeed;  // the feed as its text files hold it (after the load or the last save)
+  SeqIds savedIds;                       // the numbering model savedFeed was imaged with
   bool reopened = false;                 // the flow closed the feed and opened it again
   bool closeSaved = false;               // the close saved the feed
   // A save kept open raised presence flags that the working copy gets only with the next write of
@@ -1936,7 +1937,7 @@ struct Player {
     }
     const bool savedNow = unsaved && vm::UNSAVEDEDITS == 0;
     closeSaved = savedNow;
-    if (savedNow) savedFeed = memory;
+    if (savedNow) savedFeed = memory, savedIds = ids;
     if (!closed) {
       flagsAheadOfCopy = flagsAheadOfCopy || savedNow;
       return;
@@ -1949,14 +1950,14 @@ struct Player {
     auto fs = app::files();
     fs.erase("popout.csv");
     app::load(fs, ports(), boxes);
-    auto loaded = filesFeed(unsaved && !savedNow ? SeqIds{} : ids);
+    auto loaded = filesFeed(unsaved && !savedNow ? savedIds : ids);
     const auto& expected = unsaved && !savedNow ? savedFeed : memory;
     if (loaded != expected)
       throw Failure("3", std::string("the reopened feed differs from ") + (unsaved && !savedNow ? "the last save" : "memory at the close") +
                              ": " + firstDifference(expected, loaded));
     seqRenumbered.clear();
     seqEither.clear();
-    savedFeed = filesFeed({});
+    savedFeed = filesFeed({}), savedIds = {};
   }
 
   static std::string firstDifference(const std::multiset<std::string>& want, const std::multiset<std::string>& got) {
@@ -2011,7 +2012,7 @@ struct Player {
     }
     seqRenumbered.clear();
     seqEither.clear();
-    savedFeed = filesFeed({});
+    savedFeed = filesFeed({}), savedIds = {};
   }
 
   // Check 4: a restore of the working copy as a crash would gives the same tables, and its full
@@ -2149,7 +2150,7 @@ struct Player {
       }
       if (!im->second.failure.empty()) throw Failure("image", im->second.failure);
       history.push_back(std::string("load the ") + (longTrips ? "generated feed with the long trips" : generated ? "generated feed" : "sample feed"));
-      savedFeed = filesFeed({});
+      savedFeed = filesFeed({}), savedIds = {};
       while (!bytes.done() && res.flows < maxFlows) {
         log.lines.clear();
         dialogs.closedWith.clear();
