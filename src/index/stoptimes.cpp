@@ -123,17 +123,24 @@ ByTrip& groupByTrip(RECNO n) {
   return g;
 }
 
-// Gives a stop time its working sequence and completes its times: a time that runs backwards over
-// midnight moves to the next day once (only a departure from 0 to below 1,440 moves, so a second
-// run changes nothing: a negative one, which editing can leave, would still lie below 1,440 after
-// the move), an arrival with it only when it crossed midnight as well; an untimed stop
-// time takes the departure before (lastDep, which it then passes on).
-inline void numberStopTime(StopTmRec& st, std::int64_t seq, float& lastDep) {
+// Set while STOPTMINDEXLOADED indexes the stop times just read from text.
+bool takeNextDay = false;
+
+// Gives a stop time its working sequence and completes an untimed one: it takes the departure
+// before (lastDep, which it then passes on). Only the index of a text load (takeNextDay) moves a
+// timed one: a departure that runs backwards within the service day is taken as the next day, and
+// a later one whose departure comes before such a moved departure (movedDep) moves a day with it;
+// each moves at most once.
+inline void numberStopTime(StopTmRec& st, std::int64_t seq, float& lastDep, float& movedDep) {
   st.STOPTM_SEQ = seq16(seq);
   if (st.STOPTM_TIMED != 0) {
-    if (seq > 1 && MOVESTONEXTDAY(st.departure_time, lastDep)) {
-      st.departure_time += MINUTESADAY;
-      if (st.arrival_time + MINUTESADAY <= st.departure_time) st.arrival_time += MINUTESADAY;
+    if (takeNextDay && st.STOPTM_DELETED == 0) {
+      if (seq > 1 && MOVESTONEXTDAY(st.departure_time, lastDep)) {
+        TAKENEXTDAY(st.arrival_time, st.departure_time);
+        movedDep = std::max(movedDep, st.departure_time);
+      } else if (st.departure_time < movedDep) {
+        TAKENEXTDAY(st.arrival_time, st.departure_time);
+      }
     }
   } else {
     st.arrival_time = st.departure_time = lastDep;
@@ -148,53 +155,52 @@ void sortSegment(u64* b, u64* e) {
 
 }  // namespace
 
-// Load sequences from stop_sequence: kept as they are while every value lies in 0 to 19,999 (below
-// the reserved range); otherwise every trip is renumbered 1 to n in stop_sequence order, equal
-// values in record order, so no live value can fall into the reserved range or sort as negative.
+// Load sequences from stop_sequence, trip by trip: a trip whose values all lie in 0 to 19,999
+// (below the reserved range) keeps them; a trip holding any other value is numbered 1 to n in
+// stop_sequence order, equal values in record order, so that none of its live values can fall into
+// the reserved range or sort as negative. Either way the other trips keep their own.
 void FIXSTOPTMSEQ() {
+  static_assert(KEPTSTOPSEQUENCE(RESERVED - 1) && !KEPTSTOPSEQUENCE(RESERVED));
   RECNO n = NSTOPTM;
   if (n <= 0) return;
-  std::int32_t lo = 0, hi = 0;
-  for (RECNO r = 1; r <= n; ++r) {
-    std::int32_t s = STOPTM[r].stop_sequence;
-    lo = std::min(lo, s);
-    hi = std::max(hi, s);
-  }
-  if (MAXSTOPSEQUENCE < RESERVED && hi < RESERVED && lo >= 0) {
-    for (RECNO r = 1; r <= n; ++r) {
-      StopTmRec& st = STOPTM[r];
-      st.STOPTM_SEQ = st.STOPTM_LOADSEQ = static_cast<std::int16_t>(st.stop_sequence);
-    }
+  auto keepValues = [](u32 r) {
+    StopTmRec& st = STOPTM[r];
+    st.STOPTM_SEQ = st.STOPTM_LOADSEQ = static_cast<std::int16_t>(st.stop_sequence);
+  };
+  bool allKept = true;
+  for (RECNO r = 1; r <= n && allKept; ++r) allKept = KEPTSTOPSEQUENCE(STOPTM[r].stop_sequence);
+  if (allKept) {
+    for (RECNO r = 1; r <= n; ++r) keepValues(static_cast<u32>(r));
     return;
   }
-  auto seqKey = [](u32 r) {
-    return (u64(u32(STOPTM[r].stop_sequence) ^ 0x80000000u) << RECBITS) | r;
-  };
-  auto number = [](const u64* b, const u64* e) {
+  std::vector<u64> keys;
+  // One trip's records: kept, or numbered by their stop_sequence keys.
+  auto fixTrip = [&keys, &keepValues](const u32* b, const u32* e) {
+    if (std::all_of(b, e, [](u32 r) { return KEPTSTOPSEQUENCE(STOPTM[r].stop_sequence); })) {
+      std::for_each(b, e, keepValues);
+      return;
+    }
+    keys.clear();
+    for (const u32* p = b; p != e; ++p)
+      keys.push_back((u64(u32(STOPTM[*p].stop_sequence) ^ 0x80000000u) << RECBITS) | *p);
+    sortSegment(keys.data(), keys.data() + keys.size());
     std::int64_t k = 0;
-    for (const u64* p = b; p != e; ++p) {
-      StopTmRec& st = STOPTM[static_cast<RECNO>(*p & RECMASK)];
+    for (u64 key : keys) {
+      StopTmRec& st = STOPTM[static_cast<RECNO>(key & RECMASK)];
       st.STOPTM_SEQ = st.STOPTM_LOADSEQ = seq16(++k);
     }
   };
   ByTrip& g = groupByTrip(n);
-  std::vector<u64> keys;
-  for (std::size_t t = 1; t + 1 < g.start.size(); ++t) {
-    keys.clear();
-    for (u32 i = g.start[t]; i < g.start[t + 1]; ++i) keys.push_back(seqKey(g.rec[i]));
-    sortSegment(keys.data(), keys.data() + keys.size());
-    number(keys.data(), keys.data() + keys.size());
-  }
-  // Stop times of trips outside the table: numbered the same way within each trip number.
+  for (std::size_t t = 1; t + 1 < g.start.size(); ++t)
+    fixTrip(g.rec.data() + g.start[t], g.rec.data() + g.start[t + 1]);
+  // Stop times of trips outside the table: the same within each trip number.
   std::stable_sort(g.orphans.begin(), g.orphans.end(),
                    [](u32 a, u32 b) { return STOPTM[a].STOPTM_TRIPNO < STOPTM[b].STOPTM_TRIPNO; });
   for (std::size_t i = 0; i < g.orphans.size();) {
     std::size_t j = i;
     RECNO t = STOPTM[g.orphans[i]].STOPTM_TRIPNO;
-    keys.clear();
-    while (j < g.orphans.size() && STOPTM[g.orphans[j]].STOPTM_TRIPNO == t) keys.push_back(seqKey(g.orphans[j++]));
-    std::sort(keys.begin(), keys.end());
-    number(keys.data(), keys.data() + keys.size());
+    while (j < g.orphans.size() && STOPTM[g.orphans[j]].STOPTM_TRIPNO == t) ++j;
+    fixTrip(g.orphans.data() + i, g.orphans.data() + j);
     i = j;
   }
 }
@@ -220,11 +226,9 @@ class TripIndexer {
     sortSegment(key, key + m);
 
     // Pass 2: working sequences 1 to n for the live stop times and 20,001 up for the deleted
-    // ones; times that run backwards over midnight move to the next day once (only a departure
-    // still below 1,440 moves, so a second run changes nothing), an arrival with it only when it
-    // crossed midnight as well; untimed stop times take the departure before.
+    // ones; untimed stop times take the departure before; after a text load, the next-day rule.
     std::int64_t live = 0, reserved = RESERVED;
-    float lastDep = 0.0f;
+    float lastDep = 0.0f, movedDep = -INFINITY;
     u32 firstDeleted = m;
     for (u32 i = 0; i < m; ++i) {
       StopTmRec& st = STOPTM[static_cast<RECNO>(key[i] & RECMASK)];
@@ -235,7 +239,7 @@ class TripIndexer {
         if (firstDeleted == m) firstDeleted = i;
         seq = ++reserved;
       }
-      numberStopTime(st, seq, lastDep);
+      numberStopTime(st, seq, lastDep, movedDep);
     }
 
     // Passes 3 and 4: the deleted stop times renumbered from 20,001 in the order of their time
@@ -565,6 +569,15 @@ void STOPTMINDEX() {
   last.valid = true;
   bar.at(5, n);
   NSTOPTMLIST = n;
+}
+
+void STOPTMINDEXLOADED() {
+  last.valid = false;  // every trip indexed, none taken from an earlier index
+  struct Rule {
+    Rule() { takeNextDay = true; }
+    ~Rule() { takeNextDay = false; }
+  } rule;
+  STOPTMINDEX();
 }
 
 Text<28> STOPTMKEY(std::int64_t trip, std::int64_t seq) {

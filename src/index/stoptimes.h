@@ -84,22 +84,39 @@ extern Column<std::int32_t, MAXSTOPTM> STOPTMSTOPLOC;
 
 inline constexpr float MINUTESADAY = 1440.0f;  // minutes in a day
 
-// The indexes' next-day rule: a timed departure earlier than the departure before it moves one day
-// later when it lies within the service day (0 to below 24:00), so that no time moves twice. Other
-// times that run backwards stay as they are.
+// The next-day rule of a time as it is entered or loaded: a timed departure earlier than the
+// departure before it is taken as the next day when it lies within the service day (0 to below
+// 24:00). Other times that run backwards stay as they are.
 inline bool MOVESTONEXTDAY(float departure, float lastDep) {
   return departure < lastDep && departure >= 0.0f && departure < MINUTESADAY;
 }
 
+// Takes a stop time as the next day: its departure moves one day, its arrival with it unless the
+// arrival lies a day or more before the moved departure (it came before midnight).
+inline void TAKENEXTDAY(float& arrival, float& departure) {
+  departure += MINUTESADAY;
+  if (arrival + MINUTESADAY <= departure) arrival += MINUTESADAY;
+}
+
 // Sets STOPTM_SEQ and STOPTM_LOADSEQ of every stop time from stop_sequence (once per load).
 void FIXSTOPTMSEQ();
-// Numbers every trip's stop times, completes untimed and past-midnight times, builds both orders.
+// Numbers every trip's stop times, completes untimed times, builds both orders. It never moves a
+// timed stop time: a time stays on the day it was stored with, whatever the times around it.
 void STOPTMINDEX();
+// STOPTMINDEX for stop times just read from a feed's text, the one index that applies the next-day
+// rule: in each trip a departure that MOVESTONEXTDAY is taken as the next day, and every later stop
+// time of the trip whose departure would then come before it moves a day with it.
+void STOPTMINDEXLOADED();
 
 // The same after an edit of the given trips' stop times, without the progress bar: the trips whose
 // stop times changed since the last index are indexed again, the others' entries move, and the
 // orders equal what STOPTMINDEX makes (which runs instead when the last index cannot be built on).
 void STOPTMINDEXTRIPS(std::vector<RECNO> trips);
+
+// Whether a trip whose stop_sequence values are all such keeps them as its load sequences: 0 to
+// 19,999, below the working sequences of deleted stop times and so within two bytes. A trip that
+// holds any other value is numbered 1 to n by the load and written so by a save.
+constexpr bool KEPTSTOPSEQUENCE(std::int64_t v) { return v >= 0 && v < 20000; }
 
 // The search keys of the two orders.
 Text<28> STOPTMKEY(std::int64_t trip, std::int64_t seq);

@@ -80,7 +80,7 @@ void stopTimeChain(bool bar) {
   FIXSTOPTMSEQ();
   STATUS("Indexing Stop_times File: " + std::string(FULL_FILE_NAME.raw().substr(0, 70)));
   if (bar) PORTS().progress->close();
-  STOPTMINDEX();
+  STOPTMINDEXLOADED();
   STATUS("Building Trip Groups...");
   BUILDTRIPGROUPS();
   STATUS("Preparing report...");

@@ -18,6 +18,7 @@
 #include "feed/sidevalues.h"
 #include "feed/tables.h"
 #include "index/dates.h"
+#include "index/stoptimes.h"
 #include "index/times.h"
 #include "save/savegtfs.h"
 #include "save/savetext.h"
@@ -472,20 +473,12 @@ bool tripTakesPart(RECNO k, bool writing, bool restructured) {
 const char* const STOPTIME_ERROR =
     "Error: Internal inconsistency during save. Illegal trip_no in stop_times file.  Please contact Kelvane for assistance";
 
-// Whether the load renumbered every trip's stop times (a stop_sequence outside 0 to 19,999), so
-// that load sequences are ranks, not the values read.
-bool loadRenumbered() {
-  for (RECNO k = 1; k <= NSTOPTM; ++k) {
-    std::int32_t v = STOPTM[k].stop_sequence;
-    if (v < 0 || v >= 20000) return true;
-  }
-  return false;
-}
-
 // A trip keeps the stop_sequence values read from the file while they still rise along its live
-// stop times in working order and each stop time still has the load sequence the load gave it: an
-// editor that adds or moves stop times first sets the trip's load sequences to its working
-// sequences, and a stop time it adds has no value read. Any other trip is written 1 to n.
+// stop times in working order and, when the load kept them as its load sequences (every value of
+// the trip, deleted stop times included, in the kept range), each stop time still has the load
+// sequence the load gave it: an editor that adds or moves stop times first sets the trip's load
+// sequences to its working sequences, and a stop time it adds has no value read. A trip the load
+// numbered 1 to n keeps its values while they rise. Any other trip is written 1 to n.
 bool keepsLoadedSequence(const std::vector<RECNO>& locs, bool renumbered) {
   std::int64_t last = -1;
   for (RECNO loc : locs) {
@@ -506,7 +499,6 @@ bool writeStopTimes(fio::Writer& out, bool restructured) {
   out.line(h.s);
   if (NSTOPTM < 1) return true;
   ProgressCounter progress(NSTOPTM);
-  bool renumbered = loadRenumbered();
   // A stop's stop_id cell is made once, at its first stop time (making it left-aligns the stored
   // id, which makes every later cell of the stop the same).
   std::vector<std::string> stopCells(static_cast<std::size_t>(std::max<RECNO>(NSTOP, 0)) + 1);
@@ -529,8 +521,10 @@ bool writeStopTimes(fio::Writer& out, bool restructured) {
   for (RECNO k = 1, n = NTRIPS; k <= n; ++k) {
     if (!tripTakesPart(k, true, restructured)) continue;
     locs.clear();
+    bool renumbered = false;  // as the load decided for this trip
     WALKSTOPTIMES(k, [&](RECNO loc) {
       progress.step();
+      if (!KEPTSTOPSEQUENCE(STOPTM[loc].stop_sequence)) renumbered = true;
       if (STOPTM[loc].STOPTM_DELETED != 1) locs.push_back(loc);
     });
     bool keep = keepsLoadedSequence(locs, renumbered);

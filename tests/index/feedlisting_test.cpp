@@ -72,7 +72,7 @@ TEST_F(FeedListingTest, SmallFeedColumnByColumn) {
   PNR[1].longitude = -73.5;
   PNR[1].PNRtype = 1;
   PNR[1].PNRcost = 2.5f;
-  STOPTMINDEX();
+  STOPTMINDEXLOADED();  // as a text load indexes: S2's 00:05 after 23:55 is the next day
   BUILDTRIPGROUPS();
   Lines all = listing();
   ASSERT_GE(all.size(), 5u);

@@ -95,7 +95,9 @@ TEST_F(StopTimesTest, RenumbersOutOfRangeStopSequencesInNumericOrder) {
     MAXSTOPSEQUENCE = std::max({5, k.s1, k.s2, k.s3});
     FIXSTOPTMSEQ();
     EXPECT_EQ(seqs({x, y, z}), k.want);
-    EXPECT_EQ(STOPTM[other].STOPTM_SEQ, k.want[0] == k.s1 ? 5 : 1);  // other trips renumbered too
+    // Another trip keeps its own values whatever this one holds.
+    EXPECT_EQ(STOPTM[other].STOPTM_SEQ, 5);
+    EXPECT_EQ(STOPTM[other].STOPTM_LOADSEQ, 5);
     for (RECNO r : {x, y, z}) EXPECT_EQ(STOPTM[r].STOPTM_LOADSEQ, STOPTM[r].STOPTM_SEQ);
     STOPTMINDEX();
     RECNO recs[] = {x, y, z};
@@ -104,7 +106,10 @@ TEST_F(StopTimesTest, RenumbersOutOfRangeStopSequencesInNumericOrder) {
   }
 }
 
-TEST_F(StopTimesTest, TimesPastMidnightMoveOnceAndStay) {
+// The index of a text load takes a departure that runs backwards within the service day as the
+// next day, and every later stop time that would then come before it along with it; no later
+// index moves a stored time, whatever the times around it.
+TEST_F(StopTimesTest, TimesPastMidnightMoveOnceWhenLoadedAndStay) {
   struct Case {
     const char* name;
     std::vector<float> dep, arr, wantDep, wantArr;
@@ -113,8 +118,10 @@ TEST_F(StopTimesTest, TimesPastMidnightMoveOnceAndStay) {
       {"falling after midnight", {1380, 30, 20}, {1380, 30, 20}, {1380, 1470, 1460}, {1380, 1470, 1460}},
       {"arrival before midnight", {1430, 1}, {1430, 1439}, {1430, 1441}, {1430, 1439}},
       {"already next day", {1430, 1450, 1445}, {1430, 1450, 1445}, {1430, 1450, 1445}, {1430, 1450, 1445}},
-      // An edit can leave a time before midnight of the day before: moved once, it would still
-      // lie below a day, and move again at the next run.
+      // 23:50, 23:45, 24:08: the second is the next day, and the third, now before it, follows.
+      {"later stop times follow", {1430, 1425, 1448, 2900}, {1430, 1425, 1448, 2900}, {1430, 2865, 2888, 2900},
+       {1430, 2865, 2888, 2900}},
+      // An edit can leave a time before midnight of the day before: it stays.
       {"negative after an edit", {1466, -17}, {1466, -17}, {1466, -17}, {1466, -17}},
   };
   for (const Case& k : cases) {
@@ -123,8 +130,17 @@ TEST_F(StopTimesTest, TimesPastMidnightMoveOnceAndStay) {
     std::vector<RECNO> recs;
     for (std::size_t i = 0; i < k.dep.size(); ++i)
       recs.push_back(addStopTime(trip1, a, static_cast<int>(i + 1), k.dep[i], k.arr[i]));
-    for (int run = 0; run < 3; ++run) {  // re-indexing never adds another day
+    // Stored times (an edit, a restore) stay as they are at every index.
+    for (int run = 0; run < 2; ++run) {
       STOPTMINDEX();
+      for (std::size_t i = 0; i < recs.size(); ++i) {
+        EXPECT_EQ(STOPTM[recs[i]].departure_time, k.dep[i]) << "run " << run << " stop " << i;
+        EXPECT_EQ(STOPTM[recs[i]].arrival_time, k.arr[i]) << "run " << run << " stop " << i;
+      }
+    }
+    for (int run = 0; run < 3; ++run) {  // loaded: moved once, then never again
+      if (run == 0) STOPTMINDEXLOADED();
+      else STOPTMINDEX();
       for (std::size_t i = 0; i < recs.size(); ++i) {
         EXPECT_EQ(STOPTM[recs[i]].departure_time, k.wantDep[i]) << "run " << run << " stop " << i;
         EXPECT_EQ(STOPTM[recs[i]].arrival_time, k.wantArr[i]) << "run " << run << " stop " << i;
@@ -234,8 +250,8 @@ TEST_F(StopTimesTest, StopTimesOfTripsOutsideTheTableAreLeftOut) {
   EXPECT_EQ(STOPTM[bad9].departure_time, 500);
 }
 
-// The orders as the text-key passes give them (with the counter and the midnight rule mended),
-// written out literally to check the numeric build against.
+// The orders as the text-key passes give them (with the counter mended, and for a text load the
+// next-day rule), written out literally to check the numeric build against.
 struct Reference {
   std::vector<std::string> list, byStop;
   std::vector<std::int32_t> listLoc, byStopLoc;
@@ -247,7 +263,7 @@ std::string num(long long v, int w) {
   return buf;
 }
 
-Reference referenceIndex() {
+Reference referenceIndex(bool loaded) {
   Reference ref;
   RECNO n = NSTOPTM;
   std::vector<std::string> keys;
@@ -257,19 +273,24 @@ Reference referenceIndex() {
   }
   std::sort(keys.begin(), keys.end());
   long long lastTrip = -1, lastSeq = -1, counter = 20000;
-  float lastDep = 0;
+  float lastDep = 0, movedDep = -1e9f;
   for (auto& k : keys) {
     long long trip = std::stoll(k.substr(0, 6)), sq = std::stoll(k.substr(16, 5));
     StopTmRec& st = STOPTM[std::stoll(k.substr(21))];
     if (trip != lastTrip) {
       counter = 20000;
       lastDep = 0;
+      movedDep = -1e9f;
     }
     long long nw = sq < 20000 ? (trip != lastTrip ? 1 : lastSeq + 1) : ++counter;
     st.STOPTM_SEQ = static_cast<std::int16_t>(nw);
-    if (nw > 1 && st.STOPTM_TIMED && st.departure_time < lastDep && st.departure_time >= 0 && st.departure_time < 1440) {
-      st.departure_time += 1440;
-      if (st.arrival_time + 1440 <= st.departure_time) st.arrival_time += 1440;
+    if (loaded && st.STOPTM_TIMED && !st.STOPTM_DELETED) {
+      const bool rule = nw > 1 && st.departure_time < lastDep && st.departure_time >= 0 && st.departure_time < 1440;
+      if (rule || st.departure_time < movedDep) {
+        st.departure_time += 1440;
+        if (st.arrival_time + 1440 <= st.departure_time) st.arrival_time += 1440;
+      }
+      if (rule) movedDep = std::max(movedDep, st.departure_time);
     }
     if (!st.STOPTM_TIMED) st.arrival_time = st.departure_time = lastDep;
     lastDep = st.departure_time;
@@ -338,13 +359,14 @@ TEST_P(StopTimesRandomFeedTest, MatchesTheTextKeyPasses) {
   }
   std::vector<StopTmRec> saved;
   for (RECNO r = 1; r <= NSTOPTM; ++r) saved.push_back(STOPTM[r]);
-  for (int run = 0; run < 2; ++run) {
-    Reference ref = referenceIndex();
+  for (int run = 0; run < 2; ++run) {  // as loaded from text, then once more
+    Reference ref = referenceIndex(run == 0);
     std::vector<StopTmRec> want;
     for (RECNO r = 1; r <= NSTOPTM; ++r) want.push_back(STOPTM[r]);
     // Run the real build from the same starting point.
     for (RECNO r = 1; r <= NSTOPTM; ++r) STOPTM[r] = saved[r - 1];
-    STOPTMINDEX();
+    if (run == 0) STOPTMINDEXLOADED();
+    else STOPTMINDEX();
     for (RECNO r = 1; r <= NSTOPTM; ++r) {
       ASSERT_EQ(STOPTM[r].STOPTM_SEQ, want[r - 1].STOPTM_SEQ) << "record " << r << " run " << run;
       ASSERT_EQ(STOPTM[r].departure_time, want[r - 1].departure_time) << "record " << r;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -171,9 +172,10 @@ std::size_t lineAt(const std::string& file, const std::string& start, int n = 1)
     if (file.compare(p, start.size(), start) == 0 && --n == 0) return p;
   }
 }
-// Sets the time and code cells of the trip column `label` in the n-th stop row of `stop`.
+// Sets the time and code cells of the trip column `label` in the n-th stop row of `stop` (the time
+// only when no code is given).
 void setCells(std::string& file, const std::string& label, const std::string& stop, int n, const std::string& time,
-              const std::string& code) {
+              const std::optional<std::string>& code) {
   const std::vector<std::string> trips = cells(file.substr(lineAt(file, "\"Trip_ID-->\""),
                                                            file.find("\r\n", lineAt(file, "\"Trip_ID-->\"")) -
                                                                lineAt(file, "\"Trip_ID-->\"")));
@@ -185,7 +187,7 @@ void setCells(std::string& file, const std::string& label, const std::string& st
   const std::size_t e = file.find("\r\n", p);
   std::vector<std::string> row = cells(file.substr(p, e - p));
   row[k] = time;
-  row[k + 1] = code;
+  if (code) row[k + 1] = *code;
   file.replace(p, e - p, joined(row));
 }
 void replaceText(std::string& s, const std::string& from, const std::string& to) {
@@ -371,5 +373,141 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   true}),
     [](const ::testing::TestParamInfo<ApplyCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Pop In's next-day rule, one for the column and the index: a time is compared with the departure
+// of the stop time above it. Trips L1 (A 24:00, B 24:10, C 24:05 kept earlier than B, D 24:30)
+// and L2 (A 09:00 to 09:05, B 09:10, C 09:20, D 09:30), one trip group.
+struct DayCase {
+  const char* name;
+  std::function<void(std::string&)> edit;
+  std::vector<std::string> errors;         // the review's errors; none: the file is applied
+  std::vector<std::string> laterDays;      // the report's lines for times taken as a later day
+  std::vector<std::string> rows;           // rows of the saved stop_times.txt
+};
+
+void PrintTo(const DayCase& c, std::ostream* os) { *os << c.name; }
+
+class PopInDayRuleTest : public LoopFeedTest, public ::testing::WithParamInterface<DayCase> {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    loadFeed("trip_id,arrival_time,departure_time,stop_id,stop_sequence\n"
+             "L1,24:00:00,24:00:00,A,1\nL1,24:10:00,24:10:00,B,2\nL1,24:05:00,24:05:00,C,3\n"
+             "L1,24:30:00,24:30:00,D,4\nL2,09:00:00,09:05:00,A,1\nL2,09:10:00,09:10:00,B,2\n"
+             "L2,09:20:00,09:20:00,C,3\nL2,09:30:00,09:30:00,D,4\n");
+  }
+  std::string savedStopTimes() {
+    SAVEMODE = 1;
+    msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes};  // save here, back up first
+    SAVEGTFS();
+    return dir.read("stop_times.txt");
+  }
+};
+
+// The lines of `text` that begin with `start`, line ends left off.
+std::vector<std::string> linesFrom(const std::string& text, const std::string& start) {
+  std::vector<std::string> v;
+  for (std::size_t p; (p = lineAt(text, start, static_cast<int>(v.size()) + 1)) != std::string::npos;)
+    v.push_back(text.substr(p, text.find("\r\n", p) - p));
+  return v;
+}
+
+TEST_P(PopInDayRuleTest, TakesATimeALaterDayOnlyBeforeTheArrivalAbove) {
+  const DayCase& c = GetParam();
+  const std::string plain = savedStopTimes();
+  vmtest::SELECTTRIPBYID("L2");
+  msg.shown.clear();
+  ASSERT_TRUE(RUNCOMMAND(IDC_POPOUT));
+  std::string file = dir.read("popout.csv");
+  c.edit(file);
+  if (HasFatalFailure()) return;
+  dir.write("popout.csv", file);
+  msg.answers = {MsgAnswer::OK};
+  ASSERT_TRUE(RUNCOMMAND(IDC_POPIN));
+  FLUSHUNITS();
+  const std::string report = dir.read("report.prn");
+  if (!c.errors.empty()) {
+    ASSERT_EQ(msg.shown.size(), 1u);
+    EXPECT_EQ(msg.shown[0].caption, "ERROR");
+    const std::size_t summary = report.rfind("Pop Out error summary\r\n");
+    ASSERT_NE(summary, std::string::npos) << report;
+    std::string listed;
+    for (const std::string& e : c.errors) listed += e + "\r\n";
+    EXPECT_EQ(report.substr(summary + 23), listed);
+    EXPECT_EQ(UNSAVEDEDITS, 0);
+    EXPECT_EQ(savedStopTimes(), plain);
+    return;
+  }
+  for (const vmtest::Box& b : msg.shown) ADD_FAILURE() << b.caption << ": " << b.text;
+  EXPECT_EQ(linesFrom(report, "Time taken as a later day: "), c.laterDays) << report;
+  const std::string saved = savedStopTimes();
+  for (const std::string& row : c.rows) EXPECT_TRUE(hasRow(saved, row)) << row << "\n" << saved;
+  // What Pop In stored is what the saved file holds: a rebuild of the trip moves nothing more.
+  EXPECT_EQ(saved, [&] {
+    STOPTMINDEX();
+    return savedStopTimes();
+  }());
+}
+
+const char* const DWELL = "ERROR, time coded for a stop falls within the dwell of the stop before it (from its arrival "
+                          "to its departure): ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, PopInDayRuleTest,
+    ::testing::Values(
+        // The report's case: 09:03 lies between A's arrival and departure, a slip, not the next day.
+        DayCase{"InsideTheDwellAbove", [](std::string& f) { setCells(f, "L2", "B", 1, "09:03:00", std::nullopt); },
+                {std::string(DWELL) + "trip L2 stop B 09:03:00"}, {}, {}},
+        DayCase{"AtTheDepartureAbove", [](std::string& f) { setCells(f, "L2", "B", 1, "09:05:00", std::nullopt); },
+                {}, {},
+                {"L2,09:00:00,09:05:00,A,1", "L2,09:05:00,09:05:00,B,2", "L2,09:20:00,09:20:00,C,3",
+                 "L2,09:30:00,09:30:00,D,4"}},
+        // Before A's arrival: the next day, and the stop times after it with it, each listed.
+        DayCase{"BeforeTheArrivalAbove", [](std::string& f) { setCells(f, "L2", "B", 1, "08:55:00", std::nullopt); },
+                {},
+                {"Time taken as a later day: trip L2 stop B stored as 32:55:00",
+                 "Time taken as a later day: trip L2 stop C stored as 33:20:00",
+                 "Time taken as a later day: trip L2 stop D stored as 33:30:00"},
+                {"L2,09:00:00,09:05:00,A,1", "L2,32:55:00,32:55:00,B,2", "L2,33:20:00,33:20:00,C,3",
+                 "L2,33:30:00,33:30:00,D,4"}},
+        // A dwell coded longer at A reaches past B's time, which the file still shows as it was.
+        DayCase{"ALongerDwellAboveReachesTheTime",
+                [](std::string& f) { setCells(f, "L2", "A", 1, "09:00:00", "TPPD900"); },
+                {std::string(DWELL) + "trip L2 stop B 09:10:00"}, {}, {}},
+        // Taken as the next day, 00:01 lands inside A's dwell from 23:58 to 24:03.
+        DayCase{"ALaterDayInsideTheDwellAbove",
+                [](std::string& f) {
+                  setCells(f, "L2", "A", 1, "23:58:00", std::nullopt);
+                  setCells(f, "L2", "B", 1, "00:01:00", std::nullopt);
+                },
+                {std::string(DWELL) + "trip L2 stop B 00:01:00"}, {}, {}},
+        // A time typed past 24:00 is stored as typed and not listed; the ones moved after it are.
+        DayCase{"TypedPastMidnight",
+                [](std::string& f) {
+                  setCells(f, "L2", "A", 1, "23:50:00", std::nullopt);
+                  setCells(f, "L2", "B", 1, "24:10:00", std::nullopt);
+                  setCells(f, "L2", "C", 1, "00:20:00", std::nullopt);
+                  setCells(f, "L2", "D", 1, "0:30", std::nullopt);
+                },
+                {},
+                {"Time taken as a later day: trip L2 stop C stored as 24:20:00",
+                 "Time taken as a later day: trip L2 stop D stored as 24:30:00"},
+                {"L2,23:50:00,23:55:00,A,1", "L2,24:10:00,24:10:00,B,2", "L2,24:20:00,24:20:00,C,3",
+                 "L2,24:30:00,24:30:00,D,4"}},
+        // A cell whose stop time is dropped stores no time: it is in no one's dwell.
+        DayCase{"DroppedInsideTheDwellAbove",
+                [](std::string& f) { setCells(f, "L2", "B", 1, "09:03:00", "XXXXXXX"); },
+                {}, {},
+                {"L2,09:00:00,09:05:00,A,1", "L2,09:20:00,09:20:00,C,2", "L2,09:30:00,09:30:00,D,3"}},
+        // A retime at A leaves L1's C, kept earlier than B, where it stands with the rest of the trip.
+        DayCase{"KeptEarlierBelowAnEdit", [](std::string& f) { setCells(f, "L1", "A", 1, "23:59:00", std::nullopt); },
+                {}, {},
+                {"L1,23:59:00,23:59:00,A,1", "L1,24:10:00,24:10:00,B,2", "L1,24:05:00,24:05:00,C,3",
+                 "L1,24:30:00,24:30:00,D,4"}}),
+    [](const ::testing::TestParamInfo<DayCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

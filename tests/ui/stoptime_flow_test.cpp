@@ -11,49 +11,12 @@
 #include "ui/shared/clickmodes.h"
 #include "ui/mapwindow/mouse.h"
 #include "support/recording_canvas.h"
-#include "ui/stoptime_fixture.h"
+#include "ui/stoptime_flow_fixture.h"
 
 using namespace vm;
 using namespace vmtest;
 
 namespace {
-
-class StopTimeFlowTest : public StopTimeTest {
- protected:
-  void SetUp() override {
-    StopTimeTest::SetUp();
-    setView();
-  }
-  // A view of 100 pixels per mile centred on stop X; its centre pixel is (500, 170) of the map.
-  void setView() {
-    STREETCENTER[0] = static_cast<float>(STOP[stop("X")].stop_lon);
-    STREETCENTER[1] = static_cast<float>(STOP[stop("X")].stop_lat);
-    MILES2XY = 100.0f;
-    MAPCENTERXY[0] = 500;
-    MAPCENTERXY[1] = 170;
-  }
-  // Drags a box of +-h pixels about the map pixel (x, y) in the armed mode.
-  void box(int mode, int x, int y, int h = 3) {
-    ADDSTOPTMMODE = mode == IDC_ADDSTOPTIMES;
-    EDITSTOPTMMODE = mode == IDC_EDITSTOPTIMES;
-    DELETESTOPTMMODE = mode == IDC_DELETESTOPTIMES;
-    MAPBUTTONDOWN(static_cast<std::int16_t>(x - h), static_cast<std::int16_t>(y + 185 - h));
-    MAPBUTTONUP(static_cast<std::int16_t>(x + h), static_cast<std::int16_t>(y + 185 + h));
-  }
-  // The map pixel of a stop in this view (x east, y south of the centre).
-  static std::pair<int, int> pixel(const std::string& s) {
-    const double milesPerDegLon = 69.17 * std::cos(45.0 * 3.14159265 / 180.0);
-    const double dx = (STOP[stop(s)].stop_lon - STREETCENTER[0]) * milesPerDegLon * 100.0;
-    const double dy = (STOP[stop(s)].stop_lat - STREETCENTER[1]) * 69.05 * 100.0;
-    return {500 + static_cast<int>(std::lround(dx)), 170 - static_cast<int>(std::lround(dy))};
-  }
-  void expectModeEnded() {
-    EXPECT_EQ(ADDSTOPTMMODE + EDITSTOPTMMODE + DELETESTOPTMMODE, 0);
-    EXPECT_EQ(mainwin.cursor, IDCUR_ARROW);
-    EXPECT_TRUE(mainwin.enabled);
-    EXPECT_EQ(ADDSTOPTMSTOPNOS[1] + ADDSTOPTMSTOPNOS[2] + ADDSTOPTMSTOPNOS[3], 0);
-  }
-};
 
 TEST_F(StopTimeFlowTest, AddThroughTheDialogsForTheGroup) {
   selectTrip("T1");

@@ -311,11 +311,16 @@ TEST_F(StopTimeTest, AGroupChangeThatWouldPutAnotherTripOutOfOrderIsRefused) {
     std::vector<StopTmRec> kept;
     for (RECNO k = 1; k <= NSTOPTM; ++k) kept.push_back(STOPTM[k]);
     if (c.refused) {
+      // The refusal names the trip, and the choice that changes the selected trip alone.
+      const std::string others = std::string(c.refused) == c.selected
+                                     ? ""
+                                     : std::string("; \"Just this trip\" changes trip ") + c.selected +
+                                           " alone and leaves the other trips unchanged";
       msg.expect(MsgAnswer::OK,
                  std::string("Trip ") + c.refused +
                      (c.midnight ? " would get a time before midnight of its service day."
                                  : " would get a stop time out of order with the stop times around it.") +
-                     " No trip changed, " + (c.add ? "new stop_time not saved" : "stop_time not changed"),
+                     " No trip changed" + others + ". Returning to the stop_time dialogue for correction.",
                  "Error", MsgIcon::Error);
       EXPECT_FALSE(STORESTOPTIME(entry, c.add, true));
       msg.expectAllAnswered();

@@ -66,8 +66,9 @@ struct InColumn {
   RECNO serviceNo = 0;
   RECNO freqNum = 0;
   int freqType = 1;     // 1 plain, 2 reference, 3 implied
-  float lastTime = -999.0f;
-  bool asWritten = true;  // every time read so far shows the trip's stop time there
+  // The arrival and departure that the column's last stored timed cell gives its stop time.
+  float lastArr = -999.0f, lastDep = -999.0f;
+  bool lastKept = false;  // that cell keeps its stop time as it stands (time and code as written)
 };
 
 // One cell pair of a stop row, as read.
@@ -144,7 +145,7 @@ class PopIn {
  public:
   std::vector<std::string> errors;
   std::size_t errorCount = 0;
-  std::vector<std::string> notes;  // summary lines of the review
+  std::vector<std::string> notes;  // the report's lines on times taken as a later day
   std::vector<std::string> echo;
   std::vector<FreqActionRec> actions;
   std::string routeId;
@@ -174,6 +175,7 @@ class PopIn {
   bool readTime(std::string_view text, float& minutes) { return POPINTIME(padded(text, 8), minutes); }
   void settle(InColumn& c);
   void readCode(const std::string& code, InCell& cell);
+  void dayRule(InColumn& c, const InRow& r, InCell& cell, RECNO existing, const std::string& typed);
 };
 
 void PopIn::freqAction(CsvLine& f, int action) {
@@ -278,6 +280,64 @@ void PopIn::readCode(const std::string& code, InCell& cell) {
 // Whether a time read from a cell is the stop time's arrival to the second (what Pop Out wrote).
 bool showsArrival(float time, const StopTmRec& st) {
   return std::fabs(static_cast<double>(time) - st.arrival_time) * 60.0 < 0.5;
+}
+
+// Whether the cell's code is what Pop Out wrote for stop time m (0: none), so that the stop time
+// keeps its pickup, drop-off and dwell.
+bool keepsCode(RECNO m, const InCell& cell) {
+  return m != 0 && (TRIMBOTH(cell.code).empty() ? std::string("TPPD000") : cell.code) == POPSTOPCODE(m);
+}
+
+// The arrival and departure that a timed cell gives stop time m (0 for a new one): the stop time's
+// own when the cell shows it as written, else the cell's time with the kept dwell or the code's.
+void cellTimes(RECNO m, const InCell& cell, float& arr, float& dep) {
+  if (keepsCode(m, cell)) {
+    const StopTmRec& st = STOPTM[m];
+    if (showsArrival(cell.time, st)) {
+      arr = st.arrival_time;
+      dep = st.departure_time;
+    } else {
+      arr = cell.time;
+      dep = cell.time + (st.departure_time - st.arrival_time);
+    }
+    return;
+  }
+  arr = cell.time;
+  dep = cell.time + static_cast<float>(cell.offsetSec) / 60.0f;
+}
+
+// The column's next-day rule, the index's own: a time is compared with the departure of the stop
+// time stored above it. Where a cell and the one stored above it both keep their stop times as Pop
+// Out wrote them, the two stay as they stand, also when the time was kept earlier than the one
+// above (an untouched column moves nothing). Where either was changed or is new, a time earlier
+// than the arrival above is taken a day later, as often as it takes to reach that arrival, and
+// listed in the report; a time from that arrival to below that departure lies within the dwell
+// above, a slip rather than a later day, and is an error. So no changed time runs backwards, and a
+// rebuild of the trip moves nothing.
+void PopIn::dayRule(InColumn& c, const InRow& r, InCell& cell, RECNO existing, const std::string& typed) {
+  const bool kept = existing != 0 && STOPTM[existing].STOPTM_TIMED == 1 && showsArrival(cell.time, STOPTM[existing]) &&
+                    keepsCode(existing, cell);
+  const std::string trip = trimmed(c.tripId), stop = r.stop != 0 ? trimmed(STOP[r.stop].stop_id.view()) : "";
+  bool later = false;
+  if (!(kept && c.lastKept)) {
+    while (cell.time < c.lastArr) {
+      cell.time += MINUTESADAY;
+      later = true;
+    }
+    if (cell.time < c.lastDep) {
+      error("ERROR, time coded for a stop falls within the dwell of the stop before it (from its arrival to its "
+            "departure): trip " + trip + " stop " + stop + " " + typed);
+      return;
+    }
+  }
+  cellTimes(existing, cell, c.lastArr, c.lastDep);
+  c.lastKept = kept && !later;
+  // Taken as a later day, the time may pass what the next Pop In can read back.
+  if (cell.time + 0.5f / 60.0f >= UNSHOWNTIME)
+    error("ERROR, time coded for a stop would run past 60 hours when taken as the next day: " + typed);
+  else if (later)
+    notes.push_back("Time taken as a later day: trip " + trip + " stop " + stop + " stored as " +
+                    MIN2TIME(c.lastArr).substr(0, 8));
 }
 
 void PopIn::read(const std::string& path) {
@@ -435,25 +495,14 @@ void PopIn::read(const std::string& path) {
       const RECNO existing = c.tripNo >= 1 && r.stop != 0 ? FINDSTOPVISIT(c.tripNo, r.stop, r.visit) : 0;
       const int fno = static_cast<int>(2 * (j + 1) + 1);
       std::string t = padded(f.textv(fno), 8);
-      if (!TRIMBOTH(t).empty()) {
-        if (!readTime(t, cell.time)) {
-          error("ERROR, unrecognizable time coded for a stop " + trimmed(t));
-        } else {
-          // While a column's times read so far are its stop times as Pop Out wrote them, a time
-          // earlier than the one above is one kept as entered and stays; from the first changed or
-          // new time on, an earlier time is taken as the next day. An untouched column moves nothing.
-          c.asWritten = c.asWritten && c.action != "DELETE" && existing != 0 &&
-                        STOPTM[existing].STOPTM_TIMED == 1 && showsArrival(cell.time, STOPTM[existing]);
-          if (!c.asWritten)
-            while (cell.time < c.lastTime) cell.time += MINUTESADAY;
-          c.lastTime = cell.time;
-          cell.hasTime = true;
-          // Taken as a later day, the time may pass what the next Pop In can read back.
-          if (cell.time + 0.5f / 60.0f >= UNSHOWNTIME)
-            error("ERROR, time coded for a stop would run past 60 hours when taken as the next day: " + trimmed(t));
-        }
-      }
+      const bool timeRead = !TRIMBOTH(t).empty() && readTime(t, cell.time);
+      if (!TRIMBOTH(t).empty() && !timeRead) error("ERROR, unrecognizable time coded for a stop " + trimmed(t));
       readCode(padded(f.textv(fno + 1), 7), cell);
+      if (timeRead) {
+        cell.hasTime = true;
+        // A time that is not stored (untimed, dropped, or in a deleted trip) takes no part.
+        if (!cell.untimed && cell.code != "XXXXXXX" && c.action != "DELETE") dayRule(c, r, cell, existing, trimmed(t));
+      }
       bool stored = c.action != "DELETE" && cell.code != "XXXXXXX" && (cell.hasTime || cell.untimed);
       if (stored && existing == 0) ++newStopTimes;
     }
@@ -470,33 +519,19 @@ void PopIn::read(const std::string& path) {
 // cell shows it to the second, so that an untouched round trip changes nothing.
 void store(RECNO m, bool reused, const InCell& cell) {
   StopTmRec& st = STOPTM[m];
-  std::string code = TRIMBOTH(cell.code).empty() ? std::string("TPPD000") : cell.code;
-  if (reused && code == POPSTOPCODE(m)) {
-    if (cell.untimed) {
-      st.STOPTM_TIMED = 0;
-    } else {
-      const float dwell = st.departure_time - st.arrival_time;
-      if (!showsArrival(cell.time, st)) {
-        st.arrival_time = cell.time;
-        st.departure_time = cell.time + dwell;
-      }
-      st.STOPTM_TIMED = 1;
-    }
-    st.STOPTM_DELETED = 0;
-    return;
+  const bool kept = reused && keepsCode(m, cell);
+  float arr = 0, dep = 0;
+  if (!cell.untimed) cellTimes(kept ? m : 0, cell, arr, dep);
+  if (!cell.untimed || !kept) {
+    st.arrival_time = arr;
+    st.departure_time = dep;
   }
-  if (cell.untimed) {
-    st.STOPTM_TIMED = 0;
-    st.arrival_time = st.departure_time = 0;
-  } else {
-    st.STOPTM_TIMED = 1;
-    st.arrival_time = cell.time;
-    st.departure_time = cell.time + static_cast<float>(cell.offsetSec) / 60.0f;
-  }
+  st.STOPTM_TIMED = cell.untimed ? 0 : 1;
+  st.STOPTM_DELETED = 0;
+  if (kept) return;  // its pickup and drop-off stay
   static const std::int8_t PICKUP[] = {0, 0, 1, 1}, DROPOFF[] = {0, 1, 0, 1};
   st.pickup_type = PICKUP[cell.pd];
   st.drop_off_type = DROPOFF[cell.pd];
-  st.STOPTM_DELETED = 0;
 }
 
 // The rebuilds after the tables changed, with the previously selected trip selected again when it
@@ -687,6 +722,10 @@ void POPIN() {
     else
       line += " TBD-added " + fmt::L(c.tripId, 50);
     WRITELINE(u, line + " " + fmt::L(c.serviceId, 25));
+  }
+  if (!p.notes.empty()) {
+    WRITELINE(u, " ");
+    for (const std::string& n : p.notes) WRITELINE(u, n);
   }
   for (const std::string& e : p.echo) WRITELINE(u, e);
   try {

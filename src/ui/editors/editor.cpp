@@ -68,9 +68,27 @@ std::int64_t wholeSeconds(double minutes) { return std::llround(minutes * 60.0);
 struct EditorLogic : DialogLogic {
   const Editor& e;
   Entry entry;
+  std::map<int, std::string> filled;  // the number boxes' texts as the fill showed them
   EditorLogic(const Editor& ed, bool adding, RECNO index) : e(ed) {
     entry.adding = adding;
     entry.index = index;
+  }
+
+  void show(DialogView& v, int control, const std::string& text) {
+    v.setText(control, text);
+    filled[control] = text;
+  }
+
+  // Whether a number box (each of a time's three) still reads as the fill showed the record's
+  // value: the record then keeps its stored value, with the digits the box does not show.
+  bool untouched(const Field& f) const {
+    if (entry.adding) return false;
+    for (int c : {f.control, f.minuteControl, f.secondControl}) {
+      if (c == 0) continue;
+      auto it = filled.find(c);
+      if (it == filled.end() || TRIMBOTH(it->second) != TRIMBOTH(entry[c])) return false;
+    }
+    return true;
   }
 
   void fillField(DialogView& v, const Field& f) {
@@ -84,10 +102,10 @@ struct EditorLogic : DialogLogic {
       case FieldKind::Number: {
         auto n = static_cast<std::int64_t>(f.get(i));
         if (f.blankValue && n == *f.blankValue) {
-          v.setText(f.control, "");
+          show(v, f.control, "");
           break;
         }
-        v.setText(f.control, f.showWidth ? fmt::I(n, f.showWidth) : std::to_string(n));
+        show(v, f.control, f.showWidth ? fmt::I(n, f.showWidth) : std::to_string(n));
         break;
       }
       case FieldKind::Flag:
@@ -101,14 +119,14 @@ struct EditorLogic : DialogLogic {
       }
       case FieldKind::Time: {
         std::int64_t s = wholeSeconds(f.get(i));
-        v.setText(f.control, twoDigits(s / 3600));
-        v.setText(f.minuteControl, twoDigits(s / 60 % 60));
-        v.setText(f.secondControl, twoDigits(s % 60));
+        show(v, f.control, twoDigits(s / 3600));
+        show(v, f.minuteControl, twoDigits(s / 60 % 60));
+        show(v, f.secondControl, twoDigits(s % 60));
         break;
       }
       case FieldKind::Seconds: {
         std::int64_t s = wholeSeconds(f.get(i));
-        v.setText(f.control, f.showWidth ? fmt::I(s, f.showWidth) : std::to_string(s));
+        show(v, f.control, f.showWidth ? fmt::I(s, f.showWidth) : std::to_string(s));
         break;
       }
     }
@@ -206,6 +224,8 @@ struct EditorLogic : DialogLogic {
     auto whole = [&](int control) { return WHOLENUMBER(entry[control], entry[control].size()).value_or(0); };
     for (const Field& f : e.fields) {
       if (f.key && !entry.adding) continue;
+      if ((f.kind == FieldKind::Number || f.kind == FieldKind::Time || f.kind == FieldKind::Seconds) && untouched(f))
+        continue;
       switch (f.kind) {
         case FieldKind::Text: {
           const std::string& typed = entry[f.control];

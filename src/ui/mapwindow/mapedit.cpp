@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/runtime.h"
 #include "map/geometry.h"
 #include "port/messages.h"
 #include "port/ports.h"
@@ -42,6 +43,10 @@ std::optional<double> FIELDNUMBER(std::string_view text, std::size_t n) {
   for (char c : text)
     if (c != ' ' && c != '\t') t += c;
   return READFIXEDREAL(t, t.size());
+}
+
+double BOXVALUE(std::string_view text, std::string_view shown, double stored, double read) {
+  return TRIMBOTH(text) == TRIMBOTH(shown) ? stored : read;
 }
 
 std::string CUTTEXT(std::string text, std::size_t n) {

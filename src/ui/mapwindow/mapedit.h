@@ -31,6 +31,10 @@ std::optional<LonLatBox> DRAGGEDBOX(bool widen);
 // A number from the first n characters of a field, cut at a NUL: blanks anywhere are ignored and
 // an all-blank field reads 0; nothing when it is not a number.
 std::optional<double> FIELDNUMBER(std::string_view text, std::size_t n);
+// The number a box of a record dialog stands for: the record's stored value, with every digit it
+// holds, while the box still reads as the dialog showed that value (blanks around it aside); the
+// number read of the box otherwise. The dialogs show fewer digits than a file may hold.
+double BOXVALUE(std::string_view text, std::string_view shown, double stored, double read);
 // A rejected entry: MESSAGE in an "Error" box.
 void ERRORBOX(const std::string& text);
 // A text cut to n characters.

@@ -74,6 +74,13 @@ struct PnrDialog : DialogLogic {
     v.setEnabled(IDC_PNR_ID, ADDPNRMODE == 1);
   }
 
+  // What a fill from the record shows in a box.
+  std::string showText(int id) const {
+    for (const PnrBox& b : BOXES)
+      if (b.id == id) return b.shown(pnr);
+    return {};
+  }
+
   bool check(DialogView& v) {
     PnrValues p;
     const std::string typeText = CUTTEXT(v.text(IDC_PNR_TYPE), 80);
@@ -103,6 +110,13 @@ struct PnrDialog : DialogLogic {
              false;
     p.lat = *lat;
     p.lon = *lon;
+    // A box left as it was filled keeps the lot's stored value with all its digits.
+    if (ADDPNRMODE != 1) {
+      const PnrRec& r = PNR[pnr];
+      p.lat = BOXVALUE(v.text(IDC_PNR_LAT), showText(IDC_PNR_LAT), r.latitude, p.lat);
+      p.lon = BOXVALUE(v.text(IDC_PNR_LON), showText(IDC_PNR_LON), r.longitude, p.lon);
+      p.cost = static_cast<float>(BOXVALUE(v.text(IDC_PNR_COST), showText(IDC_PNR_COST), r.PNRcost, p.cost));
+    }
     accepted = p;
     return true;
   }

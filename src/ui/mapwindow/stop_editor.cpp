@@ -154,7 +154,14 @@ struct StopDialog : DialogLogic {
         return false;
       }
     }
-    accepted = StopValues{text, *loc, *wheel, *lat, *lon};
+    // A coordinate box left as it was filled keeps the stop's stored value with all its digits.
+    double la = *lat, lo = *lon;
+    if (!adding) {
+      const StopRec& r = STOP[stop];
+      la = BOXVALUE(v.text(IDC_STOP_LAT), coordinate(r.stop_lat, false), r.stop_lat, la);
+      lo = BOXVALUE(v.text(IDC_STOP_LON), coordinate(r.stop_lon, false), r.stop_lon, lo);
+    }
+    accepted = StopValues{text, *loc, *wheel, la, lo};
     return true;
   }
 

@@ -27,6 +27,8 @@ struct StopTimeEntry {
   std::int16_t REFSEQ = -99;
   float REFDEP = 0.0f, REFARR = 0.0f;
   std::int16_t NEWPICKUP = 0, NEWDROPOFF = 0;
+  // Add to a stop a trip serves already: 0 not asked yet, 1 Yes (serve it again), 2 No.
+  std::int16_t SECONDSTOP = 0;
 };
 
 // The estimate of a new stop time: its working state (the new point, two reference places of the
@@ -72,6 +74,10 @@ void TIMEFIELDS(float minutes, std::string out[3]);
 // one), appends every changed record to the working copy and rebuilds. For Edit, NEWSTOPTMREC is
 // the chosen record of the selected trip. False when nothing was written.
 bool STORESTOPTIME(const StopTimeEntry& e, bool add, bool allTrips);
+// Why STORESTOPTIME would refuse the entry (a trip of it would get a time before midnight, run
+// backwards where it did not, or pass the longest pattern), "" when it would not; nothing is
+// written. Asks whether to serve a stop a second time unless e.SECONDSTOP holds the answer.
+std::string STOPTIMEREFUSAL(StopTimeEntry& e, bool add, bool allTrips);
 // Marks the stop time deleted (and, when asked, the same sequence in every trip of the Trip
 // selector), appends the records and rebuilds.
 void DELETESTOPTIMES(RECNO rec, bool allTrips);

@@ -247,8 +247,13 @@ struct StopTimeDialog : DialogLogic {
       return false;
     }
     entry.NEWDEP = *dep;
-    // 3. The following stop time must stay after this one.
-    const RECNO next = FINDSTOPTM(ITRIP, add ? entry.DLGSEQ : entry.DLGSEQ + 1);
+    // 3. The following timed stop time must stay after this one (an untimed one only carries the
+    // departure before it).
+    RECNO next = 0;
+    for (std::int32_t s = add ? entry.DLGSEQ : entry.DLGSEQ + 1; s >= 1; ++s) {
+      next = FINDSTOPTM(ITRIP, s);
+      if (next < 1 || STOPTM[next].STOPTM_TIMED != 0) break;
+    }
     if (next >= 1) {
       const float required = entry.NEWDEP + 1.0f / 60.0f - STOPTM[next].arrival_time;
       if (required > entry.DownstreamDelay) {
@@ -321,6 +326,15 @@ struct StopTimeDialog : DialogLogic {
                             : "Time is earlier than the previous stop time and is kept as entered.  Yes to keep it, No "
                               "to return to the stop_time dialogue for correction."))
         return false;
+    }
+    // 9. The trips the entry applies to: a change that would make one of them run backwards, or
+    // any other change the store refuses, returns to the dialog with the typed values.
+    entry.SECONDSTOP = 0;
+    const std::string refused = STOPTIMEREFUSAL(entry, add, allTrips);
+    if (!refused.empty()) {
+      MESSAGE = refused;
+      SHOWBOX(MESSAGE, "Error", MsgIcon::Error);
+      return false;
     }
     accepted = true;
     return true;

@@ -1,5 +1,6 @@
 // The store of an accepted stop-time dialog, the deletion of stop times, and the rebuild of the
 // orders, trip groups and selectors that follows either.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,13 +40,14 @@ void loadSeqFromWorking(RECNO trip) {
 // The load sequence of a stop time added to the trip at working sequence `seq` that leaves every
 // other stop time of the trip as loaded: a whole number between those of its neighbours (10, 20
 // -> 15; after the last one, one more), when both neighbours still hold the stop_sequence they
-// were loaded with and there is room. -1 when there is none: the trip is then renumbered.
+// were loaded with (the load keeps each trip's own values while they lie in the kept range, whatever
+// other trips hold) and there is room. -1 when there is none: the trip is then renumbered.
 std::int32_t fittingLoadSeq(RECNO trip, std::int32_t seq) {
   const RECNO prev = seq > 1 ? FINDSTOPTM(trip, seq - 1) : 0, next = FINDSTOPTM(trip, seq);
   auto kept = [](RECNO k) { return STOPTM[k].stop_sequence == STOPTM[k].STOPTM_LOADSEQ; };
   if ((prev < 1 && next < 1) || (prev >= 1 && !kept(prev)) || (next >= 1 && !kept(next))) return -1;
   const std::int32_t lo = prev >= 1 ? STOPTM[prev].STOPTM_LOADSEQ : -1;
-  if (next < 1) return lo + 1 < 20000 ? lo + 1 : -1;  // values from 20,000 on are not kept at save
+  if (next < 1) return KEPTSTOPSEQUENCE(lo + 1) ? lo + 1 : -1;  // a value past the kept range renumbers
   const std::int32_t hi = STOPTM[next].STOPTM_LOADSEQ;
   return hi - lo >= 2 ? lo + (hi - lo) / 2 : -1;
 }
@@ -59,9 +61,43 @@ RECNO visitInSequence(RECNO trip, RECNO stop, std::int32_t k) {
   }
 }
 
-}  // namespace
+// One trip's part of an accepted entry: the stop time changed (Edit) or 0 (Add, a record is
+// created), the times it gets, and whether they were taken as the next day.
+struct StopTimePlan {
+  RECNO trip;
+  RECNO rec;
+  float arr, dep;
+  bool nextDay;
+};
 
-bool STORESTOPTIME(const StopTimeEntry& e, bool add, bool allTrips) {
+// The nearest timed live stop time of the trip before working sequence `at`, and the first one
+// from `from` on (0 when none): an untimed stop time only carries the departure before it.
+RECNO timedBefore(RECNO trip, std::int32_t at) {
+  for (std::int32_t s = at - 1; s >= 1; --s) {
+    const RECNO k = FINDSTOPTM(trip, s);
+    if (k >= 1 && STOPTM[k].STOPTM_TIMED != 0) return k;
+  }
+  return 0;
+}
+RECNO timedFrom(RECNO trip, std::int32_t from) {
+  for (std::int32_t s = std::max(from, 1);; ++s) {
+    const RECNO k = FINDSTOPTM(trip, s);
+    if (k < 1 || STOPTM[k].STOPTM_TIMED != 0) return k;
+  }
+}
+
+// The live stop times of the trip, counted up to `most`.
+std::int64_t liveStopTimes(RECNO trip, std::int64_t most) {
+  std::int64_t n = 0;
+  while (n < most && FINDSTOPTM(trip, static_cast<std::int32_t>(n + 1)) >= 1) ++n;
+  return n;
+}
+
+// Works out every processed trip's part of the entry and checks it; only when every trip passes
+// may anything be written, so a refused change leaves the whole group as it was. Returns the
+// refusal ("" when none); asks the second-stop question unless e.SECONDSTOP holds its answer.
+std::string planStopTime(StopTimeEntry& e, bool add, bool allTrips, std::vector<StopTimePlan>& plans) {
+  plans.clear();
   // Without a reference stop time (the selected trip has one stop time) every trip is moved by
   // the same amounts from its own first stop time, so each keeps its own timing.
   std::int32_t refSeq = e.REFSEQ;
@@ -77,30 +113,19 @@ bool STORESTOPTIME(const StopTimeEntry& e, bool add, bool allTrips) {
   // The selected trip's change of departure and of arrival from its reference stop time.
   const float shiftDep = e.NEWDEP - refDep, shiftArr = e.NEWARR - refArr;
   const RECNO chosen = e.NEWSTOPTMREC;
-
-  // First every processed trip's times and record are worked out and checked; only when every
-  // trip passes is anything written, so a refused change leaves the whole group as it was.
-  struct Plan {
-    RECNO trip;
-    RECNO rec;  // Edit: the stop time changed; Add: 0 (a record is created)
-    float arr, dep;
+  const RECNO selected = SELECTEDTRIP();
+  // The working sequence of the trip's new or edited stop time.
+  auto place = [&](const StopTimePlan& p) { return add ? std::int32_t{e.DLGSEQ} : std::int32_t{STOPTM[p.rec].STOPTM_SEQ}; };
+  // The departure the next-day rule compares with: the one before, as the dialog asked about it.
+  auto lastDep = [&](RECNO trip, std::int32_t at, float& dep) {
+    const RECNO before = at > 1 ? FINDSTOPTM(trip, at - 1) : 0;
+    if (before >= 1) dep = STOPTM[before].departure_time;
+    return before >= 1;
   };
-  std::vector<Plan> plans;
-  int second = 0;  // the second-stop question: 0 not asked, 1 Yes, 2 No
+
   for (std::int32_t k = 1; k <= NTRIPSEL; ++k) {
     if (!allTrips && k != TRIPSELPOS) continue;
     const RECNO trip = TRIPSELLISTNO[k];
-    float arr = e.NEWARR, dep = e.NEWDEP;
-    if (refSeq > 0) {
-      const RECNO ref = FINDSTOPTM(trip, refSeq);
-      if (ref >= 1) {
-        arr = STOPTM[ref].arrival_time + shiftArr;
-        dep = STOPTM[ref].departure_time + shiftDep;
-        // Trips whose dwells differ from the selected trip's: the departure leads, and the
-        // arrival never comes after it.
-        if (dep < arr) arr = dep;
-      }
-    }
     RECNO rec = 0;
     const RECNO served = visitInSequence(trip, e.NEWSTOPNO, e.STOPOCCURRENCE);
     if (!add) {
@@ -109,47 +134,100 @@ bool STORESTOPTIME(const StopTimeEntry& e, bool add, bool allTrips) {
       rec = chosen >= 1 && chosen <= NSTOPTM && STOPTM[chosen].STOPTM_TRIPNO == trip ? chosen : served;
       if (rec < 1) continue;
     } else if (served >= 1) {
-      if (second == 0) {
+      if (e.SECONDSTOP == 0) {
         LONGMESSAGE =
             "This stop is already served on this trip. Is it OK to serve this stop a second time during this "
             "trip? Answer Yes to make a second stop or No cancel the add stop_time function.";
-        second = SHOWBOX(LONGMESSAGE, "Question", MsgIcon::Warning, MsgButtons::YesNo) == MsgAnswer::Yes ? 1 : 2;
+        e.SECONDSTOP = SHOWBOX(LONGMESSAGE, "Question", MsgIcon::Warning, MsgButtons::YesNo) == MsgAnswer::Yes ? 1 : 2;
       }
-      if (second == 2) continue;
+      if (e.SECONDSTOP == 2) continue;
     }
-    plans.push_back({trip, rec, arr, dep});
+    float arr = e.NEWARR, dep = e.NEWDEP;
+    // An edit moves the stop time itself by the selected trip's change; an add starts from the
+    // trip's reference stop time.
+    const RECNO ref = !add ? rec : refSeq > 0 ? FINDSTOPTM(trip, refSeq) : 0;
+    if (ref >= 1) {
+      arr = STOPTM[ref].arrival_time + shiftArr;
+      dep = STOPTM[ref].departure_time + shiftDep;
+      // Trips whose dwells differ from the selected trip's: the departure leads, and the arrival
+      // never comes after it (a stop time whose times this change leaves alone keeps them).
+      if (dep < arr && (add || shiftArr != 0.0f || shiftDep != 0.0f)) arr = dep;
+    }
+    plans.push_back({trip, rec, arr, dep, false});
   }
-  if (plans.empty()) return false;
+  if (plans.empty()) return "";
 
-  // The neighbours of the new or edited stop time in a trip: the stop time before it and the one
-  // after it, as they are before this store.
-  auto neighbours = [&](const Plan& p) {
-    const std::int32_t at = add ? e.DLGSEQ : STOPTM[p.rec].STOPTM_SEQ;
-    const RECNO before = at > 1 ? FINDSTOPTM(p.trip, at - 1) : 0;
-    const RECNO after = FINDSTOPTM(p.trip, add ? at : at + 1);
-    return std::pair<RECNO, RECNO>{before, after};
+  // The next-day rule where the user took the selected trip's time as the next day: each trip's
+  // time that runs backwards within the service day is taken so as well.
+  bool nextDay = false;
+  for (const StopTimePlan& p : plans) {
+    float last = 0.0f;
+    if (p.trip == selected && lastDep(p.trip, place(p), last)) nextDay = MOVESTONEXTDAY(e.NEWDEP, last);
+  }
+  for (StopTimePlan& p : plans) {
+    float last = 0.0f;
+    if (nextDay && lastDep(p.trip, place(p), last) && MOVESTONEXTDAY(p.dep, last)) {
+      TAKENEXTDAY(p.arr, p.dep);
+      p.nextDay = true;
+    }
+  }
+
+  // How far a trip runs backwards at the stop time's place, before the change and after it: the
+  // stop time's earliest time before the departure of the timed stop time before it, and its
+  // departure after the arrival of the timed stop time after it (moved by the delay, and by a day
+  // where it follows a time taken as the next day). Where this change gives no time (an untimed
+  // stop time edited) nothing is compared.
+  struct Order {
+    float early = 0.0f, late = 0.0f;
   };
-  // Whether the times run backwards at the stop time's place: earlier than the departure before
-  // it, or departing after the following arrival as the delay moves it.
-  auto backwards = [&](const Plan& p, float arr, float dep) {
-    const auto [before, after] = neighbours(p);
-    const bool early = before >= 1 && (arr < STOPTM[before].departure_time || dep < STOPTM[before].departure_time);
-    const bool late = after >= 1 && dep > STOPTM[after].arrival_time + e.DownstreamDelay;
-    return std::pair<bool, bool>{early, late};
+  auto orders = [&](const StopTimePlan& p, Order& was, Order& now) {
+    const std::int32_t at = place(p);
+    const RECNO before = timedBefore(p.trip, at), after = timedFrom(p.trip, add ? at : at + 1);
+    const float beforeDep = before >= 1 ? STOPTM[before].departure_time : 0.0f;
+    float afterArr = after >= 1 ? STOPTM[after].arrival_time : 0.0f;
+    auto behind = [](float first, float then) { return std::max(0.0f, first - then); };
+    if (!add && STOPTM[p.rec].STOPTM_TIMED != 0) {
+      const StopTmRec& old = STOPTM[p.rec];
+      if (before >= 1) was.early = behind(beforeDep, std::min(old.arrival_time, old.departure_time));
+      if (after >= 1) was.late = behind(old.departure_time, afterArr);
+    } else if (before >= 1 && after >= 1) {
+      was.early = was.late = behind(beforeDep, afterArr);  // the pair the stop time comes between
+    }
+    if (!add && STOPTM[p.rec].STOPTM_TIMED == 0) {
+      now = was;
+      return;
+    }
+    if (before >= 1) now.early = behind(beforeDep, std::min(p.arr, p.dep));
+    if (after >= 1) {
+      float a = afterArr + e.DownstreamDelay, d = STOPTM[after].departure_time + e.DownstreamDelay;
+      if (p.nextDay && d < p.dep) TAKENEXTDAY(a, d);
+      now.late = behind(p.dep, a);
+    }
   };
   // The selected trip's times were accepted by the dialog, including a time the user chose to
-  // take as the next day; another trip may run backwards only where the selected trip does too.
-  std::pair<bool, bool> own{false, false};
-  for (const Plan& p : plans)
-    if (p.trip == SELECTEDTRIP()) own = backwards(p, e.NEWARR, e.NEWDEP);
-  const char* const notSaved = add ? "new stop_time not saved" : "stop_time not changed";
-  auto refuse = [&](RECNO trip, const char* what) {
-    MESSAGE = "Trip " + std::string(TRIMBOTH(TRIPS[trip].trip_id.raw())) + what + " No trip changed, " + notSaved;
-    SHOWBOX(MESSAGE, "Error", MsgIcon::Error);
-    return false;
+  // keep as entered; another trip may run backwards further only where the selected trip does.
+  bool ownEarly = false, ownLate = false;
+  for (const StopTimePlan& p : plans)
+    if (p.trip == selected) {
+      Order was, now;
+      orders(p, was, now);
+      ownEarly = now.early > was.early;
+      ownLate = now.late > was.late;
+    }
+
+  auto refusal = [&](RECNO trip, const std::string& what) {
+    std::string m = "Trip " + std::string(TRIMBOTH(TRIPS[trip].trip_id.raw())) + what + " No trip changed";
+    if (allTrips && plans.size() > 1 && trip != selected && selected >= 1)
+      m += "; \"Just this trip\" changes trip " + std::string(TRIMBOTH(TRIPS[selected].trip_id.raw())) +
+           " alone and leaves the other trips unchanged";
+    return m + ". Returning to the stop_time dialogue for correction.";
   };
-  for (const Plan& p : plans) {
-    if (p.arr < 0.0f || p.dep < 0.0f) return refuse(p.trip, " would get a time before midnight of its service day.");
+  for (const StopTimePlan& p : plans) {
+    // A trip longer than the longest pattern could not be saved.
+    if (add && liveStopTimes(p.trip, MAXPATTERN) >= MAXPATTERN)
+      return refusal(p.trip, " already has " + std::to_string(MAXPATTERN) +
+                                 " stop_times, the most one trip can have, and would get one more.");
+    if (p.arr < 0.0f || p.dep < 0.0f) return refusal(p.trip, " would get a time before midnight of its service day.");
     // The following stop times move by the delay: none may fall below midnight either.
     const std::int32_t from = add ? e.DLGSEQ : STOPTM[p.rec].STOPTM_SEQ + 1;
     if (e.DownstreamDelay < 0.0f)
@@ -157,18 +235,39 @@ bool STORESTOPTIME(const StopTimeEntry& e, bool add, bool allTrips) {
         const RECNO f = FINDSTOPTM(p.trip, s);
         if (f < 1) break;
         if (STOPTM[f].arrival_time + e.DownstreamDelay < 0.0f || STOPTM[f].departure_time + e.DownstreamDelay < 0.0f)
-          return refuse(p.trip, " would get a time before midnight of its service day.");
+          return refusal(p.trip, " would get a time before midnight of its service day.");
       }
-    if (p.trip == SELECTEDTRIP()) continue;
-    const auto [early, late] = backwards(p, p.arr, p.dep);
-    if ((early && !own.first) || (late && !own.second))
-      return refuse(p.trip, " would get a stop time out of order with the stop times around it.");
+    if (p.trip == selected) continue;
+    Order was, now;
+    orders(p, was, now);
+    if ((now.early > was.early && !ownEarly) || (now.late > was.late && !ownLate))
+      return refusal(p.trip, " would get a stop time out of order with the stop times around it.");
   }
+  return "";
+}
+
+}  // namespace
+
+std::string STOPTIMEREFUSAL(StopTimeEntry& e, bool add, bool allTrips) {
+  std::vector<StopTimePlan> plans;
+  return planStopTime(e, add, allTrips, plans);
+}
+
+bool STORESTOPTIME(const StopTimeEntry& entry, bool add, bool allTrips) {
+  StopTimeEntry e = entry;
+  std::vector<StopTimePlan> plans;
+  const std::string refused = planStopTime(e, add, allTrips, plans);
+  if (!refused.empty()) {
+    MESSAGE = refused;
+    SHOWBOX(MESSAGE, "Error", MsgIcon::Error);
+    return false;
+  }
+  if (plans.empty()) return false;
 
   bool full = false;
   std::vector<RECNO> changed;
   SAVEGTFSBINARY(11, 0);
-  for (const Plan& p : plans) {
+  for (const StopTimePlan& p : plans) {
     const RECNO trip = p.trip;
     RECNO rec = p.rec;
     if (add) {
@@ -216,6 +315,8 @@ bool STORESTOPTIME(const StopTimeEntry& e, bool add, bool allTrips) {
       StopTmRec& ft = STOPTM[f];
       ft.departure_time += e.DownstreamDelay;
       ft.arrival_time += e.DownstreamDelay;
+      // Taken as the next day, the stop time takes along every later one that would come before it.
+      if (p.nextDay && ft.STOPTM_TIMED != 0 && ft.departure_time < p.dep) TAKENEXTDAY(ft.arrival_time, ft.departure_time);
       if (add) {
         ++ft.STOPTM_SEQ;
         if (fit < 0) ++ft.STOPTM_LOADSEQ;

@@ -64,6 +64,13 @@ const XferBox BOXES[] = {
      [](const XferRec& x) { return fmt::I(static_cast<std::int64_t>(std::trunc(x.min_transfer_time)), 5); }},
 };
 
+// What a fresh fill shows in a box for the record.
+std::string shownText(int id, const XferRec& x) {
+  for (const XferBox& b : BOXES)
+    if (b.id == id) return b.shown(x);
+  return {};
+}
+
 void freshFill() {
   const XferRec& x = CODEDTRANSFER[ICODEDTRANSFER];
   for (const XferBox& b : BOXES) *b.kept = b.shown(x);
@@ -110,7 +117,10 @@ struct XferDialog : DialogLogic {
                  "transfer time must be between 0 and 50000 seconds. Returning to the transfer dialogue for "
                  "correction. "),
              false;
-    a.minutes = static_cast<float>(*minutes);
+    // A time left as it was filled keeps the transfer's stored value with all its digits.
+    const XferRec& x = CODEDTRANSFER[ICODEDTRANSFER];
+    a.minutes = static_cast<float>(
+        BOXVALUE(v.text(IDC_XFER_TIME), shownText(IDC_XFER_TIME, x), x.min_transfer_time, *minutes));
     accepted = a;
     return true;
   }

@@ -1,0 +1,191 @@
+// "All trips in this group" through the stop-time dialog: a change is refused only where it makes
+// a trip run backwards further than it did, or takes a trip past the longest pattern; a refusal
+// names the trip and keeps the dialog open with what the user typed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/stoptime_flow_fixture.h"
+
+using namespace vm;
+using namespace vmtest;
+
+namespace {
+
+const std::string HEADER = "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n";
+const std::string T1 = "T1,08:00:00,08:00:00,A,1\nT1,08:10:00,08:10:00,B,2\nT1,08:20:00,08:20:00,C,3\nT1,08:30:00,08:30:00,D,4\n";
+const std::string T2 = "T2,09:00:00,09:00:00,A,1\nT2,09:10:00,09:10:30,B,2\nT2,09:20:00,09:20:00,C,3\nT2,09:30:00,09:30:00,D,4\n";
+const std::string T3 = "T3,10:00:00,10:00:00,A,1\nT3,10:10:00,10:10:00,B,2\nT3,10:20:00,10:20:00,C,3\nT3,10:30:00,10:30:00,D,4\n";
+// T2 with no times at C; T3 loaded out of order, arriving at B before it leaves A (the load moves
+// no time a day: B departs after A).
+const std::string T2UNTIMED = "T2,09:00:00,09:00:00,A,1\nT2,09:10:00,09:10:30,B,2\nT2,,,C,3\nT2,09:30:00,09:30:00,D,4\n";
+const std::string T3BACKWARDS = "T3,10:00:00,10:00:00,A,1\nT3,09:58:00,10:02:00,B,2\nT3,10:20:00,10:20:00,C,3\nT3,10:30:00,10:30:00,D,4\n";
+
+const char* const REFUSED_T3 =
+    "Trip T3 would get a stop time out of order with the stop times around it. No trip changed; \"Just this trip\" "
+    "changes trip T1 alone and leaves the other trips unchanged. Returning to the stop_time dialogue for correction.";
+
+class StopTimeGroupTest : public StopTimeFlowTest {
+ protected:
+  void feed(const std::string& rows, const char* selected = "T1") {
+    dir.write("stop_times.txt", HEADER + rows);
+    reload();
+    setView();
+    selectTrip(selected);
+    ASSERT_EQ(NTRIPSEL, 3);
+  }
+  std::vector<StopTmRec> records() const {
+    std::vector<StopTmRec> v;
+    for (RECNO k = 1; k <= NSTOPTM; ++k) v.push_back(STOPTM[k]);
+    return v;
+  }
+};
+
+// The repros: an untimed stop time beside the change (edit and add) and a trip loaded out of
+// order whose times the change leaves alone are no reason to refuse; a change that makes the
+// loaded disorder worse still is.
+TEST_F(StopTimeGroupTest, AGroupChangeIsRefusedOnlyWhereItMakesATripRunBackwards) {
+  struct Case {
+    const char* name;
+    std::string rows;
+    int mode;
+    const char* stop;
+    std::function<void(DialogScript&)> type;
+    const char* refused;  // the box of the refusal, nullptr when the change is stored at once
+    std::function<void()> check;
+    const char* selected = "T1";
+  } cases[] = {
+      {"edit beside an untimed stop time", T1 + T2UNTIMED + T3, IDC_EDITSTOPTIMES, "B",
+       [](DialogScript& s) { s.type(IDC_STOPTM_DEP_MIN, "11"); }, nullptr,
+       [] {
+         EXPECT_NEAR(STOPTM[at("T1", "B")].departure_time, hms(8, 11), 1e-3f);
+         EXPECT_NEAR(STOPTM[at("T2", "B")].departure_time, hms(9, 11, 30), 1e-3f);
+         EXPECT_NEAR(STOPTM[at("T3", "B")].departure_time, hms(10, 11), 1e-3f);
+         EXPECT_EQ(STOPTM[at("T2", "C")].STOPTM_TIMED, 0);
+       }},
+      // The selected trip's own untimed C asks for no delay: the next timed stop time is D.
+      {"the selected trip's edit beside an untimed stop time", T1 + T2UNTIMED + T3, IDC_EDITSTOPTIMES, "B",
+       [](DialogScript& s) { s.type(IDC_STOPTM_DEP_MIN, "11"); }, nullptr,
+       [] {
+         EXPECT_NEAR(STOPTM[at("T2", "B")].departure_time, hms(9, 11, 30), 1e-3f);
+         EXPECT_NEAR(STOPTM[at("T2", "D")].departure_time, hms(9, 30), 1e-3f);
+       },
+       "T2"},
+      {"add beside an untimed stop time", T1 + T2UNTIMED + T3, IDC_ADDSTOPTIMES, "X", [](DialogScript&) {}, nullptr,
+       [] {
+         EXPECT_EQ(pattern("T2"), "ABXCD");
+         EXPECT_EQ(pattern("T3"), "ABXCD");
+         EXPECT_GT(STOPTM[at("T2", "X")].departure_time, hms(9, 10, 30));
+         EXPECT_LT(STOPTM[at("T2", "X")].departure_time, hms(9, 30));
+       }},
+      {"pickup type only, a trip loaded out of order", T1 + T2 + T3BACKWARDS, IDC_EDITSTOPTIMES, "B",
+       [](DialogScript& s) { s.type(IDC_STOPTM_PICKUP_TYPE, "2"); }, nullptr,
+       [] {
+         for (const char* t : {"T1", "T2", "T3"}) EXPECT_EQ(STOPTM[at(t, "B")].pickup_type, 2) << t;
+         EXPECT_NEAR(STOPTM[at("T3", "B")].arrival_time, hms(9, 58), 1e-3f);
+         EXPECT_NEAR(STOPTM[at("T3", "B")].departure_time, hms(10, 2), 1e-3f);
+       }},
+      {"a later time improves the loaded disorder", T1 + T2 + T3BACKWARDS, IDC_EDITSTOPTIMES, "B",
+       [](DialogScript& s) { s.type(IDC_STOPTM_ARR_MIN, "12").type(IDC_STOPTM_DEP_MIN, "12"); }, nullptr,
+       [] { EXPECT_NEAR(STOPTM[at("T3", "B")].arrival_time, hms(10, 0), 1e-3f); }},
+      // Two minutes earlier: T3 would leave A at 10:00 and reach B at 09:56, worse than loaded. The
+      // dialog stays open with the typed times, and "Just this trip" stores them for T1 alone.
+      {"an earlier time worsens the loaded disorder", T1 + T2 + T3BACKWARDS, IDC_EDITSTOPTIMES, "B",
+       [](DialogScript& s) { s.type(IDC_STOPTM_ARR_MIN, "08").type(IDC_STOPTM_DEP_MIN, "08"); }, REFUSED_T3,
+       [] {
+         EXPECT_NEAR(STOPTM[at("T1", "B")].departure_time, hms(8, 8), 1e-3f);
+         EXPECT_NEAR(STOPTM[at("T2", "B")].departure_time, hms(9, 10, 30), 1e-3f);
+         EXPECT_NEAR(STOPTM[at("T3", "B")].arrival_time, hms(9, 58), 1e-3f);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    feed(c.rows, c.selected);
+    dialogs.runs.clear();
+    dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
+    DialogScript st(IDD_STOPTM);
+    c.type(st);
+    st.select(IDC_STOPTM_APPLYTO, 1).click(IDC_STOPTM_OK);
+    const auto kept = records();
+    std::vector<StopTmRec> atRefusal;
+    if (c.refused) {
+      msg.answers.emplace_back(MsgAnswer::OK, c.refused, "Error", MsgIcon::Error);
+      st.select(IDC_STOPTM_APPLYTO, 0).click(IDC_STOPTM_OK);  // Just this trip
+    }
+    dialogs.script.push_back(st);
+    box(c.mode, pixel(c.stop).first, pixel(c.stop).second);
+    msg.expectAllAnswered();
+    ASSERT_EQ(dialogs.runs.size(), 2u);
+    if (c.refused) {
+      // The typed times were still in the dialog when it closed the second time.
+      EXPECT_EQ(dialogs.runs[1].left.at(IDC_STOPTM_DEP_MIN).text, "08");
+      EXPECT_EQ(dialogs.runs[1].left.at(IDC_STOPTM_ARR_MIN).text, "08");
+    }
+    c.check();
+    EXPECT_EQ(UNSAVEDEDITS, 1);
+    expectModeEnded();
+  }
+}
+
+// Nothing is written by a refused group change: every record as it was, the working copy too.
+TEST_F(StopTimeGroupTest, ARefusedGroupChangeWritesNothing) {
+  feed(T1 + T2 + T3BACKWARDS);
+  const auto kept = records();
+  const std::string bin = dir.read("stop_times.bin");
+  entry.NEWSTOPTMREC = at("T1", "B");
+  entry.NEWSTOPNO = stop("B");
+  entry.STOPOCCURRENCE = 1;
+  entry.REFSEQ = entry.DLGSEQ = 2;
+  entry.REFARR = entry.REFDEP = hms(8, 10);
+  entry.NEWARR = entry.NEWDEP = hms(8, 8);
+  EXPECT_EQ(STOPTIMEREFUSAL(entry, false, true), REFUSED_T3);
+  msg.expect(MsgAnswer::OK, REFUSED_T3, "Error", MsgIcon::Error);
+  EXPECT_FALSE(STORESTOPTIME(entry, false, true));
+  msg.expectAllAnswered();
+  const auto now = records();
+  ASSERT_EQ(now.size(), kept.size());
+  for (std::size_t k = 0; k < now.size(); ++k) EXPECT_EQ(std::memcmp(&now[k], &kept[k], sizeof(StopTmRec)), 0) << k;
+  EXPECT_EQ(dir.read("stop_times.bin"), bin);
+  EXPECT_EQ(UNSAVEDEDITS, 0);
+}
+
+// A group that mixes a trip of 1,499 stop times with one of 1,500 (its pattern holds the first
+// 1,499): adding for the whole group is refused, naming the longer trip, before anything is
+// written; the selected trip alone may still take one.
+TEST_F(StopTimeGroupTest, AGroupAddNeverTakesATripPastTheLongestPattern) {
+  std::string rows;
+  for (int n : {1499, 1500}) {
+    const std::string t = n == 1499 ? "T1" : "T2";
+    for (int k = 1; k <= n; ++k) {
+      const std::string time = fmt::I(k / 60, 2, 2) + ":" + fmt::I(k % 60, 2, 2) + ":00";
+      rows += t + "," + time + "," + time + "," + (k % 2 ? "A" : "B") + "," + std::to_string(k) + "\n";
+    }
+  }
+  dir.write("trips.txt", "route_id,service_id,trip_id\nR1,ALL,T1\nR1,ALL,T2\n");
+  dir.write("stop_times.txt", HEADER + rows);
+  msg.answers.emplace_back(MsgAnswer::OK);  // the load's word on the map's pattern
+  reload();
+  selectTrip("T1");
+  ASSERT_EQ(NTRIPSEL, 2);
+  const RECNO before = NSTOPTM;
+  const std::string bin = dir.read("stop_times.bin");
+  propose("T1", "X");
+  const std::string refused =
+      "Trip T2 already has 1500 stop_times, the most one trip can have, and would get one more. No trip changed; "
+      "\"Just this trip\" changes trip T1 alone and leaves the other trips unchanged. Returning to the stop_time "
+      "dialogue for correction.";
+  msg.expect(MsgAnswer::OK, refused, "Error", MsgIcon::Error);
+  EXPECT_FALSE(STORESTOPTIME(entry, true, true));
+  msg.expectAllAnswered();
+  EXPECT_EQ(NSTOPTM, before);
+  EXPECT_EQ(dir.read("stop_times.bin"), bin);
+  EXPECT_EQ(UNSAVEDEDITS, 0);
+  ASSERT_TRUE(STORESTOPTIME(entry, true, false));
+  EXPECT_EQ(pattern("T1").size(), 1500u);
+  EXPECT_EQ(pattern("T2").size(), 1500u);
+}
+
+}  // namespace
