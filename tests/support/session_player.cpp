@@ -729,6 +729,26 @@ void checkRenumbered(const State& a, const State& b) {
   }
 }
 
+// Whether some trip ran backwards from stop `from` to the next timed stop `to` by `behind` minutes
+// in state a (what a copy of that trip keeps).
+bool copiedStep(const State& a, vm::RECNO from, vm::RECNO to, float behind) {
+  const auto& ra = a.records[T_STOPTM];
+  std::map<vm::RECNO, std::vector<std::pair<int, std::size_t>>> trips;
+  for (std::size_t k = 0; k < ra.size(); ++k) {
+    const auto& s = as<vm::StopTmRec>(ra[k]);
+    if (!s.STOPTM_DELETED && s.STOPTM_TIMED) trips[s.STOPTM_TRIPNO].push_back({s.STOPTM_SEQ, k});
+  }
+  for (auto& [t, calls] : trips) {
+    std::sort(calls.begin(), calls.end());
+    for (std::size_t q = 1; q < calls.size(); ++q) {
+      const auto& x = as<vm::StopTmRec>(ra[calls[q - 1].second]);
+      const auto& y = as<vm::StopTmRec>(ra[calls[q].second]);
+      if (x.STOPTM_STOPNO == from && y.STOPTM_STOPNO == to && std::fabs(x.departure_time - y.arrival_time - behind) < 1e-3f) return true;
+    }
+  }
+  return false;
+}
+
 // A time in minutes as h:mm:ss.
 std::string clockText(float minutes) {
   long sec = std::lround(static_cast<double>(minutes) * 60.0);
@@ -822,6 +842,8 @@ void checkTimes(const State& a, const State& b, bool keptAsEntered) {
             kept = last >= 0 && was[static_cast<std::size_t>(last)].dep == p.dep && was[w].arr == c.arr;
             last = static_cast<long>(w);
           }
+          // A new trip copied from one that runs backwards between the same two stops, as far.
+          if (!kept && was.empty()) kept = copiedStep(a, p.stop, c.stop, p.dep - c.arr);
           if (!kept)
             throw Failure("2", "trip " + id + ": arrival " + clockText(c.arr) + " at stop " + stopName(c.stop) + " (place " +
                                    std::to_string(k + 1) + ") before the departure " + clockText(p.dep) + " of stop " + stopName(p.stop) +
@@ -833,8 +855,8 @@ void checkTimes(const State& a, const State& b, bool keptAsEntered) {
   }
 }
 
-// Check 1, the longest trip: no flow takes a trip past the 1,500 stop times a trip may hold (from
-// then on no save would write the feed).
+// Check 1, the longest trip: no flow takes a trip past the 1,500 live stop times a trip may hold
+// (from then on no save would write the feed).
 void checkTripLengths(const State& a, const State& b) {
   const auto& ra = a.records[T_STOPTM];
   const auto& rb = b.records[T_STOPTM];
@@ -844,7 +866,7 @@ void checkTripLengths(const State& a, const State& b) {
   std::map<vm::RECNO, long> count;
   for (std::size_t k = 0; k < rb.size(); ++k) {
     const auto& s = as<vm::StopTmRec>(rb[k]);
-    if (grown.count(s.STOPTM_TRIPNO)) ++count[s.STOPTM_TRIPNO];
+    if (grown.count(s.STOPTM_TRIPNO) && !s.STOPTM_DELETED) ++count[s.STOPTM_TRIPNO];
   }
   for (const auto& [trip, n] : count)
     if (n > vm::MAXPATTERN)
@@ -1584,7 +1606,7 @@ struct Player {
   // and departure at the same visit of the stop, and its following stop times the delay. The
   // refusal holds only where that makes the trip run backwards further than it did, against its
   // timed stop times (an untimed one carries no time of its own), at a side where the selected
-  // trip does not run backwards too.
+  // trip does not run backwards further too.
   std::string refusalFinding;
   void checkRefusal(const std::string& text) {
     const std::size_t at = text.find(" would get a stop time out of order");
@@ -1662,12 +1684,14 @@ struct Player {
     vm::RECNO sb, sa, tb, ta;
     timedAround(so, ps, sb, sa);
     timedAround(to, pt, tb, ta);
-    const bool ownEarly = early(sb, eArr, eDep) > 0, ownLate = late(sa, eDep, d) > 0;
     const vm::StopTmRec& was = vm::STOPTM[to[static_cast<std::size_t>(pt)]];
     const vm::StopTmRec& ref = vm::STOPTM[r0];
+    constexpr float eps = 0.5f / 60.0f;
+    // The selected trip runs backwards further at that side (the user accepted its times).
+    const bool ownEarly = early(sb, eArr, eDep) > (ref.STOPTM_TIMED ? early(sb, ref.arrival_time, ref.departure_time) : 0.0f) + eps;
+    const bool ownLate = late(sa, eDep, d) > (ref.STOPTM_TIMED ? late(sa, ref.departure_time, 0.0f) : 0.0f) + eps;
     float arr = was.arrival_time + (eArr - ref.arrival_time), dep = was.departure_time + (eDep - ref.departure_time);
     if (dep < arr) arr = dep;
-    constexpr float eps = 0.5f / 60.0f;
     const bool worseEarly = !was.STOPTM_TIMED ? false : early(tb, arr, dep) > early(tb, was.arrival_time, was.departure_time) + eps;
     const bool worseLate = !was.STOPTM_TIMED ? false : late(ta, dep, d) > late(ta, was.departure_time, 0.0f) + eps;
     if ((worseEarly && !ownEarly) || (worseLate && !ownLate)) return;
