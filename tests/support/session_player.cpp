@@ -1,5 +1,5 @@
 // The session player: byte-driven ports, the flows, the model of what each flow may change and
-// the five checks after every flow.
+// the six checks after every flow.
 #include "support/session_player.h"
 
 #include <algorithm>
