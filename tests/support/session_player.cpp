@@ -251,6 +251,7 @@ struct SessionDialogs : vm::DialogPort {
   int fresh = 0;
   // The stop-time dialog's boxes as its last run showed them and as they stood at its last OK.
   std::map<int, std::string> stopTimeShown, stopTimeEntered;
+  const View* stopTimeView = nullptr;  // the stop-time dialog while it runs (a refusal shows from its OK)
   std::set<int> changedBoxes;  // this flow's edit boxes whose text differed from what its dialog showed when it closed
   std::vector<int> closedWith;  // this flow's closing buttons, in order
   int cancels = 0, oks = 0;
@@ -268,7 +269,14 @@ struct SessionDialogs : vm::DialogPort {
       for (const auto& [id, c] : view.controls) m[id] = c.text;
       return m;
     };
-    if (stopTime) stopTimeShown = texts(), stopTimeEntered.clear();
+    if (stopTime) stopTimeShown = texts(), stopTimeEntered.clear(), stopTimeView = &view;
+    struct Forget {
+      const View*& v;
+      bool mine;
+      ~Forget() {
+        if (mine) v = nullptr;
+      }
+    } forget{stopTimeView, stopTime};
     std::string line = "dialog \"" + t->second.caption + "\":";
     const std::map<int, View::Control> shown = view.controls;
     auto finish = [&](int button) {
@@ -1613,7 +1621,12 @@ struct Player {
     if (at == std::string::npos || text.rfind("Trip ", 0) != 0 || flowName != "Edit Stop Times" || !refusalFinding.empty()) return;
     const std::string tripId = text.substr(5, at - 5);
     const auto& shown = dialogs.stopTimeShown;
-    const auto& entered = dialogs.stopTimeEntered;
+    // The boxes as they stand when the refusal shows (from the dialog's own OK, which may have
+    // raised the delay), or as the last OK left them.
+    std::map<int, std::string> live;
+    if (dialogs.stopTimeView)
+      for (const auto& [id, c] : dialogs.stopTimeView->controls) live[id] = c.text;
+    const auto& entered = dialogs.stopTimeView ? live : dialogs.stopTimeEntered;
     auto text_ = [](const std::map<int, std::string>& m, int id) {
       auto it = m.find(id);
       return it == m.end() ? std::string() : trim(it->second);
