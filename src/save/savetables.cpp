@@ -563,7 +563,6 @@ SaveProblem checkStopTimes(bool restructured) {
     if (!tripTakesPart(k, false, restructured)) continue;
     bool writing = tripTakesPart(k, true, restructured);
     int s = 0;
-    float lastDep = 0.0f;  // the departure before, to the second as the file holds it
     WALKSTOPTIMES(k, [&](RECNO loc) {
       ++s;
       if (p.found()) return;
@@ -592,19 +591,6 @@ SaveProblem checkStopTimes(bool restructured) {
                  std::string(TRIMBOTH(STOP[st.STOPTM_STOPNO].stop_id.view())) +
                  ", which a GTFS file cannot hold.  Please correct the trip's times and save again.",
              true};
-      // Nor does it hold a departure within the service day earlier than the one before it (a time
-      // kept earlier than the one before it that a shift brought below 24:00): read again, the
-      // feed would take it as the next day, so the file would not give back the trip as it is.
-      else if (writing && st.STOPTM_TIMED == 1) {
-        const float dep = static_cast<float>(std::llround(static_cast<double>(st.departure_time) * 60.0)) / 60.0f;
-        if (s > 1 && MOVESTONEXTDAY(dep, lastDep))
-          p = {"Trip " + std::string(TRIMBOTH(TRIPS[k].trip_id.view())) + " has a stop time at stop " +
-                   std::string(TRIMBOTH(STOP[st.STOPTM_STOPNO].stop_id.view())) +
-                   " earlier than the one before it within the service day, a time that read again would be taken as "
-                   "the next day and which a GTFS file cannot hold.  Please correct the trip's times and save again.",
-               true};
-        lastDep = dep;
-      }
     });
   }
   return p;

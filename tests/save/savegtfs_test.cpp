@@ -515,25 +515,11 @@ const Inconsistency kInconsistencies[] = {
     {"StopTimeBeforeMidnight", [] { STOPTM[2].arrival_time = -90.0f; },
      "Trip T1 has a stop time before midnight at stop S2, which a GTFS file cannot hold.  Please correct the trip's "
      "times and save again."},
-    // A shift can bring a time kept earlier than the one before it below 24:00: read again, the
-    // file would give the trip another day there.
-    {"StopTimeThatWouldReadAsTheNextDay", [] { STOPTM[2].arrival_time = STOPTM[2].departure_time = 470.0f; },
-     "Trip T1 has a stop time at stop S2 earlier than the one before it within the service day, a time that read again "
-     "would be taken as the next day and which a GTFS file cannot hold.  Please correct the trip's times and save again."},
     {"StopTimeStopBeyondTable", [] { STOPTM[4].STOPTM_STOPNO = MAXSTOP + 1; },
      "Error: Internal inconsistency during save. Illegal trip_no in stop_times file.  Please contact Kelvane for assistance"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, SaveInconsistencyTest, ::testing::ValuesIn(kInconsistencies),
                          [](const ::testing::TestParamInfo<Inconsistency>& i) { return std::string(i.param.name); });
-
-TEST_F(SaveTest, ATimeKeptEarlierThanTheOneBeforeItPastMidnightIsSaved) {
-  // 25:10 then 25:05: read again, a time past 24:00 stays where it is.
-  STOPTM[6].arrival_time = STOPTM[6].departure_time = 1510.0f;
-  answerSave();
-  SAVEGTFS();
-  EXPECT_EQ(msg.shown.size(), 2u);
-  EXPECT_NE(file("stop_times.txt").find("T3,25:05:00,25:05:00,S1,2,"), std::string::npos);
-}
 
 TEST_F(SaveTest, ABrokenReferenceOfADeletedTripOrTransferDoesNotMatter) {
   RESETALL();
