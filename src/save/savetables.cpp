@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -392,6 +393,16 @@ bool writeTransfers(fio::Writer& out, bool restructured) {
   return true;
 }
 
+// A lot's cost with two decimals, or with as many more as it takes for the file to give back the
+// value held (a cost typed with three decimals is not rounded away by the save).
+std::string cost(float v) {
+  for (int decimals = 2; decimals < 9; ++decimals) {
+    std::string text = real(v, decimals);
+    if (static_cast<float>(std::strtod(text.c_str(), nullptr)) == v) return text;
+  }
+  return real(v, 9);
+}
+
 bool writePnr(fio::Writer& out, bool) {
   if (NPNR < 1) return false;
   for (i32 k = 1; k <= NPNR && HAS_PNRCOST != 1; ++k) raise(HAS_PNRCOST, PNR[k].PNRcost > 0);
@@ -405,7 +416,7 @@ bool writePnr(fio::Writer& out, bool) {
     Row r;
     r << loaded(SIDE_PNR, k, PnrCol::PNRname, p.PNRname) << coord(SIDE_PNR, k, PnrCol::latitude, p.latitude)
       << coord(SIDE_PNR, k, PnrCol::longitude, p.longitude) << num(p.PNRtype);
-    if (HAS_PNRCOST == 1) r << real(p.PNRcost, 2);
+    if (HAS_PNRCOST == 1) r << cost(p.PNRcost);
     extraCells(r, SIDE_PNR, k);
     out.line(r.s);
   }

@@ -212,6 +212,19 @@ TEST_F(SaveTest, EveryLoadedHeadwayIsWrittenBack) {
   }
 }
 
+TEST_F(SaveTest, ALotsCostIsWrittenWithTheDigitsItHolds) {
+  // Two decimals as loaded; a cost typed with more keeps them, so the file reads back the same.
+  struct { float cost; const char* written; } cases[] = {{1.5f, "1.50"}, {0.001f, "0.001"}, {2.125f, "2.125"}, {12.0f, "12.00"}};
+  for (auto& c : cases) {
+    PNR[1].PNRcost = c.cost;
+    answerSave();
+    SAVEGTFS();
+    EXPECT_EQ(file("pnr.txt"), lines({"PNRname,latitude,longitude,PNRtype,PNRcost",
+                                      (std::string("\"Lot A, east\",38.500000,-77.250000,2,") + c.written).c_str()}))
+        << c.cost;
+  }
+}
+
 TEST_F(SaveTest, BackupSlotsAndTheCopiesOfTheCurrentFiles) {
   dir.write("stops.T00", "x");
   dir.write("stops.T01", "x");

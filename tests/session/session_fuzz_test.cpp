@@ -1,5 +1,5 @@
 // Random editing sessions from fixed seeds, played through the scripted ports: after every flow
-// the feed holds exactly what the flows asked for (the session player's five checks).
+// the feed holds exactly what the flows asked for (the session player's six checks).
 #include <gtest/gtest.h>
 
 #include <chrono>

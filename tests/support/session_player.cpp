@@ -1,5 +1,5 @@
 // The session player: byte-driven ports, the flows, the model of what each flow may change and
-// the five checks after every flow.
+// the six checks after every flow.
 #include "support/session_player.h"
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "core/memfiles.h"
 #include "core/runtime.h"
 #include "core/units.h"
+#include "feed/columns.h"
 #include "feed/errors.h"
 #include "feed/sidevalues.h"
 #include "feed/tables.h"
@@ -248,6 +249,10 @@ struct SessionDialogs : vm::DialogPort {
   Bytes* bytes = nullptr;
   Log* log = nullptr;
   int fresh = 0;
+  // The stop-time dialog's boxes as its last run showed them and as they stood at its last OK.
+  std::map<int, std::string> stopTimeShown, stopTimeEntered;
+  const View* stopTimeView = nullptr;  // the stop-time dialog while it runs (a refusal shows from its OK)
+  std::set<int> changedBoxes;  // this flow's edit boxes whose text differed from what its dialog showed when it closed
   std::vector<int> closedWith;  // this flow's closing buttons, in order
   int cancels = 0, oks = 0;
   int run(int templateId, vm::DialogLogic& logic) override {
@@ -258,8 +263,25 @@ struct SessionDialogs : vm::DialogPort {
     for (const auto& [id, c] : t->second.controls) view.controls[id].text = c.text;
     view.controls[vm::DLG_CANCEL];
     logic.init(view);
+    const bool stopTime = templateId == IDD_STOPTM;
+    auto texts = [&view] {
+      std::map<int, std::string> m;
+      for (const auto& [id, c] : view.controls) m[id] = c.text;
+      return m;
+    };
+    if (stopTime) stopTimeShown = texts(), stopTimeEntered.clear(), stopTimeView = &view;
+    struct Forget {
+      const View*& v;
+      bool mine;
+      ~Forget() {
+        if (mine) v = nullptr;
+      }
+    } forget{stopTimeView, stopTime};
     std::string line = "dialog \"" + t->second.caption + "\":";
+    const std::map<int, View::Control> shown = view.controls;
     auto finish = [&](int button) {
+      for (const auto& [id, c] : view.controls)
+        if (shown.count(id) && shown.at(id).text != c.text) changedBoxes.insert(id);
       closedWith.push_back(button);
       auto c = t->second.controls.find(button);
       std::string cap = button == vm::DLG_CANCEL ? "Cancel" : c != t->second.controls.end() ? c->second.text : std::to_string(button);
@@ -326,7 +348,11 @@ struct SessionDialogs : vm::DialogPort {
         ++clicks;
         auto c = t->second.controls.find(id);
         line += " press [" + (c != t->second.controls.end() ? c->second.text : std::string("Cancel")) + "]";
-        if (logic.closing(view, id)) return finish(id);
+        if (logic.closing(view, id)) {
+          if (stopTime && id == IDC_STOPTM_OK) stopTimeEntered = texts();
+          return finish(id);
+        }
+        if (stopTime && id == IDC_STOPTM_OK) stopTimeEntered = texts();
       }
       if (view.closedWith) return finish(view.closedWith);
     }
@@ -340,8 +366,11 @@ struct SessionBoxes : vm::MessageBoxPort {
   Bytes* bytes = nullptr;
   Log* log = nullptr;
   std::vector<std::string> texts;  // this flow's boxes, "caption: text"
+  std::vector<vm::MsgAnswer> answers;  // the answer given to each
   std::map<std::string, vm::MsgAnswer> forced;  // a text start -> the answer the flow gives
+  std::function<void(const std::string&)> seen;  // called with each box's text as it shows
   vm::MsgAnswer show(const std::string& text, const std::string& caption, vm::MsgIcon, vm::MsgButtons buttons) override {
+    if (seen) seen(text);
     vm::MsgAnswer a = vm::MsgAnswer::OK;
     bool isForced = false;
     for (const auto& [start, answer] : forced)
@@ -357,6 +386,7 @@ struct SessionBoxes : vm::MessageBoxPort {
     }
     static const char* names[] = {"OK", "Cancel", "Yes", "No"};
     texts.push_back(caption + ": " + text);
+    answers.push_back(a);
     log->add("box " + caption + ": \"" + text + "\" -> " + names[static_cast<int>(a)]);
     return a;
   }
@@ -498,6 +528,16 @@ struct State {
   std::vector<SideImage> side;
 };
 
+// The record images of one table.
+Records tableImage(int t) {
+  const vm::WcTable& w = vm::WCTABLE(t);
+  Records recs;
+  recs.body = w.body;
+  recs.blob.assign(static_cast<std::size_t>(w.count()) * w.body, '\0');
+  for (std::int64_t k = 1; k <= w.count(); ++k) w.put(k, recs.at(static_cast<std::size_t>(k - 1)));
+  return recs;
+}
+
 State snapshot() {
   State s;
   for (int t = 0; t <= vm::WC_SERVICES; ++t) {
@@ -552,12 +592,20 @@ const std::vector<Field>& fields(int table) {
       VM_FIELD(vm::RouteRec, route_text_color), VM_FIELD(vm::RouteRec, ROUTE_DELETED), VM_FIELD(vm::RouteRec, ROUTE_KEEP),
       VM_FIELD(vm::RouteRec, ROUTE_NEWID), VM_FIELD(vm::RouteRec, ROUTE_NEWSHORTNAME), VM_FIELD(vm::RouteRec, ROUTE_NEWLONGNAME),
       VM_FIELD(vm::RouteRec, ROUTE_NEWTYPE)};
-  static const std::vector<Field> stops = {  // the restructure fields; the others are named by their bytes
-      VM_FIELD(vm::StopRec, STOP_NEWID), VM_FIELD(vm::StopRec, STOP_NEWNAME), VM_FIELD(vm::StopRec, STOP_KEEP)};
+  static const std::vector<Field> stops = {  // the position and the restructure fields; the others are named by their bytes
+      VM_FIELD(vm::StopRec, stop_lat), VM_FIELD(vm::StopRec, stop_lon), VM_FIELD(vm::StopRec, STOP_NEWID),
+      VM_FIELD(vm::StopRec, STOP_NEWNAME), VM_FIELD(vm::StopRec, STOP_KEEP)};
+  static const std::vector<Field> pnr = {VM_FIELD(vm::PnrRec, PNRname), VM_FIELD(vm::PnrRec, latitude), VM_FIELD(vm::PnrRec, longitude),
+                                         VM_FIELD(vm::PnrRec, PNRtype), VM_FIELD(vm::PnrRec, PNRcost), VM_FIELD(vm::PnrRec, PNR_DELETED)};
+  static const std::vector<Field> xfer = {VM_FIELD(vm::XferRec, XFER_FROMSTOPNO), VM_FIELD(vm::XferRec, XFER_TOSTOPNO),
+                                          VM_FIELD(vm::XferRec, transfer_type), VM_FIELD(vm::XferRec, min_transfer_time),
+                                          VM_FIELD(vm::XferRec, XFER_DELETED)};
   static const std::vector<Field> none;
   const std::vector<Field>* f = table == T_STOPTM ? &stoptm : table == T_TRIPS ? &trips : table == T_ROUTES ? &routes
-                                : table == T_STOPS ? &stops : &none;
-  if (!f->empty() && f->back().at + f->back().n != vm::WCTABLE(table).body) return none;  // image is not the record
+                                : table == T_STOPS ? &stops : table == T_PNR ? &pnr : table == T_XFER ? &xfer : &none;
+  std::size_t end = 0;
+  for (const Field& x : *f) end = std::max(end, x.at + x.n);
+  if (end > vm::WCTABLE(table).body) return none;  // image is not the record
   return *f;
 }
 #undef VM_FIELD
@@ -582,11 +630,12 @@ struct TableScope {
   bool all = false;
   std::function<bool(std::int64_t k, std::string_view rec)> records;
   std::set<std::string> only;
+  std::set<std::string> never;  // fields no record may change (a box the user left as shown)
   bool grow = false, shrink = false, header = false;
 };
 struct Scope {
   std::map<int, TableScope> tables;
-  bool takesNextDay = false;  // the user kept a time earlier than the one before it (as the next day, or as entered)
+  bool keptAsEntered = false;  // the user kept a time earlier than the one before it as entered
   bool renumbers = false;  // an insert may renumber a trip's load sequences, each trip as a whole
   bool saved = false;  // a save completed: it raises the column presence flags of values the records hold
 };
@@ -607,7 +656,14 @@ std::string showValue(int table, const std::string& field, std::string_view rec)
   for (const Field& f : fields(table)) {
     if (field != f.name) continue;
     const char* p = rec.data() + f.at;
-    if (f.n == 4 && (field.find("time") != std::string::npos)) { float v; std::memcpy(&v, p, 4); return std::to_string(v); }
+    if (f.n == 4 && (field.find("time") != std::string::npos || field == "PNRcost")) { float v; std::memcpy(&v, p, 4); return std::to_string(v); }
+    if (field == "stop_lat" || field == "stop_lon" || field == "latitude" || field == "longitude") {
+      double v;
+      std::memcpy(&v, p, 8);
+      char b[40];
+      std::snprintf(b, sizeof b, "%.17g", v);
+      return b;
+    }
     if (f.n <= 8 && field.find("_id") == std::string::npos && field.find("name") == std::string::npos) return std::to_string(vm::WCINT(p, f.n));
     return "\"" + trim(std::string_view(p, f.n)) + "\"";
   }
@@ -640,10 +696,12 @@ void checkUnchanged(const State& a, const State& b, const Scope& scope) {
         if (ra[k][at] == rb[k][at]) continue;
         std::string f = fieldAt(t, at);
         if (derived(t, f)) continue;
-        if (inScope && (ts->only.empty() || ts->only.count(f))) continue;
+        if (inScope && (ts->only.empty() || ts->only.count(f)) && !ts->never.count(f)) continue;
         throw Failure("1", std::string(name) + " record " + std::to_string(k + 1) + " field " + f + " changed" +
                                (fields(t).empty() ? std::string() : ": " + showValue(t, f, ra[k]) + " -> " + showValue(t, f, rb[k])) +
-                               (inScope ? " (the flow may change this record, not this field)" : " (outside the flow's change)"));
+                               (inScope && ts->never.count(f) ? " (its box was left as shown)"
+                                : inScope                      ? " (the flow may change this record, not this field)"
+                                                               : " (outside the flow's change)"));
       }
     }
     for (std::size_t k = ra.size(); k < rb.size(); ++k) {
@@ -679,36 +737,169 @@ void checkRenumbered(const State& a, const State& b) {
   }
 }
 
-// Check 2: along each touched trip's stop order, times never decrease.
-void checkTimes(const State& a, const State& b, const Scope& scope) {
+// Whether some trip ran backwards from stop `from` to the next timed stop `to` by `behind` minutes
+// in state a (what a copy of that trip keeps).
+bool copiedStep(const State& a, vm::RECNO from, vm::RECNO to, float behind) {
+  const auto& ra = a.records[T_STOPTM];
+  std::map<vm::RECNO, std::vector<std::pair<int, std::size_t>>> trips;
+  for (std::size_t k = 0; k < ra.size(); ++k) {
+    const auto& s = as<vm::StopTmRec>(ra[k]);
+    if (!s.STOPTM_DELETED && s.STOPTM_TIMED) trips[s.STOPTM_TRIPNO].push_back({s.STOPTM_SEQ, k});
+  }
+  for (auto& [t, calls] : trips) {
+    std::sort(calls.begin(), calls.end());
+    for (std::size_t q = 1; q < calls.size(); ++q) {
+      const auto& x = as<vm::StopTmRec>(ra[calls[q - 1].second]);
+      const auto& y = as<vm::StopTmRec>(ra[calls[q].second]);
+      if (x.STOPTM_STOPNO == from && y.STOPTM_STOPNO == to && std::fabs(x.departure_time - y.arrival_time - behind) < 1e-3f) return true;
+    }
+  }
+  return false;
+}
+
+// A time in minutes as h:mm:ss.
+std::string clockText(float minutes) {
+  long sec = std::lround(static_cast<double>(minutes) * 60.0);
+  char b[32];
+  std::snprintf(b, sizeof b, "%s%ld:%02ld:%02ld", sec < 0 ? "-" : "", std::labs(sec) / 3600, std::labs(sec) / 60 % 60, std::labs(sec) % 60);
+  return b;
+}
+
+// Check 2: along each touched trip's stop order, times never run backwards: no timed stop time
+// arrives before the departure of the timed one before it, or departs before it arrives. A place
+// where the trip ran backwards before the flow may still do so, no further, when the flow changed
+// the times of neither stop time or moved both alike (a shift); and a time the user kept as entered
+// (the stop-time dialog's question answered Yes) may come before the one before it. A time taken
+// as the next day is a day later, so the trip runs forwards through it: no exception.
+void checkTimes(const State& a, const State& b, bool keptAsEntered) {
   const auto& ra = a.records[T_STOPTM];
   const auto& rb = b.records[T_STOPTM];
   std::set<vm::RECNO> touched;
   for (std::size_t k = 0; k < rb.size(); ++k)
     if (k >= ra.size() || ra[k] != rb[k]) touched.insert(as<vm::StopTmRec>(rb[k]).STOPTM_TRIPNO);
-  auto ordered = [](const Records& recs, vm::RECNO trip, std::string& why) {
-    std::vector<std::pair<int, const vm::StopTmRec*>> seq;
+  // A trip's live stop times in working order, each named by its record.
+  struct Call {
+    std::size_t rec;
+    vm::RECNO stop;
+    bool timed;
+    float arr, dep;
+  };
+  auto calls = [](const Records& recs, vm::RECNO trip) {
+    std::vector<std::pair<int, std::size_t>> seq;
     for (std::size_t k = 0; k < recs.size(); ++k) {
       const auto& s = as<vm::StopTmRec>(recs[k]);
-      if (s.STOPTM_TRIPNO == trip && !s.STOPTM_DELETED) seq.push_back({s.STOPTM_SEQ, &s});
+      if (s.STOPTM_TRIPNO == trip && !s.STOPTM_DELETED) seq.push_back({s.STOPTM_SEQ, k});
     }
-    std::sort(seq.begin(), seq.end(), [](auto& x, auto& y) { return x.first < y.first; });
-    for (std::size_t k = 0; k < seq.size(); ++k) {
-      const vm::StopTmRec& s = *seq[k].second;
-      if (s.departure_time + 1e-3f < s.arrival_time) { why = "departure before arrival at position " + std::to_string(k + 1); return false; }
-      if (k > 0 && s.arrival_time + 1e-3f < seq[k - 1].second->departure_time) {
-        why = "arrival " + std::to_string(s.arrival_time) + " before the previous departure " +
-              std::to_string(seq[k - 1].second->departure_time) + " at position " + std::to_string(k + 1);
-        return false;
-      }
+    std::sort(seq.begin(), seq.end());
+    std::vector<Call> out;
+    for (const auto& [q, k] : seq) {
+      const auto& s = as<vm::StopTmRec>(recs[k]);
+      out.push_back({k, s.STOPTM_STOPNO, s.STOPTM_TIMED != 0, s.arrival_time, s.departure_time});
     }
-    return true;
+    return out;
   };
+  constexpr float eps = 1e-3f;
   for (vm::RECNO trip : touched) {
-    std::string why, before;
-    if (!ordered(ra, trip, before)) continue;  // the feed had it so
-    if (!ordered(rb, trip, why) && !scope.takesNextDay)
-      throw Failure("2", "trip " + trim(vm::TRIPS[trip].trip_id.raw()) + ": " + why);
+    const std::vector<Call> was = calls(ra, trip), now = calls(rb, trip);
+    auto find = [&](const Call& c) {
+      for (std::size_t k = 0; k < was.size(); ++k)
+        if (was[k].rec == c.rec) return static_cast<long>(k);
+      return -1L;
+    };
+    auto changed = [&](const Call& c) {
+      long k = find(c);
+      return k < 0 || was[static_cast<std::size_t>(k)].timed != c.timed || was[static_cast<std::size_t>(k)].arr != c.arr ||
+             was[static_cast<std::size_t>(k)].dep != c.dep;
+    };
+    // Whether the trip ran backwards before the flow anywhere from call i to call j.
+    auto ranBackwards = [&](long i, long j) {
+      long prev = -1;
+      for (long k = 0; k <= j; ++k) {
+        const Call& c = was[static_cast<std::size_t>(k)];
+        if (!c.timed) continue;
+        if (k >= i && c.dep + eps < c.arr) return true;
+        if (k > i && prev >= 0 && c.arr + eps < was[static_cast<std::size_t>(prev)].dep) return true;
+        prev = k;
+      }
+      return false;
+    };
+    const std::string id = trim(vm::TRIPS[trip].trip_id.raw());
+    auto stopName = [](vm::RECNO s) { return trim(vm::STOP[s].stop_id.raw()); };
+    long prev = -1;
+    for (std::size_t k = 0; k < now.size(); ++k) {
+      const Call& c = now[k];
+      if (!c.timed) continue;
+      if (c.dep + eps < c.arr) {
+        long w = find(c);
+        if (changed(c) || w < 0 || !(was[static_cast<std::size_t>(w)].dep + eps < was[static_cast<std::size_t>(w)].arr))
+          throw Failure("2", "trip " + id + ": departure " + clockText(c.dep) + " before the arrival " + clockText(c.arr) + " at stop " +
+                                 stopName(c.stop) + " (place " + std::to_string(k + 1) + ")");
+      }
+      if (prev >= 0) {
+        const Call& p = now[static_cast<std::size_t>(prev)];
+        if (c.arr + eps < p.dep && !(keptAsEntered && changed(c))) {
+          long wp = find(p), wc = find(c);
+          bool kept = wp >= 0 && wc > wp && was[static_cast<std::size_t>(wp)].timed && was[static_cast<std::size_t>(wc)].timed &&
+                      ranBackwards(wp, wc) &&
+                      p.dep - c.arr <= was[static_cast<std::size_t>(wp)].dep - was[static_cast<std::size_t>(wc)].arr + eps;
+          // The same two times ran backwards one after the other before (their records, or their
+          // stops, changed: Pop In gives a row another stop).
+          long last = -1;
+          for (std::size_t w = 0; w < was.size() && !kept; ++w) {
+            if (!was[w].timed) continue;
+            kept = last >= 0 && was[static_cast<std::size_t>(last)].dep == p.dep && was[w].arr == c.arr;
+            last = static_cast<long>(w);
+          }
+          // A new trip copied from one that runs backwards between the same two stops, as far.
+          if (!kept && was.empty()) kept = copiedStep(a, p.stop, c.stop, p.dep - c.arr);
+          if (!kept)
+            throw Failure("2", "trip " + id + ": arrival " + clockText(c.arr) + " at stop " + stopName(c.stop) + " (place " +
+                                   std::to_string(k + 1) + ") before the departure " + clockText(p.dep) + " of stop " + stopName(p.stop) +
+                                   " before it");
+        }
+      }
+      prev = static_cast<long>(k);
+    }
+  }
+}
+
+// Check 1, the longest trip: no flow takes a trip past the 1,500 live stop times a trip may hold
+// (from then on no save would write the feed).
+void checkTripLengths(const State& a, const State& b) {
+  const auto& ra = a.records[T_STOPTM];
+  const auto& rb = b.records[T_STOPTM];
+  std::set<vm::RECNO> grown;
+  for (std::size_t k = ra.size(); k < rb.size(); ++k) grown.insert(as<vm::StopTmRec>(rb[k]).STOPTM_TRIPNO);
+  if (grown.empty()) return;
+  std::map<vm::RECNO, long> count;
+  for (std::size_t k = 0; k < rb.size(); ++k) {
+    const auto& s = as<vm::StopTmRec>(rb[k]);
+    if (grown.count(s.STOPTM_TRIPNO) && !s.STOPTM_DELETED) ++count[s.STOPTM_TRIPNO];
+  }
+  for (const auto& [trip, n] : count)
+    if (n > vm::MAXPATTERN)
+      throw Failure("1", "trip " + trim(vm::TRIPS[trip].trip_id.raw()) + " now holds " + std::to_string(n) + " stop times, more than " +
+                             std::to_string(vm::MAXPATTERN));
+}
+
+// Check 6: a whole build of the stop-time index, as a restore or a reload makes it, changes no
+// stored stop time: what a flow leaves is what any later re-index of any trip keeps.
+void checkWholeBuild() {
+  const Records ra = tableImage(T_STOPTM);
+  vm::NSTOPTMLIST = 0;  // the last index no longer matches the table: the next one is built whole
+  vm::STOPTMINDEX();
+  const Records rb = tableImage(T_STOPTM);
+  for (std::size_t k = 0; k < ra.size(); ++k) {
+    if (ra[k] == rb[k]) continue;
+    const auto& x = as<vm::StopTmRec>(ra[k]);
+    const auto& y = as<vm::StopTmRec>(rb[k]);
+    std::size_t at = 0;
+    while (ra[k][at] == rb[k][at]) ++at;
+    throw Failure("6", "a whole build of the stop-time index changes stop_times record " + std::to_string(k + 1) + " of trip " +
+                           trim(vm::TRIPS[x.STOPTM_TRIPNO].trip_id.raw()) + " at stop " + trim(vm::STOP[x.STOPTM_STOPNO].stop_id.raw()) +
+                           ", field " + fieldAt(T_STOPTM, at) + ": arrival " + clockText(x.arrival_time) + " -> " + clockText(y.arrival_time) +
+                           ", departure " + clockText(x.departure_time) + " -> " + clockText(y.departure_time) + ", sequence " +
+                           std::to_string(x.STOPTM_SEQ) + " -> " + std::to_string(y.STOPTM_SEQ));
   }
 }
 
@@ -793,47 +984,145 @@ std::string firstDiff(const State& a, const State& b) {
   return "";
 }
 
-// The live feed as the text files hold it: records by their ids, without record numbers, deleted
-// records, working fields or the numbering of stop_sequence (a save writes the working order). A
-// deleted route takes its trips, their stop times and frequencies with it.
-std::multiset<std::string> feedImage() {
+// How a save numbers each trip's stop times (stop_sequence), as the flows so far ask: a trip keeps
+// the values it was loaded with (and an inserted stop time the value that fits between its
+// neighbours'), unless an insert found no room (then 1 to n in working order) or a flow that may do
+// either changed it. By trip_id, cleared when the session goes on from files.
+struct SeqIds {
+  std::set<std::string> renumbered, either;
+};
+
+// The live feed as the text files hold it, every column of every table: records by their ids,
+// without record numbers, deleted records or working fields; values as the file gives them back
+// (times to the second, coordinates and other reals exactly, texts in full, the extra columns'
+// cells). A deleted route takes its trips, their stop times and frequencies with it. A stop time
+// is named by its trip and its place in the trip's working order; its stop_sequence is the value
+// `seq` says a save writes (the files' own value on a feed just read).
+std::multiset<std::string> feedImage(const SeqIds& seq, bool fromFiles) {
   std::multiset<std::string> rows;
-  auto tx = [](std::string_view s) { return trim(s); };
+  auto rt = [](std::string_view v) {
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.remove_suffix(1);
+    return std::string(v);
+  };
+  auto full = [&](vm::SideTableNo t, std::int64_t k, int slot, auto& field) {
+    return rt(vm::FULLVALUE(t, k, slot, field.view(), sizeof(field.c)));
+  };
   char buf[64];
-  auto tm = [&](float v) { std::snprintf(buf, sizeof buf, "%.0f", std::round(v * 60.0f)); return std::string(buf); };
-  for (vm::i16 k = 1; k <= vm::NAGENCY; ++k)
-    if (!vm::AGENCY_DELETED[k]) rows.insert("agency " + tx(vm::AGENCYID[k].raw()) + "|" + tx(vm::AGENCYNAME[k].raw()));
+  auto tm = [&](float v) { std::snprintf(buf, sizeof buf, "%lld", std::llround(static_cast<double>(v) * 60.0)); return std::string(buf); };
+  auto dbl = [&](double v) { std::snprintf(buf, sizeof buf, "%.17g", v); return std::string(buf); };
+  auto flt = [&](float v) { std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v)); return std::string(buf); };
+  auto n = [](std::int64_t v) { return std::to_string(v); };
+  auto extras = [&](vm::SideTableNo t, std::int64_t k) {
+    std::string e;
+    for (std::size_t c = 0; c < vm::SIDEVALUES[t].columns().size(); ++c) e += "|" + std::string(vm::SIDEVALUES[t].cell(k, c));
+    return e;
+  };
+  for (int t = 0; t < vm::NSIDETABLES; ++t) {
+    std::string h = "columns " + std::to_string(t);
+    for (const auto& c : vm::SIDEVALUES[t].columns()) h += "|" + c;
+    rows.insert(h);
+  }
+  auto tripId = [&](vm::RECNO k) { return full(vm::SIDE_TRIPS, k, vm::TripCol::trip_id, vm::TRIPS[k].trip_id); };
+  auto stopId = [&](vm::RECNO k) { return full(vm::SIDE_STOPS, k, vm::StopCol::stop_id, vm::STOP[k].stop_id); };
+  for (vm::i16 k = 1; k <= vm::NAGENCY; ++k) {
+    if (vm::AGENCY_DELETED[k]) continue;
+    using C = vm::AgencyCol;
+    rows.insert("agency " + full(vm::SIDE_AGENCY, k, C::agency_id, vm::AGENCYID[k]) + "|" +
+                full(vm::SIDE_AGENCY, k, C::agency_name, vm::AGENCYNAME[k]) + "|" + full(vm::SIDE_AGENCY, k, C::agency_url, vm::AGENCYURL[k]) +
+                "|" + full(vm::SIDE_AGENCY, k, C::agency_timezone, vm::AGENCYTIMEZONE[k]) + "|" +
+                full(vm::SIDE_AGENCY, k, C::agency_lang, vm::AGENCYLANG[k]) + "|" + full(vm::SIDE_AGENCY, k, C::agency_phone, vm::AGENCYPHONE[k]) +
+                "|" + full(vm::SIDE_AGENCY, k, C::agency_fare_url, vm::AGENCYFAREURL[k]) + "|" +
+                full(vm::SIDE_AGENCY, k, C::agency_email, vm::AGENCYEMAIL[k]) + extras(vm::SIDE_AGENCY, k));
+  }
+  for (vm::i16 k = 1; k <= vm::NCALENDAR; ++k) {
+    const auto& c = vm::CALENDAR[k];
+    if (c.CALENDAR_DELETED) continue;
+    std::string r = "calendar " + full(vm::SIDE_CALENDAR, k, vm::CalendarCol::service_id, vm::CALENDAR[k].service_id);
+    for (int d = 0; d < 7; ++d) r += "|" + n(c.runsOn(d));
+    rows.insert(r + "|" + n(c.start_date) + "|" + n(c.end_date) + extras(vm::SIDE_CALENDAR, k));
+  }
+  for (vm::i32 k = 1; k <= vm::NCALENDAR_DATES; ++k) {
+    const auto& c = vm::CALENDAR_DATES[k];
+    if (c.CALENDARDATE_DELETED) continue;
+    rows.insert("calendar_date " + full(vm::SIDE_CALENDAR_DATES, k, vm::CalendarDateCol::service_id, vm::CALENDAR_DATES[k].service_id) +
+                "|" + n(c.date) + "|" + n(c.exception_type) + extras(vm::SIDE_CALENDAR_DATES, k));
+  }
   for (vm::RECNO k = 1; k <= vm::NROUTES; ++k) {
-    const auto& r = vm::ROUTES[k];
-    if (!r.ROUTE_DELETED)
-      rows.insert("route " + tx(r.route_id.raw()) + "|" + tx(r.route_short_name.raw()) + "|" + tx(r.route_long_name.raw()) +
-                  "|" + std::to_string(r.route_type) + "|" + tx(r.agency_id.raw()));
+    auto& r = vm::ROUTES[k];
+    if (r.ROUTE_DELETED) continue;
+    using C = vm::RouteCol;
+    rows.insert("route " + full(vm::SIDE_ROUTES, k, C::route_id, r.route_id) + "|" + full(vm::SIDE_ROUTES, k, C::agency_id, r.agency_id) +
+                "|" + full(vm::SIDE_ROUTES, k, C::route_short_name, r.route_short_name) + "|" +
+                full(vm::SIDE_ROUTES, k, C::route_long_name, r.route_long_name) + "|" + full(vm::SIDE_ROUTES, k, C::route_desc, r.route_desc) +
+                "|" + n(r.route_type) + "|" + full(vm::SIDE_ROUTES, k, C::route_url, r.route_url) + "|" +
+                full(vm::SIDE_ROUTES, k, C::route_color, r.route_color) + "|" + full(vm::SIDE_ROUTES, k, C::route_text_color, r.route_text_color) +
+                extras(vm::SIDE_ROUTES, k));
   }
+  auto live = [](vm::RECNO t) {
+    return t >= 1 && t <= vm::NTRIPS && !vm::TRIPS[t].TRIP_DELETED && !vm::ROUTES[vm::TRIPS[t].TRIP_ROUTENO].ROUTE_DELETED;
+  };
   for (vm::RECNO k = 1; k <= vm::NTRIPS; ++k) {
-    const auto& t = vm::TRIPS[k];
-    if (t.TRIP_DELETED || vm::ROUTES[t.TRIP_ROUTENO].ROUTE_DELETED) continue;
-    rows.insert("trip " + tx(t.trip_id.raw()) + "|" + tx(vm::ROUTES[t.TRIP_ROUTENO].route_id.raw()) + "|" +
-                tx(vm::SERVICE[t.TRIP_SERVICENO].service_id.raw()) + "|" + tx(t.trip_headsign.raw()));
+    if (!live(k)) continue;
+    auto& t = vm::TRIPS[k];
+    using C = vm::TripCol;
+    rows.insert("trip " + tripId(k) + "|" + rt(vm::ROUTES[t.TRIP_ROUTENO].route_id.raw()) + "|" +
+                rt(vm::SERVICE[t.TRIP_SERVICENO].service_id.raw()) + "|" + n(t.direction_id) + "|" +
+                full(vm::SIDE_TRIPS, k, C::block_id, t.block_id) + "|" + full(vm::SIDE_TRIPS, k, C::trip_headsign, t.trip_headsign) + "|" +
+                full(vm::SIDE_TRIPS, k, C::trip_short_name, t.trip_short_name) + "|" + full(vm::SIDE_TRIPS, k, C::shape_id, t.shape_id) +
+                "|" + n(t.wheelchair_accessible) + "|" + n(t.bikes_allowed) + extras(vm::SIDE_TRIPS, k));
   }
+  // Each live trip's live stop times in working order.
+  std::map<vm::RECNO, std::vector<vm::RECNO>> byTrip;
   for (vm::RECNO k = 1; k <= vm::NSTOPTM; ++k) {
     const auto& s = vm::STOPTM[k];
-    if (s.STOPTM_DELETED || vm::TRIPS[s.STOPTM_TRIPNO].TRIP_DELETED || vm::ROUTES[vm::TRIPS[s.STOPTM_TRIPNO].TRIP_ROUTENO].ROUTE_DELETED)
-      continue;
-    rows.insert("stop_time " + tx(vm::TRIPS[s.STOPTM_TRIPNO].trip_id.raw()) + "|" + std::to_string(s.STOPTM_SEQ) + "|" +
-                tx(vm::STOP[s.STOPTM_STOPNO].stop_id.raw()) + "|" + tm(s.arrival_time) + "|" + tm(s.departure_time) + "|" +
-                std::to_string(s.pickup_type) + "|" + std::to_string(s.drop_off_type));
+    if (!s.STOPTM_DELETED && live(s.STOPTM_TRIPNO)) byTrip[s.STOPTM_TRIPNO].push_back(k);
   }
-  for (vm::RECNO k = 1; k <= vm::NSTOP; ++k)
-    rows.insert("stop " + tx(vm::STOP[k].stop_id.raw()) + "|" + tx(vm::STOP[k].stop_name.raw()));
+  for (auto& [trip, recs] : byTrip) {
+    std::sort(recs.begin(), recs.end(), [](vm::RECNO x, vm::RECNO y) { return vm::STOPTM[x].STOPTM_SEQ < vm::STOPTM[y].STOPTM_SEQ; });
+    const std::string id = tripId(trip);
+    // A trip whose values do not rise along its order cannot keep them: the save numbers it 1 to n.
+    bool rising = true;
+    for (std::size_t q = 1; q < recs.size(); ++q)
+      rising = rising && vm::STOPTM[recs[q]].stop_sequence > vm::STOPTM[recs[q - 1]].stop_sequence;
+    const bool either = seq.either.count(id) > 0;
+    const bool ranks = !fromFiles && (seq.renumbered.count(id) > 0 || !rising);
+    for (std::size_t q = 0; q < recs.size(); ++q) {
+      const auto& s = vm::STOPTM[recs[q]];
+      std::string times = s.STOPTM_TIMED ? tm(s.arrival_time) + "|" + tm(s.departure_time) : std::string("untimed|");
+      rows.insert("stop_time " + id + "|" + n(static_cast<std::int64_t>(q + 1)) + "|" + stopId(s.STOPTM_STOPNO) + "|" + times + "|" +
+                  (either ? std::string("?") : n(ranks ? static_cast<std::int64_t>(q + 1) : s.stop_sequence)) + "|" + n(s.pickup_type) +
+                  "|" + n(s.drop_off_type) + extras(vm::SIDE_STOPTIMES, recs[q]));
+    }
+  }
+  for (vm::RECNO k = 1; k <= vm::NSTOP; ++k) {
+    auto& s = vm::STOP[k];
+    using C = vm::StopCol;
+    rows.insert("stop " + stopId(k) + "|" + full(vm::SIDE_STOPS, k, C::stop_name, s.stop_name) + "|" +
+                full(vm::SIDE_STOPS, k, C::stop_desc, s.stop_desc) + "|" + dbl(s.stop_lat) + "|" + dbl(s.stop_lon) + "|" +
+                full(vm::SIDE_STOPS, k, C::stop_code, s.stop_code) + "|" + full(vm::SIDE_STOPS, k, C::zone_id, s.zone_id) + "|" +
+                full(vm::SIDE_STOPS, k, C::stop_url, s.stop_url) + "|" + n(s.location_type) + "|" +
+                full(vm::SIDE_STOPS, k, C::parent_station, s.parent_station) + "|" + full(vm::SIDE_STOPS, k, C::stop_timezone, s.stop_timezone) +
+                "|" + n(s.wheelchair_boarding) + extras(vm::SIDE_STOPS, k));
+  }
   for (vm::RECNO k = 1; k <= vm::NFREQ; ++k) {
     const auto& f = vm::FREQ[k];
-    if (!f.FREQ_DELETED && !vm::TRIPS[f.FREQ_TRIPNO].TRIP_DELETED && !vm::ROUTES[vm::TRIPS[f.FREQ_TRIPNO].TRIP_ROUTENO].ROUTE_DELETED)
-      rows.insert("freq " + tx(vm::TRIPS[f.FREQ_TRIPNO].trip_id.raw()) + "|" + tm(f.start_time) + "|" + tm(f.end_time));
+    if (f.FREQ_DELETED || !live(f.FREQ_TRIPNO)) continue;
+    rows.insert("frequency " + tripId(f.FREQ_TRIPNO) + "|" + tm(f.start_time) + "|" + tm(f.end_time) + "|" +
+                n(std::llround(static_cast<double>(f.FREQ_HDWYMIN) * 60.0)) + "|" + n(f.exact_times) + extras(vm::SIDE_FREQUENCIES, k));
   }
-  for (vm::i16 k = 1; k <= vm::NCALENDAR; ++k)
-    if (!vm::CALENDAR[k].CALENDAR_DELETED)
-      rows.insert("calendar " + tx(vm::CALENDAR[k].service_id.raw()) + "|" + std::to_string(vm::CALENDAR[k].start_date) + "|" +
-                  std::to_string(vm::CALENDAR[k].end_date));
+  for (vm::i32 k = 1; k <= vm::NCODEDTRANSFER; ++k) {
+    const auto& x = vm::CODEDTRANSFER[k];
+    auto named = [](vm::RECNO s) { return s >= 1 && s <= vm::NSTOP && !vm::STOP[s].stop_id.blank(); };
+    if (x.XFER_DELETED == 1 || !named(x.XFER_FROMSTOPNO) || !named(x.XFER_TOSTOPNO)) continue;
+    rows.insert("transfer " + stopId(x.XFER_FROMSTOPNO) + "|" + stopId(x.XFER_TOSTOPNO) + "|" + n(x.transfer_type) + "|" +
+                flt(x.min_transfer_time) + extras(vm::SIDE_TRANSFERS, k));
+  }
+  for (vm::i32 k = 1; k <= vm::NPNR; ++k) {
+    auto& p = vm::PNR[k];
+    if (p.PNR_DELETED == 1) continue;
+    rows.insert("pnr " + full(vm::SIDE_PNR, k, vm::PnrCol::PNRname, p.PNRname) + "|" + dbl(p.latitude) + "|" + dbl(p.longitude) + "|" +
+                n(p.PNRtype) + "|" + flt(p.PNRcost) + extras(vm::SIDE_PNR, k));
+  }
   return rows;
 }
 
@@ -956,6 +1245,7 @@ struct Player {
   SessionMain mainwin;
   std::vector<std::string> history;  // every flow played, with what it showed
   std::multiset<std::string> savedFeed;  // the feed as its text files hold it (after the load or the last save)
+  SeqIds savedIds;                       // the numbering model savedFeed was imaged with
   bool reopened = false;                 // the flow closed the feed and opened it again
   bool closeSaved = false;               // the close saved the feed
   // A save kept open raised presence flags that the working copy gets only with the next write of
@@ -963,8 +1253,22 @@ struct Player {
   // records). Cleared by every reload of the files.
   bool flagsAheadOfCopy = false;
   std::string flowName;
+  // How a save numbers the stop times of trips (by trip record number): 1 to n, or either that or
+  // the kept values. The session's memory keeps its numbering until it goes on from files.
+  std::set<vm::RECNO> seqRenumbered, seqEither;
+  bool pointed = false;  // this flow clicked on the map to point a position
 
   vm::Ports ports() { return vm::Ports{&boxes, &bar, &progress, &shell, &mainwin, &dialogs}; }
+
+  SeqIds seqIds() {
+    SeqIds ids;
+    for (vm::RECNO t : seqRenumbered) ids.renumbered.insert(trim(vm::FULLVALUE(vm::SIDE_TRIPS, t, vm::TripCol::trip_id, vm::TRIPS[t].trip_id.view(), 100)));
+    for (vm::RECNO t : seqEither) ids.either.insert(trim(vm::FULLVALUE(vm::SIDE_TRIPS, t, vm::TripCol::trip_id, vm::TRIPS[t].trip_id.view(), 100)));
+    return ids;
+  }
+  // The feed in memory as a save should write it, and as files just read hold it.
+  std::multiset<std::string> memoryFeed() { return feedImage(seqIds(), false); }
+  std::multiset<std::string> filesFeed(const SeqIds& ids) { return feedImage(ids, true); }
 
   vm::RECNO selectedTrip() { return vm::SELECTEDTRIP(); }
   std::set<vm::RECNO> groupTrips(vm::RECNO t) {
@@ -1031,6 +1335,20 @@ struct Player {
     vm::RECNO s = someStop();
     int off = bytes.pick(4) == 0 ? 25 : 0;
     app::mapBox(s, off ? bytes.pick(2 * off) - off : 0, off ? bytes.pick(2 * off) - off : 0, 2 + bytes.pick(6));
+    pointClicks();
+  }
+
+  // A dialog's Point button (with Yes to its question) waits for a click on the map that gives
+  // the new position; the dialog then opens again with it. The user clicks about a stop, and may
+  // point again from the dialog that opens.
+  void pointClicks() {
+    for (int k = 0; k < 4 && (vm::STOPMOVESTATE == 1 || vm::PNRMOVESTATE == 2 || vm::XFERPICKSTATE == 2); ++k) {
+      vm::RECNO s = someStop();
+      int dx = bytes.pick(41) - 20, dy = bytes.pick(41) - 20;
+      log.add("click on the map " + std::to_string(dx) + "," + std::to_string(dy) + " px from stop " + trim(vm::STOP[s].stop_id.raw()));
+      pointed = true;
+      app::mapBox(s, dx, dy, 0);
+    }
   }
 
   // One flow: what the user does, and what it may change.
@@ -1135,14 +1453,13 @@ struct Player {
             if (at != std::string::npos && at + 1 < file.size() && file[at + 1] >= '0' && file[at + 1] <= '5')
               file[at + 1] = static_cast<char>(file[at + 1] == '0' ? '1' : file[at + 1] - 1);
           }
-          vm::mem::PUT(app::FOLDER + "/popout.csv", file);
-          app::press(IDC_POPIN);
+          if (bytes.chance(50)) file = timeAboutTheOneAbove(file);
+          popIn(file);
         }
         auto trips = groupTrips(trip != 0 ? trip : vm::SELGROUPTRIPNO);
         sc.tables[T_TRIPS] = whole(true);
         sc.tables[T_STOPTM] = whole(true);
         sc.tables[T_FREQ] = whole(true);
-        sc.takesNextDay = true;
         break;
       }
       case 16: flowName = "Save"; save(); break;
@@ -1168,6 +1485,7 @@ struct Player {
           vm::RECNO s = someStop();
           app::mapBox(s, 0, 0, 3);
         }
+        pointClicks();
         app::endModes();
         break;
       }
@@ -1223,11 +1541,309 @@ struct Player {
         sc.tables[T_TRIPS] = whole(true);
         sc.tables[T_STOPTM] = whole(true);
         sc.tables[T_FREQ] = whole(true);
-        sc.takesNextDay = true;
         break;
       }
     }
     return sc;
+  }
+
+  // The numbering a save gives the trips this flow changed (see SeqIds). An insert keeps the
+  // trip's values when a whole number fits between those of the new stop time's neighbours (after
+  // the last one, one more, kept below 20,000 as the program's load sequences are); otherwise the
+  // trip is numbered 1 to n. A trip copied from one so numbered is numbered so too. Pop In may do
+  // either for every trip it changes.
+  void modelSequences(int kind, const State& a, const State& b) {
+    const auto& ra = a.records[T_STOPTM];
+    const auto& rb = b.records[T_STOPTM];
+    auto liveOrder = [&](vm::RECNO trip) {
+      std::vector<std::size_t> ks;
+      for (std::size_t k = 0; k < rb.size(); ++k) {
+        const auto& s = as<vm::StopTmRec>(rb[k]);
+        if (s.STOPTM_TRIPNO == trip && !s.STOPTM_DELETED) ks.push_back(k);
+      }
+      std::sort(ks.begin(), ks.end(), [&](std::size_t x, std::size_t y) {
+        return as<vm::StopTmRec>(rb[x]).STOPTM_SEQ < as<vm::StopTmRec>(rb[y]).STOPTM_SEQ;
+      });
+      return ks;
+    };
+    if (kind == 1) {
+      std::set<vm::RECNO> grown;
+      for (std::size_t k = ra.size(); k < rb.size(); ++k) grown.insert(as<vm::StopTmRec>(rb[k]).STOPTM_TRIPNO);
+      for (vm::RECNO trip : grown) {
+        if (seqRenumbered.count(trip) || seqEither.count(trip)) continue;
+        const auto order = liveOrder(trip);
+        bool fits = true, edge = false;
+        for (std::size_t q = 0; q < order.size(); ++q) {
+          if (order[q] < ra.size()) continue;
+          std::int64_t lo = -1, hi = -1;
+          for (std::size_t w = q; w-- > 0;)
+            if (order[w] < ra.size()) { lo = as<vm::StopTmRec>(rb[order[w]]).stop_sequence; break; }
+          for (std::size_t w = q + 1; w < order.size(); ++w)
+            if (order[w] < ra.size()) { hi = as<vm::StopTmRec>(rb[order[w]]).stop_sequence; break; }
+          if (hi < 0) edge = edge || lo + 1 >= 20000;
+          else fits = fits && hi - lo >= 2;
+        }
+        if (!fits) seqRenumbered.insert(trip);
+        else if (edge) seqEither.insert(trip);
+      }
+    } else if (kind == 4) {
+      const std::size_t trips = a.records[T_TRIPS].size();
+      auto pattern = [&](vm::RECNO trip) {
+        std::vector<std::pair<vm::RECNO, std::int32_t>> p;
+        for (std::size_t k : liveOrder(trip)) p.push_back({as<vm::StopTmRec>(rb[k]).STOPTM_STOPNO, as<vm::StopTmRec>(rb[k]).stop_sequence});
+        return p;
+      };
+      for (std::size_t t = trips + 1; t <= b.records[T_TRIPS].size(); ++t) {
+        const auto p = pattern(static_cast<vm::RECNO>(t));
+        if (p.empty()) continue;
+        for (auto* set : {&seqRenumbered, &seqEither})
+          for (vm::RECNO src : std::set<vm::RECNO>(*set))
+            if (pattern(src) == p) set->insert(static_cast<vm::RECNO>(t));
+      }
+    } else if (kind == 15 || kind == 27) {
+      for (std::size_t k = 0; k < rb.size(); ++k)
+        if (k >= ra.size() || ra[k] != rb[k]) {
+          seqEither.insert(as<vm::StopTmRec>(rb[k]).STOPTM_TRIPNO);
+          if (k < ra.size()) seqEither.insert(as<vm::StopTmRec>(ra[k]).STOPTM_TRIPNO);
+        }
+    }
+  }
+
+  // Check 1, for a group change of Edit Stop Times refused as out of order (checked as the box
+  // shows, before anything is stored): the named trip gets the selected trip's change of arrival
+  // and departure at the same visit of the stop, and its following stop times the delay. The
+  // refusal holds only where that makes the trip run backwards further than it did, against its
+  // timed stop times (an untimed one carries no time of its own), at a side where the selected
+  // trip does not run backwards further too.
+  std::string refusalFinding;
+  void checkRefusal(const std::string& text) {
+    const std::size_t at = text.find(" would get a stop time out of order");
+    if (at == std::string::npos || text.rfind("Trip ", 0) != 0 || flowName != "Edit Stop Times" || !refusalFinding.empty()) return;
+    const std::string tripId = text.substr(5, at - 5);
+    const auto& shown = dialogs.stopTimeShown;
+    // The boxes as they stand when the refusal shows (from the dialog's own OK, which may have
+    // raised the delay), or as the last OK left them.
+    std::map<int, std::string> live;
+    if (dialogs.stopTimeView)
+      for (const auto& [id, c] : dialogs.stopTimeView->controls) live[id] = c.text;
+    const auto& entered = dialogs.stopTimeView ? live : dialogs.stopTimeEntered;
+    auto text_ = [](const std::map<int, std::string>& m, int id) {
+      auto it = m.find(id);
+      return it == m.end() ? std::string() : trim(it->second);
+    };
+    auto number = [&](const std::map<int, std::string>& m, int id, double& v) {
+      std::string t = text_(m, id);
+      char* end = nullptr;
+      v = std::strtod(t.c_str(), &end);
+      return !t.empty() && end && *end == '\0';
+    };
+    auto time = [&](int h, int mi, int se, float& v) {
+      double a, b, c;
+      if (!number(entered, h, a) || !number(entered, mi, b) || !number(entered, se, c)) return false;
+      v = static_cast<float>(a * 60 + b) + static_cast<float>(c) / 60.0f;
+      return true;
+    };
+    float eArr, eDep;
+    double delay, seqNo;
+    if (!time(IDC_STOPTM_ARR_HOUR, IDC_STOPTM_ARR_MIN, IDC_STOPTM_ARR_SEC, eArr) ||
+        !time(IDC_STOPTM_DEP_HOUR, IDC_STOPTM_DEP_MIN, IDC_STOPTM_DEP_SEC, eDep) || !number(entered, IDC_STOPTM_DELAY, delay) ||
+        !number(shown, IDC_STOPTM_SEQNO, seqNo))
+      return;
+    const vm::RECNO sel = vm::SELECTEDTRIP();
+    const vm::RECNO r0 = vm::FINDSTOPTM(sel, static_cast<std::int64_t>(seqNo));
+    vm::RECNO trip = 0;
+    for (vm::RECNO t = 1; t <= vm::NTRIPS && !trip; ++t)
+      if (trim(vm::TRIPS[t].trip_id.raw()) == tripId) trip = t;
+    if (r0 < 1 || trip < 1) return;
+    // The trip's stop times in order; the place of the k-th visit of a stop.
+    auto order = [](vm::RECNO t) {
+      std::vector<vm::RECNO> o;
+      for (std::int32_t q = 1;; ++q) {
+        vm::RECNO k = vm::FINDSTOPTM(t, q);
+        if (k < 1) break;
+        o.push_back(k);
+      }
+      return o;
+    };
+    const auto so = order(sel), to = order(trip);
+    const vm::RECNO stop = vm::STOPTM[r0].STOPTM_STOPNO;
+    int visit = 0;
+    for (vm::RECNO k : so) {
+      if (vm::STOPTM[k].STOPTM_STOPNO == stop) ++visit;
+      if (k == r0) break;
+    }
+    auto placeOf = [&](const std::vector<vm::RECNO>& o, int v) {
+      for (std::size_t q = 0; q < o.size(); ++q)
+        if (vm::STOPTM[o[q]].STOPTM_STOPNO == stop && --v == 0) return static_cast<long>(q);
+      return -1L;
+    };
+    const long ps = placeOf(so, visit), pt = placeOf(to, visit);
+    if (ps < 0 || pt < 0) return;
+    // The timed stop times before and after a place (0 when none).
+    auto timedAround = [](const std::vector<vm::RECNO>& o, long q, vm::RECNO& before, vm::RECNO& after) {
+      before = after = 0;
+      for (long w = q - 1; w >= 0 && !before; --w)
+        if (vm::STOPTM[o[static_cast<std::size_t>(w)]].STOPTM_TIMED) before = o[static_cast<std::size_t>(w)];
+      for (std::size_t w = static_cast<std::size_t>(q) + 1; w < o.size() && !after; ++w)
+        if (vm::STOPTM[o[w]].STOPTM_TIMED) after = o[w];
+    };
+    const float d = static_cast<float>(delay);
+    auto early = [](vm::RECNO before, float arr, float dep) {
+      return before ? std::max(0.0f, vm::STOPTM[before].departure_time - std::min(arr, dep)) : 0.0f;
+    };
+    auto late = [](vm::RECNO after, float dep, float moved) {
+      return after ? std::max(0.0f, dep - (vm::STOPTM[after].arrival_time + moved)) : 0.0f;
+    };
+    vm::RECNO sb, sa, tb, ta;
+    timedAround(so, ps, sb, sa);
+    timedAround(to, pt, tb, ta);
+    const vm::StopTmRec& was = vm::STOPTM[to[static_cast<std::size_t>(pt)]];
+    const vm::StopTmRec& ref = vm::STOPTM[r0];
+    constexpr float eps = 0.5f / 60.0f;
+    // The selected trip runs backwards further at that side (the user accepted its times).
+    const bool ownEarly = early(sb, eArr, eDep) > (ref.STOPTM_TIMED ? early(sb, ref.arrival_time, ref.departure_time) : 0.0f) + eps;
+    const bool ownLate = late(sa, eDep, d) > (ref.STOPTM_TIMED ? late(sa, ref.departure_time, 0.0f) : 0.0f) + eps;
+    float arr = was.arrival_time + (eArr - ref.arrival_time), dep = was.departure_time + (eDep - ref.departure_time);
+    if (dep < arr) arr = dep;
+    const bool worseEarly = !was.STOPTM_TIMED ? false : early(tb, arr, dep) > early(tb, was.arrival_time, was.departure_time) + eps;
+    const bool worseLate = !was.STOPTM_TIMED ? false : late(ta, dep, d) > late(ta, was.departure_time, 0.0f) + eps;
+    if ((worseEarly && !ownEarly) || (worseLate && !ownLate)) return;
+    refusalFinding = "a group change was refused for trip " + tripId + " at stop " + trim(vm::STOP[stop].stop_id.raw()) +
+                     ", although its times there would be " + clockText(arr) + "/" + clockText(dep) + " (were " + clockText(was.arrival_time) + "/" +
+                     clockText(was.departure_time) + "), no further out of order with its timed stop times " +
+                     (tb ? clockText(vm::STOPTM[tb].departure_time) : std::string("-")) + " before and " +
+                     (ta ? clockText(vm::STOPTM[ta].arrival_time) : std::string("-")) + " after (delay " + std::to_string(delay) + ")";
+  }
+
+  // A pop file split into lines and cells (a quoted cell may hold commas); the line ends kept.
+  static std::vector<std::string> splitLines(const std::string& file) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < file.size();) {
+      std::size_t end = file.find('\n', at);
+      end = end == std::string::npos ? file.size() : end + 1;
+      lines.push_back(file.substr(at, end - at));
+      at = end;
+    }
+    return lines;
+  }
+  static std::vector<std::string> csvCells(const std::string& line) {
+    std::vector<std::string> c(1);
+    bool quoted = false;
+    for (char ch : line.substr(0, line.find_last_not_of("\r\n") + 1)) {
+      if (ch == '"') quoted = !quoted;
+      if (ch == ',' && !quoted) c.emplace_back();
+      else c.back() += ch;
+    }
+    return c;
+  }
+  static std::string unquoted(std::string s) {
+    s = trim(s);
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+    return trim(s);
+  }
+  // A cell's time in minutes ("hh:mm:ss"), or false.
+  static bool cellTime(const std::string& cell, float& minutes) {
+    int h, m, sec;
+    char rest;
+    if (std::sscanf(trim(cell).c_str(), "%d:%d:%d%c", &h, &m, &sec, &rest) != 3) return false;
+    minutes = static_cast<float>(h * 60 + m) + static_cast<float>(sec) / 60.0f;
+    return true;
+  }
+
+  // One time of a trip column put about the time of the stop row above it: a little later (within
+  // that stop's dwell when it has one, a slip that Pop In sends back for review) or earlier (a time
+  // Pop In takes as the next day).
+  std::string timeAboutTheOneAbove(const std::string& file) {
+    std::vector<std::string> lines = splitLines(file);
+    std::vector<std::size_t> stopRows;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+      if (lines[k].rfind("\"Stop>", 0) == 0) stopRows.push_back(k);
+    if (stopRows.size() < 2) return file;
+    const std::size_t q = 1 + static_cast<std::size_t>(bytes.pick(static_cast<int>(stopRows.size()) - 1));
+    std::vector<std::string> above = csvCells(lines[stopRows[q - 1]]), cells = csvCells(lines[stopRows[q]]);
+    if (cells.size() < 3 || above.size() != cells.size()) return file;
+    const std::size_t j = 2 * (1 + static_cast<std::size_t>(bytes.pick(static_cast<int>(cells.size() - 1) / 2)));
+    float t;
+    if (j >= cells.size() || !cellTime(above[j], t) || trim(cells[j]).empty()) return file;
+    t += bytes.chance(60) ? static_cast<float>(bytes.pick(4)) : -static_cast<float>(1 + bytes.pick(30));
+    if (t < 0) return file;
+    char b[32];
+    const long sec = std::lround(static_cast<double>(t) * 60.0);
+    std::snprintf(b, sizeof b, "%02ld:%02ld:%02ld   ", sec / 3600, sec / 60 % 60, sec % 60);
+    cells[j] = b;
+    log.add("pop file: row " + std::to_string(stopRows[q] + 1) + " cell " + std::to_string(j + 1) + " -> " + trim(b) +
+            " (the row above: " + trim(above[j]) + ")");
+    std::string out;
+    for (std::size_t k = 0; k < cells.size(); ++k) out += (k ? "," : "") + cells[k];
+    std::size_t eol = lines[stopRows[q]].find_last_not_of("\r\n") + 1;
+    lines[stopRows[q]] = out + lines[stopRows[q]].substr(eol);
+    std::string joined;
+    for (const auto& l : lines) joined += l;
+    return joined;
+  }
+
+  // Pop In of a pop file; the report as it stood before, for the lines Pop In adds.
+  std::string popFile;
+  std::size_t reportBefore = 0;
+  void popIn(const std::string& file) {
+    popFile = file;
+    const std::string* r = vm::mem::GET(trim(vm::REPORTFILENAME.view()));
+    reportBefore = r ? r->size() : 0;
+    vm::mem::PUT(app::FOLDER + "/popout.csv", file);
+    app::press(IDC_POPIN);
+  }
+
+  // Check 2, for a Pop In that changed times: each trip column's stop time holds its cell's time,
+  // or that time a day (or days) later only where the cell was earlier than the arrival of the
+  // stop time above it; a time inside the dwell of the one above is sent back for review, so none
+  // is stored there. Every time taken as a later day has its line in Pop In's report, naming the
+  // trip, the stop and the time as stored.
+  void checkPopInTimes(const State& a, const State& b) {
+    if (a.records[T_STOPTM] == b.records[T_STOPTM]) return;  // nothing stored
+    std::vector<std::string> lines = splitLines(popFile);
+    std::vector<std::string> tripRow, actionRow;
+    for (const auto& l : lines) {
+      if (l.rfind("\"Trip_ID-->\"", 0) == 0) tripRow = csvCells(l);
+      if (l.rfind("\"Action-->\"", 0) == 0) actionRow = csvCells(l);
+    }
+    const std::string* rep = vm::mem::GET(trim(vm::REPORTFILENAME.view()));
+    const std::string added = rep && rep->size() >= reportBefore ? rep->substr(reportBefore) : std::string();
+    for (std::size_t j = 2; j < tripRow.size() && j < actionRow.size(); j += 2) {
+      if (unquoted(actionRow[j]) != "RETAIN") continue;
+      const std::string id = unquoted(tripRow[j]);
+      const vm::RECNO trip = vm::TRIPBYID(id);
+      if (trip < 1 || vm::TRIPS[trip].TRIP_DELETED) continue;
+      std::map<vm::RECNO, int> visits;
+      float lastArr = -1e9f;
+      for (const auto& l : lines) {
+        if (l.rfind("\"Stop>", 0) != 0) continue;
+        std::vector<std::string> cells = csvCells(l);
+        const std::string stopId = unquoted(cells[0]).substr(5);
+        const vm::RECNO stop = vm::STOPBYID(stopId);
+        if (stop < 1) break;
+        const int visit = ++visits[stop];
+        float cell;
+        if (j >= cells.size() || !cellTime(cells[j], cell)) continue;
+        const vm::RECNO m = vm::FINDSTOPVISIT(trip, stop, visit);
+        if (m < 1 || !vm::STOPTM[m].STOPTM_TIMED) continue;
+        const float arr = vm::STOPTM[m].arrival_time;
+        const long days = std::lround(static_cast<double>(arr - cell) / 1440.0);
+        const std::string where = "trip " + id + " at stop " + stopId + " (cell " + trim(cells[j]) + ")";
+        if (std::fabs(arr - cell - static_cast<float>(days) * 1440.0f) > 0.6f / 60.0f || days < 0)
+          throw Failure("2", "Pop In stored " + clockText(arr) + " for " + where);
+        if (days > 0) {
+          if (arr - 1440.0f + 0.5f / 60.0f >= lastArr)
+            throw Failure("2", "Pop In took " + where + " as a later day (" + clockText(arr) + "), although the cell is not earlier than the arrival " +
+                                   clockText(lastArr) + " above it");
+          bool listed = false;
+          const std::string t = clockText(arr).substr(0, clockText(arr).size() - 3);  // hh:mm
+          for (const auto& line : splitLines(added))
+            listed = listed || (line.find(id) != std::string::npos && line.find(stopId) != std::string::npos && line.find(t) != std::string::npos);
+          if (!listed) throw Failure("2", "Pop In took " + where + " as a later day (" + clockText(arr) + ") and its report does not say so");
+        }
+        lastArr = arr;
+      }
+    }
   }
 
   // Pop Out, with no pop file of an earlier Pop Out left: a refused Pop Out leaves none to read in.
@@ -1344,7 +1960,8 @@ struct Player {
   // nothing to save; no working copy is left to restore.
   void closeAndReopen() {
     flowName = "Close and reopen";
-    auto memory = feedImage();
+    const SeqIds ids = seqIds();
+    auto memory = memoryFeed();
     const bool unsaved = vm::UNSAVEDEDITS != 0;
     bool closed = false;
     try {
@@ -1357,7 +1974,7 @@ struct Player {
     }
     const bool savedNow = unsaved && vm::UNSAVEDEDITS == 0;
     closeSaved = savedNow;
-    if (savedNow) savedFeed = memory;
+    if (savedNow) savedFeed = memory, savedIds = ids;
     if (!closed) {
       flagsAheadOfCopy = flagsAheadOfCopy || savedNow;
       return;
@@ -1370,12 +1987,14 @@ struct Player {
     auto fs = app::files();
     fs.erase("popout.csv");
     app::load(fs, ports(), boxes);
-    auto loaded = feedImage();
+    auto loaded = filesFeed(unsaved && !savedNow ? savedIds : ids);
     const auto& expected = unsaved && !savedNow ? savedFeed : memory;
     if (loaded != expected)
       throw Failure("3", std::string("the reopened feed differs from ") + (unsaved && !savedNow ? "the last save" : "memory at the close") +
                              ": " + firstDifference(expected, loaded));
-    savedFeed = loaded;
+    seqRenumbered.clear();
+    seqEither.clear();
+    savedFeed = filesFeed({}), savedIds = {};
   }
 
   static std::string firstDifference(const std::multiset<std::string>& want, const std::multiset<std::string>& got) {
@@ -1412,14 +2031,15 @@ struct Player {
     vm::UNSAVEDEDITS = 1;
     app::press(IDC_SAVE);
     if (vm::UNSAVEDEDITS != 0) return;  // the user declined
-    auto memory = feedImage();
+    const SeqIds ids = seqIds();
+    auto memory = memoryFeed();
     auto fs = app::files();
     for (int t = 0; t <= vm::WC_SERVICES; ++t) fs.erase(std::string(vm::WCTABLE(t).name) + ".bin");
     fs.erase("sidevalues.bin");
     fs.erase("popout.csv");
     app::load(fs, ports(), boxes);
     flagsAheadOfCopy = false;
-    auto loaded = feedImage();
+    auto loaded = filesFeed(ids);
     if (loaded != memory) {
       std::vector<std::string> onlyMem, onlyFile;
       std::set_difference(memory.begin(), memory.end(), loaded.begin(), loaded.end(), std::back_inserter(onlyMem));
@@ -1427,7 +2047,9 @@ struct Player {
       throw Failure("3", "the saved files load as other tables: in memory only \"" + (onlyMem.empty() ? "" : onlyMem[0]) +
                              "\", in the files only \"" + (onlyFile.empty() ? "" : onlyFile[0]) + "\"");
     }
-    savedFeed = loaded;
+    seqRenumbered.clear();
+    seqEither.clear();
+    savedFeed = filesFeed({}), savedIds = {};
   }
 
   // Check 4: a restore of the working copy as a crash would gives the same tables, and its full
@@ -1523,10 +2145,14 @@ struct Player {
     dialogs.log = &log;
     boxes.bytes = &bytes;
     boxes.log = &log;
+    boxes.seen = [this](const std::string& text) { checkRefusal(text); };
     std::map<std::string, std::string> feed;
-    bool generated = bytes.next() & 1;
+    // The sample feed half of the time; else the generated one, in one of four with its two long
+    // trips (1,500 and 1,499 stops in one group), which make every flow slower.
+    const int which = bytes.next() % 4;
+    const bool generated = which % 2 == 1, longTrips = which == 3;
     if (generated) {
-      for (const auto& [n, c] : GENERATEDFEED()) feed[n] = c;
+      for (const auto& [n, c] : GENERATEDFEED(longTrips)) feed[n] = c;
     } else {
       static std::map<std::string, std::string> sample = [] {
         std::map<std::string, std::string> s;
@@ -1543,8 +2169,9 @@ struct Player {
     }
     std::string check;
     try {
-      static std::map<bool, Image> images;  // the loaded image of each fixture feed, for the process
-      auto im = images.find(generated);
+      static std::map<int, Image> images;  // the loaded image of each fixture feed, for the process
+      const int feedNo = generated ? 1 + longTrips : 0;
+      auto im = images.find(feedNo);
       if (im == images.end()) {
         app::load(feed, ports(), boxes);
         Image taken = takeImage();
@@ -1554,18 +2181,21 @@ struct Player {
         std::string d = firstDiff(loaded, snapshot());
         if (d.empty() && imageCheckText() != loadedText) d = "the indexes, lists or values";
         if (!d.empty()) taken.failure = "the loaded image restores otherwise than the load: " + d;
-        im = images.emplace(generated, std::move(taken)).first;
+        im = images.emplace(feedNo, std::move(taken)).first;
       } else {
         putImage(im->second, ports());
       }
       if (!im->second.failure.empty()) throw Failure("image", im->second.failure);
-      history.push_back(std::string("load the ") + (generated ? "generated" : "sample") + " feed");
-      savedFeed = feedImage();
+      history.push_back(std::string("load the ") + (longTrips ? "generated feed with the long trips" : generated ? "generated feed" : "sample feed"));
+      savedFeed = filesFeed({}), savedIds = {};
       while (!bytes.done() && res.flows < maxFlows) {
         log.lines.clear();
         dialogs.closedWith.clear();
+        dialogs.changedBoxes.clear();
+        pointed = false;
         dialogs.cancels = dialogs.oks = 0;
         boxes.texts.clear();
+        boxes.answers.clear();
         if (bytes.chance(30)) selectSome();
         State before = snapshot();
         int kind = bytes.pick(28);
@@ -1592,19 +2222,42 @@ struct Player {
         std::string entry = flowName + sel;
         for (const auto& l : log.lines) entry += "\n       " + l;
         history.push_back(entry);
+        if (!refusalFinding.empty()) throw Failure("1", refusalFinding);
         // A flow the user cancelled at its first dialog changes nothing.
         if (!dialogs.closedWith.empty() && dialogs.cancels > 0 && dialogs.oks == 0 && flowName != "Save") sc = Scope{};
-        for (const auto& b : boxes.texts)
-          if (b.find("next day") != std::string::npos || b.find("kept as entered") != std::string::npos)
-            sc.takesNextDay = true;
+        for (std::size_t k = 0; k < boxes.texts.size(); ++k)
+          if (boxes.texts[k].find("kept as entered") != std::string::npos && boxes.answers[k] == vm::MsgAnswer::Yes)
+            sc.keptAsEntered = true;
         if (std::getenv("SESSION_BOXLOG"))  // a survey of the boxes the flows show, one line each
           for (const auto& b : boxes.texts) std::fprintf(stderr, "BOX\t%s\t%s\n", flowName.c_str(), b.c_str());
         checkBoxes();
         if (flowName == "Save" || reopened) continue;  // check 3 ran; the session goes on from the files
+        // A number box of an edit dialog that the user left as shown keeps the stored value with
+        // all its digits; a position may change by pointing.
+        auto keptBox = [&](int table, int box, const char* field) {
+          if (!sc.tables.count(table) || dialogs.changedBoxes.count(box)) return;
+          if (std::string(field).find("itude") != std::string::npos || std::string(field).rfind("stop_l", 0) == 0)
+            if (pointed) return;
+          sc.tables[table].never.insert(field);
+        };
+        if (flowName == "Edit Stop") {
+          keptBox(T_STOPS, IDC_STOP_LAT, "stop_lat");
+          keptBox(T_STOPS, IDC_STOP_LON, "stop_lon");
+        } else if (flowName == "Edit PNR") {
+          keptBox(T_PNR, IDC_PNR_LAT, "latitude");
+          keptBox(T_PNR, IDC_PNR_LON, "longitude");
+          keptBox(T_PNR, IDC_PNR_COST, "PNRcost");
+        } else if (flowName == "Edit Transfer") {
+          keptBox(T_XFER, IDC_XFER_TIME, "min_transfer_time");
+        }
         State after = snapshot();
         checkUnchanged(before, after, sc);
         if (sc.renumbers) checkRenumbered(before, after);
-        checkTimes(before, after, sc);
+        checkTripLengths(before, after);
+        checkTimes(before, after, sc.keptAsEntered);
+        if (kind == 15) checkPopInTimes(before, after);
+        checkWholeBuild();
+        modelSequences(kind, before, after);
         // A flow that changed nothing wrote nothing to the working copy: no restore to check.
         if (!(after.records == before.records) || after.headers != before.headers) checkRestore(after);
       }
@@ -1647,8 +2300,10 @@ std::vector<std::uint8_t> SEEDEDSESSION(std::uint32_t seed, int flows) {
   return b;
 }
 
-const std::vector<std::pair<std::string, std::string>>& GENERATEDFEED() {
-  static const std::vector<std::pair<std::string, std::string>> feed = [] {
+const std::vector<std::pair<std::string, std::string>>& GENERATEDFEED(bool longTrips) {
+  static std::map<bool, std::vector<std::pair<std::string, std::string>>> feeds;
+  if (auto it = feeds.find(longTrips); it != feeds.end()) return it->second;
+  return feeds[longTrips] = [longTrips] {
     auto hms = [](int sec) {
       char b[16];
       std::snprintf(b, sizeof b, "%02d:%02d:%02d", sec / 3600, sec / 60 % 60, sec % 60);
@@ -1665,12 +2320,16 @@ const std::vector<std::pair<std::string, std::string>>& GENERATEDFEED() {
     f.push_back({"routes.txt",
                  "route_id,agency_id,route_short_name,route_long_name,route_desc,route_type,route_color,x_route_note\n"
                  "LOOP,G,1,Loop,,3,FF0000,a\nTEN,G,2,Tens,,3,,b\nZERO,G,3,Zero based,,3,,\nNIGHT,G,4,Night,,3,,\n"
-                 "LONG,G,5,Long,,2,,\nFREQ,G,6,Frequent,,3,,\n"});
+                 "FREQ,G,6,Frequent,,3,,\nGRP,G,7,Group,,3,,\nOOO,G,8,Out of order,,3,,\nLATE,G,9,Late,,3,,\n"
+                 "BIG,G,10,Big numbers,,3,,\n" + std::string(longTrips ? "LONG,G,5,Long,,2,,\n" : "")});
     std::string stops = "stop_id,stop_name,stop_lat,stop_lon,stop_code,zone_id,x_stop_note\n";
     const char* small[] = {"A", "B", "C", "D", "E"};
+    // Eight decimals, as some feeds give them: a save or a dialog that does not change a position
+    // keeps every digit.
     for (int k = 0; k < 5; ++k)
-      stops += std::string(small[k]) + ",Stop " + small[k] + ",45.0" + std::to_string(k) + "0000,-122.000000,,Z1,n" + small[k] + "\n";
-    for (int k = 1; k <= 1500; ++k) {
+      stops += std::string(small[k]) + ",Stop " + small[k] + ",45.0" + std::to_string(k) + "000123,-122.0000045" +
+               std::to_string(k) + ",,Z1,n" + small[k] + "\n";
+    for (int k = 1; k <= (longTrips ? 1500 : 0); ++k) {
       char b[96];
       std::snprintf(b, sizeof b, "G%04d,Long %d,%.6f,%.6f,,,\n", k, k, 45.2 + (k / 40) * 0.002, -122.3 + (k % 40) * 0.002);
       stops += b;
@@ -1681,8 +2340,10 @@ const std::vector<std::pair<std::string, std::string>>& GENERATEDFEED() {
     auto addTrip = [&](const std::string& r, const std::string& s, const std::string& id) {
       trips += r + "," + s + "," + id + ",0,To " + id + ",,x\n";
     };
-    auto row = [&](const std::string& t, int sec, const std::string& stop, int seq) {
-      st += t + "," + hms(sec) + "," + hms(sec) + "," + stop + "," + std::to_string(seq) + ",0,0," + std::to_string(seq * 100) + "\n";
+    // A stop time arriving at `sec` and departing `dwell` seconds later; sec < 0 leaves it untimed.
+    auto row = [&](const std::string& t, int sec, const std::string& stop, int seq, int dwell = 0) {
+      st += t + "," + (sec < 0 ? std::string() : hms(sec)) + "," + (sec < 0 ? std::string() : hms(sec + dwell)) + "," + stop +
+            "," + std::to_string(seq) + ",0,0," + std::to_string(seq * 100) + "\n";
     };
     for (int k = 0; k < 3; ++k) {  // loop trips A B C D A
       std::string id = "LOOP" + std::to_string(k + 1);
@@ -1703,21 +2364,59 @@ const std::vector<std::pair<std::string, std::string>>& GENERATEDFEED() {
     }
     addTrip("NIGHT", "WK", "NIGHT1");  // past midnight
     for (int q = 0; q < 4; ++q) row("NIGHT1", 23 * 3600 + 40 * 60 + q * 900, small[q], q + 1);
-    addTrip("LONG", "WK", "LONG1");  // 1,500 stops
-    for (int q = 1; q <= 1500; ++q) {
-      char id[16];
-      std::snprintf(id, sizeof id, "G%04d", q);
-      row("LONG1", 5 * 3600 + q * 30, id, q);
+    if (longTrips) {
+      addTrip("LONG", "WK", "LONG1");  // 1,500 stops
+      for (int q = 1; q <= 1500; ++q) {
+        char id[16];
+        std::snprintf(id, sizeof id, "G%04d", q);
+        row("LONG1", 5 * 3600 + q * 30, id, q);
+      }
+      // 1,499 stops: the pattern of LONG1, so the two make one group.
+      addTrip("LONG", "WK", "LONG2");
+      for (int q = 1; q <= 1499; ++q) {
+        char id[16];
+        std::snprintf(id, sizeof id, "G%04d", q);
+        row("LONG2", 6 * 3600 + q * 30, id, q);
+      }
     }
     addTrip("FREQ", "WK", "FREQ1");
     for (int q = 0; q < 3; ++q) row("FREQ1", 6 * 3600 + q * 120, small[q], q + 1);
+    // One group over A B C D whose second trip has no times at C.
+    for (int k = 0; k < 3; ++k) {
+      std::string id = "GRP" + std::to_string(k + 1);
+      addTrip("GRP", "WK", id);
+      for (int q = 0; q < 4; ++q) row(id, k == 1 && q == 2 ? -1 : 10 * 3600 + k * 1200 + q * 300, small[q], q + 1, 30);
+    }
+    // One group whose second trip was loaded out of order: it arrives at B before it leaves A.
+    for (int k = 0; k < 2; ++k) {
+      std::string id = "OOO" + std::to_string(k + 1);
+      addTrip("OOO", "WK", id);
+      const int base = 11 * 3600 + k * 1800;
+      row(id, base, "A", 1, 300);
+      row(id, k == 1 ? base + 180 : base + 420, "B", 2, k == 1 ? 180 : 60);
+      row(id, base + 900, "C", 3);
+    }
+    // Past midnight: LATE1 keeps a time earlier than the one before it (24:20 after 24:30), as a
+    // feed or the stop-time dialog's "kept as entered" leaves it; LATE2 runs on over midnight.
+    addTrip("LATE", "WK", "LATE1");
+    row("LATE1", 24 * 3600 + 1800, "A", 1);
+    row("LATE1", 24 * 3600 + 1200, "B", 2);
+    row("LATE1", 24 * 3600 + 3000, "C", 3);
+    addTrip("LATE", "WK", "LATE2");
+    row("LATE2", 23 * 3600 + 3000, "A", 1);
+    row("LATE2", 23 * 3600 + 3480, "B", 2);
+    row("LATE2", 24 * 3600 + 480, "C", 3);
+    // stop_sequence past 20,000.
+    addTrip("BIG", "WK", "BIG1");
+    for (int q = 0; q < 3; ++q) row("BIG1", 12 * 3600 + q * 300, small[q], 20100 + q * 100);
     f.push_back({"trips.txt", trips});
     f.push_back({"stop_times.txt", st});
     f.push_back({"frequencies.txt", "trip_id,start_time,end_time,headway_secs,exact_times\nFREQ1,06:00:00,09:00:00,600,0\n"});
-    f.push_back({"transfers.txt", "from_stop_id,to_stop_id,transfer_type,min_transfer_time\nA,B,2,120\n"});
+    f.push_back({"transfers.txt", "from_stop_id,to_stop_id,transfer_type,min_transfer_time\nA,B,2,120\nC,D,2,90\n"});
+    f.push_back({"pnr.txt", "PNRname,latitude,longitude,PNRtype,PNRcost\nLot One,45.01000123,-122.00100456,1,2.50\n"
+                            "Lot Two,45.03,-122.001,1,\n"});
     return f;
   }();
-  return feed;
 }
 
 }  // namespace vmsession

@@ -16,14 +16,16 @@ struct Result {
   std::string suppressed;  // the known fault that ended the session early, if any
 };
 
-// Plays one session. The first byte chooses the feed (the sample feed or the generated one); the
-// rest chooses the flows and what the user does in them. At most maxFlows flows are played.
+// Plays one session. The first byte chooses the feed (the sample feed, or the generated one with or
+// without its two long trips); the rest chooses the flows and what the user does in them. At most
+// maxFlows flows are played.
 Result PLAY(const std::uint8_t* data, std::size_t size, int maxFlows = 64);
 
 // The bytes of a seeded session of about `flows` flows.
 std::vector<std::uint8_t> SEEDEDSESSION(std::uint32_t seed, int flows);
 
-// The generated feed: file name -> contents.
-const std::vector<std::pair<std::string, std::string>>& GENERATEDFEED();
+// The generated feed: file name -> contents; with `longTrips`, also a group of a 1,500-stop and a
+// 1,499-stop trip over 1,500 stops of their own.
+const std::vector<std::pair<std::string, std::string>>& GENERATEDFEED(bool longTrips);
 
 }  // namespace vmsession

@@ -169,7 +169,7 @@ TEST_F(KeptNumbersTest, EditPnrKeepsTheNumbersTheUserDidNotChange) {
   EXPECT_EQ(PNR[p].latitude, before.latitude);
   EXPECT_EQ(PNR[p].longitude, before.longitude);
   EXPECT_EQ(PNR[p].PNRcost, before.PNRcost);
-  EXPECT_EQ(savedRow("pnr.txt", "Eastbank Lot B,"), "Eastbank Lot B,45.49775234,-122.54615678,1,2.46");
+  EXPECT_EQ(savedRow("pnr.txt", "Eastbank Lot B,"), "Eastbank Lot B,45.49775234,-122.54615678,1,2.4567");
   // A cost typed is taken as typed.
   press(IDC_EDITPNR);
   dialogs.script.push_back(DialogScript(IDD_PNRPICK).select(IDC_PICK_LIST, 0).click(IDC_PICK_OK));
