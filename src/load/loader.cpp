@@ -93,7 +93,10 @@ std::string refusedRestoreBox() {
   std::string text = RESTOREREFUSAL();
   if (text.empty()) {
     const i32 shown = NERRMESS < 10 ? NERRMESS : 10;
-    for (i32 i = 1; i <= shown; ++i) text += (i > 1 ? "\n" : "") + std::string(TRIMBOTH(ERRMESS[i].view()));
+    for (i32 i = 1; i <= shown; ++i) {
+      if (i > 1) text += '\n';
+      text += TRIMBOTH(ERRMESS[i].view());
+    }
     if (NERRMESS > shown) text += "\n(" + std::to_string(NERRMESS - shown) + " more errors in the report file)";
   }
   return text +
