@@ -86,9 +86,10 @@ inline constexpr float MINUTESADAY = 1440.0f;  // minutes in a day
 
 // The next-day rule of a time as it is entered or loaded: a timed departure earlier than the
 // departure before it is taken as the next day when it lies within the service day (0 to below
-// 24:00). Other times that run backwards stay as they are.
+// 24:00) and the next day puts it on or after that departure. Other times that run backwards stay
+// as they are (after a departure more than a day later, the next day would still run backwards).
 inline bool MOVESTONEXTDAY(float departure, float lastDep) {
-  return departure < lastDep && departure >= 0.0f && departure < MINUTESADAY;
+  return departure < lastDep && departure >= 0.0f && departure < MINUTESADAY && departure + MINUTESADAY >= lastDep;
 }
 
 // Takes a stop time as the next day: its departure moves one day, its arrival with it unless the

@@ -121,6 +121,8 @@ TEST_F(StopTimesTest, TimesPastMidnightMoveOnceWhenLoadedAndStay) {
       // 23:50, 23:45, 24:08: the second is the next day, and the third, now before it, follows.
       {"later stop times follow", {1430, 1425, 1448, 2900}, {1430, 1425, 1448, 2900}, {1430, 2865, 2888, 2900},
        {1430, 2865, 2888, 2900}},
+      // 24:10, 00:05: the next day, 24:05, would still come before 24:10, so it stays as loaded.
+      {"next day still earlier", {1450, 5, 1460}, {1450, 5, 1460}, {1450, 5, 1460}, {1450, 5, 1460}},
       // An edit can leave a time before midnight of the day before: it stays.
       {"negative after an edit", {1466, -17}, {1466, -17}, {1466, -17}, {1466, -17}},
   };
@@ -285,7 +287,8 @@ Reference referenceIndex(bool loaded) {
     long long nw = sq < 20000 ? (trip != lastTrip ? 1 : lastSeq + 1) : ++counter;
     st.STOPTM_SEQ = static_cast<std::int16_t>(nw);
     if (loaded && st.STOPTM_TIMED && !st.STOPTM_DELETED) {
-      const bool rule = nw > 1 && st.departure_time < lastDep && st.departure_time >= 0 && st.departure_time < 1440;
+      const bool rule = nw > 1 && st.departure_time < lastDep && st.departure_time >= 0 && st.departure_time < 1440 &&
+                        st.departure_time + 1440 >= lastDep;
       if (rule || st.departure_time < movedDep) {
         st.departure_time += 1440;
         if (st.arrival_time + 1440 <= st.departure_time) st.arrival_time += 1440;

@@ -117,16 +117,19 @@ const ExpectedBoxes EXPECTEDBOXES[] = {
      {"Information: No existing frequency records for the selected route", "Information: Please select a valid ",
       "Error: Bad Starting Time.  Hour must be", "Error: Bad Ending Time.  Hour must be", "Error: Bad Headway Seconds.",
       "Error: Errors found in edited frequency record."}},
-    // A frequency record with a short headway can imply more trips than a pop file holds: Pop Out
-    // then says so and writes no file.
+    // A frequency record with a short headway can imply more trips than a pop file holds, and a
+    // shift can leave a time before midnight that no pop file cell holds: Pop Out then says so and
+    // writes no file.
     {{"Pop Out, Pop In untouched"},
      {"Information: Please select a route and tripgroup before using the Pop Out function",
       "Question: This trip group has associated frequency records.",
-      "Information: Number of trips exceeds maximum for a trip group  1000, please contact Kelvane for assistance"}},
+      "Information: Number of trips exceeds maximum for a trip group  1000, please contact Kelvane for assistance",
+      "which a Pop Out file cannot hold.  Please correct the trip's times and pop out again."}},
     {{"Pop Out, Pop In with cells changed", "Pop Out, Pop In with rows changed"},
      {"Information: Please select a route and tripgroup before using the Pop Out function",
       "Question: This trip group has associated frequency records.", " errors found in pop in file.",
-      "Information: Number of trips exceeds maximum for a trip group  1000, please contact Kelvane for assistance"}},
+      "Information: Number of trips exceeds maximum for a trip group  1000, please contact Kelvane for assistance",
+      "which a Pop Out file cannot hold.  Please correct the trip's times and pop out again."}},
     {{"Save"}, {SAVEBOXES[0], SAVEBOXES[1], SAVEBOXES[2], SAVEBOXES[3], SAVEBOXES[4], SAVEBOXES[5], LOADWARNING}},
     {{"Add Stop", "Edit Stop"},
      {". Returning to the stop dialogue for correction.", "Information: Click on desired new stop location.",

@@ -244,4 +244,23 @@ TEST_F(PopOutTest, RefusalsWriteNothing) {
   EXPECT_TRUE(shell.opened.empty());
 }
 
+// A time before the service day's midnight (a shift of a trip that runs backwards can leave one)
+// has no hh:mm:ss text: Pop Out names the trip and the stop and writes no file, as a save refuses it.
+TEST_F(PopOutTest, ATimeBeforeMidnightWritesNoFile) {
+  loopTrip("T1", 360);
+  RECNO t = loopTrip("T2", 20);
+  select();
+  StopTmRec& st = STOPTM[FINDSTOPTM(t, 2)];
+  ASSERT_EQ(st.STOPTM_STOPNO, b);
+  st.arrival_time = st.departure_time = -5.0f;  // 00:05 before midnight
+  msg.answers = {MsgAnswer::OK};
+  EXPECT_EQ(popOut(), "<none>");
+  ASSERT_EQ(msg.shown.size(), 1u);
+  EXPECT_EQ(msg.shown[0].text,
+            "Error: Trip T2 has a stop time before midnight at stop B, which a Pop Out file cannot hold.  Please "
+            "correct the trip's times and pop out again.");
+  EXPECT_EQ(msg.shown[0].caption, "Error");
+  EXPECT_TRUE(shell.opened.empty());
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,71 @@ TEST_F(NextDayFlowTest, ATimeTakenAsTheNextDayTakesTheLaterStopTimesAlong) {
   STOPTMINDEX();
   EXPECT_EQ(timesOf(trip("NIGHT")), want);
   expectModeEnded();
+}
+
+// NIGHT's stop times replaced by `rows` (stop_times.txt lines without the trip_id), and the trip
+// selected; then the stop time at `stop` edited through the dialog to hh:mm, the question answered Yes.
+class NextDayEditTest : public NextDayFlowTest {
+ protected:
+  void night(const std::vector<std::string>& rows) {
+    std::istringstream in(dir.read("stop_times.txt"));
+    std::string text, line;
+    while (std::getline(in, line))
+      if (line.rfind("NIGHT,", 0) != 0) text += line + "\n";
+    for (const std::string& r : rows) text += "NIGHT," + r + "\n";
+    dir.write("stop_times.txt", text);
+    reload();
+    setView();
+    selectTrip("NIGHT");
+  }
+  void edit(const std::string& stop, const char* hh, const char* mm, const char* question) {
+    dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
+    dialogs.script.push_back(DialogScript(IDD_STOPTM)
+                                 .type(IDC_STOPTM_ARR_HOUR, hh)
+                                 .type(IDC_STOPTM_ARR_MIN, mm)
+                                 .type(IDC_STOPTM_DEP_HOUR, hh)
+                                 .type(IDC_STOPTM_DEP_MIN, mm)
+                                 .click(IDC_STOPTM_OK));
+    msg.answers.emplace_back(MsgAnswer::Yes, question);
+    box(IDC_EDITSTOPTIMES, pixel(stop).first, pixel(stop).second);
+    msg.expectAllAnswered();
+    expectModeEnded();
+  }
+};
+
+// After a stop time already a day late, a time is taken as the next day only where the next day
+// puts it after that stop time; otherwise the question says it is kept as entered, and it is.
+TEST_F(NextDayEditTest, ATimeIsTakenAsTheNextDayOnlyWhereThatPutsItInOrder) {
+  struct Case {
+    const char* hh;
+    const char* mm;
+    const char* question;
+    const char* c;  // C as stored
+  } cases[] = {
+      {"00", "45", NEXTDAY, "24:45:00/24:45:00"},  // the next day comes after B's 24:40
+      {"00", "20", KEPT, "00:20:00/00:20:00"},     // the next day, 24:20, would still come before 24:40
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.hh) + ":" + c.mm);
+    night({"24:30:00,24:30:00,A,1", "24:40:00,24:40:00,B,2", "24:50:00,24:50:00,C,3"});
+    edit("C", c.hh, c.mm, c.question);
+    const std::vector<std::string> want{"24:30:00/24:30:00", "24:40:00/24:40:00", c.c};
+    EXPECT_EQ(timesOf(trip("NIGHT")), want);
+    STOPTMINDEX();
+    EXPECT_EQ(timesOf(trip("NIGHT")), want);
+  }
+}
+
+// A trip that already runs into the next day further on: B taken as the next day takes C along,
+// and D, a day later than C before, follows C so the trip keeps running forwards.
+TEST_F(NextDayEditTest, TheStopTimesMovedWithATimeTakeTheLaterOnesBeforeThemAlong) {
+  night({"06:45:00,06:45:00,A,1", "06:47:00,06:47:00,B,2", "06:49:00,06:49:00,C,3", "30:41:00,30:41:00,D,4"});
+  edit("B", "06", "40", NEXTDAY);
+  const std::vector<std::string> want{"06:45:00/06:45:00", "30:40:00/30:40:00", "30:49:00/30:49:00",
+                                      "54:41:00/54:41:00"};
+  EXPECT_EQ(timesOf(trip("NIGHT")), want);
+  STOPTMINDEX();
+  EXPECT_EQ(timesOf(trip("NIGHT")), want);
 }
 
 // LATE A 24:30, B 24:40, C 24:50, B kept as entered at 24:20; then a new start of 23:30 (a shift of

@@ -334,8 +334,19 @@ void POPOUT() {
         code = "XXXXXXX";
       } else {
         code = POPSTOPCODE(m);
-        if (STOPTM[m].STOPTM_TIMED == 1)
-          time = MIN2TIME(static_cast<float>(STOPTM[m].arrival_time + c.offsetSec / 60.0));
+        if (STOPTM[m].STOPTM_TIMED == 1) {
+          const float at = static_cast<float>(STOPTM[m].arrival_time + c.offsetSec / 60.0);
+          // A time before the service day's midnight (a shift can leave one) has no hh:mm:ss
+          // text: written, the cell would not read back, so no file is written (as a save refuses).
+          if (at < 0.0f || STOPTM[m].departure_time + c.offsetSec / 60.0 < 0.0) {
+            LONGMESSAGE = "Error: Trip " + trimmed(TRIPS[c.trip].trip_id.view()) +
+                          " has a stop time before midnight at stop " + trimmed(STOP[stop].stop_id.view()) +
+                          ", which a Pop Out file cannot hold.  Please correct the trip's times and pop out again.";
+            SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
+            return;
+          }
+          time = MIN2TIME(at);
+        }
       }
       row += "," + time + "," + (code == "TPPD000" ? std::string(11, ' ') : code + "    ");
     }

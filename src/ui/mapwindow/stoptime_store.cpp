@@ -311,15 +311,20 @@ bool STORESTOPTIME(const StopTimeEntry& entry, bool add, bool allTrips) {
     SAVEGTFSBINARY(10, rec);
     // The following stop times, found in the orders as they were before this store (so an Add
     // reaches the one that sat at the new position, not the new record).
+    float movedDep = p.dep;  // the latest departure taken as the next day by this store
     for (std::int32_t s = from; s <= 99999; ++s) {
       const RECNO f = FINDSTOPTM(trip, s);
       if (f < 1) break;
       StopTmRec& ft = STOPTM[f];
       ft.departure_time += e.DownstreamDelay;
       ft.arrival_time += e.DownstreamDelay;
-      // Taken as the next day, the stop time takes along every later one that would come before it.
-      if (p.nextDay && ft.STOPTM_TIMED != 0 && ft.departure_time < p.dep)
+      // Taken as the next day, the stop time takes along every later one that would come before it
+      // or before a stop time moved with it (a later one already a day ahead then moves too, so
+      // the trip does not run backwards where it ran forwards).
+      if (p.nextDay && ft.STOPTM_TIMED != 0 && ft.departure_time < movedDep) {
         TAKENEXTDAY(ft.arrival_time, ft.departure_time);
+        movedDep = std::max(movedDep, ft.departure_time);
+      }
       if (add) {
         ++ft.STOPTM_SEQ;
         if (fit < 0) ++ft.STOPTM_LOADSEQ;
