@@ -28,6 +28,7 @@
 #include "index/sellists.h"
 #include "index/services.h"
 #include "index/stoptimes.h"
+#include "index/times.h"
 #include "index/tripgroups.h"
 #include "load/load_steps.h"
 #include "load/loader.h"
@@ -1000,7 +1001,8 @@ struct SeqIds {
 // (times to the second, coordinates and other reals exactly, texts in full, the extra columns'
 // cells). A deleted route takes its trips, their stop times and frequencies with it. A stop time
 // is named by its trip and its place in the trip's working order; its stop_sequence is the value
-// `seq` says a save writes (the files' own value on a feed just read).
+// `seq` says a save writes (the files' own value on a feed just read). Memory's times are imaged as
+// a load of the saved text takes them (the load's next-day rule applied to what a save writes).
 std::multiset<std::string> feedImage(const SeqIds& seq, bool fromFiles) {
   std::multiset<std::string> rows;
   auto rt = [](std::string_view v) {
@@ -1089,9 +1091,28 @@ std::multiset<std::string> feedImage(const SeqIds& seq, bool fromFiles) {
       rising = rising && vm::STOPTM[recs[q]].stop_sequence > vm::STOPTM[recs[q - 1]].stop_sequence;
     const bool either = seq.either.count(id) > 0;
     const bool ranks = !fromFiles && (seq.renumbered.count(id) > 0 || !rising);
+    // Memory's times as the saved text reads back: each time as the save writes it and the load
+    // reads it, then the load's next-day rule (a save keeps a time that runs backwards within the
+    // service day as it is; a text load takes it as the next day, and the later ones with it).
+    float lastDep = 0.0f, movedDep = -INFINITY;
+    auto readBack = [](float v) {
+      float m = v;
+      return vm::TIME2MIN(vm::TIMEFIELD(v), m) ? m : v;
+    };
     for (std::size_t q = 0; q < recs.size(); ++q) {
       const auto& s = vm::STOPTM[recs[q]];
-      std::string times = s.STOPTM_TIMED ? tm(s.arrival_time) + "|" + tm(s.departure_time) : std::string("untimed|");
+      float arr = s.arrival_time, dep = s.departure_time;
+      if (!fromFiles && s.STOPTM_TIMED) {
+        arr = readBack(arr), dep = readBack(dep);
+        if (q > 0 && vm::MOVESTONEXTDAY(dep, lastDep)) {
+          vm::TAKENEXTDAY(arr, dep);
+          movedDep = std::max(movedDep, dep);
+        } else if (dep < movedDep) {
+          vm::TAKENEXTDAY(arr, dep);
+        }
+        lastDep = dep;
+      }
+      std::string times = s.STOPTM_TIMED ? tm(arr) + "|" + tm(dep) : std::string("untimed|");
       rows.insert("stop_time " + id + "|" + n(static_cast<std::int64_t>(q + 1)) + "|" + stopId(s.STOPTM_STOPNO) + "|" + times + "|" +
                   (either ? std::string("?") : n(ranks ? static_cast<std::int64_t>(q + 1) : s.stop_sequence)) + "|" + n(s.pickup_type) +
                   "|" + n(s.drop_off_type) + extras(vm::SIDE_STOPTIMES, recs[q]));
@@ -1269,7 +1290,8 @@ struct Player {
     for (vm::RECNO t : seqEither) ids.either.insert(trim(vm::FULLVALUE(vm::SIDE_TRIPS, t, vm::TripCol::trip_id, vm::TRIPS[t].trip_id.view(), 100)));
     return ids;
   }
-  // The feed in memory as a save should write it, and as files just read hold it.
+  // The feed in memory as a save should write it and a load read it back, and as files just read
+  // hold it.
   std::multiset<std::string> memoryFeed() { return feedImage(seqIds(), false); }
   std::multiset<std::string> filesFeed(const SeqIds& ids) { return feedImage(ids, true); }
 
