@@ -842,7 +842,20 @@ void checkTimes(const State& a, const State& b, bool keptAsEntered) {
       if (prev >= 0) {
         const Call& p = now[static_cast<std::size_t>(prev)];
         if (c.arr + eps < p.dep && !(keptAsEntered && changed(c))) {
+          // A stop time this flow added in a step that ran backwards divides that step: each side
+          // may run backwards as far as the step did (the nearest timed stop times held before).
+          auto held = [&](long q, long dir) {
+            for (; q >= 0 && q < static_cast<long>(now.size()); q += dir) {
+              const long f = find(now[static_cast<std::size_t>(q)]);
+              if (f >= 0 && now[static_cast<std::size_t>(q)].timed) return f;
+            }
+            return -1L;
+          };
           long wp = find(p), wc = find(c);
+          if (wp < 0 || wc < 0) {
+            wp = held(prev, -1);
+            wc = held(static_cast<long>(k), 1);
+          }
           bool kept = wp >= 0 && wc > wp && was[static_cast<std::size_t>(wp)].timed && was[static_cast<std::size_t>(wc)].timed &&
                       ranBackwards(wp, wc) &&
                       p.dep - c.arr <= was[static_cast<std::size_t>(wp)].dep - was[static_cast<std::size_t>(wc)].arr + eps;
@@ -1639,7 +1652,7 @@ struct Player {
   // and departure at the same visit of the stop, and its following stop times the delay. The
   // refusal holds only where that makes the trip run backwards further than it did, against its
   // timed stop times (an untimed one carries no time of its own), at a side where the selected
-  // trip does not run backwards further too.
+  // trip does not run backwards further too (its own untimed stop time gets no time to do so).
   std::string refusalFinding;
   void checkRefusal(const std::string& text) {
     const std::size_t at = text.find(" would get a stop time out of order");
@@ -1725,9 +1738,10 @@ struct Player {
     const vm::StopTmRec& was = vm::STOPTM[to[static_cast<std::size_t>(pt)]];
     const vm::StopTmRec& ref = vm::STOPTM[r0];
     constexpr float eps = 0.5f / 60.0f;
-    // The selected trip runs backwards further at that side (the user accepted its times).
-    const bool ownEarly = early(sb, eArr, eDep) > (ref.STOPTM_TIMED ? early(sb, ref.arrival_time, ref.departure_time) : 0.0f) + eps;
-    const bool ownLate = late(sa, eDep, d) > (ref.STOPTM_TIMED ? late(sa, ref.departure_time, 0.0f) : 0.0f) + eps;
+    // The selected trip runs backwards further at that side (the user accepted its times). An
+    // untimed stop time keeps no time of its own, so the change runs it backwards nowhere.
+    const bool ownEarly = ref.STOPTM_TIMED && early(sb, eArr, eDep) > early(sb, ref.arrival_time, ref.departure_time) + eps;
+    const bool ownLate = ref.STOPTM_TIMED && late(sa, eDep, d) > late(sa, ref.departure_time, 0.0f) + eps;
     float arr = was.arrival_time + (eArr - ref.arrival_time), dep = was.departure_time + (eDep - ref.departure_time);
     if (dep < arr) arr = dep;
     const bool worseEarly = !was.STOPTM_TIMED ? false : early(tb, arr, dep) > early(tb, was.arrival_time, was.departure_time) + eps;

@@ -23,10 +23,19 @@ const std::string T3 = "T3,10:00:00,10:00:00,A,1\nT3,10:10:00,10:10:00,B,2\nT3,1
 // no time a day: B departs after A).
 const std::string T2UNTIMED = "T2,09:00:00,09:00:00,A,1\nT2,09:10:00,09:10:30,B,2\nT2,,,C,3\nT2,09:30:00,09:30:00,D,4\n";
 const std::string T3BACKWARDS = "T3,10:00:00,10:00:00,A,1\nT3,09:58:00,10:02:00,B,2\nT3,10:20:00,10:20:00,C,3\nT3,10:30:00,10:30:00,D,4\n";
+// T3 arriving at C two minutes before it leaves B (with a four-minute dwell at C).
+const std::string T3BACKWARDSATC =
+    "T3,10:00:00,10:00:00,A,1\nT3,10:10:00,10:10:00,B,2\nT3,10:08:00,10:12:00,C,3\nT3,10:30:00,10:30:00,D,4\n";
+const char* const KEPT =
+    "Time is earlier than the previous stop time and is kept as entered.  Yes to keep it, No to return to the "
+    "stop_time dialogue for correction.";
 
 const char* const REFUSED_T3 =
     "Trip T3 would get a stop time out of order with the stop times around it. No trip changed; \"Just this trip\" "
     "changes trip T1 alone and leaves the other trips unchanged. Returning to the stop_time dialogue for correction.";
+const char* const REFUSED_T1 =
+    "Trip T1 would get a stop time out of order with the stop times around it. No trip changed; \"Just this trip\" "
+    "changes trip T2 alone and leaves the other trips unchanged. Returning to the stop_time dialogue for correction.";
 
 class StopTimeGroupTest : public StopTimeFlowTest {
  protected:
@@ -57,6 +66,7 @@ TEST_F(StopTimeGroupTest, AGroupChangeIsRefusedOnlyWhereItMakesATripRunBackwards
     const char* refused;  // the box of the refusal, nullptr when the change is stored at once
     std::function<void()> check;
     const char* selected = "T1";
+    const char* asked = nullptr;  // a question the dialog asks (answered Yes) at each OK
   } cases[] = {
       {"edit beside an untimed stop time", T1 + T2UNTIMED + T3, IDC_EDITSTOPTIMES, "B",
        [](DialogScript& s) { s.type(IDC_STOPTM_DEP_MIN, "11"); }, nullptr,
@@ -100,6 +110,46 @@ TEST_F(StopTimeGroupTest, AGroupChangeIsRefusedOnlyWhereItMakesATripRunBackwards
          EXPECT_NEAR(STOPTM[at("T2", "B")].departure_time, hms(9, 10, 30), 1e-3f);
          EXPECT_NEAR(STOPTM[at("T3", "B")].arrival_time, hms(9, 58), 1e-3f);
        }},
+      // The selected trip's own stop time at C is untimed: the arrival typed an hour earlier and
+      // kept as entered gives it no time (it still carries the one before it), so it runs
+      // backwards nowhere, while T1 would reach C at 07:20 after leaving B at 08:10.
+      {"the selected trip's untimed stop time gives no leave to run backwards", T1 + T2UNTIMED + T3, IDC_EDITSTOPTIMES,
+       "C", [](DialogScript& s) { s.type(IDC_STOPTM_ARR_HOUR, "08"); }, REFUSED_T1,
+       [] {
+         EXPECT_NEAR(STOPTM[at("T1", "C")].arrival_time, hms(8, 20), 1e-3f);
+         EXPECT_NEAR(STOPTM[at("T3", "C")].arrival_time, hms(10, 20), 1e-3f);
+         EXPECT_EQ(STOPTM[at("T2", "C")].STOPTM_TIMED, 0);
+       },
+       "T2", KEPT},
+      // An add in the step where T3 ran backwards (B 10:10, C 10:08): X is timed from B, two
+      // minutes on, so T3 gets X 10:12 and, with a delay of two minutes, C 10:10, two minutes
+      // behind again, no further than before.
+      {"an add dividing a loaded disorder no further", T1 + T2 + T3BACKWARDSATC, IDC_ADDSTOPTIMES, "X",
+       [](DialogScript& s) {
+         s.type(IDC_STOPTM_ARR_HOUR, "08").type(IDC_STOPTM_ARR_MIN, "12").type(IDC_STOPTM_ARR_SEC, "00");
+         s.type(IDC_STOPTM_DEP_HOUR, "08").type(IDC_STOPTM_DEP_MIN, "12").type(IDC_STOPTM_DEP_SEC, "00");
+         s.type(IDC_STOPTM_DELAY, "2");
+       },
+       nullptr,
+       [] {
+         EXPECT_EQ(pattern("T3"), "ABXCD");
+         EXPECT_NEAR(STOPTM[at("T3", "X")].arrival_time, hms(10, 12), 1e-3f);
+         EXPECT_NEAR(STOPTM[at("T3", "X")].departure_time, hms(10, 12), 1e-3f);
+         EXPECT_NEAR(STOPTM[at("T3", "C")].arrival_time, hms(10, 10), 1e-3f);
+       }},
+      // With a delay of one minute T3 would leave X at 10:12 and reach C at 10:09: worse.
+      {"an add dividing a loaded disorder further", T1 + T2 + T3BACKWARDSATC, IDC_ADDSTOPTIMES, "X",
+       [](DialogScript& s) {
+         s.type(IDC_STOPTM_ARR_HOUR, "08").type(IDC_STOPTM_ARR_MIN, "12").type(IDC_STOPTM_ARR_SEC, "00");
+         s.type(IDC_STOPTM_DEP_HOUR, "08").type(IDC_STOPTM_DEP_MIN, "12").type(IDC_STOPTM_DEP_SEC, "00");
+         s.type(IDC_STOPTM_DELAY, "1");
+       },
+       REFUSED_T3,
+       [] {
+         EXPECT_EQ(pattern("T1"), "ABXCD");
+         EXPECT_EQ(pattern("T3"), "ABCD");
+         EXPECT_NEAR(STOPTM[at("T3", "C")].arrival_time, hms(10, 8), 1e-3f);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -111,8 +161,10 @@ TEST_F(StopTimeGroupTest, AGroupChangeIsRefusedOnlyWhereItMakesATripRunBackwards
     st.select(IDC_STOPTM_APPLYTO, 1).click(IDC_STOPTM_OK);
     const auto kept = records();
     std::vector<StopTmRec> atRefusal;
+    if (c.asked) msg.answers.emplace_back(MsgAnswer::Yes, c.asked);
     if (c.refused) {
       msg.answers.emplace_back(MsgAnswer::OK, c.refused, "Error", MsgIcon::Error);
+      if (c.asked) msg.answers.emplace_back(MsgAnswer::Yes, c.asked);
       st.select(IDC_STOPTM_APPLYTO, 0).click(IDC_STOPTM_OK);  // Just this trip
     }
     dialogs.script.push_back(st);
@@ -120,9 +172,12 @@ TEST_F(StopTimeGroupTest, AGroupChangeIsRefusedOnlyWhereItMakesATripRunBackwards
     msg.expectAllAnswered();
     ASSERT_EQ(dialogs.runs.size(), 2u);
     if (c.refused) {
-      // The typed times were still in the dialog when it closed the second time.
-      EXPECT_EQ(dialogs.runs[1].left.at(IDC_STOPTM_DEP_MIN).text, "08");
-      EXPECT_EQ(dialogs.runs[1].left.at(IDC_STOPTM_ARR_MIN).text, "08");
+      // The typed values were still in the dialog when it closed the second time.
+      for (const DialogAction& a : st.actions) {
+        if (a.kind == DialogAction::Type) {
+          EXPECT_EQ(dialogs.runs[1].left.at(a.id).text, a.text) << a.id;
+        }
+      }
     }
     c.check();
     EXPECT_EQ(UNSAVEDEDITS, 1);
