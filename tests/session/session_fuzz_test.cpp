@@ -39,8 +39,10 @@ TEST(SessionFuzz, FixedSeedsKeepWhatTheFlowsDidNotTouch) {
     flows += r.flows;
     ++sessions;
     suppressed += !r.suppressed.empty();
-    if (!r.suppressed.empty() && std::getenv("SESSION_SUPPRESSED"))  // which known fault ended each session
-      std::printf("seed %u: %s\n", seed, r.suppressed.c_str());
+    if (std::getenv("SESSION_SUPPRESSED")) {  // which known fault ended each session, or was seen at its load
+      if (!r.suppressed.empty()) std::printf("seed %u: %s\n", seed, r.suppressed.c_str());
+      if (!r.noted.empty()) std::printf("seed %u (load, went on): %s\n", seed, r.noted.c_str());
+    }
   }
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("sessions %ld (seeds %u-%u), flows %ld, ended on a known fault %ld; %.1f flows/s\n", sessions, first, last,

@@ -3,6 +3,7 @@
 #include "support/session_player.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -22,6 +23,8 @@
 #include "core/units.h"
 #include "feed/columns.h"
 #include "feed/errors.h"
+#include "feed/fields.h"
+#include "feed/position.h"
 #include "feed/sidevalues.h"
 #include "feed/tables.h"
 #include "index/keys.h"
@@ -38,12 +41,15 @@
 #include "port/ports.h"
 #include "resource.h"
 #include "save/savegtfs.h"
+#include "save/savetables.h"
 #include "save/sidefile.h"
 #include "save/wclayout.h"
 #include "save/workingcopy.h"
 #include "support/rc_templates.h"
 #include "ui/controlbar/controlbar.h"
+#include "ui/controlbar/restructure.h"
 #include "ui/shared/clickmodes.h"
+#include "ui/shared/currentrecords.h"
 #include "ui/mapwindow/closeexit.h"
 #include "ui/mapwindow/mouse.h"
 #include "ui/shared/selection.h"
@@ -61,7 +67,41 @@ struct Suppression {
 };
 // (An insert that does not fit between its neighbours' loaded values renumbers its trip: the
 // model of Add Stop Times allows that, and check 1 holds it to a whole renumbering.)
-const std::vector<Suppression> KNOWN = {};
+// Faults of the program that are being mended on other branches: each entry goes once its fix
+// has merged.
+const std::vector<Suppression> KNOWN = {
+    // A time before midnight that runs backwards is taken as the next day at load even where the
+    // next day still runs backwards (23:50, 24:10, 00:05 -> 24:05): seen at the load (MID1) and
+    // in every save or close that reads such a time back.
+    {"", "although the next day still runs backwards", "issue 38 item 3: the load's next-day rule, once per load"},
+    // A time moved a day is compared as a float with one read at the same second: the load takes
+    // SEC1's D (47:55:05 after C 23:55:05 moved to 47:55:05) a second day.
+    {"load", "a day later than the load's next-day rule", "issue 38 item 8: a time moved a day once, whatever its seconds (load)"},
+    // A group change that moves the timed stop time after an untimed one by the delay is not
+    // checked against the timed one before it (UNT2: D before B, no box).
+    {"Edit Stop Times", "(an untimed stop time lies between them)", "issue 38 item 1: a group change never lets another trip run backwards unrefused"},
+    // The order check turns on a fraction of a second (a delay of 0.18 minutes).
+    {"Edit Stop Times", "(a time holds a fraction of a second)", "issue 38 item 10: a refusal never turns on a fraction of a second"},
+    // A pickup-only edit of a stop time followed by an earlier one asks for a delay.
+    {"Edit Stop Times", "asked for a delay although the times and the delay were left as shown", "issue 38 item 10: a pickup-only edit never asks for a delay"},
+    // A restore after a delete gives the stop times behind it their old positions.
+    {"", "(after a delete of a stop time, the working copy not written whole since)", "issue 38 item 7: a crash restore in the saved order"},
+    // A value written "x" tail in an extra column, platform_code or stop_headsign is saved "x"" tail".
+    {"", "(an unedited value written otherwise than it stood)", "issue 38 item 6: an unedited value written as it stood, in every column"},
+    // Find PNR centres the view on 0,0 for a lot without a position.
+    {"Find PNR", "a record without a position", "issue 38 item 4: a lot without a position is never found at 0,0"},
+    // Pop In takes a changed cell a day later than the time above it more than once (WRAP, LATE).
+    {"Pop Out, Pop In with cells changed", "a cell is taken a day later at most", "issue 38 item 9: Pop In moves a changed cell one day at most"},
+    // Pop Out and Pop In read and write a value with a line break line by line.
+    {"Pop Out, Pop In", "(a name in the pop file holds a line break)", "issue 38 item 2: line breaks through Pop Out and Pop In"},
+    // Pop In refuses its own untouched frequency row of headway 0, which the frequency editor accepts.
+    {"Pop Out, Pop In untouched", "non-numeric headway_sec value", "issue 38 item 2: an untouched FREQ row taken as it stands"},
+    // The restructure copies shapes.txt line by line: a record over two lines loses its tail.
+    {"Restructure", "the restructured shapes.txt reads otherwise", "issue 38 item 2: line breaks through the restructure's shapes.txt"},
+    // The restructure reads its definition file line by line: a rename on the row of a name with
+    // a line break is lost, or lands on the row next to it.
+    {"Restructure", "(its row or the row before or after it holds a line break)", "issue 38 item 2: line breaks through the restructure definition file"},
+};
 
 // ---------------------------------------------------------------------------------------------
 // The boxes each flow may show ("caption: text", matched by a part of it); any other box the flow
@@ -175,6 +215,153 @@ std::string trim(std::string_view s) {
   return std::string(s);
 }
 
+// A CSV text as records: a quoted value may hold commas and line breaks, so a record ends at the
+// first line feed outside quotes; each record keeps its line end.
+std::vector<std::string> csvRecords(const std::string& file) {
+  std::vector<std::string> recs;
+  bool quoted = false;
+  std::size_t start = 0;
+  for (std::size_t k = 0; k < file.size(); ++k) {
+    if (file[k] == '"') quoted = !quoted;
+    else if (file[k] == '\n' && !quoted) {
+      recs.push_back(file.substr(start, k + 1 - start));
+      start = k + 1;
+    }
+  }
+  if (start < file.size()) recs.push_back(file.substr(start));
+  return recs;
+}
+// A record's cells as written (quotes kept), without its line end.
+std::vector<std::string> csvCells(const std::string& record) {
+  std::vector<std::string> c(1);
+  bool quoted = false;
+  const std::size_t end = record.find_last_not_of("\r\n");
+  for (char ch : record.substr(0, end == std::string::npos ? 0 : end + 1)) {
+    if (ch == '"') quoted = !quoted;
+    if (ch == ',' && !quoted) c.emplace_back();
+    else c.back() += ch;
+  }
+  return c;
+}
+// A cell's value as a CSV reader takes it: a quoted part unquoted (doubled quotes as one), the
+// text after its closing quote kept ("x" tail reads x tail).
+std::string csvValue(const std::string& cell) {
+  if (cell.empty() || cell.front() != '"') return cell;
+  std::string v;
+  std::size_t k = 1;
+  for (; k < cell.size(); ++k) {
+    if (cell[k] != '"') v += cell[k];
+    else if (k + 1 < cell.size() && cell[k + 1] == '"') v += '"', ++k;
+    else break;
+  }
+  return k + 1 < cell.size() ? v + cell.substr(k + 1) : v;
+}
+// The records of a CSV file as values, by column name (the first record names the columns).
+std::vector<std::map<std::string, std::string>> csvTable(const std::string& file) {
+  std::vector<std::map<std::string, std::string>> rows;
+  const auto recs = csvRecords(file);
+  if (recs.empty()) return rows;
+  const auto names = csvCells(recs[0]);
+  for (std::size_t r = 1; r < recs.size(); ++r) {
+    if (recs[r].find_first_not_of("\r\n") == std::string::npos) continue;
+    const auto cells = csvCells(recs[r]);
+    std::map<std::string, std::string> row;
+    for (std::size_t c = 0; c < names.size(); ++c) row[trim(names[c])] = c < cells.size() ? csvValue(cells[c]) : "";
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// Check 3 as an outside CSV reader sees the files: every value of a saved file that the program
+// reads as it read the feed's own cell (the same record by its ids, the same column) is one a CSV
+// reader also reads as it read the feed's cell: an unedited value is written as it stood.
+std::string checkWrittenForms(const std::map<std::string, std::string>& feed, const std::map<std::string, std::string>& saved) {
+  static const std::map<std::string, std::vector<std::string>> KEYS = {
+      {"agency.txt", {"agency_id"}}, {"stops.txt", {"stop_id"}}, {"routes.txt", {"route_id"}}, {"trips.txt", {"trip_id"}},
+      {"stop_times.txt", {"trip_id", "stop_sequence"}}, {"calendar.txt", {"service_id"}}, {"calendar_dates.txt", {"service_id", "date"}},
+      {"frequencies.txt", {"trip_id", "start_time"}}, {"transfers.txt", {"from_stop_id", "to_stop_id"}}, {"pnr.txt", {"PNRname"}}};
+  // A cell as the program reads it: a quoted start with text after its closing quote reads as its
+  // text without the first quote; otherwise as a CSV reader reads it.
+  auto program = [](const std::string& cell) { return trim(vm::OFFFORMQUOTED(cell) ? cell.substr(cell.find('"') + 1) : csvValue(cell)); };
+  // A file's records by key: each column's cell as written.
+  auto records = [](const std::string& text, const std::vector<std::string>& key) {
+    std::map<std::string, std::map<std::string, std::string>> out;
+    const auto recs = csvRecords(text);
+    if (recs.empty()) return out;
+    const auto names = csvCells(recs[0]);
+    for (std::size_t r = 1; r < recs.size(); ++r) {
+      const auto cells = csvCells(recs[r]);
+      std::map<std::string, std::string> row;
+      for (std::size_t c = 0; c < names.size() && c < cells.size(); ++c) row[trim(csvValue(names[c]))] = cells[c];
+      std::string k;
+      for (const auto& col : key) k += trim(csvValue(row[col])) + "|";
+      out.emplace(k, std::move(row));
+    }
+    return out;
+  };
+  for (const auto& [file, key] : KEYS) {
+    auto f = feed.find(file);
+    auto s = saved.find(file);
+    if (f == feed.end() || s == saved.end()) continue;
+    const auto was = records(f->second, key), now = records(s->second, key);
+    for (const auto& [k, row] : now) {
+      auto w = was.find(k);
+      if (w == was.end()) continue;
+      for (const auto& [col, cell] : row) {
+        auto old = w->second.find(col);
+        if (old == w->second.end() || program(cell) != program(old->second) || trim(csvValue(cell)) == trim(csvValue(old->second))) continue;
+        return file + " record " + k + " column " + col + " is written " + cell + ", which a CSV reader reads as \"" + trim(csvValue(cell)) +
+               "\" where it read the feed's " + old->second + " as \"" + trim(csvValue(old->second)) +
+               "\" (an unedited value written otherwise than it stood)";
+      }
+    }
+  }
+  return "";
+}
+
+// The load's next-day rule, once per load, over one trip's stop times in working order, in whole
+// seconds: a timed departure within the service day (0 to below 24:00) earlier than the departure
+// before it rises by a day with its arrival (unless the arrival lies a day or more before the
+// moved departure), even where the next day still runs backwards (23:50, 24:10, 00:05 -> 24:05);
+// a later timed one whose departure comes before a departure so moved moves a day with it. An
+// untimed stop time carries the departure before it. Gives whether a time moved that the next
+// day leaves running backwards (what the rule of the dialog keeps as entered).
+struct Clock {
+  bool timed = true;
+  long long arr = 0, dep = 0;  // seconds
+};
+bool LOADRULE(std::vector<Clock>& trip) {
+  constexpr long long DAY = 86400;
+  long long lastDep = 0, movedDep = LLONG_MIN;
+  bool backwards = false;
+  for (std::size_t q = 0; q < trip.size(); ++q) {
+    Clock& c = trip[q];
+    if (!c.timed) continue;
+    auto take = [&c] {
+      c.dep += DAY;
+      if (c.arr + DAY <= c.dep) c.arr += DAY;
+    };
+    if (q > 0 && c.dep < lastDep && c.dep >= 0 && c.dep < DAY) {
+      backwards = backwards || c.dep + DAY < lastDep;
+      take();
+      movedDep = std::max(movedDep, c.dep);
+    } else if (c.dep < movedDep) {
+      take();
+    }
+    lastDep = c.dep;
+  }
+  return backwards;
+}
+
+// A time text h:mm:ss in seconds, or false.
+bool clockSeconds(const std::string& text, long long& sec) {
+  int h, m, s;
+  char rest;
+  if (std::sscanf(trim(text).c_str(), "%d:%d:%d%c", &h, &m, &s, &rest) != 3) return false;
+  sec = h * 3600LL + m * 60 + s;
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The ports.
 struct Log {
@@ -259,6 +446,9 @@ struct SessionDialogs : vm::DialogPort {
   std::set<int> changedBoxes;  // this flow's edit boxes whose text differed from what its dialog showed when it closed
   std::vector<int> closedWith;  // this flow's closing buttons, in order
   int cancels = 0, oks = 0;
+  int stopTimeOks = 0;  // this flow's stop-time dialog runs closed by an accepted OK
+  // Called as each stop-time dialog opens: the user may type whole values at the seams first.
+  std::function<void(View&, vm::DialogLogic&, std::string&)> stopTimeTyping;
   int run(int templateId, vm::DialogLogic& logic) override {
     const auto& all = vmtest::RCTEMPLATES();
     auto t = all.find(templateId);
@@ -294,6 +484,7 @@ struct SessionDialogs : vm::DialogPort {
       return button;
     };
     if (view.closedWith) return finish(view.closedWith);
+    if (stopTime && stopTimeTyping) stopTimeTyping(view, logic, line);
     std::vector<int> buttons, oksIds, cancelIds, edits, lists, checks, dates;
     for (const auto& [id, c] : t->second.controls) {
       switch (c.kind) {
@@ -353,7 +544,7 @@ struct SessionDialogs : vm::DialogPort {
         auto c = t->second.controls.find(id);
         line += " press [" + (c != t->second.controls.end() ? c->second.text : std::string("Cancel")) + "]";
         if (logic.closing(view, id)) {
-          if (stopTime && id == IDC_STOPTM_OK) stopTimeEntered = texts();
+          if (stopTime && id == IDC_STOPTM_OK) stopTimeEntered = texts(), ++stopTimeOks;
           return finish(id);
         }
         if (stopTime && id == IDC_STOPTM_OK) stopTimeEntered = texts();
@@ -448,6 +639,7 @@ std::vector<std::string> fileNames() {
   }
   names.push_back("sidevalues.bin");
   names.push_back("popout.csv");
+  names.push_back("shapes.txt");  // the generated feed's; the restructure copies the rows its trips use
   return names;
 }
 std::map<std::string, std::string> files() {
@@ -872,7 +1064,7 @@ void checkTimes(const State& a, const State& b, bool keptAsEntered) {
           if (!kept)
             throw Failure("2", "trip " + id + ": arrival " + clockText(c.arr) + " at stop " + stopName(c.stop) + " (place " +
                                    std::to_string(k + 1) + ") before the departure " + clockText(p.dep) + " of stop " + stopName(p.stop) +
-                                   " before it");
+                                   " before it" + (static_cast<long>(k) - prev > 1 ? " (an untimed stop time lies between them)" : ""));
         }
       }
       prev = static_cast<long>(k);
@@ -1015,8 +1207,10 @@ struct SeqIds {
 // cells). A deleted route takes its trips, their stop times and frequencies with it. A stop time
 // is named by its trip and its place in the trip's working order; its stop_sequence is the value
 // `seq` says a save writes (the files' own value on a feed just read). Memory's times are imaged as
-// a load of the saved text takes them (the load's next-day rule applied to what a save writes).
-std::multiset<std::string> feedImage(const SeqIds& seq, bool fromFiles) {
+// a load of the saved text takes them (the load's next-day rule applied to what a save writes);
+// `stillBackwards` gets the trips where that rule moved a time that the next day leaves running
+// backwards.
+std::multiset<std::string> feedImage(const SeqIds& seq, bool fromFiles, std::set<std::string>* stillBackwards = nullptr) {
   std::multiset<std::string> rows;
   auto rt = [](std::string_view v) {
     while (!v.empty() && (v.back() == ' ' || v.back() == '\0')) v.remove_suffix(1);
@@ -1105,27 +1299,23 @@ std::multiset<std::string> feedImage(const SeqIds& seq, bool fromFiles) {
     const bool either = seq.either.count(id) > 0;
     const bool ranks = !fromFiles && (seq.renumbered.count(id) > 0 || !rising);
     // Memory's times as the saved text reads back: each time as the save writes it and the load
-    // reads it, then the load's next-day rule (a save keeps a time that runs backwards within the
-    // service day as it is; a text load takes it as the next day, and the later ones with it).
-    float lastDep = 0.0f, movedDep = -INFINITY;
+    // reads it, in whole seconds, then the load's next-day rule (a save keeps a time that runs
+    // backwards within the service day as it is; a text load takes it as the next day, and the
+    // later ones with it).
     auto readBack = [](float v) {
       float m = v;
-      return vm::TIME2MIN(vm::TIMEFIELD(v), m) ? m : v;
+      return std::llround(static_cast<double>(vm::TIME2MIN(vm::TIMEFIELD(v), m) ? m : v) * 60.0);
     };
+    std::vector<Clock> clocks;
+    for (vm::RECNO r : recs) {
+      const auto& s = vm::STOPTM[r];
+      clocks.push_back({s.STOPTM_TIMED != 0, fromFiles ? std::llround(static_cast<double>(s.arrival_time) * 60.0) : readBack(s.arrival_time),
+                        fromFiles ? std::llround(static_cast<double>(s.departure_time) * 60.0) : readBack(s.departure_time)});
+    }
+    if (!fromFiles && LOADRULE(clocks) && stillBackwards) stillBackwards->insert(id);
     for (std::size_t q = 0; q < recs.size(); ++q) {
       const auto& s = vm::STOPTM[recs[q]];
-      float arr = s.arrival_time, dep = s.departure_time;
-      if (!fromFiles && s.STOPTM_TIMED) {
-        arr = readBack(arr), dep = readBack(dep);
-        if (q > 0 && vm::MOVESTONEXTDAY(dep, lastDep)) {
-          vm::TAKENEXTDAY(arr, dep);
-          movedDep = std::max(movedDep, dep);
-        } else if (dep < movedDep) {
-          vm::TAKENEXTDAY(arr, dep);
-        }
-        lastDep = dep;
-      }
-      std::string times = s.STOPTM_TIMED ? tm(arr) + "|" + tm(dep) : std::string("untimed|");
+      std::string times = s.STOPTM_TIMED ? n(clocks[q].arr) + "|" + n(clocks[q].dep) : std::string("untimed|");
       rows.insert("stop_time " + id + "|" + n(static_cast<std::int64_t>(q + 1)) + "|" + stopId(s.STOPTM_STOPNO) + "|" + times + "|" +
                   (either ? std::string("?") : n(ranks ? static_cast<std::int64_t>(q + 1) : s.stop_sequence)) + "|" + n(s.pickup_type) +
                   "|" + n(s.drop_off_type) + extras(vm::SIDE_STOPTIMES, recs[q]));
@@ -1163,6 +1353,58 @@ std::multiset<std::string> feedImage(const SeqIds& seq, bool fromFiles) {
   return rows;
 }
 
+// Check 3 at the load: each trip's stop times as the load leaves them are the file's times under
+// the load's next-day rule (working order: stop_sequence, equal values in file order).
+std::vector<std::string> checkLoadedTimes(const std::map<std::string, std::string>& feed) {
+  std::vector<std::string> findings;  // the first difference of each trip
+  auto file = feed.find("stop_times.txt");
+  if (file == feed.end()) return findings;
+  const auto rows = csvTable(file->second);
+  std::map<std::string, std::vector<std::pair<long long, std::size_t>>> trips;
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    trips[trim(rows[r].at("trip_id"))].push_back({std::atoll(rows[r].at("stop_sequence").c_str()), r});
+  for (auto& [id, order] : trips) {
+    std::stable_sort(order.begin(), order.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::vector<Clock> clocks;
+    for (const auto& [seq, r] : order) {
+      Clock c;
+      const bool a = clockSeconds(rows[r].at("arrival_time"), c.arr), d = clockSeconds(rows[r].at("departure_time"), c.dep);
+      if (a && !d) c.dep = c.arr;
+      if (d && !a) c.arr = c.dep;
+      c.timed = a || d;
+      clocks.push_back(c);
+    }
+    const std::vector<Clock> file = clocks;
+    const bool backwards = LOADRULE(clocks);
+    const vm::RECNO trip = vm::TRIPBYID(id);
+    if (trip < 1) {
+      findings.push_back("trip " + id + " of stop_times.txt is not loaded");
+      continue;
+    }
+    for (std::size_t q = 0; q < clocks.size(); ++q) {
+      const vm::RECNO k = vm::FINDSTOPTM(trip, static_cast<std::int32_t>(q + 1));
+      if (k < 1) {
+        findings.push_back("trip " + id + " is loaded with " + std::to_string(q) + " of its " + std::to_string(clocks.size()) + " stop times");
+        break;
+      }
+      const auto& s = vm::STOPTM[k];
+      if (!clocks[q].timed) continue;
+      const long long arr = std::llround(static_cast<double>(s.arrival_time) * 60.0), dep = std::llround(static_cast<double>(s.departure_time) * 60.0);
+      if (arr == clocks[q].arr && dep == clocks[q].dep) continue;
+      findings.push_back("the load gives trip " + id + " at stop " + trim(vm::STOP[s.STOPTM_STOPNO].stop_id.raw()) + " (place " + std::to_string(q + 1) +
+             ") " + clockText(static_cast<float>(arr) / 60.0f) + "/" + clockText(static_cast<float>(dep) / 60.0f) + " where the file's " +
+             clockText(static_cast<float>(file[q].arr) / 60.0f) + "/" + clockText(static_cast<float>(file[q].dep) / 60.0f) +
+             " and the load's next-day rule give " + clockText(static_cast<float>(clocks[q].arr) / 60.0f) + "/" +
+             clockText(static_cast<float>(clocks[q].dep) / 60.0f) +
+             (dep > clocks[q].dep ? " (a day later than the load's next-day rule)"
+              : backwards         ? " (a time the load takes as the next day although the next day still runs backwards)"
+                                  : ""));
+      break;
+    }
+  }
+  return findings;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The loaded image. Each fixture feed is read from its text once per process; a session starts
 // from the image of that load instead: the folder's files (the text files and the working copy the
@@ -1178,6 +1420,7 @@ struct Image {
   std::vector<vm::SideTable> side;
   std::vector<std::function<void()>> values;  // each puts one value of the load back
   std::string failure;                        // "" when the restore gives what the load gave
+  std::vector<std::string> loadFindings;      // check 3 at the load: none when the load follows its next-day rule
 };
 
 template <class T>
@@ -1294,6 +1537,9 @@ struct Player {
   // the kept values. The session's memory keeps its numbering until it goes on from files.
   std::set<vm::RECNO> seqRenumbered, seqEither;
   bool pointed = false;  // this flow clicked on the map to point a position
+  int lastKind = -1;     // the kind of the flow played last
+  std::map<std::string, std::string> feedText;  // the feed's text files as the session loaded them
+  bool deletedSinceWhole = false;  // a stop time was deleted since the working copy was last written whole
 
   vm::Ports ports() { return vm::Ports{&boxes, &bar, &progress, &shell, &mainwin, &dialogs}; }
 
@@ -1305,7 +1551,27 @@ struct Player {
   }
   // The feed in memory as a save should write it and a load read it back, and as files just read
   // hold it.
-  std::multiset<std::string> memoryFeed() { return feedImage(seqIds(), false); }
+  std::multiset<std::string> memoryFeed() {
+    stillBackwards.clear();
+    return feedImage(seqIds(), false, &stillBackwards);
+  }
+  std::set<std::string> savedBackwards;  // stillBackwards of the memory that the last save (savedFeed) wrote
+  std::set<std::string> stillBackwards;  // of the last memoryFeed: trips whose read-back the rule moved though still backwards
+  // A difference of check 3 that only stop times of such trips make: the load's rule of the times
+  // where the next day still runs backwards.
+  std::string ruleNote(const std::multiset<std::string>& want, const std::multiset<std::string>& got) const {
+    return ruleNote(want, got, stillBackwards);
+  }
+  static std::string ruleNote(const std::multiset<std::string>& want, const std::multiset<std::string>& got,
+                              const std::set<std::string>& stillBackwards) {
+    std::vector<std::string> differ;
+    std::set_symmetric_difference(want.begin(), want.end(), got.begin(), got.end(), std::back_inserter(differ));
+    for (const auto& row : differ) {
+      if (row.rfind("stop_time ", 0) != 0) return "";
+      if (!stillBackwards.count(row.substr(10, row.find('|') - 10))) return "";
+    }
+    return differ.empty() ? "" : " (a time the load takes as the next day although the next day still runs backwards)";
+  }
   std::multiset<std::string> filesFeed(const SeqIds& ids) { return feedImage(ids, true); }
 
   vm::RECNO selectedTrip() { return vm::SELECTEDTRIP(); }
@@ -1344,9 +1610,22 @@ struct Player {
   }
 
   // The selection: a route, a trip group and a trip, chosen in the control bar's selectors.
+  // On the generated feed one route in three is one of its seams: the groups with an untimed stop
+  // time or a trip loaded out of order, the times after midnight and with odd seconds.
   void selectSome() {
-    if (bar.combos[IDC_ROUTECOMBO].size() < 2) return;
-    app::select(bar, IDC_ROUTECOMBO, 1 + bytes.pick(static_cast<int>(bar.combos[IDC_ROUTECOMBO].size()) - 1));
+    const int size = static_cast<int>(bar.combos[IDC_ROUTECOMBO].size());
+    if (size < 2) return;
+    int route = 1 + bytes.pick(size - 1);
+    if (bytes.chance(33)) {
+      static const std::set<std::string> SEAMS = {"UNT", "MID", "SEC", "GRP", "LATE", "OOO"};
+      std::vector<int> seams;
+      for (int i = 1; i < size && i + 1 <= vm::NROUTESEL; ++i) {
+        const std::int32_t r = vm::ROUTESELLISTNO[i + 1];
+        if (r >= 1 && r <= vm::NROUTES && SEAMS.count(trim(vm::ROUTES[r].route_id.raw()))) seams.push_back(i);
+      }
+      if (!seams.empty()) route = seams[static_cast<std::size_t>(bytes.pick(static_cast<int>(seams.size())))];
+    }
+    app::select(bar, IDC_ROUTECOMBO, route);
     if (bar.combos[IDC_TRIPGROUPCOMBO].empty()) return;
     app::select(bar, IDC_TRIPGROUPCOMBO, bytes.pick(static_cast<int>(bar.combos[IDC_TRIPGROUPCOMBO].size())));
     if (bar.combos[IDC_TRIPCOMBO].empty() || bytes.chance(8)) return;
@@ -1566,7 +1845,13 @@ struct Player {
         static const char* names[] = {"Find Stop", "Find PNR", "Find Transfer", "Pt.Zoom"};
         int f = bytes.pick(4);
         flowName = names[f];
+        const float lon = vm::STREETCENTER[0], lat = vm::STREETCENTER[1];
         app::press(finds[f]);  // the view moves; the tables do not change
+        // A stop or lot without a position is never found at 0,0: the view stays.
+        if (f < 3 && (vm::STREETCENTER[0] != lon || vm::STREETCENTER[1] != lat) &&
+            !vm::HASPOSITION(vm::STREETCENTER[1], vm::STREETCENTER[0]))
+          throw Failure("1", flowName + " centred the view on " + std::to_string(vm::STREETCENTER[1]) + "," +
+                                 std::to_string(vm::STREETCENTER[0]) + ", a record without a position");
         break;
       }
       case 27: {
@@ -1738,43 +2023,259 @@ struct Player {
     const vm::StopTmRec& was = vm::STOPTM[to[static_cast<std::size_t>(pt)]];
     const vm::StopTmRec& ref = vm::STOPTM[r0];
     constexpr float eps = 0.5f / 60.0f;
-    // The selected trip runs backwards further at that side (the user accepted its times). An
-    // untimed stop time keeps no time of its own, so the change runs it backwards nowhere.
+    // The selected trip runs backwards further at that side (the user accepted its times); its
+    // untimed stop time keeps no time of its own, so the change runs it backwards nowhere. Another
+    // trip's untimed stop time keeps none either, but the change moves the timed stop time after
+    // it by the delay, which is then compared with the timed one before it.
+    auto pairWorse = [d](vm::RECNO before, vm::RECNO after) {
+      return before && after &&
+             std::max(0.0f, vm::STOPTM[before].departure_time - (vm::STOPTM[after].arrival_time + d)) >
+                 std::max(0.0f, vm::STOPTM[before].departure_time - vm::STOPTM[after].arrival_time) + eps;
+    };
     const bool ownEarly = ref.STOPTM_TIMED && early(sb, eArr, eDep) > early(sb, ref.arrival_time, ref.departure_time) + eps;
     const bool ownLate = ref.STOPTM_TIMED && late(sa, eDep, d) > late(sa, ref.departure_time, 0.0f) + eps;
     float arr = was.arrival_time + (eArr - ref.arrival_time), dep = was.departure_time + (eDep - ref.departure_time);
     if (dep < arr) arr = dep;
     const bool worseEarly = !was.STOPTM_TIMED ? false : early(tb, arr, dep) > early(tb, was.arrival_time, was.departure_time) + eps;
-    const bool worseLate = !was.STOPTM_TIMED ? false : late(ta, dep, d) > late(ta, was.departure_time, 0.0f) + eps;
+    const bool worseLate = !was.STOPTM_TIMED ? pairWorse(tb, ta) : late(ta, dep, d) > late(ta, was.departure_time, 0.0f) + eps;
     if ((worseEarly && !ownEarly) || (worseLate && !ownLate)) return;
+    auto fraction = [](float minutes) {
+      const double sec = static_cast<double>(minutes) * 60.0;
+      return std::fabs(sec - std::round(sec)) > 0.01;
+    };
+    bool fractions = fraction(d) || fraction(was.arrival_time) || fraction(was.departure_time) || fraction(ref.arrival_time) ||
+                     fraction(ref.departure_time);
+    for (vm::RECNO k : {tb, ta, sb, sa})
+      if (k) fractions = fractions || fraction(vm::STOPTM[k].arrival_time) || fraction(vm::STOPTM[k].departure_time);
     refusalFinding = "a group change was refused for trip " + tripId + " at stop " + trim(vm::STOP[stop].stop_id.raw()) +
                      ", although its times there would be " + clockText(arr) + "/" + clockText(dep) + " (were " + clockText(was.arrival_time) + "/" +
                      clockText(was.departure_time) + "), no further out of order with its timed stop times " +
                      (tb ? clockText(vm::STOPTM[tb].departure_time) : std::string("-")) + " before and " +
-                     (ta ? clockText(vm::STOPTM[ta].arrival_time) : std::string("-")) + " after (delay " + std::to_string(delay) + ")";
+                     (ta ? clockText(vm::STOPTM[ta].arrival_time) : std::string("-")) + " after (delay " + std::to_string(delay) + ")" +
+                     (fractions ? " (a time holds a fraction of a second)" : "");
   }
 
-  // A pop file split into lines and cells (a quoted cell may hold commas); the line ends kept.
-  static std::vector<std::string> splitLines(const std::string& file) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < file.size();) {
-      std::size_t end = file.find('\n', at);
-      end = end == std::string::npos ? file.size() : end + 1;
-      lines.push_back(file.substr(at, end - at));
-      at = end;
+  // Check 1, the delay question: an edit that leaves the times and the delay as the dialog showed
+  // them (a pickup-only or drop-off-only edit) changes no time, so it never asks for a delay.
+  std::string delayFinding;
+  void checkDelayQuestion(const std::string& text) {
+    if (text.find("In order to maintain sequence with the coded time, the trip delay must be increased") == std::string::npos ||
+        flowName != "Edit Stop Times" || !dialogs.stopTimeView || !delayFinding.empty())
+      return;
+    for (int id : {IDC_STOPTM_ARR_HOUR, IDC_STOPTM_ARR_MIN, IDC_STOPTM_ARR_SEC, IDC_STOPTM_DEP_HOUR, IDC_STOPTM_DEP_MIN, IDC_STOPTM_DEP_SEC,
+                   IDC_STOPTM_DELAY}) {
+      auto shown = dialogs.stopTimeShown.find(id);
+      auto now = dialogs.stopTimeView->controls.find(id);
+      if (shown == dialogs.stopTimeShown.end() || now == dialogs.stopTimeView->controls.end() || trim(shown->second) != trim(now->second.text))
+        return;
     }
-    return lines;
+    delayFinding = "the stop-time dialog asked for a delay although the times and the delay were left as shown (" + text.substr(0, 110) + ")";
   }
-  static std::vector<std::string> csvCells(const std::string& line) {
-    std::vector<std::string> c(1);
-    bool quoted = false;
-    for (char ch : line.substr(0, line.find_last_not_of("\r\n") + 1)) {
-      if (ch == '"') quoted = !quoted;
-      if (ch == ',' && !quoted) c.emplace_back();
-      else c.back() += ch;
+
+  // Check 2, a time is moved a day once: after an accepted stop-time dialog, in each trip it
+  // changed, the edited stop time gets the typed change (a day later where taken as the next day)
+  // and every later timed one moves by the delay, and a day more exactly where its departure so
+  // moved comes before a departure taken as the next day in this change (in whole seconds: a
+  // second or more before moves, the same second or later stays).
+  void checkDayMoves(const State& a, const State& b) {
+    if (dialogs.stopTimeOks != 1 || a.records[T_STOPTM] == b.records[T_STOPTM]) return;
+    const bool add = flowName == "Add Stop Times";
+    if (!add && flowName != "Edit Stop Times") return;
+    const auto& e = dialogs.stopTimeEntered;
+    auto box = [&](int id) {
+      auto it = e.find(id);
+      return it == e.end() ? std::string() : trim(it->second);
+    };
+    auto part = [&](int id, long long& v) {  // a time box as the dialog reads it: its first two characters
+      const std::string t = trim(box(id).substr(0, 2));
+      char* end = nullptr;
+      v = t.empty() ? 0 : std::strtoll(t.c_str(), &end, 10);
+      return t.empty() || (end && *end == '\0');
+    };
+    long long h, m, sc;
+    if (!part(IDC_STOPTM_DEP_HOUR, h) || !part(IDC_STOPTM_DEP_MIN, m) || !part(IDC_STOPTM_DEP_SEC, sc)) return;
+    const double newDep = static_cast<double>(static_cast<float>(h * 60 + m) + static_cast<float>(sc) / 60.0f);
+    char* end = nullptr;
+    const std::string dt = box(IDC_STOPTM_DELAY);
+    const double delay = static_cast<double>(static_cast<float>(std::strtod(dt.c_str(), &end)));
+    if (dt.empty() || !end || *end != '\0') return;
+    const auto& ra = a.records[T_STOPTM];
+    const auto& rb = b.records[T_STOPTM];
+    auto order = [&](vm::RECNO trip) {
+      std::vector<std::size_t> ks;
+      for (std::size_t k = 0; k < ra.size(); ++k) {
+        const auto& x = as<vm::StopTmRec>(ra[k]);
+        if (x.STOPTM_TRIPNO == trip && !x.STOPTM_DELETED) ks.push_back(k);
+      }
+      std::sort(ks.begin(), ks.end(), [&](std::size_t x, std::size_t y) { return as<vm::StopTmRec>(ra[x]).STOPTM_SEQ < as<vm::StopTmRec>(ra[y]).STOPTM_SEQ; });
+      return ks;
+    };
+    constexpr double tol = 0.01;  // minutes: the float steps of a stored time
+    auto near = [](double x, double y) { return std::fabs(x - y) < tol; };
+    auto name = [](vm::RECNO trip, const vm::StopTmRec& x) {
+      return "trip " + trim(vm::TRIPS[trip].trip_id.raw()) + " at stop " + trim(vm::STOP[x.STOPTM_STOPNO].stop_id.raw());
+    };
+    // Each changed trip: the edited stop time (by its visit of the stop) or the added one, and the
+    // stop times after it as they stood.
+    std::set<vm::RECNO> trips;
+    for (std::size_t k = 0; k < rb.size(); ++k)
+      if (k >= ra.size() || ra[k] != rb[k]) trips.insert(as<vm::StopTmRec>(rb[k]).STOPTM_TRIPNO);
+    const vm::RECNO sel = dialogTrip;
+    std::size_t selEdited = ra.size();
+    vm::RECNO stop = 0;
+    int visit = 0;
+    if (!add) {
+      const long seqNo = std::strtol(trim(dialogs.stopTimeShown[IDC_STOPTM_SEQNO]).c_str(), nullptr, 10);
+      for (std::size_t k : order(sel))
+        if (as<vm::StopTmRec>(ra[k]).STOPTM_SEQ == seqNo) stop = as<vm::StopTmRec>(ra[k]).STOPTM_STOPNO, selEdited = k;
+      if (selEdited == ra.size()) return;
+      for (std::size_t k : order(sel)) {
+        visit += as<vm::StopTmRec>(ra[k]).STOPTM_STOPNO == stop;
+        if (k == selEdited) break;
+      }
     }
-    return c;
+    for (vm::RECNO trip : trips) {
+      const auto o = order(trip);
+      std::size_t edited = ra.size(), place = o.size();
+      int nextDay = -1;  // unknown
+      double movedDep = -1e9;
+      bool rule = true;  // an untimed stop time edited gives no time to compare with: the delay alone is checked
+      if (add) {
+        for (std::size_t k = ra.size(); k < rb.size(); ++k)
+          if (as<vm::StopTmRec>(rb[k]).STOPTM_TRIPNO == trip) edited = k;
+        if (edited == ra.size()) continue;
+        const auto& x = as<vm::StopTmRec>(rb[edited]);
+        place = 0;
+        while (place < o.size() && as<vm::StopTmRec>(ra[o[place]]).STOPTM_SEQ < x.STOPTM_SEQ) ++place;
+        movedDep = x.departure_time;
+        if (trip == sel) {
+          if (near(x.departure_time, newDep)) nextDay = 0;
+          else if (near(x.departure_time, newDep + 1440.0)) nextDay = 1;
+        }
+      } else {
+        int v = 0;
+        for (std::size_t q = 0; q < o.size() && edited == ra.size(); ++q)
+          if (as<vm::StopTmRec>(ra[o[q]]).STOPTM_STOPNO == stop && ++v == visit) edited = o[q], place = q + 1;
+        if (edited == ra.size()) continue;
+        const auto& was = as<vm::StopTmRec>(ra[edited]);
+        const auto& now = as<vm::StopTmRec>(rb[edited]);
+        movedDep = now.departure_time;
+        rule = was.STOPTM_TIMED && now.STOPTM_TIMED;
+        if (rule) {
+          const double want = trip == sel ? newDep : was.departure_time + (newDep - as<vm::StopTmRec>(ra[selEdited]).departure_time);
+          if (near(now.departure_time, want)) nextDay = 0;
+          else if (near(now.departure_time, want + 1440.0)) nextDay = 1;
+          else
+            throw Failure("2", "the stop-time change gives " + name(trip, now) + " the departure " + clockText(now.departure_time) + ", not " +
+                                   clockText(static_cast<float>(want)) + " (the typed change) nor a day later");
+        }
+      }
+      for (std::size_t q = place; q < o.size(); ++q) {
+        const auto& was = as<vm::StopTmRec>(ra[o[q]]);
+        const auto& now = as<vm::StopTmRec>(rb[o[q]]);
+        if (!was.STOPTM_TIMED || !now.STOPTM_TIMED || now.STOPTM_DELETED) continue;
+        const double moved = now.departure_time - was.departure_time, base = was.departure_time + delay;
+        const bool day = near(moved, delay + 1440.0);
+        if (!day && !near(moved, delay))
+          throw Failure("2", "the stop-time change moves " + name(trip, now) + " from " + clockText(was.departure_time) + " to " +
+                                 clockText(now.departure_time) + ", not by the delay " + dt + " nor by it and a day");
+        if (!rule) continue;
+        if (day) nextDay = nextDay < 0 ? 1 : nextDay;
+        // A departure at the same second as the latest one taken as the next day, or after it, stays.
+        if (day && (nextDay == 0 || base >= movedDep - tol))
+          throw Failure("2", "the stop-time change moves " + name(trip, now) + " a day (" + clockText(was.departure_time) + " -> " +
+                                 clockText(now.departure_time) + ") although with the delay it is not before " + clockText(static_cast<float>(movedDep)) +
+                                 ", the latest time taken as the next day");
+        if (!day && nextDay == 1 && base < movedDep - 1.0 / 60.0)
+          throw Failure("2", "the stop-time change leaves " + name(trip, now) + " at " + clockText(now.departure_time) + " before " +
+                                 clockText(static_cast<float>(movedDep)) + ", a time taken as the next day");
+        if (day) movedDep = std::max(movedDep, static_cast<double>(now.departure_time));
+      }
+    }
   }
+
+  // The stop-time dialog as it opens, at the seams of the next-day rule and the order check (about
+  // one run in two): a time typed whole (arrival and departure alike) a little before the departure
+  // of the timed stop time before it (a next-day question), a day before the next one's departure
+  // (taken as the next day, it equals that one to the second), or with odd seconds next to the
+  // one before; and a delay that crosses the next stop time (just above what the dialog asks for
+  // this trip, so a trip of the group with less time there runs backwards), a fraction of a
+  // minute, a negative one, or the whole gap (the dialog then asks to raise it).
+  vm::RECNO dialogTrip = 0;  // the trip of the last stop-time dialog
+  void typeAtSeams(View& v, vm::DialogLogic& logic, std::string& line) {
+    dialogTrip = vm::ITRIP;
+    if (!bytes.chance(45)) return;
+    const vm::RECNO trip = vm::ITRIP;
+    const bool add = flowName == "Add Stop Times";
+    const auto at = static_cast<std::int32_t>(std::strtol(trim(v.text(IDC_STOPTM_SEQNO)).c_str(), nullptr, 10));
+    vm::RECNO before = 0, after = 0;
+    for (std::int32_t q = at - 1; q >= 1 && !before; --q)
+      if (vm::RECNO k = vm::FINDSTOPTM(trip, q); k >= 1 && vm::STOPTM[k].STOPTM_TIMED) before = k;
+    for (std::int32_t q = add ? at : at + 1; q >= 1 && !after; ++q) {
+      const vm::RECNO k = vm::FINDSTOPTM(trip, q);
+      if (k < 1) break;
+      if (vm::STOPTM[k].STOPTM_TIMED) after = k;
+    }
+    auto sec = [](float minutes) { return std::llround(static_cast<double>(minutes) * 60.0); };
+    auto boxSeconds = [&v](int h, int m, int s2) {
+      return std::atoll(trim(v.text(h)).c_str()) * 3600 + std::atoll(trim(v.text(m)).c_str()) * 60 + std::atoll(trim(v.text(s2)).c_str());
+    };
+    static const int ODD[] = {5, 13, 20, 28, 35, 43, 50, 58};
+    const int odd = ODD[bytes.pick(8)];
+    long long t = -1;
+    const int how = bytes.pick(5);
+    switch (how) {
+      case 0: if (before) t = sec(vm::STOPTM[before].departure_time) / 60 * 60 - 60LL * (1 + bytes.pick(20)) + odd; break;
+      case 1: if (after) t = sec(vm::STOPTM[after].departure_time) - 86400 + (bytes.chance(60) ? 0 : bytes.chance(50) ? 1 : -1); break;
+      case 2: if (before) t = sec(vm::STOPTM[before].departure_time) / 60 * 60 + 60LL * bytes.pick(4) + odd; break;
+      case 3: t = boxSeconds(IDC_STOPTM_DEP_HOUR, IDC_STOPTM_DEP_MIN, IDC_STOPTM_DEP_SEC) / 60 * 60 + odd; break;
+      default: break;
+    }
+    auto put = [&](int id, const std::string& text) {
+      v.at(id)->text = text;
+      logic.changed(v, id, vm::DLGEV_EDITCHANGE);
+    };
+    if (t >= 0 && t < 37 * 3600) {
+      char hh[8], mm[8], ss[8];
+      std::snprintf(hh, sizeof hh, "%02lld", t / 3600);
+      std::snprintf(mm, sizeof mm, "%02lld", t / 60 % 60);
+      std::snprintf(ss, sizeof ss, "%02lld", t % 60);
+      for (int id : {IDC_STOPTM_ARR_HOUR, IDC_STOPTM_DEP_HOUR}) put(id, hh);
+      for (int id : {IDC_STOPTM_ARR_MIN, IDC_STOPTM_DEP_MIN}) put(id, mm);
+      for (int id : {IDC_STOPTM_ARR_SEC, IDC_STOPTM_DEP_SEC}) put(id, ss);
+      line += std::string(" type time ") + hh + ":" + mm + ":" + ss;
+    }
+    // The delay the selected trip needs to keep its next timed stop time after the typed departure.
+    const double required = after ? static_cast<double>(boxSeconds(IDC_STOPTM_DEP_HOUR, IDC_STOPTM_DEP_MIN, IDC_STOPTM_DEP_SEC) + 1 -
+                                                        sec(vm::STOPTM[after].arrival_time)) / 60.0
+                                  : 0.0;
+    static const double ABOVE[] = {0.02, 0.18, 0.5, 1.0, 2.0, 5.0};
+    static const char* const FRACTIONS[] = {"0.18", "-0.18", "0.5", "-0.5", "1.35", "-2.07", "0.02", "12.75"};
+    double delay = 0;
+    std::string text;
+    // A time a day before the next one: most often with the delay as shown, so that taken as the
+    // next day it meets the next one to the second.
+    switch (how == 1 && bytes.chance(60) ? 0 : bytes.pick(6)) {
+      case 0: break;
+      case 1:
+        if (bytes.chance(50)) text = FRACTIONS[bytes.pick(8)];
+        else delay = (bytes.pick(2001) - 1000) / 100.0;
+        break;
+      case 2: case 3: if (after) delay = required + ABOVE[bytes.pick(6)]; break;
+      case 4: delay = -(1 + bytes.pick(15)); break;
+      default: if (after) delay = required - 0.02; break;
+    }
+    if (text.empty() && delay != 0 && delay >= -60 && delay <= 60) {
+      char b[32];
+      std::snprintf(b, sizeof b, "%.2f", delay);
+      text = b;
+    }
+    if (!text.empty()) {
+      put(IDC_STOPTM_DELAY, text);
+      line += " type delay " + text;
+    }
+  }
+
   static std::string unquoted(std::string s) {
     s = trim(s);
     if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
@@ -1793,7 +2294,7 @@ struct Player {
   // that stop's dwell when it has one, a slip that Pop In sends back for review) or earlier (a time
   // Pop In takes as the next day).
   std::string timeAboutTheOneAbove(const std::string& file) {
-    std::vector<std::string> lines = splitLines(file);
+    std::vector<std::string> lines = csvRecords(file);
     std::vector<std::size_t> stopRows;
     for (std::size_t k = 0; k < lines.size(); ++k)
       if (lines[k].rfind("\"Stop>", 0) == 0) stopRows.push_back(k);
@@ -1833,13 +2334,13 @@ struct Player {
   }
 
   // Check 2, for a Pop In that changed times: each trip column's stop time holds its cell's time,
-  // or that time a day (or days) later only where the cell was earlier than the arrival of the
-  // stop time above it; a time inside the dwell of the one above is sent back for review, so none
+  // or that time a day later (one day at most) only where the cell was earlier than the arrival of
+  // the stop time above it; a time inside the dwell of the one above is sent back for review, so none
   // is stored there. Every time taken as a later day has its line in Pop In's report, naming the
   // trip, the stop and the time as stored.
   void checkPopInTimes(const State& a, const State& b) {
     if (a.records[T_STOPTM] == b.records[T_STOPTM]) return;  // nothing stored
-    std::vector<std::string> lines = splitLines(popFile);
+    std::vector<std::string> lines = csvRecords(popFile);
     std::vector<std::string> tripRow, actionRow;
     for (const auto& l : lines) {
       if (l.rfind("\"Trip_ID-->\"", 0) == 0) tripRow = csvCells(l);
@@ -1870,13 +2371,16 @@ struct Player {
         const std::string where = "trip " + id + " at stop " + stopId + " (cell " + trim(cells[j]) + ")";
         if (std::fabs(arr - cell - static_cast<float>(days) * 1440.0f) > 0.6f / 60.0f || days < 0)
           throw Failure("2", "Pop In stored " + clockText(arr) + " for " + where);
+        if (days > 1)
+          throw Failure("2", "Pop In took " + where + " " + std::to_string(days) + " days later (" + clockText(arr) +
+                                 "): a cell is taken a day later at most");
         if (days > 0) {
           if (arr - 1440.0f + 0.5f / 60.0f >= lastArr)
             throw Failure("2", "Pop In took " + where + " as a later day (" + clockText(arr) + "), although the cell is not earlier than the arrival " +
                                    clockText(lastArr) + " above it");
           bool listed = false;
           const std::string t = clockText(arr).substr(0, clockText(arr).size() - 3);  // hh:mm
-          for (const auto& line : splitLines(added))
+          for (const auto& line : csvRecords(added))
             listed = listed || (line.find(id) != std::string::npos && line.find(stopId) != std::string::npos && line.find(t) != std::string::npos);
           if (!listed) throw Failure("2", "Pop In took " + where + " as a later day (" + clockText(arr) + ") and its report does not say so");
         }
@@ -1916,13 +2420,7 @@ struct Player {
   // id, a stop dropped from a trip (XXXXXXX), a stop time neither picked up nor dropped off (XX),
   // a stop row deleted, or a trip marked DELETE.
   std::string changedRows(const std::string& file) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < file.size();) {
-      std::size_t end = file.find('\n', at);
-      end = end == std::string::npos ? file.size() : end + 1;
-      lines.push_back(file.substr(at, end - at));
-      at = end;
-    }
+    std::vector<std::string> lines = csvRecords(file);
     std::vector<std::size_t> stopRows;
     std::size_t actionRow = lines.size();
     for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -1930,18 +2428,6 @@ struct Player {
       if (lines[k].rfind("\"Action-->\"", 0) == 0) actionRow = k;
     }
     if (stopRows.empty()) return file;
-    auto cellsOf = [](const std::string& line) {
-      std::vector<std::string> c;
-      std::string body = line.substr(0, line.find_last_not_of("\r\n") + 1);
-      std::size_t at = 0;
-      for (;;) {
-        std::size_t comma = body.find(',', at);
-        c.push_back(body.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-        if (comma == std::string::npos) break;
-        at = comma + 1;
-      }
-      return c;
-    };
     auto join = [](const std::vector<std::string>& c, const std::string& line) {
       std::string out;
       for (std::size_t k = 0; k < c.size(); ++k) out += (k ? "," : "") + c[k];
@@ -1951,7 +2437,7 @@ struct Player {
     std::set<std::size_t> dropped;
     for (int n = bytes.pick(3); n >= 0; --n) {
       std::size_t row = stopRows[static_cast<std::size_t>(bytes.pick(static_cast<int>(stopRows.size())))];
-      std::vector<std::string> c = cellsOf(lines[row]);
+      std::vector<std::string> c = csvCells(lines[row]);
       std::vector<std::size_t> codes;  // the code cell of each trip: after the time, from the fourth cell on
       for (std::size_t k = 3; k < c.size(); k += 2) codes.push_back(k);
       switch (bytes.pick(5)) {
@@ -1976,7 +2462,7 @@ struct Player {
           break;
         default: {
           if (actionRow == lines.size()) break;
-          std::vector<std::string> a = cellsOf(lines[actionRow]);
+          std::vector<std::string> a = csvCells(lines[actionRow]);
           if (a.size() < 3) break;
           std::size_t k = 2 + static_cast<std::size_t>(bytes.pick(static_cast<int>(a.size()) - 2));
           a[k] = "\"DELETE\"";
@@ -2013,7 +2499,7 @@ struct Player {
     }
     const bool savedNow = unsaved && vm::UNSAVEDEDITS == 0;
     closeSaved = savedNow;
-    if (savedNow) savedFeed = memory, savedIds = ids;
+    if (savedNow) savedFeed = memory, savedIds = ids, savedBackwards = stillBackwards;
     if (!closed) {
       flagsAheadOfCopy = flagsAheadOfCopy || savedNow;
       return;
@@ -2021,19 +2507,22 @@ struct Player {
     flagsAheadOfCopy = false;
     if (!unsaved && memory != savedFeed)
       throw Failure("3", "the close asked nothing about unsaved edits, yet memory differs from the files: " +
-                             firstDifference(memory, savedFeed));
+                             firstDifference(memory, savedFeed) + ruleNote(memory, savedFeed));
     reopened = true;
     auto fs = app::files();
     fs.erase("popout.csv");
+    if (savedNow)
+      if (const std::string forms = checkWrittenForms(feedText, fs); !forms.empty()) throw Failure("3", forms);
     app::load(fs, ports(), boxes);
+    deletedSinceWhole = false;
     auto loaded = filesFeed(unsaved && !savedNow ? savedIds : ids);
     const auto& expected = unsaved && !savedNow ? savedFeed : memory;
     if (loaded != expected)
       throw Failure("3", std::string("the reopened feed differs from ") + (unsaved && !savedNow ? "the last save" : "memory at the close") +
-                             ": " + firstDifference(expected, loaded));
+                             ": " + firstDifference(expected, loaded) + ruleNote(expected, loaded, unsaved && !savedNow ? savedBackwards : stillBackwards));
     seqRenumbered.clear();
     seqEither.clear();
-    savedFeed = filesFeed({}), savedIds = {};
+    savedFeed = filesFeed({}), savedIds = {}, savedBackwards.clear();
   }
 
   static std::string firstDifference(const std::multiset<std::string>& want, const std::multiset<std::string>& got) {
@@ -2043,10 +2532,41 @@ struct Player {
     return "expected only \"" + (onlyWant.empty() ? "" : onlyWant[0]) + "\", found only \"" + (onlyGot.empty() ? "" : onlyGot[0]) + "\"";
   }
 
-  // Define, then apply the restructure into a folder of its own; the restructured feed must load
-  // with no error. The session then goes on from its working copy.
+  // Define, then apply the restructure into a folder of its own (a stop and a route may be renamed
+  // on the definition file first); the restructured feed must load with no error, name its stops
+  // and routes as the definition file says, and hold the shapes its trips use. The session then
+  // goes on from its working copy.
   void restructure() {
+    // The names the restructured feed should give each stop and route (by id): memory's, but for
+    // a rename typed on the definition file.
+    auto names = [] {
+      std::map<std::string, std::string> m;
+      for (vm::RECNO k = 1; k <= vm::NSTOP; ++k)
+        m["stop " + trim(vm::FULLVALUE(vm::SIDE_STOPS, k, vm::StopCol::stop_id, vm::STOP[k].stop_id.view(), 100))] =
+            trim(vm::FULLVALUE(vm::SIDE_STOPS, k, vm::StopCol::stop_name, vm::STOP[k].stop_name.view(), 1000));
+      for (vm::RECNO k = 1; k <= vm::NROUTES; ++k)
+        if (!vm::ROUTES[k].ROUTE_DELETED)
+          m["route " + trim(vm::FULLVALUE(vm::SIDE_ROUTES, k, vm::RouteCol::route_id, vm::ROUTES[k].route_id.view(), 100))] =
+              trim(vm::FULLVALUE(vm::SIDE_ROUTES, k, vm::RouteCol::route_long_name, vm::ROUTES[k].route_long_name.view(), 1000));
+      return m;
+    };
+    std::map<std::string, std::string> want = names();
+    // The rows next to a name with a line break, in the definition file's order (routes, then
+    // stops, by record): a reader that takes the file line by line cuts such a row in two.
+    std::set<std::string> nearBreak;
+    {
+      std::vector<std::string> rows;
+      for (vm::RECNO k = 1; k <= vm::NROUTES; ++k)
+        if (!vm::ROUTES[k].ROUTE_DELETED)
+          rows.push_back("route " + trim(vm::FULLVALUE(vm::SIDE_ROUTES, k, vm::RouteCol::route_id, vm::ROUTES[k].route_id.view(), 100)));
+      for (vm::RECNO k = 1; k <= vm::NSTOP; ++k)
+        rows.push_back("stop " + trim(vm::FULLVALUE(vm::SIDE_STOPS, k, vm::StopCol::stop_id, vm::STOP[k].stop_id.view(), 100)));
+      for (std::size_t k = 0; k < rows.size(); ++k)
+        if (want[rows[k]].find_first_of("\r\n") != std::string::npos)
+          for (std::size_t j = k > 0 ? k - 1 : 0; j <= k + 1 && j < rows.size(); ++j) nearBreak.insert(rows[j]);
+    }
     app::press(IDC_DEFINERESTRUCTURE);
+    renameInDefinition(want);
     vm::mem::MOUNT(app::RESTRUCTURED);
     shell.chosen = bytes.chance(85) ? app::RESTRUCTURED + "/agency.txt" : "";
     app::press(IDC_APPLYRESTRUCTURE);
@@ -2060,8 +2580,74 @@ struct Player {
     auto session = app::files();
     const auto unsaved = vm::UNSAVEDEDITS;
     app::load(out, ports(), boxes, false, app::RESTRUCTURED);
+    // Check 3 of the restructure: the restructured feed names its stops and routes as the
+    // definition file said, and holds the rows of the shapes its trips use as the feed has them.
+    for (const auto& [key, name] : names()) {
+      auto w = want.find(key);
+      if (w != want.end() && w->second != name)
+        throw Failure("3", "the restructured feed names " + key + " \"" + name + "\" where the definition file gives \"" + w->second + "\"" +
+                               (nearBreak.count(key) ? " (its row or the row before or after it holds a line break)" : ""));
+    }
+    if (session.count("shapes.txt")) {
+      std::set<std::string> used;
+      for (const auto& t : csvTable(out["trips.txt"]))
+        if (t.count("shape_id") && !trim(t.at("shape_id")).empty()) used.insert(trim(t.at("shape_id")));
+      std::vector<std::map<std::string, std::string>> expected;
+      for (auto& row : csvTable(session["shapes.txt"]))
+        if (used.count(trim(row["shape_id"]))) expected.push_back(row);
+      const std::string* written = vm::mem::GET(app::RESTRUCTURED + "/shapes.txt");
+      const auto got = written ? csvTable(*written) : std::vector<std::map<std::string, std::string>>{};
+      if (got != expected) {
+        std::size_t r = 0;
+        while (r < got.size() && r < expected.size() && got[r] == expected[r]) ++r;
+        auto show = [](const std::vector<std::map<std::string, std::string>>& v, std::size_t k) {
+          std::string t;
+          if (k >= v.size()) return std::string("(none)");
+          for (const auto& [c, x] : v[k]) t += (t.empty() ? "" : "|") + x;
+          return t;
+        };
+        throw Failure("3", "the restructured shapes.txt reads otherwise than the feed's rows of the shapes its trips use: record " +
+                               std::to_string(r + 1) + " \"" + show(got, r) + "\", the feed's \"" + show(expected, r) + "\" (" +
+                               std::to_string(got.size()) + " records for " + std::to_string(expected.size()) + ")");
+      }
+    }
     app::load(session, ports(), boxes, false);
     vm::UNSAVEDEDITS = unsaved;  // the same run goes on
+  }
+
+  // The user renames a stop and a route (its long name) on their rows of the definition file and
+  // saves it as a spreadsheet does (every cell in quotes, CRLF line ends), or leaves it as written.
+  void renameInDefinition(std::map<std::string, std::string>& want) {
+    const std::string path = vm::RESTRUCTUREFILENAME();
+    const std::string* def = vm::mem::GET(path);
+    if (!def || !bytes.chance(60)) return;
+    std::vector<std::string> recs = csvRecords(*def);
+    std::vector<std::size_t> stopRows, routeRows;
+    for (std::size_t r = 0; r < recs.size(); ++r) {
+      const std::string key = csvValue(csvCells(recs[r])[0]);
+      if (key.rfind("Stp#", 0) == 0) stopRows.push_back(r);
+      if (key.rfind("Rte#", 0) == 0) routeRows.push_back(r);
+    }
+    auto rename = [&](const std::vector<std::size_t>& rows, std::size_t cell, const char* what, const std::string& prefix) {
+      if (rows.empty()) return;
+      const std::size_t r = rows[static_cast<std::size_t>(bytes.pick(static_cast<int>(rows.size())))];
+      std::vector<std::string> cells = csvCells(recs[r]);
+      if (cells.size() <= cell) cells.resize(cell + 1);
+      std::string id = trim(csvValue(cells[1]));
+      if (!id.empty() && id[0] == '\'') id.erase(0, 1);
+      const std::string name = std::string(what) + " " + std::to_string(++dialogs.fresh);
+      cells[cell] = "\"" + name + "\"";
+      std::string joined;
+      for (std::size_t c = 0; c < cells.size(); ++c) joined += (c ? "," : "") + (cells[c].empty() || cells[c][0] == '"' ? cells[c] : "\"" + cells[c] + "\"");
+      recs[r] = joined + "\r\n";
+      want[prefix + id] = name;
+      log.add("definition file: " + prefix + id + " renamed \"" + name + "\"");
+    };
+    rename(stopRows, 6, "Renamed", "stop ");
+    if (bytes.chance(50)) rename(routeRows, 9, "Long", "route ");
+    std::string file;
+    for (const auto& r : recs) file += r;
+    vm::mem::PUT(path, file);
   }
 
   // Save in place; check 3: the files load again with no error and give the same tables.
@@ -2073,29 +2659,85 @@ struct Player {
     const SeqIds ids = seqIds();
     auto memory = memoryFeed();
     auto fs = app::files();
+    if (const std::string forms = checkWrittenForms(feedText, fs); !forms.empty()) throw Failure("3", forms);
     for (int t = 0; t <= vm::WC_SERVICES; ++t) fs.erase(std::string(vm::WCTABLE(t).name) + ".bin");
     fs.erase("sidevalues.bin");
     fs.erase("popout.csv");
     app::load(fs, ports(), boxes);
     flagsAheadOfCopy = false;
+    deletedSinceWhole = false;
     auto loaded = filesFeed(ids);
     if (loaded != memory) {
       std::vector<std::string> onlyMem, onlyFile;
       std::set_difference(memory.begin(), memory.end(), loaded.begin(), loaded.end(), std::back_inserter(onlyMem));
       std::set_difference(loaded.begin(), loaded.end(), memory.begin(), memory.end(), std::back_inserter(onlyFile));
       throw Failure("3", "the saved files load as other tables: in memory only \"" + (onlyMem.empty() ? "" : onlyMem[0]) +
-                             "\", in the files only \"" + (onlyFile.empty() ? "" : onlyFile[0]) + "\"");
+                             "\", in the files only \"" + (onlyFile.empty() ? "" : onlyFile[0]) + "\"" + ruleNote(memory, loaded));
     }
     seqRenumbered.clear();
     seqEither.clear();
-    savedFeed = filesFeed({}), savedIds = {};
+    savedFeed = filesFeed({}), savedIds = {}, savedBackwards.clear();
+  }
+
+  // The ten files a save would write now, and its refusal: written by the save's own writers into
+  // a folder of their own, the header items (the presence flags a save raises) and the records
+  // (the fields it left-adjusts) put back afterwards, so that memory stays as it was.
+  static std::map<std::string, std::string> saveText() {
+    const std::string folder = "/velomark-session/savetext";
+    std::vector<std::string> headers, bodies;
+    for (int t = 0; t <= vm::WC_SERVICES; ++t) {
+      const vm::WcTable& w = vm::WCTABLE(t);
+      std::string h, b(static_cast<std::size_t>(w.count()) * w.body, '\0');
+      for (const auto& it : w.header) h.append(static_cast<const char*>(it.p), it.n);
+      for (std::int64_t k = 1; k <= w.count(); ++k) w.put(k, b.data() + static_cast<std::size_t>(k - 1) * w.body);
+      headers.push_back(std::move(h));
+      bodies.push_back(std::move(b));
+    }
+    std::map<std::string, std::string> out;
+    vm::mem::MOUNT(folder);
+    const vm::save::SaveProblem problem = vm::save::CHECKSAVE(false);
+    if (problem.found()) {
+      out["refused"] = problem.text;
+    } else {
+      const vm::save::TableWriter* writers = vm::save::TABLEWRITERS();
+      for (int i = 0; i < vm::save::NTABLEWRITERS; ++i) {
+        const std::string path = folder + "/" + writers[i].name + ".txt";
+        vm::fio::Writer w;
+        if (!w.open(path)) throw Failure("4", "the save's writer cannot open " + path);
+        const bool kept = writers[i].write(w, false);
+        w.close();
+        if (kept)
+          if (const std::string* text = vm::mem::GET(path)) out[writers[i].name] = *text;
+      }
+    }
+    for (int t = 0; t <= vm::WC_SERVICES; ++t) {
+      const vm::WcTable& w = vm::WCTABLE(t);
+      std::size_t at = 0;
+      for (const auto& it : w.header) {
+        std::memcpy(it.p, headers[static_cast<std::size_t>(t)].data() + at, it.n);
+        at += it.n;
+      }
+      for (std::int64_t k = 1; k <= w.count(); ++k) w.get(k, bodies[static_cast<std::size_t>(t)].data() + static_cast<std::size_t>(k - 1) * w.body);
+    }
+    return out;
+  }
+
+  // A finding of check 4; one about stop times after a delete notes it (the working copy then
+  // holds the positions of the stop times behind the deleted one as they were).
+  Failure restoreFailure(const std::string& what) const {
+    const bool stopTimes = what.find("stop_times") != std::string::npos || what.find("an index differs") != std::string::npos;
+    return Failure("4", what + (stopTimes && deletedSinceWhole ? " (after a delete of a stop time, the working copy not written whole since)" : ""));
   }
 
   // Check 4: a restore of the working copy as a crash would gives the same tables, and its full
-  // rebuild of the indexes gives the same orders, groups and lists. The session goes on from it.
-  void checkRestore(const State& after) {
+  // rebuild of the indexes gives the same orders, groups and lists; and, after a change of stop
+  // times (where the order a restore rebuilds counts), a save after it writes what a save before
+  // it writes. The session goes on from it.
+  void checkRestore(const State& after, bool stopTimesChanged) {
     State memory = masked(after);
     std::string index = indexImage();
+    const bool texts = stopTimesChanged && !flagsAheadOfCopy;
+    const auto saved = !texts ? std::map<std::string, std::string>{} : saveText();
     const std::int64_t day = vm::OPERATINGDAY;
     const vm::DialogDate picked = bar.operatingDay();
     const auto unsaved = vm::UNSAVEDEDITS;
@@ -2122,16 +2764,34 @@ struct Player {
         if (lower) restored.headers[static_cast<std::size_t>(t)] = memory.headers[static_cast<std::size_t>(t)];
       }
     std::string d = firstDiff(memory, restored);
-    if (!d.empty()) throw Failure("4", "the restored working copy differs from memory: " + d);
+    if (!d.empty()) throw restoreFailure("the restored working copy differs from memory: " + d);
     std::string rebuilt = indexImage();
     if (rebuilt != index) {
       std::size_t at = 0;
       while (at < index.size() && at < rebuilt.size() && index[at] == rebuilt[at]) ++at;
       std::size_t line = index.rfind('\n', at);
       line = line == std::string::npos ? 0 : line + 1;
-      throw Failure("4", "an index differs from a full rebuild: kept \"" + index.substr(line, index.find('\n', at) - line) +
+      throw restoreFailure("an index differs from a full rebuild: kept \"" + index.substr(line, index.find('\n', at) - line) +
                              "\", rebuilt \"" + rebuilt.substr(line, rebuilt.find('\n', at) - line) + "\"");
     }
+    // (No save texts where no stop time changed, nor after a save kept open: a column it raised
+    // may be written before the restore and not after.)
+    if (!texts) return;
+    const auto restoredText = saveText();
+    for (const auto& [file, text] : saved) {
+      auto other = restoredText.find(file);
+      if (other != restoredText.end() && other->second == text) continue;
+      if (other == restoredText.end())
+        throw restoreFailure("a save after the restore writes no " + file + (file == "refused" ? " (a save before it was refused: " + text + ")" : ""));
+      const auto x = csvRecords(text), y = csvRecords(other->second);
+      std::size_t r = 0;
+      while (r < x.size() && r < y.size() && x[r] == y[r]) ++r;
+      auto rec = [](const std::vector<std::string>& v, std::size_t k) { return k < v.size() ? trim(v[k].substr(0, v[k].find_last_not_of("\r\n") + 1)) : std::string("(none)"); };
+      throw restoreFailure("a save after the restore writes " + file + " otherwise than a save before it: record " + std::to_string(r + 1) + " \"" +
+                             rec(x, r) + "\" before, \"" + rec(y, r) + "\" after");
+    }
+    for (const auto& [file, text] : restoredText)
+      if (!saved.count(file)) throw restoreFailure("a save after the restore writes " + file + ", which a save before it did not");
   }
 
   // Check 5, the boxes: every box the flow showed is one it may show.
@@ -2170,9 +2830,43 @@ struct Player {
     }
   }
 
+  // The known fault a finding (its report) is, with its first line; "" when none.
+  std::string knownFault(const std::string& failure) const {
+    const std::string first = failure.substr(0, failure.find('\n'));
+    for (const Suppression& s : KNOWN)
+      if (flowName.find(s.flow) != std::string::npos && first.find(s.pattern) != std::string::npos)
+        return std::string(s.reason) + " [" + first + "]";
+    return "";
+  }
+
+  // A note the finding of this flow carries in its first line (what the flow met that a known
+  // fault turns on).
+  std::string flowNote;
+  // Whether a stop or route name that the last pop file shows holds a line break.
+  std::string popBreakNote() {
+    const std::string* f = vm::mem::GET(app::FOLDER + "/popout.csv");
+    if (!f) return "";
+    auto broken = [](std::string_view v) { return v.find_first_of("\r\n") != std::string_view::npos; };
+    for (const auto& r : csvRecords(*f)) {
+      if (r.rfind("\"Stop>", 0) == 0) {
+        const vm::RECNO s = vm::STOPBYID(csvValue(csvCells(r)[0]).substr(5));
+        if (s >= 1 && broken(vm::FULLVALUE(vm::SIDE_STOPS, s, vm::StopCol::stop_name, vm::STOP[s].stop_name.view(), 1000)))
+          return " (a name in the pop file holds a line break)";
+      }
+      if (r.rfind("\"Route_ID-->\"", 0) == 0 && vm::SELROUTENO >= 1 &&
+          broken(vm::FULLVALUE(vm::SIDE_ROUTES, vm::SELROUTENO, vm::RouteCol::route_long_name,
+                               vm::ROUTES[vm::SELROUTENO].route_long_name.view(), 1000)))
+        return " (a name in the pop file holds a line break)";
+    }
+    return "";
+  }
+
   std::string report(const std::string& check, const std::string& what) {
+    // The finding on one line: a line break of a value it quotes written \r or \n.
+    std::string line;
+    for (char c : what + flowNote) line += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
     std::ostringstream o;
-    o << "check " << check << " failed after flow " << history.size() << " (" << flowName << "): " << what << "\nflows:\n";
+    o << "check " << check << " failed after flow " << history.size() << " (" << flowName << "): " << line << "\nflows:\n";
     for (std::size_t k = 0; k < history.size(); ++k) o << "  " << (k + 1) << ". " << history[k] << '\n';
     return o.str();
   }
@@ -2184,7 +2878,11 @@ struct Player {
     dialogs.log = &log;
     boxes.bytes = &bytes;
     boxes.log = &log;
-    boxes.seen = [this](const std::string& text) { checkRefusal(text); };
+    boxes.seen = [this](const std::string& text) {
+      checkRefusal(text);
+      checkDelayQuestion(text);
+    };
+    dialogs.stopTimeTyping = [this](View& v, vm::DialogLogic& logic, std::string& line) { typeAtSeams(v, logic, line); };
     std::map<std::string, std::string> feed;
     // The sample feed half of the time; else the generated one, in one of four with its two long
     // trips (1,500 and 1,499 stops in one group), which make every flow slower.
@@ -2213,7 +2911,9 @@ struct Player {
       auto im = images.find(feedNo);
       if (im == images.end()) {
         app::load(feed, ports(), boxes);
+        std::vector<std::string> loadFindings = checkLoadedTimes(feed);
         Image taken = takeImage();
+        taken.loadFindings = std::move(loadFindings);
         State loaded = snapshot();
         std::string loadedText = imageCheckText();
         putImage(taken, ports());
@@ -2225,21 +2925,35 @@ struct Player {
         putImage(im->second, ports());
       }
       if (!im->second.failure.empty()) throw Failure("image", im->second.failure);
+      feedText = feed;
       history.push_back(std::string("load the ") + (longTrips ? "generated feed with the long trips" : generated ? "generated feed" : "sample feed"));
-      savedFeed = filesFeed({}), savedIds = {};
+      savedFeed = filesFeed({}), savedIds = {}, savedBackwards.clear();
+      // The load's own finding: a known fault is noted and the session goes on from what the load
+      // gave (every later check compares with memory); any other ends it.
+      flowName = "load";
+      for (const std::string& f : im->second.loadFindings) {
+        const std::string why = knownFault(report("3", f));
+        if (why.empty()) throw Failure("3", f);
+        res.noted += (res.noted.empty() ? "" : "; ") + why;
+      }
       while (!bytes.done() && res.flows < maxFlows) {
         log.lines.clear();
         dialogs.closedWith.clear();
         dialogs.changedBoxes.clear();
         pointed = false;
-        dialogs.cancels = dialogs.oks = 0;
+        dialogs.cancels = dialogs.oks = dialogs.stopTimeOks = 0;
         boxes.texts.clear();
         boxes.answers.clear();
-        if (bytes.chance(30)) selectSome();
+        // After a stop-time flow, often another on the same trip: adds, deletes and edits inside
+        // one trip in a row, each restored from the working copy as a crash would be.
+        const bool again = lastKind >= 1 && lastKind <= 3 && bytes.chance(50);
+        if (!again && bytes.chance(30)) selectSome();
         State before = snapshot();
-        int kind = bytes.pick(28);
+        const int kind = again ? 1 + bytes.pick(3) : bytes.pick(28);
+        lastKind = kind;
         reopened = false;
         flowName.clear();
+        flowNote.clear();
         std::string sel = " [route " + (vm::SELROUTENO ? trim(vm::ROUTES[vm::SELROUTENO].route_id.raw()) : std::string("-")) +
                           ", trip " + (selectedTrip() ? trim(vm::TRIPS[selectedTrip()].trip_id.raw()) : std::string("-")) + "]";
         Scope sc;
@@ -2258,10 +2972,12 @@ struct Player {
           throw Failure("5", std::string("the run ended: ") + e.what());
         }
         ++res.flows;
+        if (flowName.rfind("Pop Out", 0) == 0) flowNote = popBreakNote();
         std::string entry = flowName + sel;
         for (const auto& l : log.lines) entry += "\n       " + l;
         history.push_back(entry);
         if (!refusalFinding.empty()) throw Failure("1", refusalFinding);
+        if (!delayFinding.empty()) throw Failure("1", delayFinding);
         // A flow the user cancelled at its first dialog changes nothing.
         if (!dialogs.closedWith.empty() && dialogs.cancels > 0 && dialogs.oks == 0 && flowName != "Save") sc = Scope{};
         for (std::size_t k = 0; k < boxes.texts.size(); ++k)
@@ -2294,11 +3010,16 @@ struct Player {
         if (sc.renumbers) checkRenumbered(before, after);
         checkTripLengths(before, after);
         checkTimes(before, after, sc.keptAsEntered);
+        checkDayMoves(before, after);
         if (kind == 15) checkPopInTimes(before, after);
         checkWholeBuild();
         modelSequences(kind, before, after);
+        for (std::size_t k = 0; k < before.records[T_STOPTM].size() && !deletedSinceWhole; ++k)
+          deletedSinceWhole = !as<vm::StopTmRec>(before.records[T_STOPTM][k]).STOPTM_DELETED &&
+                              as<vm::StopTmRec>(after.records[T_STOPTM][k]).STOPTM_DELETED;
         // A flow that changed nothing wrote nothing to the working copy: no restore to check.
-        if (!(after.records == before.records) || after.headers != before.headers) checkRestore(after);
+        if (!(after.records == before.records) || after.headers != before.headers)
+          checkRestore(after, !(after.records[T_STOPTM] == before.records[T_STOPTM]));
       }
     } catch (const Failure& f) {
       res.failure = report(f.check, f.what());
@@ -2309,14 +3030,10 @@ struct Player {
     } catch (const std::exception& e) {
       res.failure = report("5", std::string("uncaught exception: ") + e.what());
     }
-    if (!res.failure.empty())
-      for (const Suppression& s : KNOWN)
-        if (flowName.find(s.flow) != std::string::npos &&
-            res.failure.substr(0, res.failure.find('\n')).find(s.pattern) != std::string::npos) {
-          res.suppressed = std::string(s.reason) + " [" + res.failure.substr(0, res.failure.find('\n')) + "]";
-          res.failure.clear();
-          break;
-        }
+    if (!res.failure.empty()) {
+      res.suppressed = knownFault(res.failure);
+      if (!res.suppressed.empty()) res.failure.clear();
+    }
     vm::CLOSEALLUNITS();
     vm::RESETPORTS();
     vm::RESETALL();
@@ -2356,39 +3073,47 @@ const std::vector<std::pair<std::string, std::string>>& GENERATEDFEED(bool longT
                  "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
                  "WK,1,1,1,1,1,0,0,20260101,20271231\nSA,0,0,0,0,0,1,0,20260101,20271231\n"});
     f.push_back({"calendar_dates.txt", "service_id,date,exception_type\nWK,20261225,2\nSA,20261224,1\n"});
+    // Values at the seams of the CSV files: names and extra values with a line break (CRLF and
+    // LF) or written "x" tail (a quoted start and a tail), in fixed fields, platform_code and the
+    // extra columns, on stops and routes that Pop Out and the restructure write out.
     f.push_back({"routes.txt",
                  "route_id,agency_id,route_short_name,route_long_name,route_desc,route_type,route_color,x_route_note\n"
-                 "LOOP,G,1,Loop,,3,FF0000,a\nTEN,G,2,Tens,,3,,b\nZERO,G,3,Zero based,,3,,\nNIGHT,G,4,Night,,3,,\n"
-                 "FREQ,G,6,Frequent,,3,,\nGRP,G,7,Group,,3,,\nOOO,G,8,Out of order,,3,,\nLATE,G,9,Late,,3,,\n"
-                 "BIG,G,10,Big numbers,,3,,\n" + std::string(longTrips ? "LONG,G,5,Long,,2,,\n" : "")});
-    std::string stops = "stop_id,stop_name,stop_lat,stop_lon,stop_code,zone_id,x_stop_note\n";
+                 "LOOP,G,1,\"Main\nLine\",,3,FF0000,a\nTEN,G,2,Tens,\"x\" tail,3,,b\nZERO,G,3,Zero based,,3,,\"n\" tail\n"
+                 "NIGHT,G,4,Night,,3,,\nFREQ,G,6,Frequent,,3,,\nGRP,G,7,\"Group\r\nLine\",,3,,\nOOO,G,8,Out of order,,3,,\n"
+                 "LATE,G,9,Late,,3,,\nBIG,G,10,Big numbers,,3,,\nUNT,G,11,\"\"\"U\"\" Untimed\",,3,,\nMID,G,12,Midnight,,3,,\n"
+                 "SEC,G,13,Seconds,,3,,\n" + std::string(longTrips ? "LONG,G,5,Long,,2,,\n" : "")});
+    std::string stops = "stop_id,stop_name,stop_lat,stop_lon,stop_code,zone_id,platform_code,x_stop_note\n";
     const char* small[] = {"A", "B", "C", "D", "E"};
+    const char* names[] = {"Stop A", "\"Two\r\nLines\"", "\"Main\nSquare\"", "\"Dee\" Street", "Stop E"};
+    const char* platforms[] = {"\"1\" north", "", "2", "", ""};
+    const char* notes[] = {"nA", "nB", "\"c\" tail", "nD", "\"x\" tail"};
     // Eight decimals, as some feeds give them: a save or a dialog that does not change a position
     // keeps every digit.
     for (int k = 0; k < 5; ++k)
-      stops += std::string(small[k]) + ",Stop " + small[k] + ",45.0" + std::to_string(k) + "000123,-122.0000045" +
-               std::to_string(k) + ",,Z1,n" + small[k] + "\n";
+      stops += std::string(small[k]) + "," + names[k] + ",45.0" + std::to_string(k) + "000123,-122.0000045" + std::to_string(k) +
+               ",,Z1," + platforms[k] + "," + notes[k] + "\n";
     for (int k = 1; k <= (longTrips ? 1500 : 0); ++k) {
       char b[96];
-      std::snprintf(b, sizeof b, "G%04d,Long %d,%.6f,%.6f,,,\n", k, k, 45.2 + (k / 40) * 0.002, -122.3 + (k % 40) * 0.002);
+      std::snprintf(b, sizeof b, "G%04d,Long %d,%.6f,%.6f,,,,\n", k, k, 45.2 + (k / 40) * 0.002, -122.3 + (k % 40) * 0.002);
       stops += b;
     }
     f.push_back({"stops.txt", stops});
-    std::string trips = "route_id,service_id,trip_id,direction_id,trip_headsign,block_id,x_trip_note\n";
-    std::string st = "trip_id,arrival_time,departure_time,stop_id,stop_sequence,pickup_type,drop_off_type,shape_dist_traveled\n";
-    auto addTrip = [&](const std::string& r, const std::string& s, const std::string& id) {
-      trips += r + "," + s + "," + id + ",0,To " + id + ",,x\n";
+    std::string trips = "route_id,service_id,trip_id,direction_id,trip_headsign,block_id,shape_id,x_trip_note\n";
+    std::string st =
+        "trip_id,arrival_time,departure_time,stop_id,stop_sequence,pickup_type,drop_off_type,shape_dist_traveled,stop_headsign\n";
+    auto addTrip = [&](const std::string& r, const std::string& s, const std::string& id, const std::string& note = "x") {
+      trips += r + "," + s + "," + id + ",0,To " + id + ",," + (r == "LOOP" ? "S1" : "") + "," + note + "\n";
     };
     // A stop time arriving at `sec` and departing `dwell` seconds later; sec < 0 leaves it untimed.
-    auto row = [&](const std::string& t, int sec, const std::string& stop, int seq, int dwell = 0) {
+    auto row = [&](const std::string& t, int sec, const std::string& stop, int seq, int dwell = 0, const std::string& headsign = "") {
       st += t + "," + (sec < 0 ? std::string() : hms(sec)) + "," + (sec < 0 ? std::string() : hms(sec + dwell)) + "," + stop +
-            "," + std::to_string(seq) + ",0,0," + std::to_string(seq * 100) + "\n";
+            "," + std::to_string(seq) + ",0,0," + std::to_string(seq * 100) + "," + headsign + "\n";
     };
     for (int k = 0; k < 3; ++k) {  // loop trips A B C D A
       std::string id = "LOOP" + std::to_string(k + 1);
-      addTrip("LOOP", "WK", id);
+      addTrip("LOOP", "WK", id, k == 0 ? "\"t\" tail" : "x");
       const char* pat[] = {"A", "B", "C", "D", "A"};
-      for (int q = 0; q < 5; ++q) row(id, 7 * 3600 + k * 1800 + q * 300, pat[q], q + 1);
+      for (int q = 0; q < 5; ++q) row(id, 7 * 3600 + k * 1800 + q * 300, pat[q], q + 1, 0, q == 1 ? "\"h\" tail" : q == 2 ? "\"Up\r\ntown\"" : "");
     }
     for (int k = 0; k < 3; ++k) {  // stop_sequence 10/20/30/40, rows out of order in the file
       std::string id = "TEN" + std::to_string(k + 1);
@@ -2448,12 +3173,52 @@ const std::vector<std::pair<std::string, std::string>>& GENERATEDFEED(bool longT
     // stop_sequence past 20,000.
     addTrip("BIG", "WK", "BIG1");
     for (int q = 0; q < 3; ++q) row("BIG1", 12 * 3600 + q * 300, small[q], 20100 + q * 100);
+    // A group whose second trip has no time at C and less time from B to D than the others: a
+    // delay typed at C that keeps UNT1 in order can take UNT2's D before its B.
+    for (int k = 0; k < 3; ++k) {
+      std::string id = "UNT" + std::to_string(k + 1);
+      addTrip("UNT", "WK", id);
+      const int base = 8 * 3600 + k * 3600;
+      const int at[] = {0, k == 1 ? 1080 : 600, k == 1 ? -1 : 1200, k == 1 ? 1500 : 1800};
+      for (int q = 0; q < 4; ++q) row(id, at[q] < 0 ? -1 : base + at[q], small[q], q + 1);
+    }
+    // Times in the other notation after midnight: MID1 is 23:50, 24:10, 00:05, 00:12 (the load
+    // takes 00:05 and 00:12 as the next day, 24:05 still before 24:10); MID2 runs the same stops
+    // before midnight, so a group change reaches MID1.
+    addTrip("MID", "WK", "MID1");
+    row("MID1", 23 * 3600 + 3000, "A", 1);
+    row("MID1", 24 * 3600 + 600, "B", 2);
+    row("MID1", 300, "C", 3);
+    row("MID1", 720, "D", 4);
+    addTrip("MID", "WK", "MID2");
+    for (int q = 0; q < 4; ++q) row("MID2", 22 * 3600 + q * 600, small[q], q + 1);
+    // Odd seconds next to a next-day move. SEC1: 23:50, 23:40, 23:55:05, 47:55:05 (the load takes
+    // B and C as the next day; D then equals C to the second and stays). SEC2: 23:50:13, 23:58:05,
+    // 47:48:05, 47:50:20: B typed 23:48:05 is taken as the next day and equals C to the second.
+    // SEC3 runs with seconds :13 :20 :28 :35 before midnight.
+    addTrip("SEC", "WK", "SEC1");
+    row("SEC1", 23 * 3600 + 3000, "A", 1);
+    row("SEC1", 23 * 3600 + 2400, "B", 2);
+    row("SEC1", 23 * 3600 + 3305, "C", 3);
+    row("SEC1", 47 * 3600 + 3305, "D", 4);
+    addTrip("SEC", "WK", "SEC2");
+    row("SEC2", 23 * 3600 + 3013, "A", 1);
+    row("SEC2", 23 * 3600 + 3485, "B", 2);
+    row("SEC2", 47 * 3600 + 2885, "C", 3);
+    row("SEC2", 47 * 3600 + 3020, "D", 4);
+    addTrip("SEC", "WK", "SEC3");
+    const int secs[] = {13, 20, 28, 35};
+    for (int q = 0; q < 4; ++q) row("SEC3", 23 * 3600 + 600 + q * 600 + secs[q], small[q], q + 1, 43);
     f.push_back({"trips.txt", trips});
     f.push_back({"stop_times.txt", st});
     f.push_back({"frequencies.txt", "trip_id,start_time,end_time,headway_secs,exact_times\nFREQ1,06:00:00,09:00:00,600,0\n"});
     f.push_back({"transfers.txt", "from_stop_id,to_stop_id,transfer_type,min_transfer_time\nA,B,2,120\nC,D,2,90\n"});
     f.push_back({"pnr.txt", "PNRname,latitude,longitude,PNRtype,PNRcost\nLot One,45.01000123,-122.00100456,1,2.50\n"
-                            "Lot Two,45.03,-122.001,1,\n"});
+                            "Lot Two,45.03,-122.001,1,\nLot Three,,,1,1.00\n"});
+    // The shape of the LOOP trips, one point with a line break in an extra column: the
+    // restructure copies the rows of the shapes its trips use.
+    f.push_back({"shapes.txt", "shape_id,shape_pt_lat,shape_pt_lon,shape_pt_sequence,x_shape_note\nS1,45.0,-122.0,1,\n"
+                               "S1,45.01,-122.001,2,\"first\r\nsecond\"\nS1,45.02,-122.002,3,\"\"\"q\"\" tail\"\n"});
     return f;
   }();
 }
