@@ -39,9 +39,9 @@ TEST(SessionFuzz, FixedSeedsKeepWhatTheFlowsDidNotTouch) {
     flows += r.flows;
     ++sessions;
     suppressed += !r.suppressed.empty();
-    if (std::getenv("SESSION_SUPPRESSED")) {  // which known fault ended each session, or was seen at its load
+    if (std::getenv("SESSION_SUPPRESSED")) {  // which known fault ended each session, and those it went on past
       if (!r.suppressed.empty()) std::printf("seed %u: %s\n", seed, r.suppressed.c_str());
-      if (!r.noted.empty()) std::printf("seed %u (load, went on): %s\n", seed, r.noted.c_str());
+      if (!r.noted.empty()) std::printf("seed %u (went on): %s\n", seed, r.noted.c_str());
     }
   }
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -64,6 +64,10 @@ struct Suppression {
   const char* flow;     // the flow name it applies to ("" any)
   const char* pattern;  // a text of the finding
   const char* reason;
+  // The finding leaves the session's state in the model (what the load, a save, a restructure or
+  // a find gives, written or shown: the session goes on from what was loaded): it is noted and the
+  // session goes on.
+  bool goesOn = false;
 };
 // (An insert that does not fit between its neighbours' loaded values renumbers its trip: the
 // model of Add Stop Times allows that, and check 1 holds it to a whole renumbering.)
@@ -73,10 +77,10 @@ const std::vector<Suppression> KNOWN = {
     // A time before midnight that runs backwards is taken as the next day at load even where the
     // next day still runs backwards (23:50, 24:10, 00:05 -> 24:05): seen at the load (MID1) and
     // in every save or close that reads such a time back.
-    {"", "although the next day still runs backwards", "issue 38 item 3: the load's next-day rule, once per load"},
+    {"", "although the next day still runs backwards", "issue 38 item 3: the load's next-day rule, once per load", true},
     // A time moved a day is compared as a float with one read at the same second: the load takes
     // SEC1's D (47:55:05 after C 23:55:05 moved to 47:55:05) a second day.
-    {"load", "a day later than the load's next-day rule", "issue 38 item 8: a time moved a day once, whatever its seconds (load)"},
+    {"load", "a day later than the load's next-day rule", "issue 38 item 8: a time moved a day once, whatever its seconds (load)", true},
     // A group change that moves the timed stop time after an untimed one by the delay is not
     // checked against the timed one before it (UNT2: D before B, no box).
     {"Edit Stop Times", "(an untimed stop time lies between them)", "issue 38 item 1: a group change never lets another trip run backwards unrefused"},
@@ -87,20 +91,21 @@ const std::vector<Suppression> KNOWN = {
     // A restore after a delete gives the stop times behind it their old positions.
     {"", "(after a delete of a stop time, the working copy not written whole since)", "issue 38 item 7: a crash restore in the saved order"},
     // A value written "x" tail in an extra column, platform_code or stop_headsign is saved "x"" tail".
-    {"", "(an unedited value written otherwise than it stood)", "issue 38 item 6: an unedited value written as it stood, in every column"},
+    {"", "(an unedited value written otherwise than it stood)", "issue 38 item 6: an unedited value written as it stood, in every column", true},
     // Find PNR centres the view on 0,0 for a lot without a position.
-    {"Find PNR", "a record without a position", "issue 38 item 4: a lot without a position is never found at 0,0"},
+    {"Find PNR", "a record without a position", "issue 38 item 4: a lot without a position is never found at 0,0", true},
     // Pop In takes a changed cell a day later than the time above it more than once (WRAP, LATE).
     {"Pop Out, Pop In with cells changed", "a cell is taken a day later at most", "issue 38 item 9: Pop In moves a changed cell one day at most"},
     // Pop Out and Pop In read and write a value with a line break line by line.
-    {"Pop Out, Pop In", "(a name in the pop file holds a line break)", "issue 38 item 2: line breaks through Pop Out and Pop In"},
+    // (The session goes on: the flow is then checked as a Pop In of changed cells.)
+    {"Pop Out, Pop In", "(a name in the pop file holds a line break)", "issue 38 item 2: line breaks through Pop Out and Pop In", true},
     // Pop In refuses its own untouched frequency row of headway 0, which the frequency editor accepts.
     {"Pop Out, Pop In untouched", "non-numeric headway_sec value", "issue 38 item 2: an untouched FREQ row taken as it stands"},
     // The restructure copies shapes.txt line by line: a record over two lines loses its tail.
-    {"Restructure", "the restructured shapes.txt reads otherwise", "issue 38 item 2: line breaks through the restructure's shapes.txt"},
+    {"Restructure", "the restructured shapes.txt reads otherwise", "issue 38 item 2: line breaks through the restructure's shapes.txt", true},
     // The restructure reads its definition file line by line: a rename on the row of a name with
     // a line break is lost, or lands on the row next to it.
-    {"Restructure", "(its row or the row before or after it holds a line break)", "issue 38 item 2: line breaks through the restructure definition file"},
+    {"Restructure", "(its row or the row before or after it holds a line break)", "issue 38 item 2: line breaks through the restructure definition file", true},
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -570,7 +575,9 @@ struct SessionBoxes : vm::MessageBoxPort {
     bool isForced = false;
     for (const auto& [start, answer] : forced)
       if (text.rfind(start, 0) == 0) { a = answer; isForced = true; }
-    if (!isForced) {
+    // A box with the one button takes no byte: the answer is given, and a session plays the same
+    // whether its feed was loaded from text (which shows the load's warnings) or from its image.
+    if (!isForced && buttons != vm::MsgButtons::OK) {
       int r = bytes->pick(100);
       switch (buttons) {
         case vm::MsgButtons::OK: a = vm::MsgAnswer::OK; break;
@@ -1850,8 +1857,8 @@ struct Player {
         // A stop or lot without a position is never found at 0,0: the view stays.
         if (f < 3 && (vm::STREETCENTER[0] != lon || vm::STREETCENTER[1] != lat) &&
             !vm::HASPOSITION(vm::STREETCENTER[1], vm::STREETCENTER[0]))
-          throw Failure("1", flowName + " centred the view on " + std::to_string(vm::STREETCENTER[1]) + "," +
-                                 std::to_string(vm::STREETCENTER[0]) + ", a record without a position");
+          finding("1", flowName + " centred the view on " + std::to_string(vm::STREETCENTER[1]) + "," + std::to_string(vm::STREETCENTER[0]) +
+                           ", a record without a position");
         break;
       }
       case 27: {
@@ -2032,12 +2039,36 @@ struct Player {
              std::max(0.0f, vm::STOPTM[before].departure_time - (vm::STOPTM[after].arrival_time + d)) >
                  std::max(0.0f, vm::STOPTM[before].departure_time - vm::STOPTM[after].arrival_time) + eps;
     };
-    const bool ownEarly = ref.STOPTM_TIMED && early(sb, eArr, eDep) > early(sb, ref.arrival_time, ref.departure_time) + eps;
-    const bool ownLate = ref.STOPTM_TIMED && late(sa, eDep, d) > late(sa, ref.departure_time, 0.0f) + eps;
+    // Where the selected trip's departure runs backwards within the service day and the next day
+    // puts it in order (the dialog's rule, in whole seconds), the change takes it as the next day,
+    // and each trip's own time so placed too; the timed stop time after such a time moves with it
+    // where it would come before it.
+    auto movesToNextDay = [](float dep, float last) {
+      const long long x = std::llround(static_cast<double>(dep) * 60.0), l = std::llround(static_cast<double>(last) * 60.0);
+      return x < l && x >= 0 && x < 86400 && x + 86400 >= l;
+    };
+    auto takeNextDay = [](float& arr, float& dep) {
+      dep += 1440.0f;
+      if (arr + 1440.0f <= dep) arr += 1440.0f;
+    };
+    auto lateMoved = [&](vm::RECNO after, float dep, bool nextDay) {
+      if (!after) return 0.0f;
+      float a = vm::STOPTM[after].arrival_time + d, dd = vm::STOPTM[after].departure_time + d;
+      if (nextDay && dd < dep) takeNextDay(a, dd);
+      return std::max(0.0f, dep - a);
+    };
+    const bool nextDay = ps > 0 && movesToNextDay(eDep, vm::STOPTM[so[static_cast<std::size_t>(ps - 1)]].departure_time);
+    float ownArr = eArr, ownDep = eDep;
+    if (nextDay) takeNextDay(ownArr, ownDep);
+    const bool ownEarly = ref.STOPTM_TIMED && early(sb, ownArr, ownDep) > early(sb, ref.arrival_time, ref.departure_time) + eps;
+    const bool ownLate = ref.STOPTM_TIMED && lateMoved(sa, ownDep, nextDay) > late(sa, ref.departure_time, 0.0f) + eps;
     float arr = was.arrival_time + (eArr - ref.arrival_time), dep = was.departure_time + (eDep - ref.departure_time);
     if (dep < arr) arr = dep;
+    const bool tripNextDay = nextDay && pt > 0 && movesToNextDay(dep, vm::STOPTM[to[static_cast<std::size_t>(pt - 1)]].departure_time);
+    if (tripNextDay) takeNextDay(arr, dep);
     const bool worseEarly = !was.STOPTM_TIMED ? false : early(tb, arr, dep) > early(tb, was.arrival_time, was.departure_time) + eps;
-    const bool worseLate = !was.STOPTM_TIMED ? pairWorse(tb, ta) : late(ta, dep, d) > late(ta, was.departure_time, 0.0f) + eps;
+    const bool worseLate =
+        !was.STOPTM_TIMED ? pairWorse(tb, ta) : lateMoved(ta, dep, tripNextDay) > late(ta, was.departure_time, 0.0f) + eps;
     if ((worseEarly && !ownEarly) || (worseLate && !ownLate)) return;
     auto fraction = [](float minutes) {
       const double sec = static_cast<double>(minutes) * 60.0;
@@ -2506,20 +2537,20 @@ struct Player {
     }
     flagsAheadOfCopy = false;
     if (!unsaved && memory != savedFeed)
-      throw Failure("3", "the close asked nothing about unsaved edits, yet memory differs from the files: " +
-                             firstDifference(memory, savedFeed) + ruleNote(memory, savedFeed));
+      finding("3", "the close asked nothing about unsaved edits, yet memory differs from the files: " + firstDifference(memory, savedFeed) +
+                       ruleNote(memory, savedFeed));
     reopened = true;
     auto fs = app::files();
     fs.erase("popout.csv");
     if (savedNow)
-      if (const std::string forms = checkWrittenForms(feedText, fs); !forms.empty()) throw Failure("3", forms);
+      if (const std::string forms = checkWrittenForms(feedText, fs); !forms.empty()) finding("3", forms);
     app::load(fs, ports(), boxes);
     deletedSinceWhole = false;
     auto loaded = filesFeed(unsaved && !savedNow ? savedIds : ids);
     const auto& expected = unsaved && !savedNow ? savedFeed : memory;
     if (loaded != expected)
-      throw Failure("3", std::string("the reopened feed differs from ") + (unsaved && !savedNow ? "the last save" : "memory at the close") +
-                             ": " + firstDifference(expected, loaded) + ruleNote(expected, loaded, unsaved && !savedNow ? savedBackwards : stillBackwards));
+      finding("3", std::string("the reopened feed differs from ") + (unsaved && !savedNow ? "the last save" : "memory at the close") + ": " +
+                       firstDifference(expected, loaded) + ruleNote(expected, loaded, unsaved && !savedNow ? savedBackwards : stillBackwards));
     seqRenumbered.clear();
     seqEither.clear();
     savedFeed = filesFeed({}), savedIds = {}, savedBackwards.clear();
@@ -2584,9 +2615,11 @@ struct Player {
     // definition file said, and holds the rows of the shapes its trips use as the feed has them.
     for (const auto& [key, name] : names()) {
       auto w = want.find(key);
-      if (w != want.end() && w->second != name)
-        throw Failure("3", "the restructured feed names " + key + " \"" + name + "\" where the definition file gives \"" + w->second + "\"" +
-                               (nearBreak.count(key) ? " (its row or the row before or after it holds a line break)" : ""));
+      if (w != want.end() && w->second != name) {
+        finding("3", "the restructured feed names " + key + " \"" + name + "\" where the definition file gives \"" + w->second + "\"" +
+                         (nearBreak.count(key) ? " (its row or the row before or after it holds a line break)" : ""));
+        break;
+      }
     }
     if (session.count("shapes.txt")) {
       std::set<std::string> used;
@@ -2606,7 +2639,7 @@ struct Player {
           for (const auto& [c, x] : v[k]) t += (t.empty() ? "" : "|") + x;
           return t;
         };
-        throw Failure("3", "the restructured shapes.txt reads otherwise than the feed's rows of the shapes its trips use: record " +
+        finding("3", "the restructured shapes.txt reads otherwise than the feed's rows of the shapes its trips use: record " +
                                std::to_string(r + 1) + " \"" + show(got, r) + "\", the feed's \"" + show(expected, r) + "\" (" +
                                std::to_string(got.size()) + " records for " + std::to_string(expected.size()) + ")");
       }
@@ -2659,7 +2692,7 @@ struct Player {
     const SeqIds ids = seqIds();
     auto memory = memoryFeed();
     auto fs = app::files();
-    if (const std::string forms = checkWrittenForms(feedText, fs); !forms.empty()) throw Failure("3", forms);
+    if (const std::string forms = checkWrittenForms(feedText, fs); !forms.empty()) finding("3", forms);
     for (int t = 0; t <= vm::WC_SERVICES; ++t) fs.erase(std::string(vm::WCTABLE(t).name) + ".bin");
     fs.erase("sidevalues.bin");
     fs.erase("popout.csv");
@@ -2671,8 +2704,8 @@ struct Player {
       std::vector<std::string> onlyMem, onlyFile;
       std::set_difference(memory.begin(), memory.end(), loaded.begin(), loaded.end(), std::back_inserter(onlyMem));
       std::set_difference(loaded.begin(), loaded.end(), memory.begin(), memory.end(), std::back_inserter(onlyFile));
-      throw Failure("3", "the saved files load as other tables: in memory only \"" + (onlyMem.empty() ? "" : onlyMem[0]) +
-                             "\", in the files only \"" + (onlyFile.empty() ? "" : onlyFile[0]) + "\"" + ruleNote(memory, loaded));
+      finding("3", "the saved files load as other tables: in memory only \"" + (onlyMem.empty() ? "" : onlyMem[0]) +
+                       "\", in the files only \"" + (onlyFile.empty() ? "" : onlyFile[0]) + "\"" + ruleNote(memory, loaded));
     }
     seqRenumbered.clear();
     seqEither.clear();
@@ -2832,11 +2865,28 @@ struct Player {
 
   // The known fault a finding (its report) is, with its first line; "" when none.
   std::string knownFault(const std::string& failure) const {
+    const Suppression* s = known(failure);
+    return s ? std::string(s->reason) + " [" + failure.substr(0, failure.find('\n')) + "]" : "";
+  }
+  const Suppression* known(const std::string& failure) const {
     const std::string first = failure.substr(0, failure.find('\n'));
     for (const Suppression& s : KNOWN)
-      if (flowName.find(s.flow) != std::string::npos && first.find(s.pattern) != std::string::npos)
-        return std::string(s.reason) + " [" + first + "]";
-    return "";
+      if (flowName.find(s.flow) != std::string::npos && first.find(s.pattern) != std::string::npos) return &s;
+    return nullptr;
+  }
+
+  // A finding where the flow can go on: a known fault that leaves the session in the model is
+  // noted (once per session) and the flow goes on; any other ends the session.
+  std::string noted;
+  void note(const Suppression& s, const std::string& failure) {
+    if (noted.find(s.reason) == std::string::npos)
+      noted += (noted.empty() ? "" : "; ") + std::string(s.reason) + " [" + failure.substr(0, failure.find('\n')) + "]";
+  }
+  void finding(const std::string& check, const std::string& what) {
+    const std::string failure = report(check, what);
+    const Suppression* s = known(failure);
+    if (!s || !s->goesOn) throw Failure(check, what);
+    note(*s, failure);
   }
 
   // A note the finding of this flow carries in its first line (what the flow met that a known
@@ -2931,11 +2981,7 @@ struct Player {
       // The load's own finding: a known fault is noted and the session goes on from what the load
       // gave (every later check compares with memory); any other ends it.
       flowName = "load";
-      for (const std::string& f : im->second.loadFindings) {
-        const std::string why = knownFault(report("3", f));
-        if (why.empty()) throw Failure("3", f);
-        res.noted += (res.noted.empty() ? "" : "; ") + why;
-      }
+      for (const std::string& f : im->second.loadFindings) finding("3", f);
       while (!bytes.done() && res.flows < maxFlows) {
         log.lines.clear();
         dialogs.closedWith.clear();
@@ -2985,7 +3031,22 @@ struct Player {
             sc.keptAsEntered = true;
         if (std::getenv("SESSION_BOXLOG"))  // a survey of the boxes the flows show, one line each
           for (const auto& b : boxes.texts) std::fprintf(stderr, "BOX\t%s\t%s\n", flowName.c_str(), b.c_str());
-        checkBoxes();
+        // A known fault that leaves the state in the model once the flow is taken for a wider one
+        // goes on: a Pop Out and Pop In that a line break made change the group's stop times
+        // untouched, or refuse the file, is checked as a Pop In of changed cells.
+        bool widened = false;
+        auto goOn = [&](const std::function<void()>& check) {
+          try {
+            check();
+          } catch (const Failure& f) {
+            const std::string failure = report(f.check, f.what());
+            const Suppression* s = kind == 14 || kind == 15 || kind == 27 ? known(failure) : nullptr;
+            if (!s || !s->goesOn) throw;
+            note(*s, failure);
+            widened = true;
+          }
+        };
+        goOn([&] { checkBoxes(); });
         if (flowName == "Save" || reopened) continue;  // check 3 ran; the session goes on from the files
         // A number box of an edit dialog that the user left as shown keeps the stored value with
         // all its digits; a position may change by pointing.
@@ -3006,14 +3067,19 @@ struct Player {
           keptBox(T_XFER, IDC_XFER_TIME, "min_transfer_time");
         }
         State after = snapshot();
-        checkUnchanged(before, after, sc);
+        goOn([&] { checkUnchanged(before, after, sc); });
+        if (widened) {
+          sc = Scope{};
+          for (int t : {T_TRIPS, T_STOPTM, T_FREQ}) sc.tables[t] = whole(true);
+          checkUnchanged(before, after, sc);
+        }
         if (sc.renumbers) checkRenumbered(before, after);
         checkTripLengths(before, after);
         checkTimes(before, after, sc.keptAsEntered);
         checkDayMoves(before, after);
         if (kind == 15) checkPopInTimes(before, after);
         checkWholeBuild();
-        modelSequences(kind, before, after);
+        modelSequences(widened ? 15 : kind, before, after);
         for (std::size_t k = 0; k < before.records[T_STOPTM].size() && !deletedSinceWhole; ++k)
           deletedSinceWhole = !as<vm::StopTmRec>(before.records[T_STOPTM][k]).STOPTM_DELETED &&
                               as<vm::StopTmRec>(after.records[T_STOPTM][k]).STOPTM_DELETED;
@@ -3034,6 +3100,7 @@ struct Player {
       res.suppressed = knownFault(res.failure);
       if (!res.suppressed.empty()) res.failure.clear();
     }
+    res.noted = noted;
     vm::CLOSEALLUNITS();
     vm::RESETPORTS();
     vm::RESETALL();

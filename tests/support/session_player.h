@@ -14,7 +14,7 @@ struct Result {
   std::string failure;     // "" when every check held; else the report with the flow sequence
   long flows = 0;          // flows played
   std::string suppressed;  // the known fault that ended the session early, if any
-  std::string noted;       // a known fault of the load that the session went on past, if any
+  std::string noted;       // the known faults the session went on past (they leave its state in the model), if any
 };
 
 // Plays one session. The first byte chooses the feed (the sample feed, or the generated one with or
