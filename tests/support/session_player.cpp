@@ -81,6 +81,9 @@ const std::vector<Suppression> KNOWN = {
     // A time moved a day is compared as a float with one read at the same second: the load takes
     // SEC1's D (47:55:05 after C 23:55:05 moved to 47:55:05) a second day.
     {"load", "a day later than the load's next-day rule", "issue 38 item 8: a time moved a day once, whatever its seconds (load)", true},
+    // A time taken as the next day takes along a later stop time of the same second, compared as
+    // floats (SEC2: B typed 23:48:05 takes C, 47:48:05, to 71:48:05).
+    {"Stop Times", "the latest time taken as the next day", "issue 38 item 8: a time moved a day once, whatever its seconds (stop-time dialog)"},
     // A group change that moves the timed stop time after an untimed one by the delay is not
     // checked against the timed one before it (UNT2: D before B, no box).
     {"Edit Stop Times", "(an untimed stop time lies between them)", "issue 38 item 1: a group change never lets another trip run backwards unrefused"},
@@ -2991,11 +2994,13 @@ struct Player {
         boxes.texts.clear();
         boxes.answers.clear();
         // After a stop-time flow, often another on the same trip: adds, deletes and edits inside
-        // one trip in a row, each restored from the working copy as a crash would be.
-        const bool again = lastKind >= 1 && lastKind <= 3 && bytes.chance(50);
+        // one trip in a row (most often an add, then a delete, then an edit), each restored from
+        // the working copy as a crash would be.
+        const bool again = lastKind >= 1 && lastKind <= 3 && bytes.chance(60);
         if (!again && bytes.chance(30)) selectSome();
         State before = snapshot();
-        const int kind = again ? 1 + bytes.pick(3) : bytes.pick(28);
+        const int next = lastKind == 1 ? 3 : lastKind == 3 ? 2 : 1;
+        const int kind = again ? (bytes.chance(50) ? next : 1 + bytes.pick(3)) : bytes.pick(28);
         lastKind = kind;
         reopened = false;
         flowName.clear();
