@@ -1642,9 +1642,46 @@ struct Player {
     app::select(bar, IDC_TRIPCOMBO, bytes.pick(static_cast<int>(bar.combos[IDC_TRIPCOMBO].size())));
   }
 
+  // The user selects the route and trip again (after a restore, which starts with none selected),
+  // as far as the selectors still list them.
+  void reselect(vm::RECNO route, vm::RECNO trip) {
+    if (route < 1) return;
+    for (int i = 0; i < static_cast<int>(bar.combos[IDC_ROUTECOMBO].size()) && i + 1 <= vm::NROUTESEL; ++i)
+      if (vm::ROUTESELLISTNO[i + 1] == route) {
+        app::select(bar, IDC_ROUTECOMBO, i);
+        break;
+      }
+    if (vm::SELROUTENO != route || trip < 1) return;
+    for (int g = 0; g < static_cast<int>(bar.combos[IDC_TRIPGROUPCOMBO].size()); ++g) {
+      app::select(bar, IDC_TRIPGROUPCOMBO, g);
+      for (int k = 0; k < static_cast<int>(bar.combos[IDC_TRIPCOMBO].size()) && k + 1 <= vm::NTRIPSEL; ++k)
+        if (vm::TRIPSELLISTNO[k + 1] == trip) {
+          app::select(bar, IDC_TRIPCOMBO, k);
+          return;
+        }
+    }
+  }
+
   // A stop of the selected trip (most of the time) or any stop.
+  // In a run of stop-time flows on one trip, the stop time added last, and where the next box is
+  // most often drawn: before it (-1, a delete), after it (1, an edit) or anywhere (0). An add, a
+  // delete before it and an edit after it leave the working copy with the positions a crash
+  // restore has to get right.
+  vm::RECNO inserted = 0;
+  int aimSide = 0;
   vm::RECNO someStop() {
     vm::RECNO t = selectedTrip();
+    if (aimSide != 0 && t >= 1 && inserted >= 1 && inserted <= vm::NSTOPTM && vm::STOPTM[inserted].STOPTM_TRIPNO == t &&
+        !vm::STOPTM[inserted].STOPTM_DELETED && bytes.chance(75)) {
+      std::vector<vm::RECNO> side;
+      for (std::int32_t q = 1; q <= 2000; ++q) {
+        vm::RECNO k = vm::FINDSTOPTM(t, q);
+        if (k < 1) break;
+        if ((aimSide < 0 && q < vm::STOPTM[inserted].STOPTM_SEQ) || (aimSide > 0 && q > vm::STOPTM[inserted].STOPTM_SEQ))
+          side.push_back(vm::STOPTM[k].STOPTM_STOPNO);
+      }
+      if (!side.empty()) return side[static_cast<std::size_t>(bytes.pick(static_cast<int>(side.size())))];
+    }
     if (t >= 1 && bytes.chance(80)) {
       std::vector<vm::RECNO> on;
       for (std::int32_t q = 1; q <= 2000; ++q) {
@@ -3001,6 +3038,8 @@ struct Player {
         State before = snapshot();
         const int next = lastKind == 1 ? 3 : lastKind == 3 ? 2 : 1;
         const int kind = again ? (bytes.chance(50) ? next : 1 + bytes.pick(3)) : bytes.pick(28);
+        aimSide = again && kind == 3 ? -1 : again && kind == 2 && lastKind == 3 ? 1 : 0;
+        if (!again) inserted = 0;
         lastKind = kind;
         reopened = false;
         flowName.clear();
@@ -3085,12 +3124,18 @@ struct Player {
         if (kind == 15) checkPopInTimes(before, after);
         checkWholeBuild();
         modelSequences(widened ? 15 : kind, before, after);
+        if (kind == 1)
+          for (std::size_t k = before.records[T_STOPTM].size(); k < after.records[T_STOPTM].size(); ++k)
+            if (as<vm::StopTmRec>(after.records[T_STOPTM][k]).STOPTM_TRIPNO == selectedTrip()) inserted = static_cast<vm::RECNO>(k + 1);
         for (std::size_t k = 0; k < before.records[T_STOPTM].size() && !deletedSinceWhole; ++k)
           deletedSinceWhole = !as<vm::StopTmRec>(before.records[T_STOPTM][k]).STOPTM_DELETED &&
                               as<vm::StopTmRec>(after.records[T_STOPTM][k]).STOPTM_DELETED;
         // A flow that changed nothing wrote nothing to the working copy: no restore to check.
-        if (!(after.records == before.records) || after.headers != before.headers)
+        if (!(after.records == before.records) || after.headers != before.headers) {
+          const vm::RECNO route = vm::SELROUTENO, trip = selectedTrip();
           checkRestore(after, !(after.records[T_STOPTM] == before.records[T_STOPTM]));
+          reselect(route, trip);  // the restore starts with nothing selected: the user selects them again
+        }
       }
     } catch (const Failure& f) {
       res.failure = report(f.check, f.what());
