@@ -1,5 +1,8 @@
 // Whether a point has a position on the map.
 #pragma once
+#include <string>
+
+#include "core/runtime.h"
 
 namespace vm {
 
@@ -8,5 +11,11 @@ namespace vm {
 // selections (but for the pick lists of Edit Stop and Edit PNR, where a box that holds 0,0 lists
 // it); distances are measured across a stop without one.
 inline bool HASPOSITION(double lat, double lon) { return lat != 0.0 && lon != 0.0; }
+
+// A coordinate as the listings show it: six decimals in w columns, and blanks for a coordinate
+// of 0 (one the file left empty, which a save writes back empty).
+inline std::string COORDINATETEXT(double v, int w) {
+  return v == 0.0 ? fmt::X(w) : fmt::F(v, w, 6);
+}
 
 }  // namespace vm

@@ -91,13 +91,16 @@ TEST_F(RestructureTest, TheDefinitionFileAsWritten) {
   ROUTES[3].route_short_name = "";
   ROUTES[3].route_long_name = "Night";
   ROUTES[3].route_type = 700;
-  NSTOP = 2;
+  NSTOP = 3;
   STOP[1].stop_id = "S1";
   STOP[1].stop_name = "Elm St, North";
   STOP[1].stop_lat = 40.7127837;
   STOP[1].stop_lon = -74.0059413;
-  STOP[2].stop_id = "S2";
+  STOP[2].stop_id = "S2";  // no position: both coordinates blank
   STOP[2].stop_name = "Oak \"Big\"";
+  STOP[3].stop_id = "S3";  // a longitude only
+  STOP[3].stop_name = "Pine";
+  STOP[3].stop_lon = -74.5;
 
   ASSERT_TRUE(RUNCOMMAND(221));
   const std::string eq = "\"" + std::string(210, '=') + "\"";
@@ -159,7 +162,8 @@ TEST_F(RestructureTest, TheDefinitionFileAsWritten) {
                 "\"StopNo.\",\"stop_id\",\"stop_name\",\"lat/long\",,\"stop_id\",\"stop_name\",,,,,",
                 stopDashes,
                 "\"Stp#     1\",\"S1\",\"Elm St, North\",\" 40.712784, -74.005941\",\">>>>\",,,,,,,",
-                "\"Stp#     2\",\"S2\",\"Oak \"\"Big\"\"\",\"  0.000000,   0.000000\",\">>>>\",,,,,,,",
+                "\"Stp#     2\",\"S2\",\"Oak \"\"Big\"\"\",\"          ,           \",\">>>>\",,,,,,,",
+                "\"Stp#     3\",\"S3\",\"Pine\",\"          , -74.500000\",\">>>>\",,,,,,,",
             }));
   EXPECT_EQ(shell.opened, std::vector<std::string>{dir.path() + "/GTFS_Restructure_Definitions.csv"});
   EXPECT_TRUE(msg.shown.empty());

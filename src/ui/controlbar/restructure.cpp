@@ -23,6 +23,7 @@
 
 #include "core/units.h"
 #include "feed/fields.h"
+#include "feed/position.h"
 #include "feed/tables.h"
 #include "port/commands.h"
 #include "port/messages.h"
@@ -133,7 +134,7 @@ void WRITERESTRUCTUREFILE(fio::Writer& out) {
   for (RECNO k = 1; k <= NSTOP; ++k) {
     const StopRec& s = STOP[k];
     row(q("Stp#" + I(k, 6)) + "," + q(s.stop_id.view()) + "," + q(s.stop_name.view()) + "," +
-        q(fmt::F(s.stop_lat, 10, 6) + "," + fmt::F(s.stop_lon, 11, 6)) + "," + q(">>>>") + commas(7));
+        q(COORDINATETEXT(s.stop_lat, 10) + "," + COORDINATETEXT(s.stop_lon, 11)) + "," + q(">>>>") + commas(7));
   }
 }
 
