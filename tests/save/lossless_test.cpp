@@ -576,6 +576,36 @@ TEST_F(LosslessTest, AStopThatNeedsAPositionAndHasNoneIsNamedInTheReport) {
   EXPECT_EQ(stops[1]["stop_lon"], "-87.200000");
 }
 
+// A park-and-ride whose latitude and longitude are empty has no position through the load, the
+// working copy and its restore, and a save writes its cells back empty (a written 0 as written),
+// also after an edit of its name.
+TEST_F(LosslessTest, AParkAndRideWithoutAPositionKeepsItsEmptyCells) {
+  const std::string pnr = "PNRname,latitude,longitude,PNRtype,PNRcost,capacity\r\n"
+                          "\"North Lot, Level 2\",41.9500001,-87.650000,1,2.50,120\r\n"
+                          "Blank Lot,,,2,0.00,40\r\nHalf Lot,41.900000,,3,1.00,\r\nZero Lot,0,0.0,4,0.00,\r\n";
+  dir.write("pnr.txt", pnr);
+  readInput();
+  load();
+  ASSERT_EQ(NPNR, 4);
+  for (std::int32_t p = 2; p <= 4; ++p) EXPECT_FALSE(HASPOSITION(PNR[p].latitude, PNR[p].longitude)) << p;
+  save();
+  EXPECT_EQ(cells(saved("pnr")), cells(pnr));
+  // The run ends abruptly; the next one restores the working copy and saves it.
+  SAVEGTFSBINARY(99, 0);
+  load(MsgAnswer::Yes);
+  ASSERT_EQ(NPNR, 4);
+  EXPECT_FALSE(HASPOSITION(PNR[2].latitude, PNR[2].longitude));
+  save();
+  EXPECT_EQ(cells(saved("pnr")), cells(pnr));
+  PNR[2].PNRname = "Blank Lot East";
+  save();
+  Rows lots = values(saved("pnr"));
+  ASSERT_EQ(lots.size(), 4u);
+  EXPECT_EQ(lots[1]["PNRname"], "Blank Lot East");
+  EXPECT_EQ(lots[1]["latitude"], "");
+  EXPECT_EQ(lots[1]["longitude"], "");
+}
+
 TEST(SideTableTest, StoredFormHoldsCellsAndCuts) {
   SideTable t;
   t.setColumns({"a", "b"});
