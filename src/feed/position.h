@@ -13,7 +13,7 @@ namespace vm {
 inline bool HASPOSITION(double lat, double lon) { return lat != 0.0 && lon != 0.0; }
 
 // A coordinate as the listings show it: six decimals in w columns, and blanks for a coordinate
-// of 0 (one the file left empty, which a save writes back empty).
+// of 0, which stands for none (a cell its file left empty loads as 0).
 inline std::string COORDINATETEXT(double v, int w) {
   return v == 0.0 ? fmt::X(w) : fmt::F(v, w, 6);
 }
