@@ -37,9 +37,9 @@ constexpr int STOPTIMES = 9;
 
 std::string restoredFrom;  // the folder of the working copy being restored
 bool haveSavedServices = false;
-// The stop_sequence read from the feed and the load sequence of each restored stop time: the
-// working sequences order the restored trips, then these are put back, so that a save still
-// knows which trips keep the stop_sequence values of their file.
+// The stop_sequence read from the feed and the load sequence of each restored stop time, put back
+// once the loader's sequence step has run: the load sequences order the restored trips, and a save
+// still knows which trips keep the stop_sequence values of their file.
 struct LoadedSequence {
   std::int32_t value;
   std::int16_t loadSeq;
@@ -365,12 +365,15 @@ RestoreOutcome RESTOREWORKINGCOPY() {
   INDEXTRIP();
   INDEXSTOP();
   FIXSTOPTMSEQ();
-  STOPTMINDEX();
+  // Each trip is ordered by the load sequences its stop times had, as every re-index of the
+  // crashed run ordered it, whatever working sequences the copy holds (a copy written by an
+  // earlier version kept stale ones for the stop times behind a deleted one).
   for (RECNO k = 1; k <= NSTOPTM && static_cast<std::size_t>(k) < loadedSequences.size(); ++k) {
     STOPTM[k].stop_sequence = loadedSequences[static_cast<std::size_t>(k)].value;
     STOPTM[k].STOPTM_LOADSEQ = loadedSequences[static_cast<std::size_t>(k)].loadSeq;
   }
   std::vector<LoadedSequence>().swap(loadedSequences);
+  STOPTMINDEX();
   MESSAGE = "Building Trip Groups...";
   WRITEMESSAGE();
   BUILDTRIPGROUPS();
