@@ -153,7 +153,7 @@ TEST_F(StopTimeRestoreTest, TheWorkingCopyHoldsThePlaceOfEveryStopTimeAnEditMove
          remove("T3", "A", false);
          retime("T3", "C", "10", "21");
        }},
-      {"two deleted one after the other, then one added behind them",
+      {"two deleted one after the other, then one added",
        [&] {
          remove("T2", "A", false);
          remove("T2", "C", false);
@@ -223,7 +223,7 @@ TEST_F(StopTimeRestoreTest, ACrashRestoreGivesTheTripsStopTimesInTheOrderTheyHad
       std::vector<RECNO> behind;  // the trip's stop times behind A
       for (std::int32_t q = 2; FINDSTOPTM(trip(c.trip), q) >= 1; ++q) behind.push_back(FINDSTOPTM(trip(c.trip), q));
       remove(c.trip, "A", c.group);
-      if (c.earlier)
+      if (c.earlier)  // the stop times behind A appended again with the places they had before
         for (RECNO k : behind) {
           ++STOPTM[k].STOPTM_SEQ;
           SAVEGTFSBINARY(10, k);
