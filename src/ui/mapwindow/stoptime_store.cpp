@@ -337,34 +337,74 @@ bool STORESTOPTIME(const StopTimeEntry& entry, bool add, bool allTrips) {
   return !changed.empty();
 }
 
+namespace {
+
+// A stop time as the working copy holds its place in the trip: working and load sequence, and
+// whether it is deleted.
+struct Place {
+  RECNO rec;
+  std::int16_t seq, loadSeq;
+  std::int8_t deleted;
+};
+
+// The places of every stop time of the given trips, deleted ones included.
+std::vector<Place> placesOf(const std::vector<RECNO>& trips) {
+  std::vector<char> named(static_cast<std::size_t>(std::max<RECNO>(NTRIPS, 0)) + 1, 0);
+  for (RECNO t : trips)
+    if (t >= 1 && t <= NTRIPS) named[static_cast<std::size_t>(t)] = 1;
+  std::vector<Place> places;
+  for (RECNO k = 1, n = NSTOPTM; k <= n; ++k) {
+    const StopTmRec& st = STOPTM[k];
+    if (st.STOPTM_TRIPNO >= 1 && st.STOPTM_TRIPNO <= NTRIPS && named[static_cast<std::size_t>(st.STOPTM_TRIPNO)])
+      places.push_back({k, st.STOPTM_SEQ, st.STOPTM_LOADSEQ, st.STOPTM_DELETED});
+  }
+  return places;
+}
+
+// The rebuild after the stop times of these trips changed from `before`. The re-index renumbers
+// them (the stop times behind a deleted one move up a place, the deleted ones are numbered among
+// themselves), and every record whose place now differs from `before` is appended to the working
+// copy, so that the copy holds each stop time where the table has it.
+void rebuild(const std::vector<RECNO>& trips, const std::vector<Place>& before) {
+  const RECNO keep = SELECTEDTRIP();
+  STOPTMINDEXTRIPS(trips);  // only these trips changed
+  std::vector<RECNO> moved;
+  for (const Place& p : before) {
+    const StopTmRec& st = STOPTM[p.rec];
+    if (st.STOPTM_SEQ != p.seq || st.STOPTM_LOADSEQ != p.loadSeq || st.STOPTM_DELETED != p.deleted)
+      moved.push_back(p.rec);
+  }
+  if (!moved.empty()) {
+    SAVEGTFSBINARY(11, 0);
+    for (RECNO k : moved) SAVEGTFSBINARY(10, k);
+    SAVEGTFSBINARY(12, 0);
+  }
+  BUILDTRIPGROUPS();
+  INDEXTRIP();
+  REFRESHSELECTORS(KeepSelection::RouteAndTrip, SHOWNROUTE, keep);
+}
+
+}  // namespace
+
 void DELETESTOPTIMES(RECNO rec, bool allTrips) {
   std::vector<RECNO> marked{rec};
-  STOPTM[rec].STOPTM_DELETED = 1;
   const std::int32_t s = STOPTM[rec].STOPTM_SEQ;
   if (allTrips) {
     // Trips of one group share their pattern: the same sequence is the same stop in each.
     for (std::int32_t j = 1; j <= NTRIPSEL; ++j) {
       const RECNO k = FINDSTOPTM(TRIPSELLISTNO[j], s);
-      if (k < 1 || STOPTM[k].STOPTM_DELETED != 0) continue;
-      STOPTM[k].STOPTM_DELETED = 1;
+      if (k < 1 || k == rec || STOPTM[k].STOPTM_DELETED != 0) continue;
       marked.push_back(k);
     }
   }
   std::vector<RECNO> trips;
   for (RECNO k : marked) trips.push_back(STOPTM[k].STOPTM_TRIPNO);
-  REBUILDAFTERSTOPTM(trips);
+  const std::vector<Place> before = placesOf(trips);
+  for (RECNO k : marked) STOPTM[k].STOPTM_DELETED = 1;
   UNSAVEDEDITS = 1;
-  SAVEGTFSBINARY(11, 0);
-  for (RECNO k : marked) SAVEGTFSBINARY(10, k);
-  SAVEGTFSBINARY(12, 0);
+  rebuild(trips, before);  // appends the deleted records and the ones behind them
 }
 
-void REBUILDAFTERSTOPTM(const std::vector<RECNO>& trips) {
-  const RECNO keep = SELECTEDTRIP();
-  STOPTMINDEXTRIPS(trips);  // only these trips changed
-  BUILDTRIPGROUPS();
-  INDEXTRIP();
-  REFRESHSELECTORS(KeepSelection::RouteAndTrip, SHOWNROUTE, keep);
-}
+void REBUILDAFTERSTOPTM(const std::vector<RECNO>& trips) { rebuild(trips, placesOf(trips)); }
 
 }  // namespace vm
