@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -287,6 +288,41 @@ TEST_F(PopInTest, FatalConditions) {
   EXPECT_EQ(msg.shown.back().text, "Error: Could not open Pop Out file for reading: " + dir.path() +
                                        "/popout.csv Make sure that the file&directory exists and the file is not "
                                        "open in another program.");
+}
+
+// A stop name, a route name and a trip_id that hold line breaks are quoted by Pop Out and read
+// back whole: an untouched round trip changes nothing. A quote that the file never closes ends
+// Pop In, naming the line where it opened, instead of cutting the file there.
+TEST_F(PopInTest, ValuesWithLineBreaksRoundTripUnchanged) {
+  feed();
+  STOP[b].stop_name = "Two\r\nLines";
+  ROUTES[route].route_long_name = "Main\nLine";
+  TRIPS[t3].trip_id = "T\n3";
+  INDEXTRIP();
+  select();
+  const Snapshot before = Snapshot::take();
+  msg.answers = {MsgAnswer::Yes};
+  const std::string file = popOut();
+  popIn();
+  ASSERT_EQ(msg.shown.size(), 1u) << msg.shown.back().text;  // the frequency question only
+  Snapshot::take().expectSame(before);
+  EXPECT_EQ(UNSAVEDEDITS, 1);
+
+  // A stop row added at the end whose name opens a quote; the lines before it count the breaks
+  // inside values.
+  dir.write("popout.csv", file + "\"Stop>C\",\"Third,06:25:00\r\n");
+  UNSAVEDEDITS = 0;
+  msg.shown.clear();
+  msg.answers = {MsgAnswer::OK};
+  popIn();
+  ASSERT_EQ(msg.shown.size(), 1u);
+  const auto line = std::count(file.begin(), file.end(), '\n') + 1;
+  EXPECT_EQ(msg.shown[0].text, "Error: A quote opened in line " + std::to_string(line) +
+                                   " of the Pop Out file is not closed by the end of the file. Correct Pop Out file "
+                                   "or re-generate using Pop Out.");
+  EXPECT_EQ(msg.shown[0].caption, "Error");
+  EXPECT_EQ(UNSAVEDEDITS, 0);
+  Snapshot::take().expectSame(before);
 }
 
 // A trip of 1,500 stop times, one more than its pattern and so the file show: Pop In refuses the

@@ -2,7 +2,8 @@
 // and only when the review found no error applies it: frequency actions, new, retimed and deleted
 // trips, then the indexes, trip groups, selection lists and working copy are rebuilt.
 //
-// The file is read whole and once, line by line without a length limit; the review collects
+// The file is read whole and once, record by record as the loader reads a table (a quoted value,
+// a stop name, may hold line breaks), without a length limit; the review collects
 // every error it can find (the first 500 are listed in report.prn); a fatal condition (a missing
 // label row) ends Pop In at once. A file with errors changes nothing.
 #include "ui/controlbar/popin.h"
@@ -165,9 +166,20 @@ class PopIn {
  private:
   std::unordered_map<std::string, RECNO> trips_, routes_, services_;
   LineReader in_;
+  // The next record; a quote that the file never closes ends Pop In, rather than the file there.
   bool next(std::string& line) {
     std::string_view v;
-    if (!in_.next(v)) return false;
+    int lines = 0;
+    if (!in_.nextRecord(v, lines)) {
+      if (in_.unclosed() != 0)
+        throw Fatal{"Error: A quote opened in line " + std::to_string(in_.linesRead() + in_.unclosed()) +
+                    " of the Pop Out file is not closed " +
+                    (in_.unclosedAtEnd() ? std::string("by the end of the file")
+                                         : "within the " + std::to_string(LineReader::MAXQUOTEDSPAN >> 20) +
+                                               " MB that a quoted value may span") +
+                    ". Correct Pop Out file or re-generate using Pop Out."};
+      return false;
+    }
     line.assign(v);
     return true;
   }
@@ -357,7 +369,10 @@ void PopIn::read(const std::string& path) {
     if (!next(line))
       throw Fatal{"Error: Premature end of file prior to route identification. Correct Pop Out file or "
                   "re-generate using Pop Out"};
-    echo.push_back(fmt::I(n, 5) + ">" + line.substr(0, 120));
+    // The report shows a record over several lines on one line.
+    std::string shown = line.substr(0, 120);
+    std::replace_if(shown.begin(), shown.end(), [](char ch) { return ch == '\r' || ch == '\n'; }, ' ');
+    echo.push_back(fmt::I(n, 5) + ">" + shown);
     f.set(line);
     if (begins(upper(f.textv(1)), "ROUTE_ID-->")) {
       route = true;
