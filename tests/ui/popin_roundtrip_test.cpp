@@ -146,8 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // Values that a spreadsheet shows in one cell, as the feed's files give them: a stop name that holds
-// a CR LF and a route long name that holds a LF. An untouched Pop Out and Pop In then Save writes
-// what a plain Save writes, with no box but the frequency question.
+// a CR LF, a route long name that holds a LF, and a frequency of headway 0 (which the frequency
+// editor accepts) listed beside one that implies trips. An untouched Pop Out and Pop In then Save
+// writes what a plain Save writes, with no box but the frequency question.
 struct ValueCase {
   const char* name;
   std::map<std::string, std::string> files;
@@ -200,7 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  "B,\"Two\r\nLines\",45.000000,-121.990000\r\nC,Stop C,45.010000,-121.990000\r\n"
                                  "D,Stop D,45.010000,-122.000000\r\n"}}},
         ValueCase{"ARouteNameOverTwoLines",
-                  {{"routes.txt", "route_id,agency_id,route_short_name,route_long_name,route_type\nR1,A1,1,\"Main\nLine\",3\n"}}}),
+                  {{"routes.txt", "route_id,agency_id,route_short_name,route_long_name,route_type\nR1,A1,1,\"Main\nLine\",3\n"}}},
+        ValueCase{"AFrequencyOfHeadwayZero",
+                  {{"frequencies.txt", "trip_id,start_time,end_time,headway_secs\nL1,07:00:00,02:01:00,0\n"
+                                       "L2,09:00:00,09:20:00,600\n"}}}),
     [](const ::testing::TestParamInfo<ValueCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -217,6 +217,11 @@ void PopIn::freqAction(CsvLine& f, int action) {
   r.tripId = std::string(f.textv(4));
   r.tripNo = lookup(trips_, r.tripId);
   if (r.tripNo == 0) error("ERROR, trip_id in frequency action record not in database " + trimmed(r.tripId));
+  // The row as Pop Out wrote it for record n: its trip, and its times to the second and headway in
+  // whole seconds as the record holds them (however a spreadsheet rewrote the numbers).
+  const FreqRec* held = n >= 1 ? &FREQ[n] : nullptr;
+  bool unchanged = held && held->FREQ_TRIPNO >= 1 && held->FREQ_TRIPNO <= NTRIPS &&
+                   trimmed(r.tripId) == trimmed(TRIPS[held->FREQ_TRIPNO].trip_id.view());
   for (int k = 5; k <= 6; ++k) {
     std::string t = padded(f.textv(k), 8);
     float v = 0;
@@ -225,13 +230,25 @@ void PopIn::freqAction(CsvLine& f, int action) {
       error("ERROR, unrecognizable time coded for a frequency action record " + trimmed(t));
     else if (!blank)
       (k == 5 ? r.start : r.end) = v;
+    unchanged = unchanged && !blank && readTime(t, v) &&
+                std::fabs(static_cast<double>(v) - (k == 5 ? held->start_time : held->end_time)) * 60.0 < 0.5;
   }
   std::string hw = trimmed(f.textv(7));
   std::int64_t secs = 0;
   bool numeric = blankInteger(hw, secs);
   r.headwayMin = static_cast<float>(secs) / 60.0f;
-  if (!numeric || !(r.headwayMin > 0 && r.headwayMin < 1440))
+  unchanged = unchanged && numeric && !hw.empty() &&
+              secs == std::llround(static_cast<double>(held->FREQ_HDWYMIN) * 60.0);
+  if (unchanged) {
+    // A row the user did not change is taken as it stands, as a time cell left as shown is: its
+    // record's own values, a headway of 0 (which the frequency editor accepts) too.
+    r.tripNo = held->FREQ_TRIPNO;
+    r.start = held->start_time;
+    r.end = held->end_time;
+    r.headwayMin = held->FREQ_HDWYMIN;
+  } else if (!numeric || !(r.headwayMin > 0 && r.headwayMin < 1440)) {
     error("ERROR, non-numeric headway_sec value or less than 1 or greater than 86,400 seconds " + hw);
+  }
   actions.push_back(r);
 }
 
