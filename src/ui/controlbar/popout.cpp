@@ -239,23 +239,23 @@ void POPOUT() {
   if (implied) {
     line(quoted("Frequency Information:"));
     line("," + quoted("Frequency records are applied to one or more trips in this trip group. The implied trips "
-                         "are shown in columns labeled with INFO-ONLY in the action row."));
+                      "are shown in columns labeled with INFO-ONLY in the action row."));
     line("," + quoted("Two frequency-definition rows appear below the Trip_ID--> and Action--> lines to specify "
-                         "the frequency record number and its relationship to the trip. Do not alter these values."));
+                      "the frequency record number and its relationship to the trip. Do not alter these values."));
     line("," + quoted("Trips coded with an INFO-ONLY action are not altered when the file is popped in. These "
-                         "records can be converted to regular trips by recoding the FREQUENCY_ACTION field in the "
-                         "following list of frequency records."));
+                      "records can be converted to regular trips by recoding the FREQUENCY_ACTION field in the "
+                      "following list of frequency records."));
     line("," + quoted("Valid FREQ_ACTION values are:"));
     line(",," + quoted("RETAIN.  This action leaves the frequency record alone and does not change the coding "
-                          "of any trips."));
+                       "of any trips."));
     line(",," + quoted("DELETE.  This action marks the frequency record as being deleted and does not change "
-                          "the coding of any trips."));
+                       "the coding of any trips."));
     line(",," + quoted("CONVERT. This action converts all implied trips from the frequency record into "
-                          "independent trips, marks the freqeuncy records as being deleted and marks the "
-                          "reference trips as deleted."));
+                       "independent trips, marks the freqeuncy records as being deleted and marks the "
+                       "reference trips as deleted."));
     line(",," + quoted("UPDATE.  This action changes the contents of the frequency record. Note that if the "
-                          "contents of the record are edited by UPDATE is not selected as an action, the record "
-                          "will not be changed."));
+                       "contents of the record are edited by UPDATE is not selected as an action, the record "
+                       "will not be changed."));
     line(",," + quoted("      "));
     line(",FREQUENCY RECORDS USED IN THIS TRIP--Change the action in this list to alter frequency records "
          "based on the actions defined above. ");
@@ -274,10 +274,10 @@ void POPOUT() {
     }
     line("," + quoted("      "));
     line("," + quoted("Note that it is also possible to change the INFO_ONLY action to ADD in order to save "
-                         "an implied frequency trip as a regular tips. This action does not alter the frequency "
-                         "record or the reference trip."));
+                      "an implied frequency trip as a regular tips. This action does not alter the frequency "
+                      "record or the reference trip."));
     line("," + quoted("If this action is taken, the user is responsible for manual adjustments to the "
-                         "frequency record and base trip."));
+                      "frequency record and base trip."));
   }
   for (const char* s : SECTION3) line(quoted(s));
   line(" ");
