@@ -644,15 +644,28 @@ Taken WRITEUSEDSHAPES(fio::Writer& out, const std::string& from) {
   }
   out.line(l);
   std::size_t rows = 0;
-  while (in.next(l)) {
+  auto take = [&](std::string_view row) {
     if (idColumn != 0) {
-      csv.set(l);
-      if (!used.count(std::string(TRIMBOTH(csv.text(idColumn))))) continue;
+      csv.set(row);
+      if (!used.count(std::string(TRIMBOTH(csv.text(idColumn))))) return;
     }
-    out.line(l);
+    out.line(row);
     ++rows;
-  }
+  };
+  // Records, as the loader reads a table: a quoted value may hold line breaks, and its record is
+  // written whole with the row of its shape.
+  int lines = 0;
+  while (in.nextRecord(l, lines)) take(l);
   if (in.failed()) return Taken::ReadFailed;
+  if (in.unclosed() != 0) {
+    // A quote that is never closed: from its record on, the lines are taken one by one, each by
+    // its own shape_id, so that no row after it is lost.
+    const std::int64_t done = in.linesRead();
+    if (!in.open(from)) return Taken::ReadFailed;
+    for (std::int64_t k = 0; k < done && in.next(l); ++k) {}
+    while (in.next(l)) take(l);
+    if (in.failed()) return Taken::ReadFailed;
+  }
   return rows > 0 ? Taken::Written : Taken::Absent;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -14,6 +15,7 @@
 #include "index/stoptimes.h"
 #include "index/tripgroups.h"
 #include "resource.h"
+#include "save/fileio.h"
 #include "save/savegtfs.h"
 #include "save/workingcopy.h"
 #include "ui/editor_fixture.h"
@@ -28,7 +30,9 @@ class LoopFeedTest : public vmtest::CoreTest {
  protected:
   vmtest::TempDir dir;
   // Writes the feed with the given stop_times.txt (and frequencies.txt when not empty) and loads it.
-  void loadFeed(const std::string& stopTimes, const std::string& frequencies = "") {
+  // `files` replaces or adds files of the feed.
+  void loadFeed(const std::string& stopTimes, const std::string& frequencies = "",
+                const std::map<std::string, std::string>& files = {}) {
     dir.write("agency.txt", "agency_id,agency_name,agency_url,agency_timezone\nA1,Agency,http://a.example,America/Chicago\n");
     dir.write("calendar.txt",
               "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
@@ -41,6 +45,7 @@ class LoopFeedTest : public vmtest::CoreTest {
               "C,Stop C,45.010000,-121.990000\nD,Stop D,45.010000,-122.000000\n");
     dir.write("stop_times.txt", stopTimes);
     if (!frequencies.empty()) dir.write("frequencies.txt", frequencies);
+    for (const auto& [name, text] : files) dir.write(name, text);
     GTFSFILENAME = dir.path();
     READGTFS();
     ASSERT_EQ(NERRMESS, 0);
@@ -135,6 +140,72 @@ INSTANTIATE_TEST_SUITE_P(
              "L2,09:40:00,09:40:00,D,5,0,0\n",
              {"24:00:00", "24:10:00", "24:05:00", "24:30:00", "24:41:00"}}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Values that a spreadsheet shows in one cell, as the feed's files give them: a stop name that holds
+// a CR LF, a route long name that holds a LF, and a frequency of headway 0 (which the frequency
+// editor accepts) listed beside one that implies trips. An untouched Pop Out and Pop In then Save
+// writes what a plain Save writes, with no box but the frequency question.
+struct ValueCase {
+  const char* name;
+  std::map<std::string, std::string> files;
+};
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+
+class PopInValuesTest : public LoopFeedTest, public ::testing::WithParamInterface<ValueCase> {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    loadFeed("trip_id,arrival_time,departure_time,stop_id,stop_sequence\n"
+             "L1,08:00:00,08:00:00,A,1\nL1,08:10:00,08:10:00,B,2\nL1,08:20:00,08:20:00,C,3\nL1,08:30:00,08:30:00,D,4\n"
+             "L2,09:00:00,09:00:00,A,1\nL2,09:10:00,09:10:00,B,2\nL2,09:20:00,09:20:00,C,3\nL2,09:30:00,09:30:00,D,4\n",
+             "", GetParam().files);
+  }
+  std::string saved() {
+    SAVEMODE = 1;
+    msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes};  // save here, back up first
+    SAVEGTFS();
+    std::string all;
+    for (const char* t : {"routes", "trips", "stops", "stop_times", "frequencies"})
+      all += std::string(t) + ":\n" + (fio::EXISTS(dir.file(std::string(t) + ".txt")) ? dir.read(std::string(t) + ".txt") : "");
+    return all;
+  }
+};
+
+TEST_P(PopInValuesTest, UntouchedPopOutPopInSavesWhatAPlainSaveSaves) {
+  const std::string plain = saved();
+  vmtest::SELECTTRIPBYID("L1");
+  msg.shown.clear();
+  msg.answers = {{MsgAnswer::Yes, "This trip group has associated frequency records. Do you want to display them on "
+                                  "the popout.  Click Yes to display or No to show just the trips that are part of "
+                                  "this trip group."}};
+  if (NFREQ == 0) msg.answers.clear();
+  ASSERT_TRUE(RUNCOMMAND(IDC_POPOUT));
+  const std::string file = dir.read("popout.csv");
+  ASSERT_TRUE(RUNCOMMAND(IDC_POPIN));
+  for (const vmtest::Box& b : msg.shown)
+    if (b.caption != "Question") ADD_FAILURE() << b.caption << ": " << b.text;
+  EXPECT_EQ(UNSAVEDEDITS, 1) << "applied";
+  EXPECT_EQ(saved(), plain) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Feeds, PopInValuesTest,
+    ::testing::Values(
+        ValueCase{"AStopNameOverTwoLines",
+                  {{"stops.txt", "stop_id,stop_name,stop_lat,stop_lon\r\nA,Stop A,45.000000,-122.000000\r\n"
+                                 "B,\"Two\r\nLines\",45.000000,-121.990000\r\nC,Stop C,45.010000,-121.990000\r\n"
+                                 "D,Stop D,45.010000,-122.000000\r\n"}}},
+        ValueCase{"ARouteNameOverTwoLines",
+                  {{"routes.txt", "route_id,agency_id,route_short_name,route_long_name,route_type\nR1,A1,1,\"Main\nLine\",3\n"}}},
+        ValueCase{"AFrequencyOfHeadwayZero",
+                  {{"frequencies.txt", "trip_id,start_time,end_time,headway_secs\nL1,07:00:00,02:01:00,0\n"
+                                       "L2,09:00:00,09:20:00,600\n"}}}),
+    [](const ::testing::TestParamInfo<ValueCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 

@@ -2,7 +2,8 @@
 // and only when the review found no error applies it: frequency actions, new, retimed and deleted
 // trips, then the indexes, trip groups, selection lists and working copy are rebuilt.
 //
-// The file is read whole and once, line by line without a length limit; the review collects
+// The file is read whole and once, record by record as the loader reads a table (a quoted value,
+// a stop name, may hold line breaks), without a length limit; the review collects
 // every error it can find (the first 500 are listed in report.prn); a fatal condition (a missing
 // label row) ends Pop In at once. A file with errors changes nothing.
 #include "ui/controlbar/popin.h"
@@ -165,9 +166,20 @@ class PopIn {
  private:
   std::unordered_map<std::string, RECNO> trips_, routes_, services_;
   LineReader in_;
+  // The next record; a quote that the file never closes ends Pop In, rather than the file there.
   bool next(std::string& line) {
     std::string_view v;
-    if (!in_.next(v)) return false;
+    int lines = 0;
+    if (!in_.nextRecord(v, lines)) {
+      if (in_.unclosed() != 0)
+        throw Fatal{"Error: A quote opened in line " + std::to_string(in_.linesRead() + in_.unclosed()) +
+                    " of the Pop Out file is not closed " +
+                    (in_.unclosedAtEnd() ? std::string("by the end of the file")
+                                         : "within the " + std::to_string(LineReader::MAXQUOTEDSPAN >> 20) +
+                                               " MB that a quoted value may span") +
+                    ". Correct Pop Out file or re-generate using Pop Out."};
+      return false;
+    }
     line.assign(v);
     return true;
   }
@@ -205,6 +217,11 @@ void PopIn::freqAction(CsvLine& f, int action) {
   r.tripId = std::string(f.textv(4));
   r.tripNo = lookup(trips_, r.tripId);
   if (r.tripNo == 0) error("ERROR, trip_id in frequency action record not in database " + trimmed(r.tripId));
+  // The row as Pop Out wrote it for record n: its trip, and its times to the second and headway in
+  // whole seconds as the record holds them (however a spreadsheet rewrote the numbers).
+  const FreqRec* held = n >= 1 ? &FREQ[n] : nullptr;
+  bool unchanged = held && held->FREQ_TRIPNO >= 1 && held->FREQ_TRIPNO <= NTRIPS &&
+                   trimmed(r.tripId) == trimmed(TRIPS[held->FREQ_TRIPNO].trip_id.view());
   for (int k = 5; k <= 6; ++k) {
     std::string t = padded(f.textv(k), 8);
     float v = 0;
@@ -213,13 +230,25 @@ void PopIn::freqAction(CsvLine& f, int action) {
       error("ERROR, unrecognizable time coded for a frequency action record " + trimmed(t));
     else if (!blank)
       (k == 5 ? r.start : r.end) = v;
+    unchanged = unchanged && !blank && readTime(t, v) &&
+                std::fabs(static_cast<double>(v) - (k == 5 ? held->start_time : held->end_time)) * 60.0 < 0.5;
   }
   std::string hw = trimmed(f.textv(7));
   std::int64_t secs = 0;
   bool numeric = blankInteger(hw, secs);
   r.headwayMin = static_cast<float>(secs) / 60.0f;
-  if (!numeric || !(r.headwayMin > 0 && r.headwayMin < 1440))
+  unchanged = unchanged && numeric && !hw.empty() &&
+              secs == std::llround(static_cast<double>(held->FREQ_HDWYMIN) * 60.0);
+  if (unchanged) {
+    // A row the user did not change is taken as it stands, as a time cell left as shown is: its
+    // record's own values, a headway of 0 (which the frequency editor accepts) too.
+    r.tripNo = held->FREQ_TRIPNO;
+    r.start = held->start_time;
+    r.end = held->end_time;
+    r.headwayMin = held->FREQ_HDWYMIN;
+  } else if (!numeric || !(r.headwayMin > 0 && r.headwayMin < 1440)) {
     error("ERROR, non-numeric headway_sec value or less than 1 or greater than 86,400 seconds " + hw);
+  }
   actions.push_back(r);
 }
 
@@ -357,7 +386,10 @@ void PopIn::read(const std::string& path) {
     if (!next(line))
       throw Fatal{"Error: Premature end of file prior to route identification. Correct Pop Out file or "
                   "re-generate using Pop Out"};
-    echo.push_back(fmt::I(n, 5) + ">" + line.substr(0, 120));
+    // The report shows a record over several lines on one line.
+    std::string shown = line.substr(0, 120);
+    std::replace_if(shown.begin(), shown.end(), [](char ch) { return ch == '\r' || ch == '\n'; }, ' ');
+    echo.push_back(fmt::I(n, 5) + ">" + shown);
     f.set(line);
     if (begins(upper(f.textv(1)), "ROUTE_ID-->")) {
       route = true;
