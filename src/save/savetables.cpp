@@ -1,6 +1,7 @@
 // The ten table writers of the text save. Each raises the column presence flags of its optional
 // columns (never lowers them), writes its header and one row per live record. Numbers are written
-// whole and text fields quoted so that every value reads back unchanged.
+// whole and text fields quoted so that every value reads back unchanged; a value the user did not
+// change that the file wrote otherwise (a quoted part with text after it) stands as it stood.
 #include "save/savetables.h"
 
 #include <algorithm>
@@ -67,13 +68,15 @@ void raise(Flag& flag, bool has) {
   if (has) flag = 1;
 }
 
-// A field as the file wrote it, when the load kept its bytes (a quoted value with text after its
-// closing quote) and `value` is still the value they read as; otherwise `written`.
+// A value as the file wrote it, when the load kept its bytes (`form`: a quoted value with text
+// after its closing quote) and `value` is still the value they read as; otherwise `written`. Every
+// value the save writes from the load, whatever column or side value holds it, goes through this.
+std::string asStood(std::string_view form, std::string_view value, std::string written) {
+  return FORMHOLDS(form, value) ? std::string(form) : written;
+}
+// A known column's field: its bytes are kept in the slot after FORMSLOT.
 std::string asStood(SideTableNo t, std::int64_t k, int slot, std::string_view value, std::string written) {
-  std::string_view form = SIDEVALUES[t].cut(k, slot + FORMSLOT);
-  if (form.empty()) return written;
-  CsvLine csv(form);
-  return csv.count() == 1 && csv.text(1) == TRIM(value) ? std::string(form) : written;
+  return asStood(SIDEVALUES[t].cut(k, slot + FORMSLOT), value, std::move(written));
 }
 
 // A text field as OPTIONQUOTE writes it, or the value it was cut from at the load while the field
@@ -104,7 +107,11 @@ void extraNames(Row& h, SideTableNo t) {
 }
 void extraCells(Row& r, SideTableNo t, std::int64_t k) {
   const SideTable& side = SIDEVALUES[t];
-  for (std::size_t c = 0; c < side.columns().size(); ++c) r << QUOTEFIELD(side.cell(k, c));
+  std::string_view form;
+  for (std::size_t c = 0; c < side.columns().size(); ++c) {
+    std::string_view v = side.cell(k, c, form);
+    r << (form.empty() ? QUOTEFIELD(v) : asStood(form, v, QUOTEFIELD(v)));
+  }
 }
 
 // ---- agency.txt, calendar.txt, calendar_dates.txt
@@ -248,21 +255,27 @@ bool tripWritten(const TripRec& t, bool restructured, std::string& problem) {
   return problem.empty();
 }
 
-// The full service_id of each service whose id was cut at the load ("" for the others): the
-// calendar records and dates hold the full text, the service table the cut one.
+// The service_id cell of each service as its first calendar record (or date) writes it, where that
+// is not what the service table's own text gives ("" for the others): the full id of an id cut at
+// the load, an id that stands as the file wrote it. The calendar records and dates hold the full
+// text and the written form, the service table the cut value.
 std::vector<std::string> serviceIds() {
-  std::vector<std::string> full(static_cast<std::size_t>(NSERVICE) + 1);
+  std::vector<std::string> written(static_cast<std::size_t>(NSERVICE) + 1);
   auto take = [&](SideTableNo t, std::int64_t k, int slot, Text<50>& id) {
     std::string_view f = FULLVALUE(t, k, slot, id.view(), 50);
-    if (f.size() <= 50) return;
+    if (f.size() <= 50 && SIDEVALUES[t].cut(k, slot + FORMSLOT).empty()) return;
+    std::vector<RECNO> named;
     for (RECNO s = 1; s <= NSERVICE; ++s)
-      if (SERVICE[s].service_id == id && full[static_cast<std::size_t>(s)].empty()) full[static_cast<std::size_t>(s)] = f;
+      if (SERVICE[s].service_id == id && written[static_cast<std::size_t>(s)].empty()) named.push_back(s);
+    if (named.empty()) return;
+    std::string cell = loaded(t, k, slot, id);
+    for (RECNO s : named) written[static_cast<std::size_t>(s)] = cell;
   };
   if (!SIDEVALUES[SIDE_CALENDAR].empty())
     for (i16 k = 1; k <= NCALENDAR; ++k) take(SIDE_CALENDAR, k, CalendarCol::service_id, CALENDAR[k].service_id);
   if (!SIDEVALUES[SIDE_CALENDAR_DATES].empty())
     for (i32 k = 1; k <= NCALENDAR_DATES; ++k) take(SIDE_CALENDAR_DATES, k, CalendarDateCol::service_id, CALENDAR_DATES[k].service_id);
-  return full;
+  return written;
 }
 
 bool writeTrips(fio::Writer& out, bool restructured) {
@@ -298,7 +311,7 @@ bool writeTrips(fio::Writer& out, bool restructured) {
     Row r;
     r << (restructured ? OPTIONQUOTE(rt.ROUTE_NEWID) : loaded(SIDE_ROUTES, t.TRIP_ROUTENO, RouteCol::route_id, rt.route_id));
     std::string& service = services[static_cast<std::size_t>(t.TRIP_SERVICENO)];
-    r << (service.empty() ? OPTIONQUOTE(SERVICE[t.TRIP_SERVICENO].service_id) : QUOTEFIELD(service));
+    r << (service.empty() ? OPTIONQUOTE(SERVICE[t.TRIP_SERVICENO].service_id) : service);
     r << field(t.trip_id, TripCol::trip_id);
     if (HAS_TRIP_HEADSIGN == 1) r << field(t.trip_headsign, TripCol::trip_headsign);
     if (HAS_TRIP_SHORT_NAME == 1) r << field(t.trip_short_name, TripCol::trip_short_name);
