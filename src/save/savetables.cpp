@@ -219,10 +219,11 @@ bool writeRoutes(fio::Writer& out, bool restructured) {
     if (rt.ROUTE_DELETED == 1 || (restructured && rt.ROUTE_KEEP != 1)) continue;
     auto field = [k](auto& f, int slot) { return loaded(SIDE_ROUTES, k, slot, f); };
     Row r;
-    r << (restructured ? OPTIONQUOTE(rt.ROUTE_NEWID) : field(rt.route_id, RouteCol::route_id));
+    // A restructured feed's names stand as loaded where the restructure left them as they were.
+    r << field(restructured ? rt.ROUTE_NEWID : rt.route_id, RouteCol::route_id);
     if (HAS_ROUTE_AGENCY_ID == 1) r << field(rt.agency_id, RouteCol::agency_id);
-    r << (restructured ? OPTIONQUOTE(rt.ROUTE_NEWSHORTNAME) : field(rt.route_short_name, RouteCol::route_short_name));
-    r << (restructured ? OPTIONQUOTE(rt.ROUTE_NEWLONGNAME) : field(rt.route_long_name, RouteCol::route_long_name));
+    r << field(restructured ? rt.ROUTE_NEWSHORTNAME : rt.route_short_name, RouteCol::route_short_name);
+    r << field(restructured ? rt.ROUTE_NEWLONGNAME : rt.route_long_name, RouteCol::route_long_name);
     if (HAS_ROUTE_DESC == 1) r << field(rt.route_desc, RouteCol::route_desc);
     r << num(restructured ? rt.ROUTE_NEWTYPE : rt.route_type);
     if (HAS_ROUTE_URL == 1) r << field(rt.route_url, RouteCol::route_url);
@@ -309,7 +310,7 @@ bool writeTrips(fio::Writer& out, bool restructured) {
     RouteRec& rt = ROUTES[t.TRIP_ROUTENO];
     auto field = [k](auto& f, int slot) { return loaded(SIDE_TRIPS, k, slot, f); };
     Row r;
-    r << (restructured ? OPTIONQUOTE(rt.ROUTE_NEWID) : loaded(SIDE_ROUTES, t.TRIP_ROUTENO, RouteCol::route_id, rt.route_id));
+    r << loaded(SIDE_ROUTES, t.TRIP_ROUTENO, RouteCol::route_id, restructured ? rt.ROUTE_NEWID : rt.route_id);
     std::string& service = services[static_cast<std::size_t>(t.TRIP_SERVICENO)];
     r << (service.empty() ? OPTIONQUOTE(SERVICE[t.TRIP_SERVICENO].service_id) : service);
     r << field(t.trip_id, TripCol::trip_id);
@@ -394,8 +395,8 @@ bool writeTransfers(fio::Writer& out, bool restructured) {
     StopRec& to = STOP[x.XFER_TOSTOPNO];
     if (restructured && (from.STOP_KEEP != 1 || to.STOP_KEEP != 1)) continue;
     Row r;
-    r << (restructured ? OPTIONQUOTE(from.STOP_NEWID) : loaded(SIDE_STOPS, x.XFER_FROMSTOPNO, StopCol::stop_id, from.stop_id))
-      << (restructured ? OPTIONQUOTE(to.STOP_NEWID) : loaded(SIDE_STOPS, x.XFER_TOSTOPNO, StopCol::stop_id, to.stop_id))
+    r << loaded(SIDE_STOPS, x.XFER_FROMSTOPNO, StopCol::stop_id, restructured ? from.STOP_NEWID : from.stop_id)
+      << loaded(SIDE_STOPS, x.XFER_TOSTOPNO, StopCol::stop_id, restructured ? to.STOP_NEWID : to.stop_id)
       << num(x.transfer_type);
     // A time loaded from an empty cell and not changed since is written empty again.
     if (HAS_MIN_TRANSFER_TIME == 1)
@@ -472,13 +473,13 @@ bool writeStops(fio::Writer& out, bool restructured) {
     if (restructured && s.STOP_KEEP != 1) continue;
     std::string_view name = (restructured ? s.STOP_NEWNAME : s.stop_name).view();
     while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-    if (!restructured) name = FULLVALUE(SIDE_STOPS, k, StopCol::stop_name, name, s.stop_name.size());
+    name = FULLVALUE(SIDE_STOPS, k, StopCol::stop_name, name, s.stop_name.size());
     auto field = [k](auto& f, int slot) { return loaded(SIDE_STOPS, k, slot, f); };
     Row r;
-    r << (restructured ? OPTIONQUOTE(s.STOP_NEWID) : field(s.stop_id, StopCol::stop_id));
+    r << field(restructured ? s.STOP_NEWID : s.stop_id, StopCol::stop_id);
     if (HAS_STOP_CODE == 1) r << field(s.stop_code, StopCol::stop_code);
     // The stop name is always quoted and never changed (unless the file wrote it otherwise).
-    r << (restructured ? QUOTEFIELD(name, true) : asStood(SIDE_STOPS, k, StopCol::stop_name, name, QUOTEFIELD(name, true)));
+    r << asStood(SIDE_STOPS, k, StopCol::stop_name, name, QUOTEFIELD(name, true));
     if (HAS_STOP_DESC == 1) r << field(s.stop_desc, StopCol::stop_desc);
     r << coord(SIDE_STOPS, k, StopCol::stop_lat, s.stop_lat) << coord(SIDE_STOPS, k, StopCol::stop_lon, s.stop_lon);
     if (HAS_ZONE_ID == 1) r << field(s.zone_id, StopCol::zone_id);
@@ -486,7 +487,7 @@ bool writeStops(fio::Writer& out, bool restructured) {
     if (HAS_LOCATION_TYPE == 1) r << num(s.location_type);
     if (HAS_PARENT_STATION == 1 && restructured) {
       RECNO p = s.parent_station.blank() ? 0 : station[static_cast<std::size_t>(k)];
-      r << (p > 0 && STOP[p].STOP_KEEP == 1 ? OPTIONQUOTE(STOP[p].STOP_NEWID) : std::string());
+      r << (p > 0 && STOP[p].STOP_KEEP == 1 ? loaded(SIDE_STOPS, p, StopCol::stop_id, STOP[p].STOP_NEWID) : std::string());
     } else if (HAS_PARENT_STATION == 1) {
       r << field(s.parent_station, StopCol::parent_station);
     }
@@ -545,7 +546,7 @@ bool writeStopTimes(fio::Writer& out, bool restructured) {
     bool cached = no >= 1 && no < static_cast<RECNO>(stopCells.size());
     if (cached && made[static_cast<std::size_t>(no)]) return stopCells[static_cast<std::size_t>(no)];
     StopRec& s = STOP[no];
-    std::string cell = restructured ? OPTIONQUOTE(s.STOP_NEWID) : loaded(SIDE_STOPS, no, StopCol::stop_id, s.stop_id);
+    std::string cell = loaded(SIDE_STOPS, no, StopCol::stop_id, restructured ? s.STOP_NEWID : s.stop_id);
     if (!cached) {
       stopCells[0] = std::move(cell);
       return stopCells[0];

@@ -696,6 +696,51 @@ TEST_F(LosslessTest, EveryUneditedValueIsWrittenAsItStood) {
   EXPECT_NE(saved("routes").find(",\"Main\" Line,Short,3,\"core\" net\r\n"), std::string::npos);
 }
 
+// A restructured feed goes through the same writer: what the restructure leaves as it was stands
+// as the file wrote it, in every table; a new id or name is written quoted where it needs it.
+TEST_F(LosslessTest, ARestructuredFeedWritesWhatItLeftAsItStood) {
+  for (auto& [t, text] : ASSTOOD) dir.write(t + ".txt", text);
+  readInput();
+  load();
+  vmtest::TempDir out;
+  RESTRUCTDIR = out.path() + "/";
+  SAVEMODE = 2;
+  for (RECNO k = 1; k <= NROUTES; ++k) {
+    RouteRec& r = ROUTES[k];
+    r.ROUTE_KEEP = 1;
+    r.ROUTE_NEWID = r.route_id.view();
+    r.ROUTE_NEWSHORTNAME = r.route_short_name.view();
+    r.ROUTE_NEWLONGNAME = r.route_long_name.view();
+    r.ROUTE_NEWTYPE = r.route_type;
+  }
+  for (RECNO k = 1; k <= NSTOP; ++k) {
+    STOP[k].STOP_KEEP = 1;
+    STOP[k].STOP_NEWID = STOP[k].stop_id.view();
+    STOP[k].STOP_NEWNAME = STOP[k].stop_name.view();
+  }
+  ROUTES[2].ROUTE_NEWID = "N2";
+  STOP[2].STOP_NEWID = "S9";
+  STOP[1].STOP_NEWNAME = "Palo Alto \"Caltrain\"";
+  msg.answers = {MsgAnswer::Yes};
+  SAVEGTFS();
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> renamed = {
+      {"routes", {{"\r\nR2,", "\r\nN2,"}}},
+      {"trips", {{"\r\nR2,", "\r\nN2,"}}},
+      {"stops", {{"\r\nS2,", "\r\nS9,"}, {"\"Palo Alto\" Caltrain", "\"Palo Alto \"\"Caltrain\"\"\""}}},
+      {"stop_times", {{",S2,", ",S9,"}, {",S2,", ",S9,"}}},
+      {"transfers", {{",S2,", ",S9,"}}},
+  };
+  for (auto* t : TEN) {
+    std::string expected = input[t];
+    for (auto& [from, to] : renamed[t]) {
+      std::size_t at = expected.find(from);
+      ASSERT_NE(at, std::string::npos) << t << ": " << from;
+      expected.replace(at, from.size(), to);
+    }
+    EXPECT_EQ(out.read(std::string(t) + ".txt"), expected) << t;
+  }
+}
+
 TEST_F(LosslessTest, AStopThatNeedsAPositionAndHasNoneIsNamedInTheReport) {
   dir.write("stops.txt", "stop_id,stop_name,stop_lat,stop_lon,location_type\r\n"
                          "S1,One,41.1,-87.1,0\r\nS2,Two,,-87.2,\r\nS3,Three,41.3,-87.3,0\r\nE1,Gate,,,2\r\n"
