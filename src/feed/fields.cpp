@@ -525,6 +525,16 @@ bool OFFFORMQUOTED(std::string_view raw) {
   return false;
 }
 
+std::string FIELDVALUE(std::string_view raw) {
+  std::string v;
+  extractText(raw, NOLIMIT, v);
+  return v;
+}
+
+bool FORMHOLDS(std::string_view raw, std::string_view value) {
+  return !raw.empty() && FIELDVALUE(raw) == TRIM(value);
+}
+
 // Text helpers
 
 std::string UPPER(std::string_view text) {

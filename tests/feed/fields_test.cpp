@@ -321,6 +321,25 @@ TEST_F(FieldsTest, TellsAQuotedFieldThatIsNotOneQuotedValue) {
   for (auto& c : cases) EXPECT_EQ(OFFFORMQUOTED(c.raw), c.off) << c.raw;
 }
 
+// Kept bytes of a field stand for a value only while they read as it.
+TEST_F(FieldsTest, AKeptFieldStandsForTheValueItReadsAs) {
+  struct Case {
+    std::string raw, value;
+    bool holds;
+  } cases[] = {
+      {"\"x\" tail", "x\" tail", true},       {"\"x\" tail  ", "x\" tail   ", true},
+      {"\"a\"\"b\" c", "a\"b\" c", true},       {"\"a\r\nb\" c", "a\r\nb\" c", true},
+      {"\"x\" tail", "x tail", false},         {"\"x\" tail", "x\" tale", false},
+      {"", "", false},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(FORMHOLDS(c.raw, c.value), c.holds) << c.raw;
+    if (c.holds) {
+      EXPECT_EQ(FIELDVALUE(c.raw), TRIM(c.value)) << c.raw;
+    }
+  }
+}
+
 TEST_F(FieldsTest, TextHelpers) {
   EXPECT_EQ(UPPER("Stop_Id"), "STOP_ID");
   EXPECT_EQ(UPPER("caf\xC3\xA9 z"), "CAF\xC3\xA9 Z");
