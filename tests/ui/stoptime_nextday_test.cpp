@@ -244,21 +244,31 @@ TEST_F(StopTimeTest, ATimeKeptAsEnteredStaysThroughShiftCopyAndRestore) {
   }
 }
 
-// A feed's text: a time earlier than the departure before it is taken as the next day as it is
-// loaded, and the later times that would come before it follow; times already past 24:00 stay.
+// A feed's text: a time within the service day earlier than the departure before it is taken as
+// the next day as it is loaded, once, also where the next day still comes before that departure
+// (WRAP's 00:05 after 24:10), and the later times that would come before it follow; times already
+// past 24:00 stay, and so does a time equal to the second to one just moved (SECS's D).
 TEST_F(StopTimeTest, ALoadedTimeIsTakenAsTheNextDayAndTheLaterOnesFollow) {
-  dir.write("trips.txt", "route_id,service_id,trip_id\nR1,ALL,T1\nR3,ALL,NIGHT\nR4,ALL,OWL\n");
+  dir.write("trips.txt",
+            "route_id,service_id,trip_id\nR1,ALL,T1\nR3,ALL,NIGHT\nR4,ALL,OWL\nR4,ALL,WRAP\nR4,ALL,SECS\n");
   dir.write("stop_times.txt",
             "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n"
             "T1,08:00:00,08:00:00,A,1\nT1,08:10:00,08:10:00,B,2\n"
             "NIGHT,23:50:00,23:50:00,A,1\nNIGHT,23:45:00,23:45:00,B,2\nNIGHT,24:08:00,24:08:00,C,3\n"
-            "OWL,23:55:00,23:55:00,A,1\nOWL,00:05:00,00:05:00,B,2\nOWL,00:15:00,00:15:00,C,3\nOWL,24:20:00,24:20:00,D,4\n");
+            "OWL,23:55:00,23:55:00,A,1\nOWL,00:05:00,00:05:00,B,2\nOWL,00:15:00,00:15:00,C,3\nOWL,24:20:00,24:20:00,D,4\n"
+            "WRAP,23:50:00,23:50:00,A,1\nWRAP,24:10:00,24:10:00,B,2\nWRAP,00:05:00,00:05:00,C,3\n"
+            "SECS,23:50:00,23:50:00,A,1\nSECS,23:40:00,23:40:00,B,2\nSECS,23:55:05,23:55:05,C,3\n"
+            "SECS,47:55:05,47:55:05,D,4\n");
   reload();
   const std::vector<std::string> night{"23:50:00/23:50:00", "47:45:00/47:45:00", "48:08:00/48:08:00"};
   const std::vector<std::string> owl{"23:55:00/23:55:00", "24:05:00/24:05:00", "24:15:00/24:15:00",
                                      "24:20:00/24:20:00"};
   EXPECT_EQ(timesOf(trip("NIGHT")), night);
   EXPECT_EQ(timesOf(trip("OWL")), owl);
+  EXPECT_EQ(timesOf(trip("WRAP")),
+            (std::vector<std::string>{"23:50:00/23:50:00", "24:10:00/24:10:00", "24:05:00/24:05:00"}));
+  EXPECT_EQ(timesOf(trip("SECS")), (std::vector<std::string>{"23:50:00/23:50:00", "47:40:00/47:40:00",
+                                                              "47:55:05/47:55:05", "47:55:05/47:55:05"}));
   EXPECT_EQ(timesOf(trip("T1")), (std::vector<std::string>{"08:00:00/08:00:00", "08:10:00/08:10:00"}));
 }
 
