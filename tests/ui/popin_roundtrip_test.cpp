@@ -375,8 +375,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_TRUE(hasRow(s, "L2,24:10:00,24:10:00,B,2")) << s;
                     EXPECT_TRUE(hasRow(s, "L2,24:40:00,24:40:00,D,5")) << s;
                   }},
-        // A long run past a second midnight: each time earlier than the one above moves on by
-        // whole days until it is not, which a single next-day step would leave at 25:00.
+        // A long run past a second midnight: a time is taken a later day once (04:00 as 28:00,
+        // 20:30 as 44:30, and 01:00 and 01:30, before those, as 25:00 and 25:30), never two days
+        // on (a time on the second day after is typed as such, 49:00).
         ApplyCase{"PastASecondMidnightInAColumn",
                   [](std::string& f) {
                     setCells(f, "L2", "A", 1, "20:00:00   ", "");
@@ -388,9 +389,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const std::string& s) {
                     EXPECT_EQ(STOPTM[callAt("L2", "B")].arrival_time, 1680.0f);
                     EXPECT_EQ(STOPTM[callAt("L2", "C")].arrival_time, 2670.0f);
-                    EXPECT_EQ(STOPTM[callAt("L2", "A", 2)].arrival_time, 2940.0f);
-                    EXPECT_TRUE(hasRow(s, "L2,49:00:00,49:00:00,A,4")) << s;
-                    EXPECT_TRUE(hasRow(s, "L2,49:30:00,49:30:00,D,5")) << s;
+                    EXPECT_EQ(STOPTM[callAt("L2", "A", 2)].arrival_time, 1500.0f);
+                    EXPECT_TRUE(hasRow(s, "L2,25:00:00,25:00:00,A,4")) << s;
+                    EXPECT_TRUE(hasRow(s, "L2,25:30:00,25:30:00,D,5")) << s;
                   }},
         ApplyCase{"Update",
                   [](std::string& f) { replaceText(f, ",RETAIN,    1,L2,09:00:00   ,09:20:00   ,   600",
@@ -574,6 +575,63 @@ INSTANTIATE_TEST_SUITE_P(
                 [](std::string& f) { setCells(f, "L2", "B", 1, "09:03:00", "XXXXXXX"); },
                 {}, {},
                 {"L2,09:00:00,09:05:00,A,1", "L2,09:20:00,09:20:00,C,2", "L2,09:30:00,09:30:00,D,3"}},
+        // WRAP: 00:06 after B's 24:10 a day on, 24:06, would still come before B: a cell is taken
+        // a day later at most once, only where that puts it in order, as the dialog takes it, so
+        // it is stored as typed (not 48:06), and D below keeps its time.
+        DayCase{"ADayOnStillBeforeTheArrivalAbove",
+                [](std::string& f) { setCells(f, "L1", "C", 1, "00:06:00", std::nullopt); }, {}, {},
+                {"L1,24:00:00,24:00:00,A,1", "L1,24:10:00,24:10:00,B,2", "L1,00:06:00,00:06:00,C,3",
+                 "L1,24:30:00,24:30:00,D,4"}},
+        // LATE: A retimed to 24:30 and B typed 00:20 (24:20 a day on): kept on its day, not 48:20.
+        DayCase{"TypedOnTheDayAfterALateTime",
+                [](std::string& f) {
+                  setCells(f, "L1", "A", 1, "24:30:00", std::nullopt);
+                  setCells(f, "L1", "B", 1, "00:20:00", std::nullopt);
+                },
+                {}, {},
+                {"L1,24:30:00,24:30:00,A,1", "L1,00:20:00,00:20:00,B,2", "L1,24:05:00,24:05:00,C,3",
+                 "L1,24:30:00,24:30:00,D,4"}},
+        // B taken a day later to 47:55:05; C typed 47:55:05 is at B's time to the second and is
+        // stored as typed (a float comparison took it another day, past 60 hours).
+        DayCase{"AtTheSecondOfATimeTakenALaterDay",
+                [](std::string& f) {
+                  setCells(f, "L2", "A", 1, "23:58:00", std::nullopt);
+                  setCells(f, "L2", "B", 1, "23:55:05", std::nullopt);
+                  setCells(f, "L2", "C", 1, "47:55:05", std::nullopt);
+                  setCells(f, "L2", "D", 1, "47:58:00", std::nullopt);
+                },
+                {}, {"Time taken as a later day: trip L2 stop B stored as 47:55:05"},
+                {"L2,23:58:00,24:03:00,A,1", "L2,47:55:05,47:55:05,B,2", "L2,47:55:05,47:55:05,C,3",
+                 "L2,47:58:00,47:58:00,D,4"}},
+        // B taken a later day takes the times below it that come before it along, once each: C and
+        // D past midnight already, and in L2 D typed 09:30 under C's 09:40, which a day on still
+        // comes before C (as typed), not two days on.
+        DayCase{"TheColumnFollowsALaterDayPastMidnight",
+                [](std::string& f) { setCells(f, "L1", "B", 1, "23:49:00", std::nullopt); }, {},
+                {"Time taken as a later day: trip L1 stop B stored as 47:49:00",
+                 "Time taken as a later day: trip L1 stop C stored as 48:05:00",
+                 "Time taken as a later day: trip L1 stop D stored as 48:30:00"},
+                {"L1,24:00:00,24:00:00,A,1", "L1,47:49:00,47:49:00,B,2", "L1,48:05:00,48:05:00,C,3",
+                 "L1,48:30:00,48:30:00,D,4"}},
+        DayCase{"TheColumnFollowsALaterDayOnce",
+                [](std::string& f) {
+                  setCells(f, "L2", "B", 1, "08:55:00", std::nullopt);
+                  setCells(f, "L2", "C", 1, "09:40:00", std::nullopt);
+                },
+                {},
+                {"Time taken as a later day: trip L2 stop B stored as 32:55:00",
+                 "Time taken as a later day: trip L2 stop C stored as 33:40:00",
+                 "Time taken as a later day: trip L2 stop D stored as 33:30:00"},
+                {"L2,09:00:00,09:05:00,A,1", "L2,32:55:00,32:55:00,B,2", "L2,33:40:00,33:40:00,C,3",
+                 "L2,33:30:00,33:30:00,D,4"}},
+        // Following B's later day, 47:00 would be stored at 71:00, which no Pop In could read back.
+        DayCase{"FollowingALaterDayPastSixtyHours",
+                [](std::string& f) {
+                  setCells(f, "L2", "A", 1, "23:58:00", std::nullopt);
+                  setCells(f, "L2", "B", 1, "23:50:00", std::nullopt);
+                  setCells(f, "L2", "C", 1, "47:00:00", std::nullopt);
+                },
+                {"ERROR, time coded for a stop would run past 60 hours when taken as the next day: 47:00:00"}, {}, {}},
         // A retime at A leaves L1's C, kept earlier than B, where it stands with the rest of the trip.
         DayCase{"KeptEarlierBelowAnEdit", [](std::string& f) { setCells(f, "L1", "A", 1, "23:59:00", std::nullopt); },
                 {}, {},

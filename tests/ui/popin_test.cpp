@@ -213,9 +213,6 @@ TEST_F(PopInTest, ReviewErrorsChangeNothing) {
        {"ERROR, service_id not defined in calendar or calendar_dates file WK"}},
       {"\"Stop>B\"", "\"Stop>Q\"", {"ERROR, stop_id in stop line       2 not defined in stops file: Q"}},
       {"06:10:00   ", "06:75:00   ", {"ERROR, unrecognizable time coded for a stop 06:75:00"}},
-      // 60:10 itself can be shown, but the next time, 06:30, is then taken two days later, at 78:30.
-      {"06:10:00   ", "60:10:00   ",
-       {"ERROR, time coded for a stop would run past 60 hours when taken as the next day: 06:30:00"}},
       {"TPPD090", "QQZZ-01",
        {"ERROR, unrecognizable timepoint type (TP or ET) in first characters 1-2 of stop code: QQZZ-01",
         "ERROR, unrecognizable pickup/dropoff type (PD, PU, DO, or XX) in characters 3-4 of stop code: QQZZ-01",

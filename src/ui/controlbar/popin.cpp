@@ -70,6 +70,9 @@ struct InColumn {
   // The arrival and departure that the column's last stored timed cell gives its stop time.
   float lastArr = -999.0f, lastDep = -999.0f;
   bool lastKept = false;  // that cell keeps its stop time as it stands (time and code as written)
+  // The latest time the column's cells were taken a later day to, when any was.
+  bool moved = false;
+  float movedTo = 0.0f;
 };
 
 // One cell pair of a stop row, as read.
@@ -335,25 +338,28 @@ void cellTimes(RECNO m, const InCell& cell, float& arr, float& dep) {
   dep = cell.time + static_cast<float>(cell.offsetSec) / 60.0f;
 }
 
-// The column's next-day rule, the index's own: a time is compared with the departure of the stop
-// time stored above it. Where a cell and the one stored above it both keep their stop times as Pop
-// Out wrote them, the two stay as they stand, also when the time was kept earlier than the one
-// above (an untouched column moves nothing). Where either was changed or is new, a time earlier
-// than the arrival above is taken a day later, as often as it takes to reach that arrival, and
-// listed in the report; a time from that arrival to below that departure lies within the dwell
-// above, a slip rather than a later day, and is an error. So no changed time runs backwards, and a
-// rebuild of the trip moves nothing.
+// The column's next-day rule: a time is compared with the stop time stored above it, in whole
+// seconds. Where a cell and the one stored above it both keep their stop times as Pop Out wrote
+// them, the two stay as they stand, also when the time was kept earlier than the one above (an
+// untouched column moves nothing). Where either was changed or is new, a time is taken a day later
+// at most once, as the stop-time dialog and its store take one: where it lies within the service
+// day, comes before the arrival above and the next day puts it at or after that arrival, or where
+// it comes before a time of the column already taken a later day (the rest of the column follows);
+// the report lists each. Any other time stays as typed, also where it comes before the one above,
+// as the dialog keeps a time entered so. A time from the arrival above to below its departure lies
+// within the dwell above, a slip rather than a later day, and is an error. A rebuild of the trip
+// moves nothing.
 void PopIn::dayRule(InColumn& c, const InRow& r, InCell& cell, RECNO existing, const std::string& typed) {
   const bool kept = existing != 0 && STOPTM[existing].STOPTM_TIMED == 1 && showsArrival(cell.time, STOPTM[existing]) &&
                     keepsCode(existing, cell);
   const std::string trip = trimmed(c.tripId), stop = r.stop != 0 ? trimmed(STOP[r.stop].stop_id.view()) : "";
   bool later = false;
   if (!(kept && c.lastKept)) {
-    while (cell.time < c.lastArr) {
+    if (MOVESTONEXTDAY(cell.time, c.lastArr) || (c.moved && TIMEDIFF(cell.time, c.movedTo) < 0)) {
       cell.time += MINUTESADAY;
       later = true;
     }
-    if (cell.time < c.lastDep) {
+    if (TIMEDIFF(cell.time, c.lastArr) >= 0 && TIMEDIFF(cell.time, c.lastDep) < 0) {
       error("ERROR, time coded for a stop falls within the dwell of the stop before it (from its arrival to its "
             "departure): trip " + trip + " stop " + stop + " " + typed);
       return;
@@ -361,6 +367,10 @@ void PopIn::dayRule(InColumn& c, const InRow& r, InCell& cell, RECNO existing, c
   }
   cellTimes(existing, cell, c.lastArr, c.lastDep);
   c.lastKept = kept && !later;
+  if (later) {
+    c.movedTo = c.moved ? std::max(c.movedTo, cell.time) : cell.time;
+    c.moved = true;
+  }
   // Taken as a later day, the time may pass what the next Pop In can read back.
   if (cell.time + 0.5f / 60.0f >= UNSHOWNTIME)
     error("ERROR, time coded for a stop would run past 60 hours when taken as the next day: " + typed);

@@ -10,6 +10,7 @@
 #include "index/keys.h"
 #include "index/sellists.h"
 #include "index/stoptimes.h"
+#include "index/times.h"
 #include "index/tripgroups.h"
 #include "port/messages.h"
 #include "port/ports.h"
@@ -174,37 +175,43 @@ std::string planStopTime(StopTimeEntry& e, bool add, bool allTrips, std::vector<
     }
   }
 
-  // How far a trip runs backwards at the stop time's place, before the change and after it: the
-  // stop time's earliest time before the departure of the timed stop time before it, and its
-  // departure after the arrival of the timed stop time after it (moved by the delay, and by a day
-  // where it follows a time taken as the next day). Where this change gives no time (an untimed
-  // stop time edited) nothing is compared.
+  // How far a trip runs backwards at the stop time's place, in whole seconds, before the change and
+  // after it: the stop time's earliest time before the departure of the timed stop time before it,
+  // and its departure after the arrival of the timed stop time after it (moved by the delay, and by
+  // a day where it follows a time taken as the next day). Where the edited stop time is untimed it
+  // keeps no time of its own, but the delay still moves the timed stop time after it: that one's
+  // arrival is compared with the departure of the timed stop time before, as before the change.
   struct Order {
-    float early = 0.0f, late = 0.0f;
+    std::int64_t early = 0, late = 0;
   };
   auto orders = [&](const StopTimePlan& p, Order& was, Order& now) {
     const std::int32_t at = place(p);
     const RECNO before = timedBefore(p.trip, at), after = timedFrom(p.trip, add ? at : at + 1);
     const float beforeDep = before >= 1 ? STOPTM[before].departure_time : 0.0f;
-    float afterArr = after >= 1 ? STOPTM[after].arrival_time : 0.0f;
-    auto behind = [](float first, float then) { return std::max(0.0f, first - then); };
-    if (!add && STOPTM[p.rec].STOPTM_TIMED != 0) {
+    const float afterArr = after >= 1 ? STOPTM[after].arrival_time : 0.0f;
+    auto behind = [](float first, float then) { return std::max<std::int64_t>(0, TIMEDIFF(first, then)); };
+    const bool untimed = !add && STOPTM[p.rec].STOPTM_TIMED == 0;
+    if (!add && !untimed) {
       const StopTmRec& old = STOPTM[p.rec];
       if (before >= 1) was.early = behind(beforeDep, std::min(old.arrival_time, old.departure_time));
       if (after >= 1) was.late = behind(old.departure_time, afterArr);
     } else if (before >= 1 && after >= 1) {
       was.early = was.late = behind(beforeDep, afterArr);  // the pair the stop time comes between
     }
-    if (!add && STOPTM[p.rec].STOPTM_TIMED == 0) {
-      now = was;
+    // The timed stop time after it as this change leaves it.
+    float a = afterArr, d = 0.0f;
+    if (after >= 1) {
+      a += e.DownstreamDelay;
+      d = STOPTM[after].departure_time + e.DownstreamDelay;
+      if (p.nextDay && TIMEDIFF(d, p.dep) < 0) TAKENEXTDAY(a, d);
+    }
+    if (untimed) {
+      now.early = was.early;
+      if (before >= 1 && after >= 1) now.late = behind(beforeDep, a);
       return;
     }
     if (before >= 1) now.early = behind(beforeDep, std::min(p.arr, p.dep));
-    if (after >= 1) {
-      float a = afterArr + e.DownstreamDelay, d = STOPTM[after].departure_time + e.DownstreamDelay;
-      if (p.nextDay && d < p.dep) TAKENEXTDAY(a, d);
-      now.late = behind(p.dep, a);
-    }
+    if (after >= 1) now.late = behind(p.dep, a);
   };
   // The selected trip's times were accepted by the dialog, including a time the user chose to
   // keep as entered; another trip may run backwards further only where the selected trip does.
@@ -321,7 +328,7 @@ bool STORESTOPTIME(const StopTimeEntry& entry, bool add, bool allTrips) {
       // Taken as the next day, the stop time takes along every later one that would come before it
       // or before a stop time moved with it (a later one already a day ahead then moves too, so
       // the trip does not run backwards where it ran forwards).
-      if (p.nextDay && ft.STOPTM_TIMED != 0 && ft.departure_time < movedDep) {
+      if (p.nextDay && ft.STOPTM_TIMED != 0 && TIMEDIFF(ft.departure_time, movedDep) < 0) {
         TAKENEXTDAY(ft.arrival_time, ft.departure_time);
         movedDep = std::max(movedDep, ft.departure_time);
       }
