@@ -493,40 +493,24 @@ bool LineReader::read(std::string_view& out, bool record, int& lines) {
 }
 
 bool MOREDATALINES(std::string_view path, std::int64_t limit) {
-  std::FILE* f = OPENFILE(path, "rb");
-  if (!f) return false;
-  // A data line takes two bytes at least (a character and its line end; the last one may lack
-  // the end), and the first line one.
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    long size = std::ftell(f);
-    if (size >= 0 && static_cast<std::int64_t>(size) < 2 * limit + 2) {
-      std::fclose(f);
-      return false;
-    }
+  // A record takes two bytes at least (a character and its line end; the last one may lack the
+  // end), and the header line one: a file smaller than that is not read.
+  if (std::FILE* f = OPENFILE(path, "rb")) {
+    const long size = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+    std::fclose(f);
+    if (size >= 0 && static_cast<std::int64_t>(size) < 2 * limit + 2) return false;
   }
-  std::rewind(f);
-  std::vector<char> buf(BUFFERFOR(f));
-  std::int64_t line = 0, count = 0;  // lines ended so far, data lines among them
-  bool seen = false;                 // the current line holds something besides blanks and CRs
-  for (std::size_t got; count <= limit && (got = std::fread(buf.data(), 1, buf.size(), f)) > 0;) {
-    const char* p = buf.data();
-    const char* e = p + got;
-    while (p < e) {
-      if (!seen) {
-        const char c = *p++;
-        if (c == '\n') ++line;
-        else if (c != ' ' && c != '\r') seen = true;
-        continue;
-      }
-      const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(e - p)));
-      if (!nl) break;
-      if (line++ > 0) ++count;
-      seen = false;
-      p = nl + 1;
-    }
-  }
-  if (seen && line > 0) ++count;  // a last line without its line end
-  std::fclose(f);
+  // The records as a table step reads them: the header is a line, each record after it whole (a
+  // quoted value may hold line breaks), one of blanks and CRs alone no record. The count stops as
+  // soon as it passes the limit; a quote never closed ends it (the load then names that quote).
+  LineReader in;
+  if (!in.open(path)) return false;
+  std::string_view record;
+  int lines = 0;
+  if (!in.next(record)) return false;
+  std::int64_t count = 0;
+  while (count <= limit && in.nextRecord(record, lines))
+    if (record.find_first_not_of(" \r") != std::string_view::npos) ++count;
   return count > limit;
 }
 
@@ -539,6 +523,16 @@ bool OFFFORMQUOTED(std::string_view raw) {
   for (std::size_t k = 0; k < inner.size(); ++k)
     if (inner[k] == '"' && (++k == inner.size() || inner[k] != '"')) return true;
   return false;
+}
+
+std::string FIELDVALUE(std::string_view raw) {
+  std::string v;
+  extractText(raw, NOLIMIT, v);
+  return v;
+}
+
+bool FORMHOLDS(std::string_view raw, std::string_view value) {
+  return !raw.empty() && FIELDVALUE(raw) == TRIM(value);
 }
 
 // Text helpers

@@ -109,16 +109,22 @@ class LineReader {
   bool unclosedAtEnd_ = false;
 };
 
-// Whether a table file holds more than `limit` data lines: lines after the first that hold
-// something besides blanks and CRs (the lines a table step reads as records). A file too small to
-// hold that many is not read; a count stops as soon as it passes the limit. False when the file
-// cannot be opened.
+// Whether a table file holds more than `limit` data records: the records after the header line
+// that hold something besides blanks and CRs, each read whole by nextRecord (the records a table
+// step reads). A file too small to hold that many is not read; a count stops as soon as it passes
+// the limit. False when the file cannot be opened.
 bool MOREDATALINES(std::string_view path, std::int64_t limit);
 
 // Whether a field's bytes begin (after blanks) with a quote but are not one quoted value: text
 // after the closing quote, or a quote inside that is not doubled. Such a field reads as its text
 // without the first quote; written back quoted, it would not stand as it stood.
 bool OFFFORMQUOTED(std::string_view raw);
+// The value a field's bytes read as, by the dialect's rules (a field kept by its bytes because
+// OFFFORMQUOTED holds gives its value back through this).
+std::string FIELDVALUE(std::string_view raw);
+// Whether kept bytes of a field may stand for `value` in a written file: they read as it (blanks
+// after it aside). A value edited since the bytes were kept is written by the save's quoting.
+bool FORMHOLDS(std::string_view raw, std::string_view value);
 
 // Upper-case copy (a to z only; other bytes, multi-byte characters included, stay).
 std::string UPPER(std::string_view text);

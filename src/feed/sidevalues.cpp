@@ -5,11 +5,14 @@
 // values, each a slot byte (slot + 32) followed by the text, separated by line feeds. A value may
 // hold a line feed (a quoted value over several lines): in the text each line feed of a value, and
 // each escape byte, is the escape byte followed by the byte with its bit 0x40 flipped, so that a
-// line feed in the text always separates values.
+// line feed in the text always separates values. An extra cell whose field the load kept as the
+// file wrote it (see OFFFORMQUOTED) is the escape byte, 'F', then those bytes (escaped alike); an
+// escape byte followed by 'F' stands nowhere else, since an escaped byte never becomes 'F'.
 #include "feed/sidevalues.h"
 
 #include "core/runtime.h"
 #include "feed/errors.h"
+#include "feed/fields.h"
 
 namespace vm {
 
@@ -20,6 +23,7 @@ constexpr std::uint32_t CUTS = std::uint32_t{1} << 31;
 constexpr std::size_t LIMIT = CUTS - 1;  // text bytes a table can hold
 constexpr char SEP = '\n';
 constexpr char ESC = '\x10';
+constexpr char FORM = 'F';  // after the escape byte at the start of a cell: the cell is its field's bytes
 
 std::size_t escapes(std::string_view v) {
   std::size_t n = 0;
@@ -67,15 +71,27 @@ void SideTable::setColumns(std::vector<std::string> names) {
   names_ = std::move(names);
 }
 
-void SideTable::addRecord(const std::vector<std::string>& cells) {
+void SideTable::addRecord(const std::vector<std::string>& cells, const std::vector<std::string>& forms) {
   if (names_.empty()) return;
+  // What cell c holds: its field's bytes when they are kept, else its value.
+  auto held = [&](std::size_t c, bool& form) -> std::string_view {
+    form = c < forms.size() && !forms[c].empty();
+    if (form) return forms[c];
+    return c < cells.size() ? std::string_view(cells[c]) : std::string_view();
+  };
   std::size_t more = names_.size();
-  for (auto& c : cells) more += c.size() + escapes(c);
+  bool form;
+  for (std::size_t c = 0; c < names_.size(); ++c) {
+    std::string_view v = held(c, form);
+    more += v.size() + escapes(v) + (form ? 2 : 0);
+  }
   if (!fits(more)) return;
   if (at_.empty()) at_.push_back(0);
   for (std::size_t c = 0; c < names_.size(); ++c) {
     if (c > 0) text_ += SEP;
-    if (c < cells.size()) appendEscaped(text_, cells[c]);
+    std::string_view v = held(c, form);
+    if (form) text_ += {ESC, FORM};
+    appendEscaped(text_, v);
   }
   at_.push_back(static_cast<std::uint32_t>(text_.size()));
 }
@@ -128,7 +144,8 @@ std::string_view SideTable::decoded(std::string_view v) const {
   return it->second;
 }
 
-std::string_view SideTable::cell(std::int64_t k, std::size_t c) const {
+// Cell c of record k as the text holds it.
+std::string_view SideTable::stored(std::int64_t k, std::size_t c) const {
   bool cuts;
   std::string_view b = blob(k, cuts);
   if (c >= names_.size() || b.empty()) return {};
@@ -137,7 +154,33 @@ std::string_view SideTable::cell(std::int64_t k, std::size_t c) const {
     if (sep == std::string_view::npos) return {};
     b.remove_prefix(sep + 1);
   }
-  return decoded(b.substr(0, b.find(SEP)));
+  return b.substr(0, b.find(SEP));
+}
+
+namespace {
+bool isForm(std::string_view v) { return v.size() >= 2 && v[0] == ESC && v[1] == FORM; }
+}  // namespace
+
+std::string_view SideTable::cell(std::int64_t k, std::size_t c, std::string_view& form) const {
+  std::string_view v = stored(k, c);
+  form = {};
+  if (!isForm(v)) return decoded(v);
+  form = decoded(v.substr(2));
+  // The value the kept bytes read as, kept by the cell's place like a decoded value.
+  const std::size_t at = static_cast<std::size_t>(v.data() - text_.data());
+  if (auto it = decoded_.find(at); it != decoded_.end()) return it->second;
+  return decoded_.emplace(at, FIELDVALUE(form)).first->second;
+}
+
+std::string_view SideTable::cell(std::int64_t k, std::size_t c) const {
+  std::string_view form;
+  return cell(k, c, form);
+}
+
+std::string_view SideTable::form(std::int64_t k, std::size_t c) const {
+  std::string_view form;
+  cell(k, c, form);
+  return form;
 }
 
 std::string_view SideTable::cut(std::int64_t k, int slot) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/units.h"
+#include "feed/position.h"
 #include "feed/tables.h"
 #include "index/times.h"
 #include "index/tripgroups.h"
@@ -87,6 +88,8 @@ class Row {
   Row& F(double v, int w, int d) { return fmt::appendF(buf(), v, w, d), *this; }
   Row& X(int n) { return buf().append(static_cast<std::size_t>(n > 0 ? n : 0), ' '), *this; }
   Row& S(std::string_view s) { return buf().append(s), *this; }
+  // A latitude or longitude in w columns, blank when it has none.
+  Row& C(double v, int w) { return S(COORDINATETEXT(v, w)); }
   // The first w characters of a text field (never-assigned NUL bytes shown as blanks); blanks for
   // a record that is not there.
   template <std::size_t N>
@@ -179,7 +182,7 @@ void stops() {
   firstAndLast(NSTOP, [](RECNO i) {
     const StopRec& s = STOP[i];
     Row().I(i, 6).S(" ").A(s.stop_id, 40).S(" ").A(s.stop_name, 40).S(" ").A(s.stop_desc, 40).S(" ")
-        .A(s.stop_code, 20).F(s.stop_lat, 14, 6).F(s.stop_lon, 14, 6).write();
+        .A(s.stop_code, 20).C(s.stop_lat, 14).C(s.stop_lon, 14).write();
   });
 }
 
@@ -196,7 +199,7 @@ void parkAndRide() {
   if (!openOptional(PNRSEC, PNRFILEFOUND, "pnr.txt")) return;
   for (RECNO i = 1; i <= NPNR; ++i) {
     const PnrRec& p = PNR[i];
-    Row().I(i, 6).S(" ").A(p.PNRname, 40).F(p.latitude, 13, 6).F(p.longitude, 13, 6).S(" ").I(p.PNRtype, 4).X(4)
+    Row().I(i, 6).S(" ").A(p.PNRname, 40).C(p.latitude, 13).C(p.longitude, 13).S(" ").I(p.PNRtype, 4).X(4)
         .F(p.PNRcost, 10, 2).write();
   }
 }

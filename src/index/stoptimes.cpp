@@ -128,17 +128,17 @@ bool takeNextDay = false;
 
 // Gives a stop time its working sequence and completes an untimed one: it takes the departure
 // before (lastDep, which it then passes on). Only the index of a text load (takeNextDay) moves a
-// timed one: a departure that runs backwards within the service day is taken as the next day, and
-// a later one whose departure comes before such a moved departure (movedDep) moves a day with it;
-// each moves at most once.
+// timed one: a departure within the service day that runs backwards is taken as the next day
+// (LOADMOVESTONEXTDAY), and a later one whose departure comes before such a moved departure
+// (movedDep) moves a day with it; each moves at most once. Times are compared in whole seconds.
 inline void numberStopTime(StopTmRec& st, std::int64_t seq, float& lastDep, float& movedDep) {
   st.STOPTM_SEQ = seq16(seq);
   if (st.STOPTM_TIMED != 0) {
     if (takeNextDay && st.STOPTM_DELETED == 0) {
-      if (seq > 1 && MOVESTONEXTDAY(st.departure_time, lastDep)) {
+      if (seq > 1 && LOADMOVESTONEXTDAY(st.departure_time, lastDep)) {
         TAKENEXTDAY(st.arrival_time, st.departure_time);
         movedDep = std::max(movedDep, st.departure_time);
-      } else if (st.departure_time < movedDep) {
+      } else if (movedDep > -INFINITY && TIMEDIFF(st.departure_time, movedDep) < 0) {
         TAKENEXTDAY(st.arrival_time, st.departure_time);
       }
     }

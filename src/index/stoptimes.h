@@ -7,6 +7,7 @@
 
 #include "core/config.h"
 #include "core/runtime.h"
+#include "index/times.h"
 
 namespace vm {
 
@@ -84,12 +85,28 @@ extern Column<std::int32_t, MAXSTOPTM> STOPTMSTOPLOC;
 
 inline constexpr float MINUTESADAY = 1440.0f;  // minutes in a day
 
-// The next-day rule of a time as it is entered or loaded: a timed departure earlier than the
-// departure before it is taken as the next day when it lies within the service day (0 to below
-// 24:00) and the next day puts it on or after that departure. Other times that run backwards stay
-// as they are (after a departure more than a day later, the next day would still run backwards).
+// Whether a time lies within the service day, 00:00:00 to 23:59:59 as the files write it.
+inline bool WITHINSERVICEDAY(float t) {
+  const std::int64_t s = TIMESECONDS(t);
+  return s >= 0 && s < 86400;
+}
+
+// The next-day rule of a time as it is entered in the stop-time dialog: a timed departure earlier
+// than the departure before it is taken as the next day when it lies within the service day and
+// the next day puts it on or after that departure. Other times that run backwards stay as entered
+// (after a departure more than a day later, the next day would still run backwards); the dialog
+// says which before it stores. Compared in whole seconds.
 inline bool MOVESTONEXTDAY(float departure, float lastDep) {
-  return departure < lastDep && departure >= 0.0f && departure < MINUTESADAY && departure + MINUTESADAY >= lastDep;
+  return TIMEDIFF(departure, lastDep) < 0 && WITHINSERVICEDAY(departure) &&
+         TIMESECONDS(departure) + 86400 >= TIMESECONDS(lastDep);
+}
+
+// The next-day rule of a time read from a feed's text: a timed departure within the service day
+// earlier than the departure before it is the next day, even where the next day still comes
+// before that departure (23:50, 24:10, 00:05 gives 24:05: the trip runs backwards by five minutes,
+// as the file says, rather than by a day less five minutes). Compared in whole seconds.
+inline bool LOADMOVESTONEXTDAY(float departure, float lastDep) {
+  return TIMEDIFF(departure, lastDep) < 0 && WITHINSERVICEDAY(departure);
 }
 
 // Takes a stop time as the next day: its departure moves one day, its arrival with it unless the
@@ -105,8 +122,8 @@ void FIXSTOPTMSEQ();
 // timed stop time: a time stays on the day it was stored with, whatever the times around it.
 void STOPTMINDEX();
 // STOPTMINDEX for stop times just read from a feed's text, the one index that applies the next-day
-// rule: in each trip a departure that MOVESTONEXTDAY is taken as the next day, and every later stop
-// time of the trip whose departure would then come before it moves a day with it.
+// rule: in each trip a departure that LOADMOVESTONEXTDAY is taken as the next day, and every later
+// stop time of the trip whose departure would then come before it moves a day with it.
 void STOPTMINDEXLOADED();
 
 // The same after an edit of the given trips' stop times, without the progress bar: the trips whose

@@ -140,6 +140,11 @@ void hmsChars(Hms x, char* out) {
 
 void MIN2TIMECHARS(float t, char* out) { hmsChars(SPLITTIME(t), out); }
 
+std::int64_t TIMESECONDS(float t) {
+  const Hms x = SPLITTIME(t);
+  return std::int64_t{x.h} * 3600 + std::int64_t{x.m} * 60 + x.s;
+}
+
 std::string TIMEFIELD(float t) {
   const Hms x = SPLITTIME(t);
   char text[8];

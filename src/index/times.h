@@ -1,5 +1,6 @@
 // Times of day: minutes after midnight of the service day, and their hh:mm:ss texts.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,15 @@ void MIN2TIMECHARS(float minutes, char* out);
 // The time as the text files hold it: hh:mm:ss as MIN2TIME writes it, but with the hours written
 // whole from 100 hours on (100:40:39), so that TIME2MIN reads every saved time back as it was.
 std::string TIMEFIELD(float minutes);
+
+// The time in whole seconds as MIN2TIME and TIMEFIELD write it (rounded to the nearest second).
+std::int64_t TIMESECONDS(float minutes);
+// Time a after time b, in whole seconds (negative where a comes first). Times are held in minutes
+// in single precision, so a time just moved a day (23:55:05 plus 1,440) and the same time read
+// from text (47:55:05) may differ in their last bit, and a time left by a fractional delay may lie
+// a fraction of a second from the one the user sees and types. Every order decision (the next-day
+// rules, the order checks of the stop-time dialog and its store, Pop In's later-day rule)
+// compares times through this, as the files write them.
+inline std::int64_t TIMEDIFF(float a, float b) { return TIMESECONDS(a) - TIMESECONDS(b); }
 
 }  // namespace vm

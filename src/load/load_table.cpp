@@ -284,10 +284,16 @@ std::string TableFile::columnRead(int slot) const {
          lower(TRIM(headerNames[static_cast<std::size_t>(c) - 1])) + " in column " + others + " too)";
 }
 
+// The extra cells, each by its value or, where the save's quoting would not give it back as the
+// file wrote it, by its bytes.
 void TableFile::keepExtraCells() {
   cells_.resize(extra_.size());
-  for (std::size_t i = 0; i < extra_.size(); ++i) cells_[i].assign(line_.text(extra_[i]));
-  side_->addRecord(cells_);
+  forms_.resize(extra_.size());
+  for (std::size_t i = 0; i < extra_.size(); ++i) {
+    cells_[i].assign(line_.text(extra_[i]));
+    forms_[i].assign(formOf(extra_[i]));
+  }
+  side_->addRecord(cells_, forms_);
 }
 
 
@@ -343,11 +349,19 @@ void TableFile::noteCut(int slot, std::size_t width, std::string_view full) {
   }
 }
 
+// The bytes of column `column` of the current record when the save's quoting would not give them
+// back (a quoted value with text after its closing quote), else "": every column keeps them by
+// this one rule, a known column's field as a value of its own slot, an extra cell in its place.
+std::string_view TableFile::formOf(int column) const {
+  std::string_view raw = line_.raw(column);
+  return OFFFORMQUOTED(raw) ? raw : std::string_view();
+}
+
 // A field whose bytes the saver's quoting would not give back keeps them for the save.
 void TableFile::keepForm(int slot) {
   if (!side_ || slot < 1 || slot > FORMSLOT) return;
-  std::string_view raw = line_.raw(FIELD[slot]);
-  if (OFFFORMQUOTED(raw)) side_->addCut(row_, slot + FORMSLOT, raw);
+  std::string_view raw = formOf(FIELD[slot]);
+  if (!raw.empty()) side_->addCut(row_, slot + FORMSLOT, raw);
 }
 
 bool ANYCUTVALUES() { return !cuts.empty(); }

@@ -117,6 +117,7 @@ class TableFile {
  private:
   void noteCut(int slot, std::size_t width, std::string_view full);
   void keepForm(int slot);
+  std::string_view formOf(int column) const;
   template <class T>
   T numbered(T value, std::int32_t errorsBefore);
   [[noreturn]] void readFailed();
@@ -135,6 +136,7 @@ class TableFile {
   SideTable* side_ = nullptr;     // the table's side values, when it is one of the ten
   std::vector<int> extra_;        // the header's columns that no known column takes
   std::vector<std::string> cells_;
+  std::vector<std::string> forms_;  // the extra cells' bytes where they are kept
 };
 
 // Opens a required table file; a new feed gets a placeholder holding its header line, any other

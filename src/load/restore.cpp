@@ -37,15 +37,18 @@ constexpr int STOPTIMES = 9;
 
 std::string restoredFrom;  // the folder of the working copy being restored
 bool haveSavedServices = false;
-// The stop_sequence read from the feed and the load sequence of each restored stop time: the
-// working sequences order the restored trips, then these are put back, so that a save still
-// knows which trips keep the stop_sequence values of their file.
+// The stop_sequence read from the feed and the load sequence of each restored stop time, put back
+// once the loader's sequence step has run: the load sequences order the restored trips, and a save
+// still knows which trips keep the stop_sequence values of their file.
 struct LoadedSequence {
   std::int32_t value;
   std::int16_t loadSeq;
 };
 std::vector<LoadedSequence> loadedSequences;
 bool sideFileFound = false;
+// Why the side file was left aside unread ("" when it was not): a copy whose run kept no side
+// values loses nothing without it.
+std::string sideLeftAside;
 std::string refusal;  // the error that refused the copy
 // The run mark of each file read, with the file's name, in the order they were read; a side file
 // of an earlier version has none.
@@ -54,6 +57,7 @@ ResetHook hook([] {
   runMarks.clear();
   refusal.clear();
   sideFileFound = false;
+  sideLeftAside.clear();
   restoredFrom.clear();
   haveSavedServices = false;
   std::vector<LoadedSequence>().swap(loadedSequences);
@@ -286,7 +290,16 @@ std::string readWorkingCopy(const std::string& folder) {
   // carries no mark: it is taken as that version took it.
   const std::string side = JOINPATH(folder, WC_SIDEFILE);
   std::optional<std::uint64_t> sideMark;
-  if (auto e = READSIDEFILEMARK(folder, sideFileFound, sideMark); !e.empty()) return damaged(side, e);
+  const std::string sideError = READSIDEFILEMARK(folder, sideFileFound, sideMark);
+  // A run that kept no side values (WCSIDEVALUES 0) loses nothing without its side file: one that
+  // is not its own (another run's, an earlier version's, or one whose mark cannot be read) is left
+  // aside unread, and the restore goes on.
+  const bool keptNone = WCSIDEVALUES == 0;
+  if (sideFileFound && keptNone && (!sideError.empty() || sideMark != runMarks.front().second)) {
+    sideLeftAside = sideError.empty() ? "was written by another run" : "is damaged (it " + sideError + ")";
+    sideFileFound = false;
+  }
+  if (!sideError.empty() && sideFileFound) return damaged(side, sideError);
   if (sideFileFound && (sideMark || WCSIDEVALUES >= 0)) runMarks.emplace_back(WC_SIDEFILE, sideMark);
   if (auto e = checkRunMarks(folder); !e.empty()) return e;
   // Without its side file a copy whose run kept side values would be saved without them.
@@ -295,7 +308,12 @@ std::string readWorkingCopy(const std::string& folder) {
            "\n  The tables hold values that only this file keeps: columns that Velomark does not hold, or the full "
            "text of shortened values.";
   if (auto e = checkReferences(folder); !e.empty()) return e;
-  if (auto e = READSIDEFILE(folder, sideFileFound); !e.empty()) return damaged(side, e);
+  if (!sideFileFound) return {};
+  if (auto e = READSIDEFILE(folder, sideFileFound); !e.empty()) {
+    if (!keptNone) return damaged(side, e);
+    sideLeftAside = "is damaged (it " + e + ")";
+    sideFileFound = false;
+  }
   return {};
 }
 }  // namespace
@@ -305,6 +323,7 @@ std::string READWORKINGCOPY(const std::string& folder) {
   haveSavedServices = false;
   loadedSequences.clear();
   runMarks.clear();
+  sideLeftAside.clear();
   // Reading a header takes its mark; a restored copy's mark becomes this run's, so that the run
   // goes on writing that copy. A refused copy leaves the run its own.
   const std::uint64_t ownMark = WCRUNMARK;
@@ -356,6 +375,9 @@ RestoreOutcome RESTOREWORKINGCOPY() {
   if (!sideFileFound && WCSIDEVALUES < 0)
     WRITELINE(UNIT_REPORT, "Restore: the working copy holds no " + std::string(WC_SIDEFILE) +
                                "; columns the tables do not hold and the full text of shortened values are not restored");
+  if (!sideLeftAside.empty())
+    WRITELINE(UNIT_REPORT, "Restore: " + JOINPATH(folder, WC_SIDEFILE) + " " + sideLeftAside +
+                               " and was left aside unread: the restored run kept no values in it.");
   CHOOSEOPERATINGDAY();
   if (!INDEXSERVICE()) return RestoreOutcome::Failed;
   if (auto e = KEEPTRIPSERVICES(); !e.empty()) return failed(e);
@@ -365,12 +387,15 @@ RestoreOutcome RESTOREWORKINGCOPY() {
   INDEXTRIP();
   INDEXSTOP();
   FIXSTOPTMSEQ();
-  STOPTMINDEX();
+  // Each trip is ordered by the load sequences its stop times had, as every re-index of the
+  // crashed run ordered it, whatever working sequences the copy holds (a copy written by an
+  // earlier version kept stale ones for the stop times behind a deleted one).
   for (RECNO k = 1; k <= NSTOPTM && static_cast<std::size_t>(k) < loadedSequences.size(); ++k) {
     STOPTM[k].stop_sequence = loadedSequences[static_cast<std::size_t>(k)].value;
     STOPTM[k].STOPTM_LOADSEQ = loadedSequences[static_cast<std::size_t>(k)].loadSeq;
   }
   std::vector<LoadedSequence>().swap(loadedSequences);
+  STOPTMINDEX();
   MESSAGE = "Building Trip Groups...";
   WRITEMESSAGE();
   BUILDTRIPGROUPS();

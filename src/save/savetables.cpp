@@ -1,6 +1,7 @@
 // The ten table writers of the text save. Each raises the column presence flags of its optional
 // columns (never lowers them), writes its header and one row per live record. Numbers are written
-// whole and text fields quoted so that every value reads back unchanged.
+// whole and text fields quoted so that every value reads back unchanged; a value the user did not
+// change that the file wrote otherwise (a quoted part with text after it) stands as it stood.
 #include "save/savetables.h"
 
 #include <algorithm>
@@ -67,13 +68,15 @@ void raise(Flag& flag, bool has) {
   if (has) flag = 1;
 }
 
-// A field as the file wrote it, when the load kept its bytes (a quoted value with text after its
-// closing quote) and `value` is still the value they read as; otherwise `written`.
+// A value as the file wrote it, when the load kept its bytes (`form`: a quoted value with text
+// after its closing quote) and `value` is still the value they read as; otherwise `written`. Every
+// value the save writes from the load, whatever column or side value holds it, goes through this.
+std::string asStood(std::string_view form, std::string_view value, std::string written) {
+  return FORMHOLDS(form, value) ? std::string(form) : written;
+}
+// A known column's field: its bytes are kept in the slot after FORMSLOT.
 std::string asStood(SideTableNo t, std::int64_t k, int slot, std::string_view value, std::string written) {
-  std::string_view form = SIDEVALUES[t].cut(k, slot + FORMSLOT);
-  if (form.empty()) return written;
-  CsvLine csv(form);
-  return csv.count() == 1 && csv.text(1) == TRIM(value) ? std::string(form) : written;
+  return asStood(SIDEVALUES[t].cut(k, slot + FORMSLOT), value, std::move(written));
 }
 
 // A text field as OPTIONQUOTE writes it, or the value it was cut from at the load while the field
@@ -104,7 +107,11 @@ void extraNames(Row& h, SideTableNo t) {
 }
 void extraCells(Row& r, SideTableNo t, std::int64_t k) {
   const SideTable& side = SIDEVALUES[t];
-  for (std::size_t c = 0; c < side.columns().size(); ++c) r << QUOTEFIELD(side.cell(k, c));
+  std::string_view form;
+  for (std::size_t c = 0; c < side.columns().size(); ++c) {
+    std::string_view v = side.cell(k, c, form);
+    r << (form.empty() ? QUOTEFIELD(v) : asStood(form, v, QUOTEFIELD(v)));
+  }
 }
 
 // ---- agency.txt, calendar.txt, calendar_dates.txt
@@ -212,10 +219,11 @@ bool writeRoutes(fio::Writer& out, bool restructured) {
     if (rt.ROUTE_DELETED == 1 || (restructured && rt.ROUTE_KEEP != 1)) continue;
     auto field = [k](auto& f, int slot) { return loaded(SIDE_ROUTES, k, slot, f); };
     Row r;
-    r << (restructured ? OPTIONQUOTE(rt.ROUTE_NEWID) : field(rt.route_id, RouteCol::route_id));
+    // A restructured feed's names stand as loaded where the restructure left them as they were.
+    r << field(restructured ? rt.ROUTE_NEWID : rt.route_id, RouteCol::route_id);
     if (HAS_ROUTE_AGENCY_ID == 1) r << field(rt.agency_id, RouteCol::agency_id);
-    r << (restructured ? OPTIONQUOTE(rt.ROUTE_NEWSHORTNAME) : field(rt.route_short_name, RouteCol::route_short_name));
-    r << (restructured ? OPTIONQUOTE(rt.ROUTE_NEWLONGNAME) : field(rt.route_long_name, RouteCol::route_long_name));
+    r << field(restructured ? rt.ROUTE_NEWSHORTNAME : rt.route_short_name, RouteCol::route_short_name);
+    r << field(restructured ? rt.ROUTE_NEWLONGNAME : rt.route_long_name, RouteCol::route_long_name);
     if (HAS_ROUTE_DESC == 1) r << field(rt.route_desc, RouteCol::route_desc);
     r << num(restructured ? rt.ROUTE_NEWTYPE : rt.route_type);
     if (HAS_ROUTE_URL == 1) r << field(rt.route_url, RouteCol::route_url);
@@ -248,21 +256,27 @@ bool tripWritten(const TripRec& t, bool restructured, std::string& problem) {
   return problem.empty();
 }
 
-// The full service_id of each service whose id was cut at the load ("" for the others): the
-// calendar records and dates hold the full text, the service table the cut one.
+// The service_id cell of each service as its first calendar record (or date) writes it, where that
+// is not what the service table's own text gives ("" for the others): the full id of an id cut at
+// the load, an id that stands as the file wrote it. The calendar records and dates hold the full
+// text and the written form, the service table the cut value.
 std::vector<std::string> serviceIds() {
-  std::vector<std::string> full(static_cast<std::size_t>(NSERVICE) + 1);
+  std::vector<std::string> written(static_cast<std::size_t>(NSERVICE) + 1);
   auto take = [&](SideTableNo t, std::int64_t k, int slot, Text<50>& id) {
     std::string_view f = FULLVALUE(t, k, slot, id.view(), 50);
-    if (f.size() <= 50) return;
+    if (f.size() <= 50 && SIDEVALUES[t].cut(k, slot + FORMSLOT).empty()) return;
+    std::vector<RECNO> named;
     for (RECNO s = 1; s <= NSERVICE; ++s)
-      if (SERVICE[s].service_id == id && full[static_cast<std::size_t>(s)].empty()) full[static_cast<std::size_t>(s)] = f;
+      if (SERVICE[s].service_id == id && written[static_cast<std::size_t>(s)].empty()) named.push_back(s);
+    if (named.empty()) return;
+    std::string cell = loaded(t, k, slot, id);
+    for (RECNO s : named) written[static_cast<std::size_t>(s)] = cell;
   };
   if (!SIDEVALUES[SIDE_CALENDAR].empty())
     for (i16 k = 1; k <= NCALENDAR; ++k) take(SIDE_CALENDAR, k, CalendarCol::service_id, CALENDAR[k].service_id);
   if (!SIDEVALUES[SIDE_CALENDAR_DATES].empty())
     for (i32 k = 1; k <= NCALENDAR_DATES; ++k) take(SIDE_CALENDAR_DATES, k, CalendarDateCol::service_id, CALENDAR_DATES[k].service_id);
-  return full;
+  return written;
 }
 
 bool writeTrips(fio::Writer& out, bool restructured) {
@@ -296,9 +310,9 @@ bool writeTrips(fio::Writer& out, bool restructured) {
     RouteRec& rt = ROUTES[t.TRIP_ROUTENO];
     auto field = [k](auto& f, int slot) { return loaded(SIDE_TRIPS, k, slot, f); };
     Row r;
-    r << (restructured ? OPTIONQUOTE(rt.ROUTE_NEWID) : loaded(SIDE_ROUTES, t.TRIP_ROUTENO, RouteCol::route_id, rt.route_id));
+    r << loaded(SIDE_ROUTES, t.TRIP_ROUTENO, RouteCol::route_id, restructured ? rt.ROUTE_NEWID : rt.route_id);
     std::string& service = services[static_cast<std::size_t>(t.TRIP_SERVICENO)];
-    r << (service.empty() ? OPTIONQUOTE(SERVICE[t.TRIP_SERVICENO].service_id) : QUOTEFIELD(service));
+    r << (service.empty() ? OPTIONQUOTE(SERVICE[t.TRIP_SERVICENO].service_id) : service);
     r << field(t.trip_id, TripCol::trip_id);
     if (HAS_TRIP_HEADSIGN == 1) r << field(t.trip_headsign, TripCol::trip_headsign);
     if (HAS_TRIP_SHORT_NAME == 1) r << field(t.trip_short_name, TripCol::trip_short_name);
@@ -381,8 +395,8 @@ bool writeTransfers(fio::Writer& out, bool restructured) {
     StopRec& to = STOP[x.XFER_TOSTOPNO];
     if (restructured && (from.STOP_KEEP != 1 || to.STOP_KEEP != 1)) continue;
     Row r;
-    r << (restructured ? OPTIONQUOTE(from.STOP_NEWID) : loaded(SIDE_STOPS, x.XFER_FROMSTOPNO, StopCol::stop_id, from.stop_id))
-      << (restructured ? OPTIONQUOTE(to.STOP_NEWID) : loaded(SIDE_STOPS, x.XFER_TOSTOPNO, StopCol::stop_id, to.stop_id))
+    r << loaded(SIDE_STOPS, x.XFER_FROMSTOPNO, StopCol::stop_id, restructured ? from.STOP_NEWID : from.stop_id)
+      << loaded(SIDE_STOPS, x.XFER_TOSTOPNO, StopCol::stop_id, restructured ? to.STOP_NEWID : to.stop_id)
       << num(x.transfer_type);
     // A time loaded from an empty cell and not changed since is written empty again.
     if (HAS_MIN_TRANSFER_TIME == 1)
@@ -459,13 +473,13 @@ bool writeStops(fio::Writer& out, bool restructured) {
     if (restructured && s.STOP_KEEP != 1) continue;
     std::string_view name = (restructured ? s.STOP_NEWNAME : s.stop_name).view();
     while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-    if (!restructured) name = FULLVALUE(SIDE_STOPS, k, StopCol::stop_name, name, s.stop_name.size());
+    name = FULLVALUE(SIDE_STOPS, k, StopCol::stop_name, name, s.stop_name.size());
     auto field = [k](auto& f, int slot) { return loaded(SIDE_STOPS, k, slot, f); };
     Row r;
-    r << (restructured ? OPTIONQUOTE(s.STOP_NEWID) : field(s.stop_id, StopCol::stop_id));
+    r << field(restructured ? s.STOP_NEWID : s.stop_id, StopCol::stop_id);
     if (HAS_STOP_CODE == 1) r << field(s.stop_code, StopCol::stop_code);
     // The stop name is always quoted and never changed (unless the file wrote it otherwise).
-    r << (restructured ? QUOTEFIELD(name, true) : asStood(SIDE_STOPS, k, StopCol::stop_name, name, QUOTEFIELD(name, true)));
+    r << asStood(SIDE_STOPS, k, StopCol::stop_name, name, QUOTEFIELD(name, true));
     if (HAS_STOP_DESC == 1) r << field(s.stop_desc, StopCol::stop_desc);
     r << coord(SIDE_STOPS, k, StopCol::stop_lat, s.stop_lat) << coord(SIDE_STOPS, k, StopCol::stop_lon, s.stop_lon);
     if (HAS_ZONE_ID == 1) r << field(s.zone_id, StopCol::zone_id);
@@ -473,7 +487,7 @@ bool writeStops(fio::Writer& out, bool restructured) {
     if (HAS_LOCATION_TYPE == 1) r << num(s.location_type);
     if (HAS_PARENT_STATION == 1 && restructured) {
       RECNO p = s.parent_station.blank() ? 0 : station[static_cast<std::size_t>(k)];
-      r << (p > 0 && STOP[p].STOP_KEEP == 1 ? OPTIONQUOTE(STOP[p].STOP_NEWID) : std::string());
+      r << (p > 0 && STOP[p].STOP_KEEP == 1 ? loaded(SIDE_STOPS, p, StopCol::stop_id, STOP[p].STOP_NEWID) : std::string());
     } else if (HAS_PARENT_STATION == 1) {
       r << field(s.parent_station, StopCol::parent_station);
     }
@@ -532,7 +546,7 @@ bool writeStopTimes(fio::Writer& out, bool restructured) {
     bool cached = no >= 1 && no < static_cast<RECNO>(stopCells.size());
     if (cached && made[static_cast<std::size_t>(no)]) return stopCells[static_cast<std::size_t>(no)];
     StopRec& s = STOP[no];
-    std::string cell = restructured ? OPTIONQUOTE(s.STOP_NEWID) : loaded(SIDE_STOPS, no, StopCol::stop_id, s.stop_id);
+    std::string cell = loaded(SIDE_STOPS, no, StopCol::stop_id, restructured ? s.STOP_NEWID : s.stop_id);
     if (!cached) {
       stopCells[0] = std::move(cell);
       return stopCells[0];
@@ -644,15 +658,28 @@ Taken WRITEUSEDSHAPES(fio::Writer& out, const std::string& from) {
   }
   out.line(l);
   std::size_t rows = 0;
-  while (in.next(l)) {
+  auto take = [&](std::string_view row) {
     if (idColumn != 0) {
-      csv.set(l);
-      if (!used.count(std::string(TRIMBOTH(csv.text(idColumn))))) continue;
+      csv.set(row);
+      if (!used.count(std::string(TRIMBOTH(csv.text(idColumn))))) return;
     }
-    out.line(l);
+    out.line(row);
     ++rows;
-  }
+  };
+  // Records, as the loader reads a table: a quoted value may hold line breaks, and its record is
+  // written whole with the row of its shape.
+  int lines = 0;
+  while (in.nextRecord(l, lines)) take(l);
   if (in.failed()) return Taken::ReadFailed;
+  if (in.unclosed() != 0) {
+    // A quote that is never closed: from its record on, the lines are taken one by one, each by
+    // its own shape_id, so that no row after it is lost.
+    const std::int64_t done = in.linesRead();
+    if (!in.open(from)) return Taken::ReadFailed;
+    for (std::int64_t k = 0; k < done && in.next(l); ++k) {}
+    while (in.next(l)) take(l);
+    if (in.failed()) return Taken::ReadFailed;
+  }
   return rows > 0 ? Taken::Written : Taken::Absent;
 }
 

@@ -22,9 +22,10 @@ struct TableWriter {
   const char* name;  // "agency" ... "stop_times"
   bool (*write)(fio::Writer& out, bool restructured);
 };
-// shapes.txt of a restructured save: the header and, as the feed's file `from` has them, the rows
-// of the shapes that its written trips name. Absent: the feed has no shapes.txt or its trips name
-// none of them (no file is to be left in the output folder).
+// shapes.txt of a restructured save: the header and, as the feed's file `from` has them, the
+// records (a quoted value may hold line breaks) of the shapes that its written trips name. Absent:
+// the feed has no shapes.txt or its trips name none of them (no file is to be left in the output
+// folder).
 enum class Taken { Written, Absent, ReadFailed };
 Taken WRITEUSEDSHAPES(fio::Writer& out, const std::string& from);
 

@@ -1,8 +1,9 @@
 // The side values' file sidevalues.bin. The same in both builds, little-endian, without gaps:
 //
-//  1. the mark "VMSIDE02" (8 bytes), then the run mark of the working copy it belongs to
-//     (WCRUNMARK, u64); a file that begins "VMSIDE01" has no run mark (an earlier version wrote
-//     it) and is otherwise the same;
+//  1. the mark "VMSIDE03" (8 bytes), then the run mark of the working copy it belongs to
+//     (WCRUNMARK, u64). Earlier versions wrote "VMSIDE02" (the same, but no extra cell is kept by
+//     the bytes the file wrote it as: see SideTable) and "VMSIDE01" (as "VMSIDE02", without the
+//     run mark); both are read as they are;
 //  2. for each of the ten tables, in the order of the working-copy table codes:
 //     a. the number of extra columns (u32), then each column's name: its length (u32) and bytes;
 //     b. the number of record ends (u64: 0, or the records held + 1), then each end (u32: the
@@ -32,8 +33,9 @@ std::int16_t SIDEFILEPENDING;
 namespace {
 ResetHook hook([] { SIDEFILEPENDING = 0; });
 
-constexpr char HEAD[8] = {'V', 'M', 'S', 'I', 'D', 'E', '0', '2'};
-constexpr char HEAD01[8] = {'V', 'M', 'S', 'I', 'D', 'E', '0', '1'};  // without a run mark
+constexpr char HEAD[8] = {'V', 'M', 'S', 'I', 'D', 'E', '0', '3'};
+constexpr char HEAD02[8] = {'V', 'M', 'S', 'I', 'D', 'E', '0', '2'};  // no cell kept as written
+constexpr char HEAD01[8] = {'V', 'M', 'S', 'I', 'D', 'E', '0', '1'};  // without a run mark either
 constexpr char TAIL[8] = {'V', 'M', 'S', 'I', 'D', 'E', 'N', 'D'};
 
 // The record count of each table, in the order of the side tables.
@@ -75,7 +77,7 @@ std::string readHead(In& in, const std::string& path, std::optional<std::uint64_
   if (!in.bytes(head, 8)) return "does not begin with its mark";
   if (std::memcmp(head, HEAD01, 8) == 0) return {};
   std::uint64_t m = 0;
-  if (std::memcmp(head, HEAD, 8) != 0) return "does not begin with its mark";
+  if (std::memcmp(head, HEAD, 8) != 0 && std::memcmp(head, HEAD02, 8) != 0) return "does not begin with its mark";
   if (!in.get(m)) return "is cut short";
   mark = m;
   return {};

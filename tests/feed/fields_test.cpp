@@ -283,6 +283,32 @@ TEST_F(FieldsTest, LineReaderStopsAtAQuoteThatIsNeverClosed) {
   }
 }
 
+// The capacity pre-check counts the records a table step reads: a record over several lines is one,
+// a line of blanks none, the header none.
+TEST_F(FieldsTest, MoreDataLinesCountsRecordsNotLines) {
+  const std::string head = "trip_id,arrival_time,departure_time,stop_id,stop_sequence,stop_headsign\r\n";
+  const std::string plain = "T1,08:00:00,08:00:00,A,1,\r\n";
+  const std::string spanning = "T1,08:00:00,08:00:00,A,1,\"Two\r\nLines\"\r\n";
+  struct Case {
+    const char* what;
+    std::string file;
+    std::int64_t records;  // the count the check must stop at: more than records - 1, not more than records
+  } cases[] = {
+      {"three records over two lines among five", head + plain + spanning + spanning + plain + spanning, 5},
+      {"a record over four lines, blank lines and a last record without its line end",
+       head + "T1,,,A,1,\"a\n\nb\n\"\r\n  \r\n\r\n" + spanning + "T1,,,A,3,\"x\ny\"", 3},
+      {"a quote opened inside a field is no quoted value", head + "T1,,,A,1,12\" wide\r\n" + plain, 2},
+  };
+  vmtest::TempDir tmp;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tmp.write("stop_times.txt", c.file);
+    EXPECT_FALSE(MOREDATALINES(tmp.file("stop_times.txt"), c.records));
+    EXPECT_TRUE(MOREDATALINES(tmp.file("stop_times.txt"), c.records - 1));
+  }
+  EXPECT_FALSE(MOREDATALINES(tmp.file("missing.txt"), 0));
+}
+
 TEST_F(FieldsTest, TellsAQuotedFieldThatIsNotOneQuotedValue) {
   struct Case {
     std::string raw;
@@ -293,6 +319,25 @@ TEST_F(FieldsTest, TellsAQuotedFieldThatIsNotOneQuotedValue) {
       {"Palo Alto 12\" Caltrain", false}, {"", false},         {"\"x\r\ny\"", false},
   };
   for (auto& c : cases) EXPECT_EQ(OFFFORMQUOTED(c.raw), c.off) << c.raw;
+}
+
+// Kept bytes of a field stand for a value only while they read as it.
+TEST_F(FieldsTest, AKeptFieldStandsForTheValueItReadsAs) {
+  struct Case {
+    std::string raw, value;
+    bool holds;
+  } cases[] = {
+      {"\"x\" tail", "x\" tail", true},       {"\"x\" tail  ", "x\" tail   ", true},
+      {"\"a\"\"b\" c", "a\"b\" c", true},       {"\"a\r\nb\" c", "a\r\nb\" c", true},
+      {"\"x\" tail", "x tail", false},         {"\"x\" tail", "x\" tale", false},
+      {"", "", false},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(FORMHOLDS(c.raw, c.value), c.holds) << c.raw;
+    if (c.holds) {
+      EXPECT_EQ(FIELDVALUE(c.raw), TRIM(c.value)) << c.raw;
+    }
+  }
 }
 
 TEST_F(FieldsTest, TextHelpers) {

@@ -110,6 +110,44 @@ TEST_F(FeedListingTest, SmallFeedColumnByColumn) {
   EXPECT_EQ(all.back(), " last 1000");
 }
 
+// A coordinate a stop or a lot does not have (loaded from an empty cell) is listed as blanks in
+// its columns, not as 0.000000; the other coordinate is listed as it is.
+TEST_F(FeedListingTest, ABlankCoordinateIsListedBlank) {
+  const std::string lat14 = "     45.500000", lon14 = "    -73.250000", lat13 = "    45.500000", lon13 = "   -73.250000";
+  const std::string blank14(14, ' '), blank13(13, ' ');
+  struct Case {
+    double lat, lon;
+    std::string stopCols;  // columns 151 to 178 of the stop row
+    std::string lotCols;   // columns 48 to 73 of the lot row
+  } cases[] = {
+      {0.0, 0.0, blank14 + blank14, blank13 + blank13},
+      {45.5, 0.0, lat14 + blank14, lat13 + blank13},
+      {0.0, -73.25, blank14 + lon14, blank13 + lon13},
+      {45.5, -73.25, lat14 + lon14, lat13 + lon13},
+  };
+  PNRFILEFOUND = 1;
+  for (const Case& c : cases) {
+    const RECNO s = addStop("S" + std::to_string(NSTOP + 1));
+    STOP[s].stop_lat = c.lat;
+    STOP[s].stop_lon = c.lon;
+    PnrRec& p = PNR[++NPNR];
+    p.PNRname = "Lot";
+    p.latitude = c.lat;
+    p.longitude = c.lon;
+    p.PNRtype = 1;
+  }
+  const Lines all = listing();
+  const Lines stops = rows(all, "stops.txt file"), lots = rows(all, "pnr.txt file");
+  ASSERT_EQ(stops.size(), std::size(cases) + 2);
+  ASSERT_EQ(lots.size(), std::size(cases));
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(cols(stops[k + 1], 151, 178), cases[k].stopCols);
+    EXPECT_EQ(cols(lots[k], 48, 73), cases[k].lotCols);
+    EXPECT_EQ(cols(lots[k], 74, 78), "    1");  // PNRType in its column
+  }
+}
+
 TEST_F(FeedListingTest, MissingOptionalFilesAndEmptyTables) {
   Lines all = listing();
   auto has = [&](const std::string& s) { return std::find(all.begin(), all.end(), s) != all.end(); };

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "index/index_fixture.h"
+#include "index/times.h"
 
 using namespace vm;
 
@@ -106,9 +108,17 @@ TEST_F(StopTimesTest, RenumbersOutOfRangeStopSequencesInNumericOrder) {
   }
 }
 
-// The index of a text load takes a departure that runs backwards within the service day as the
-// next day, and every later stop time that would then come before it along with it; no later
-// index moves a stored time, whatever the times around it.
+// Minutes of an hh:mm:ss text, as the load reads it.
+float clock(const char* text) {
+  float m = 0;
+  EXPECT_TRUE(TIME2MIN(std::string_view(text), m)) << text;
+  return m;
+}
+
+// The index of a text load takes a departure within the service day that runs backwards as the
+// next day (once, even where the next day still runs backwards), and every later stop time that
+// would then come before it along with it; no later index moves a stored time, whatever the times
+// around it.
 TEST_F(StopTimesTest, TimesPastMidnightMoveOnceWhenLoadedAndStay) {
   struct Case {
     const char* name;
@@ -121,8 +131,17 @@ TEST_F(StopTimesTest, TimesPastMidnightMoveOnceWhenLoadedAndStay) {
       // 23:50, 23:45, 24:08: the second is the next day, and the third, now before it, follows.
       {"later stop times follow", {1430, 1425, 1448, 2900}, {1430, 1425, 1448, 2900}, {1430, 2865, 2888, 2900},
        {1430, 2865, 2888, 2900}},
-      // 24:10, 00:05: the next day, 24:05, would still come before 24:10, so it stays as loaded.
-      {"next day still earlier", {1450, 5, 1460}, {1450, 5, 1460}, {1450, 5, 1460}, {1450, 5, 1460}},
+      // 24:10, 00:05: within the service day and earlier, so the next day, 24:05, though it still
+      // comes before 24:10 (the trip runs backwards by five minutes, as the file says).
+      {"next day still earlier", {1450, 5, 1460}, {1450, 5, 1460}, {1450, 1445, 1460}, {1450, 1445, 1460}},
+      {"23:50, 24:10, 00:05", {1430, 1450, 5}, {1430, 1450, 5}, {1430, 1450, 1445}, {1430, 1450, 1445}},
+      {"25:00, 00:30", {1500, 30}, {1500, 30}, {1500, 1470}, {1500, 1470}},
+      // 23:50, 23:40, 23:55:05, 47:55:05: B and C the next day; D, at C's time to the second,
+      // stays (a time just moved a day may differ from the same time read in its last bit).
+      {"seconds of a moved time", {1430, 1420, clock("23:55:05"), clock("47:55:05")},
+       {1430, 1420, clock("23:55:05"), clock("47:55:05")},
+       {1430, 2860, clock("23:55:05") + 1440, clock("47:55:05")},
+       {1430, 2860, clock("23:55:05") + 1440, clock("47:55:05")}},
       // An edit can leave a time before midnight of the day before: it stays.
       {"negative after an edit", {1466, -17}, {1466, -17}, {1466, -17}, {1466, -17}},
   };
@@ -287,8 +306,7 @@ Reference referenceIndex(bool loaded) {
     long long nw = sq < 20000 ? (trip != lastTrip ? 1 : lastSeq + 1) : ++counter;
     st.STOPTM_SEQ = static_cast<std::int16_t>(nw);
     if (loaded && st.STOPTM_TIMED && !st.STOPTM_DELETED) {
-      const bool rule = nw > 1 && st.departure_time < lastDep && st.departure_time >= 0 && st.departure_time < 1440 &&
-                        st.departure_time + 1440 >= lastDep;
+      const bool rule = nw > 1 && st.departure_time < lastDep && st.departure_time >= 0 && st.departure_time < 1440;
       if (rule || st.departure_time < movedDep) {
         st.departure_time += 1440;
         if (st.arrival_time + 1440 <= st.departure_time) st.arrival_time += 1440;

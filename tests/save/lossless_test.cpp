@@ -171,6 +171,18 @@ TEST_F(LosslessTest, ACrashAndRestoreLoseNothing) {
   load(MsgAnswer::Yes);
   save();
   expectInputValues();
+  // A copy whose side file the previous version wrote (its mark "VMSIDE02": no cell kept by its
+  // bytes) is restored as it was.
+  SAVEGTFSBINARY(99, 0);
+  std::string side = dir.read(WC_SIDEFILE);
+  ASSERT_EQ(side.substr(0, 8), "VMSIDE03");
+  dir.write(WC_SIDEFILE, "VMSIDE02" + side.substr(8));
+  load(MsgAnswer::Yes);
+  ASSERT_EQ(msg.shown.size(), 1u);
+  EXPECT_EQ(msg.shown[0].caption, "Question");
+  EXPECT_EQ(SIDEVALUES[SIDE_TRIPS].cell(2, 0), "b,c");
+  save();
+  expectInputValues();
 }
 
 // After a crash the user declines the restore, and the new run's first whole write fails at some
@@ -559,6 +571,176 @@ TEST_F(LosslessTest, SmallValuesAreWrittenAsTheyStood) {
   EXPECT_NE(stops.find("S2,\"10\"2,\"Palo Alto Caltrain\","), std::string::npos) << stops;
 }
 
+// A table file as a common CSV reader reads it (the quoting of RFC 4180 as spreadsheets and
+// scripting languages read it): a quoted part ends at its closing quote and the text after it is
+// taken as it stands, so `"x" tail` reads as `x tail`; a quote inside an unquoted value is a
+// character.
+std::vector<std::vector<std::string>> csvCells(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> row;
+  std::string cell;
+  enum { Start, Plain, Quoted, QuoteInQuoted } state = Start;
+  auto endCell = [&] { row.push_back(cell), cell.clear(); };
+  auto endRow = [&] { endCell(), rows.push_back(row), row.clear(); };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool lineEnd = c == '\n' || c == '\r';
+    if (lineEnd && state != Quoted) {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      endRow();
+      state = Start;
+      continue;
+    }
+    switch (state) {
+      case Start:
+        if (c == '"') state = Quoted;
+        else if (c == ',') endCell();
+        else cell += c, state = Plain;
+        break;
+      case Plain:
+        if (c == ',') endCell(), state = Start;
+        else cell += c;
+        break;
+      case Quoted:
+        if (c == '"') state = QuoteInQuoted;
+        else cell += c;
+        break;
+      case QuoteInQuoted:
+        if (c == '"') cell += c, state = Quoted;
+        else if (c == ',') endCell(), state = Start;
+        else cell += c, state = Plain;
+        break;
+    }
+  }
+  if (state != Start || !cell.empty() || !row.empty()) endRow();
+  return rows;
+}
+std::string showCells(const std::vector<std::vector<std::string>>& rows) {
+  std::string s;
+  for (auto& row : rows) {
+    for (auto& c : row) s += "[" + c + "]";
+    s += "\n";
+  }
+  return s;
+}
+
+// A feed whose text values of every kind are written `"x" tail` (a quoted part with text after
+// it): fixed fields of every table, values longer than their field, extra columns of every table,
+// and the references to them. Apart from these values the files are written as a save writes them.
+const std::map<std::string, std::string> ASSTOOD = {
+    {"agency", "agency_id,agency_name,agency_url,agency_timezone,ticket_url\r\n"
+               "LA,\"Lakeside\" Transit,http://lt.example,America/Chicago,\"http://lt.example/buy\" now\r\n"},
+    {"calendar", "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date,service_name\r\n"
+                 "\"WK\" 1,1,1,1,1,1,0,0,20250106,20261231,\"Weekdays\" all\r\n"},
+    {"calendar_dates", "service_id,date,exception_type,holiday_name\r\n\"WK\" 1,20250704,2,\"Independence\" Day\r\n"},
+    {"routes", "route_id,agency_id,route_short_name,route_long_name,route_desc,route_type,network_id\r\n"
+               "\"R\" 1,LA,\"1\" A,\"Main\" Line,\"The long description\" of route 1 which runs from the lakefront "
+               "through downtown to the western suburbs,3,\"core\" net\r\n"
+               "R2,LA,2,Second,,3,net\r\n"},
+    {"trips", "route_id,service_id,trip_id,trip_headsign,direction_id,block_id,shape_id,trip_note\r\n"
+              "\"R\" 1,\"WK\" 1,\"T\" 1,\"Downtown\" via Main,0,\"B\" 7,SH1,\"a\" note\r\n"
+              "R2,\"WK\" 1,T2,\"Westbound\" to the Airport Transit Center via Main Street and Harbor Drive to "
+              "Union Station and the Convention Center,1,,SH1,plain\r\n"},
+    {"frequencies", "trip_id,start_time,end_time,headway_secs,freq_note\r\n"
+                    "\"T\" 1,06:00:00,09:00:00,600,\"peak\" weekday\r\n"},
+    {"transfers", "from_stop_id,to_stop_id,transfer_type,min_transfer_time,from_trip_id,to_trip_id\r\n"
+                  "\"S\" 1,S2,2,180,\"T\" 1,T2\r\n"},
+    {"pnr", "PNRname,latitude,longitude,PNRtype,PNRcost,capacity\r\n"
+            "\"North\" Lot,41.950000,-87.650000,1,2.50,\"120\" spaces\r\n"},
+    {"stops", "stop_id,stop_code,stop_name,stop_desc,stop_lat,stop_lon,zone_id,parent_station,platform_code,level_id,"
+              "tts_stop_name\r\n"
+              "\"S\" 1,\"10\" 1,\"Palo Alto\" Caltrain,\"North\" side,41.878300,-87.629500,\"Z\" 1,,\"A\" 2,\"L\" 1,"
+              "\"Palo\" Alto\r\n"
+              "S2,102,\"Second\",,41.880000,-87.630000,Z1,\"S\" 1,B,L0,Second\r\n"
+              "S3,,\"Harbor Drive & Union Station Concourse, Northbound Platform for Routes 1, 2 and Express\",,"
+              "41.890000,-87.640000,Z1,,,,\r\n"},
+    {"stop_times", "trip_id,arrival_time,departure_time,stop_id,stop_sequence,stop_headsign\r\n"
+                   "\"T\" 1,08:00:00,08:00:00,\"S\" 1,1,\"To\" Downtown\r\n"
+                   "\"T\" 1,08:05:00,08:05:00,S2,2,\r\n"
+                   "T2,09:00:00,09:00:00,S2,1,\"x\" tail\r\n"
+                   "T2,09:05:00,09:05:00,\"S\" 1,2,\r\n"},
+};
+
+// A value that the user did not change is written as the file wrote it, whatever column holds it,
+// also after a crash and a restore: each file comes back byte for byte, and a CSV reader reads
+// every cell as it read the input. A value the user changes is written in the quoted form.
+TEST_F(LosslessTest, EveryUneditedValueIsWrittenAsItStood) {
+  for (auto& [t, text] : ASSTOOD) dir.write(t + ".txt", text);
+  readInput();
+  auto expectAsInput = [&](const char* when) {
+    for (auto* t : TEN) {
+      EXPECT_EQ(showCells(csvCells(saved(t))), showCells(csvCells(input[t]))) << when << ": " << t;
+      EXPECT_EQ(saved(t), input[t]) << when << ": " << t;
+    }
+  };
+  load();
+  ASSERT_EQ(NSTOPTM, 4);
+  EXPECT_EQ(STOP[1].stop_name.str(), "Palo Alto\" Caltrain");  // as the program reads it
+  save();
+  expectAsInput("saved");
+  SAVEGTFSBINARY(99, 0);
+  load(MsgAnswer::Yes);  // the run ended without a save; its copy is restored
+  ASSERT_EQ(msg.shown[0].caption, "Question");
+  save();
+  expectAsInput("restored");
+  // Edited values are written quoted; the other values of their rows stand as they stood.
+  STOP[1].stop_name = "Palo Alto Caltrain";
+  TRIPS[1].trip_headsign = "Downtown \"via\" Main";
+  ROUTES[1].route_desc = "Short";
+  save();
+  auto cellsOf = [&](const char* t) { return csvCells(saved(t)); };
+  EXPECT_EQ(cellsOf("stops")[1][2], "Palo Alto Caltrain");
+  EXPECT_NE(saved("stops").find("\"S\" 1,\"10\" 1,\"Palo Alto Caltrain\",\"North\" side,"), std::string::npos);
+  EXPECT_NE(saved("trips").find(",\"T\" 1,\"Downtown \"\"via\"\" Main\",0,\"B\" 7,"), std::string::npos);
+  EXPECT_EQ(cellsOf("trips")[1][3], "Downtown \"via\" Main");
+  EXPECT_NE(saved("routes").find(",\"Main\" Line,Short,3,\"core\" net\r\n"), std::string::npos);
+}
+
+// A restructured feed goes through the same writer: what the restructure leaves as it was stands
+// as the file wrote it, in every table; a new id or name is written quoted where it needs it.
+TEST_F(LosslessTest, ARestructuredFeedWritesWhatItLeftAsItStood) {
+  for (auto& [t, text] : ASSTOOD) dir.write(t + ".txt", text);
+  readInput();
+  load();
+  vmtest::TempDir out;
+  RESTRUCTDIR = out.path() + "/";
+  SAVEMODE = 2;
+  for (RECNO k = 1; k <= NROUTES; ++k) {
+    RouteRec& r = ROUTES[k];
+    r.ROUTE_KEEP = 1;
+    r.ROUTE_NEWID = r.route_id.view();
+    r.ROUTE_NEWSHORTNAME = r.route_short_name.view();
+    r.ROUTE_NEWLONGNAME = r.route_long_name.view();
+    r.ROUTE_NEWTYPE = r.route_type;
+  }
+  for (RECNO k = 1; k <= NSTOP; ++k) {
+    STOP[k].STOP_KEEP = 1;
+    STOP[k].STOP_NEWID = STOP[k].stop_id.view();
+    STOP[k].STOP_NEWNAME = STOP[k].stop_name.view();
+  }
+  ROUTES[2].ROUTE_NEWID = "N2";
+  STOP[2].STOP_NEWID = "S9";
+  STOP[1].STOP_NEWNAME = "Palo Alto \"Caltrain\"";
+  msg.answers = {MsgAnswer::Yes};
+  SAVEGTFS();
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> renamed = {
+      {"routes", {{"\r\nR2,", "\r\nN2,"}}},
+      {"trips", {{"\r\nR2,", "\r\nN2,"}}},
+      {"stops", {{"\r\nS2,", "\r\nS9,"}, {"\"Palo Alto\" Caltrain", "\"Palo Alto \"\"Caltrain\"\"\""}}},
+      {"stop_times", {{",S2,", ",S9,"}, {",S2,", ",S9,"}}},
+      {"transfers", {{",S2,", ",S9,"}}},
+  };
+  for (auto* t : TEN) {
+    std::string expected = input[t];
+    for (auto& [from, to] : renamed[t]) {
+      std::size_t at = expected.find(from);
+      ASSERT_NE(at, std::string::npos) << t << ": " << from;
+      expected.replace(at, from.size(), to);
+    }
+    EXPECT_EQ(out.read(std::string(t) + ".txt"), expected) << t;
+  }
+}
+
 TEST_F(LosslessTest, AStopThatNeedsAPositionAndHasNoneIsNamedInTheReport) {
   dir.write("stops.txt", "stop_id,stop_name,stop_lat,stop_lon,location_type\r\n"
                          "S1,One,41.1,-87.1,0\r\nS2,Two,,-87.2,\r\nS3,Three,41.3,-87.3,0\r\nE1,Gate,,,2\r\n"
@@ -574,6 +756,36 @@ TEST_F(LosslessTest, AStopThatNeedsAPositionAndHasNoneIsNamedInTheReport) {
   Rows stops = values(saved("stops"));
   EXPECT_EQ(stops[1]["stop_lat"], "");
   EXPECT_EQ(stops[1]["stop_lon"], "-87.200000");
+}
+
+// A park-and-ride whose latitude and longitude are empty has no position through the load, the
+// working copy and its restore, and a save writes its cells back empty (a written 0 as written),
+// also after an edit of its name.
+TEST_F(LosslessTest, AParkAndRideWithoutAPositionKeepsItsEmptyCells) {
+  const std::string pnr = "PNRname,latitude,longitude,PNRtype,PNRcost,capacity\r\n"
+                          "\"North Lot, Level 2\",41.9500001,-87.650000,1,2.50,120\r\n"
+                          "Blank Lot,,,2,0.00,40\r\nHalf Lot,41.900000,,3,1.00,\r\nZero Lot,0,0.0,4,0.00,\r\n";
+  dir.write("pnr.txt", pnr);
+  readInput();
+  load();
+  ASSERT_EQ(NPNR, 4);
+  for (std::int32_t p = 2; p <= 4; ++p) EXPECT_FALSE(HASPOSITION(PNR[p].latitude, PNR[p].longitude)) << p;
+  save();
+  EXPECT_EQ(cells(saved("pnr")), cells(pnr));
+  // The run ends abruptly; the next one restores the working copy and saves it.
+  SAVEGTFSBINARY(99, 0);
+  load(MsgAnswer::Yes);
+  ASSERT_EQ(NPNR, 4);
+  EXPECT_FALSE(HASPOSITION(PNR[2].latitude, PNR[2].longitude));
+  save();
+  EXPECT_EQ(cells(saved("pnr")), cells(pnr));
+  PNR[2].PNRname = "Blank Lot East";
+  save();
+  Rows lots = values(saved("pnr"));
+  ASSERT_EQ(lots.size(), 4u);
+  EXPECT_EQ(lots[1]["PNRname"], "Blank Lot East");
+  EXPECT_EQ(lots[1]["latitude"], "");
+  EXPECT_EQ(lots[1]["longitude"], "");
 }
 
 TEST(SideTableTest, StoredFormHoldsCellsAndCuts) {
@@ -632,6 +844,36 @@ TEST(SideTableTest, ValuesHoldLineBreaks) {
   EXPECT_EQ(v.cell(1, 0), multi);
   EXPECT_EQ(v.cut(1, 4), esc);
   EXPECT_EQ(v.cell(2, 1), esc);
+}
+
+// A cell kept by the bytes the file wrote it as gives its value as the load read it and its bytes,
+// also with escapes inside, through a copy and through the stored form.
+TEST(SideTableTest, ACellKeepsTheBytesTheFileWroteItAs) {
+  const std::string multi = "\"a\nb\" c\x10" "d";
+  SideTable t;
+  t.setColumns({"a", "b", "c"});
+  t.addRecord({"x\" tail", "plain", "a\nb\" c\x10" "d"}, {"\"x\" tail", "", multi});
+  t.addRecord({"F", "\x10" "F"});  // values that look like the mark are values
+  std::string_view form;
+  EXPECT_EQ(t.cell(1, 0, form), "x\" tail");
+  EXPECT_EQ(form, "\"x\" tail");
+  EXPECT_EQ(t.cell(1, 1, form), "plain");
+  EXPECT_EQ(form, "");
+  EXPECT_EQ(t.cell(1, 2), "a\nb\" c\x10" "d");
+  EXPECT_EQ(t.form(1, 2), multi);
+  EXPECT_EQ(t.cell(2, 0), "F");
+  EXPECT_EQ(t.cell(2, 1), "\x10" "F");
+  EXPECT_EQ(t.form(2, 1), "");
+  EXPECT_EQ(t.form(3, 0), "");
+  ASSERT_TRUE(t.copyRecord(1, 3));
+  EXPECT_EQ(t.form(3, 2), multi);
+  SideTable v;
+  ASSERT_TRUE(v.assign(t.columns(), t.ends(), t.text()));
+  EXPECT_EQ(v.cell(1, 0, form), "x\" tail");
+  EXPECT_EQ(form, "\"x\" tail");
+  EXPECT_EQ(v.cell(3, 2), "a\nb\" c\x10" "d");
+  EXPECT_EQ(v.form(3, 2), multi);
+  EXPECT_EQ(v.cell(2, 1), "\x10" "F");
 }
 
 TEST(SideTableTest, ACopiedRecordTakesItsSourcesValues) {

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <functional>
 
+#include "core/units.h"
+#include "feed/errors.h"
+#include "load/loader.h"
 #include "load/restore.h"
 #include "feed/sidevalues.h"
 #include "feed/tables.h"
@@ -363,8 +366,10 @@ TEST_F(WorkingCopyTest, ACopyWhoseFilesComeFromTwoRunsIsRefused) {
 
 // The side file belongs to its copy: a copy whose run kept side values is whole only with the side
 // file of its own run; without it, or with one of another run, it is refused as a copy of two runs
-// is. A run without side values needs none. A copy of an earlier version (agency.bin without the
-// item that tells, a side file without a run mark) is taken as that version took it.
+// is. A run without side values needs none, and a side file that is not its own (another run's,
+// an earlier version's, a damaged one) is left aside unread. A copy of an earlier version
+// (agency.bin without the item that tells, a side file without a run mark) is taken as that
+// version took it.
 TEST_F(WorkingCopyTest, TheSideFileBelongsToItsCopy) {
   const std::string folder = dir.path() + "/", side = folder + WC_SIDEFILE;
   const std::string twoRuns = "GTFS binary backup files in " + folder +
@@ -384,6 +389,20 @@ TEST_F(WorkingCopyTest, TheSideFileBelongsToItsCopy) {
   };
   auto earlierSide = [&] { dir.write(WC_SIDEFILE, "VMSIDE01" + bytes(WC_SIDEFILE).substr(16)); };
   auto earlierAgency = [&] { dir.write("agency.bin", bytes("agency.bin").erase(7, 1)); };
+  // The side file of another run that kept side values (read, they would come back).
+  auto otherRunsValues = [&] {
+    SIDEVALUES[SIDE_STOPS].setColumns({"platform_code"});
+    for (RECNO k = 1; k <= NSTOP; ++k) SIDEVALUES[SIDE_STOPS].addRecord({"P" + std::to_string(k)});
+    const std::uint64_t own = WCRUNMARK;
+    WCRUNMARK = own ^ 1;
+    ASSERT_TRUE(WRITESIDEFILE(folder));
+    WCRUNMARK = own;
+  };
+  auto cutMark = [&] { dir.write(WC_SIDEFILE, bytes(WC_SIDEFILE).substr(0, 12)); };
+  auto cutEnd = [&] {
+    const std::string b = bytes(WC_SIDEFILE);
+    dir.write(WC_SIDEFILE, b.substr(0, b.size() - 1));
+  };
   struct Case {
     const char* name;
     bool sideValues;
@@ -396,7 +415,13 @@ TEST_F(WorkingCopyTest, TheSideFileBelongsToItsCopy) {
       {"side file of another run", true, otherRun, twoRuns, false},
       {"side file of an earlier version beside this version's tables", true, earlierSide, twoRuns, false},
       {"no side values, no side file", false, removeSide, "", false},
-      {"no side values, side file of another run", false, otherRun, twoRuns, false},
+      // A run that kept no side values loses nothing without a side file: one that is not its
+      // own is left aside unread, and the restore goes on.
+      {"no side values, side file of another run", false, otherRun, "", false},
+      {"no side values, side file of another run that kept side values", false, otherRunsValues, "", false},
+      {"no side values, side file of an earlier version", false, [&] { otherRunsValues(), earlierSide(); }, "", false},
+      {"no side values, side file cut inside its mark", false, cutMark, "", false},
+      {"no side values, side file cut short", false, cutEnd, "", false},
       {"earlier version with its side file", true, [&] { earlierSide(), earlierAgency(); }, "", true},
       {"earlier version without a side file", true, [&] { removeSide(), earlierAgency(); }, "", false},
   };
@@ -419,6 +444,40 @@ TEST_F(WorkingCopyTest, TheSideFileBelongsToItsCopy) {
     }
     EXPECT_EQ(SIDEVALUES[SIDE_STOPS].cell(2, 0), c.restored ? "P2" : "");
   }
+}
+
+// A run that keeps no side values edits a stop and ends abruptly; its folder holds the side file
+// of another run. Yes restores the edit, the report names the side file left aside, and the run's
+// first whole write puts its own side file in its place, so the next restore reads it.
+TEST_F(WorkingCopyTest, ARunWithoutSideValuesIsRestoredBesideAnotherRunsSideFile) {
+  const std::string folder = dir.path() + "/";
+  vmtest::FILLSMALLFEED();
+  SIDEFILEPENDING = 1;
+  SAVEGTFSBINARY(99, 0);
+  STOP[2].stop_name = "Renamed before the crash";
+  SAVEGTFSBINARY(8, 0);
+  SIDEVALUES[SIDE_STOPS].setColumns({"platform_code"});
+  for (RECNO k = 1; k <= NSTOP; ++k) SIDEVALUES[SIDE_STOPS].addRecord({"P" + std::to_string(k)});
+  WCRUNMARK ^= 1;
+  ASSERT_TRUE(WRITESIDEFILE(folder));
+
+  RESETALL();  // the run ends abruptly; the next one restores
+  GTFSFILENAME = folder;
+  msg.answers = {MsgAnswer::Yes};
+  ASSERT_NO_THROW(READGTFS());
+  msg.expectAllAnswered();
+  ASSERT_EQ(NERRMESS, 0);
+  EXPECT_EQ(STOP[2].stop_name.str(), "Renamed before the crash");
+  EXPECT_FALSE(SIDEVALUESHELD());
+  CLOSEALLUNITS();
+  EXPECT_NE(dir.read("report.prn").find("Restore: " + folder + WC_SIDEFILE +
+                                        " was written by another run and was left aside unread: the restored run "
+                                        "kept no values in it."),
+            std::string::npos)
+      << dir.read("report.prn");
+
+  SAVEGTFSBINARY(99, 0);  // the first paint
+  EXPECT_EQ(restore(), "");
 }
 
 TEST_F(WorkingCopyTest, AnIncompleteLastAppendIsIgnored) {

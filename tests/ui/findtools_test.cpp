@@ -204,6 +204,59 @@ TEST_F(FindTest, AStopWithoutAPositionIsNamedInTheStatusLineAndTheViewStays) {
   EXPECT_NEAR(STREETCENTER[0], -122.0, 0.0001);
 }
 
+// Find PNR on a lot without a position (both coordinates blank, or one): the status line names it
+// (by its record number when it has no name), and the view and the found lot stay as they were.
+TEST_F(FindTest, AParkAndRideWithoutAPositionIsNamedInTheStatusLineAndTheViewStays) {
+  NPNR = 4;
+  PNR[1].PNRname = "Main Lot";
+  PNR[1].latitude = 45.0;
+  PNR[1].longitude = -122.0;
+  PNR[2].PNRname = " Blank Lot";
+  PNR[3].PNRname = "Lat Lot";
+  PNR[3].latitude = 45.1;
+  PNR[4].PNRname = "";
+  PNR[4].longitude = -122.1;
+  STREETCENTER[0] = -122.5f;
+  STREETCENTER[1] = 45.5f;
+  VIEWMILES[0] = 7.0f;
+  FINDPNRNO = 1;
+  FINDSTOPNO = 0;
+  const PickList lots = PNRFINDLIST();
+  auto line = [&](std::int32_t p) {
+    for (std::size_t k = 0; k < lots.recnos.size(); ++k)
+      if (lots.recnos[k] == p) return static_cast<int>(k);
+    return -1;
+  };
+  struct Case {
+    std::int32_t lot;
+    const char* status;
+  } cases[] = {
+      {2, "PNR Blank Lot has no position."},
+      {3, "PNR Lat Lot has no position."},
+      {4, "PNR 4 has no position."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    bar.statuses.clear();
+    dialogs.script.push_back(DialogScript(IDD_PNRPICK).select(IDC_PICK_LIST, line(c.lot)).click(IDC_PICK_OK));
+    FINDPNR();
+    EXPECT_EQ(bar.statuses, std::vector<std::string>{c.status});
+    EXPECT_EQ(STREETCENTER[0], -122.5f);
+    EXPECT_EQ(STREETCENTER[1], 45.5f);
+    EXPECT_EQ(VIEWMILES[0], 7.0f);
+    EXPECT_EQ(mainwin.invalidates, 0);
+    EXPECT_EQ(FINDPNRNO, 1);
+  }
+  // A lot with a position is found as before.
+  bar.statuses.clear();
+  FINDPNRNO = 0;
+  dialogs.script.push_back(DialogScript(IDD_PNRPICK).select(IDC_PICK_LIST, line(1)).click(IDC_PICK_OK));
+  FINDPNR();
+  EXPECT_EQ(FINDPNRNO, 1);
+  EXPECT_NEAR(STREETCENTER[0], -122.0, 0.0001);
+  EXPECT_TRUE(bar.statuses.empty());
+}
+
 TEST_F(FindTest, PtZoomChecksItsFields) {
   STREETCENTER[0] = -80.0f;
   STREETCENTER[1] = 40.0f;

@@ -411,6 +411,60 @@ TEST_F(MapEditTest, UnchangedPnrOkMovesNothing) {
   EXPECT_EQ(EDITPNRMODE, 1);
 }
 
+// The park-and-rides without a position are listed by a box that holds 0,0 (and by no other box),
+// so that Edit PNR reaches them and its Point button gives one a position.
+TEST_F(MapEditTest, ABoxAtZeroZeroListsTheParkAndRidesWithoutAPosition) {
+  for (const char* name : {"No Position Lot", "Latitude Only Lot"}) {
+    PnrRec& r = PNR[++NPNR];
+    r = PnrRec{};
+    r.PNRname = name;
+    r.PNRtype = 1;
+  }
+  const std::int32_t nopos = NPNR - 1, latOnly = NPNR;
+  PNR[latOnly].latitude = 45.47;
+  struct Case {
+    LonLatBox box;
+    std::vector<std::int32_t> listed;
+  } cases[] = {
+      {{-0.1f, 0.1f, -0.1f, 0.1f}, {latOnly, nopos}},  // listed by name
+      {{0.0f, 0.0f, 0.0f, 0.0f}, {latOnly, nopos}},    // a box of one point, 0,0
+      {{0.0f, 0.1f, -0.1f, 0.1f}, {latOnly, nopos}},   // 0,0 on its edge
+      {{0.01f, 0.1f, -0.1f, 0.1f}, {}},                // near 0,0 but not holding it
+      {{-122.7f, -122.5f, 45.46f, 45.48f}, {}},        // where the latitude-only lot's latitude lies
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box.west);
+    std::vector<std::int32_t> listed;
+    for (std::int32_t p : PNRSINBOX(c.box).recnos)
+      if (p == nopos || p == latOnly) listed.push_back(p);
+    EXPECT_EQ(listed, c.listed);
+  }
+
+  // Edit PNR with the view on 0,0: the pick, Point, and the click that gives the position.
+  const RECNO target = stop("MN_CANN");
+  const Pixel p = at(STOP[target].stop_lat, STOP[target].stop_lon);
+  const float clon = STREETCENTER[0], clat = STREETCENTER[1];
+  STREETCENTER[0] = STREETCENTER[1] = 0.0f;
+  press(IDC_EDITPNR);
+  dialogs.script.push_back(DialogScript(IDD_PNRPICK).select(IDC_PICK_LIST, 1).click(IDC_PICK_OK));
+  dialogs.script.push_back(DialogScript(IDD_PNR).click(IDC_PNR_POINT));
+  msg.answers.push_back(MsgAnswer::Yes);
+  drag(497, 260 + CONTROLBARHEIGHT - 3, 503, 260 + CONTROLBARHEIGHT + 3);
+  ASSERT_EQ(dialogs.runs.size(), 2u);
+  EXPECT_EQ(dialogs.runs[0].shown.at(IDC_PICK_LIST).items,
+            (std::vector<std::string>{"00001. Latitude Only Lot", "00002. No Position Lot"}));
+  EXPECT_EQ(dialogs.runs[1].shown.at(IDC_PNR_NAME).text, "No Position Lot");
+  EXPECT_EQ(PNRMOVESTATE, 2);
+  STREETCENTER[0] = clon;
+  STREETCENTER[1] = clat;
+  dialogs.script.push_back(DialogScript(IDD_PNR).click(IDC_PNR_OK));
+  drag(p.x, p.y, p.x, p.y);
+  EXPECT_NEAR(PNR[nopos].latitude, STOP[target].stop_lat, 0.00002);
+  EXPECT_NEAR(PNR[nopos].longitude, STOP[target].stop_lon, 0.00002);
+  EXPECT_TRUE(HASPOSITION(PNR[nopos].latitude, PNR[nopos].longitude));
+  EXPECT_NE(bin("pnr").find("No Position Lot"), std::string::npos);
+}
+
 TEST_F(MapEditTest, AddPnrCountsOnlyWhenStored) {
   const std::int32_t n = NPNR;
   press(IDC_ADDPNR);

@@ -262,6 +262,39 @@ TEST_F(MapPaintTest, StopsHighlightAndParkAndRides) {
   EXPECT_EQ(countPrefix(d, "rectangle"), 1);
 }
 
+// Park-and-rides without a position (both coordinates blank, or one) have no place on the map:
+// no square, letter or red X at the map centre, and no highlight square when one is the found lot.
+TEST_F(MapPaintTest, ParkAndRidesWithoutAPositionAreNotDrawn) {
+  const RECNO b = stopAt(-200, 100);
+  const MapPixel pb = at(b);
+  NPNR = 4;
+  PNR[1].latitude = STOP[b].stop_lat;  // the one drawn
+  PNR[1].longitude = STOP[b].stop_lon;
+  PNR[3].latitude = 40.0;  // at the centre's latitude, without a longitude
+  PNR[4].longitude = -80.0;
+  PNR[4].PNR_DELETED = 1;
+  auto square = [](MapPixel p, int r) {
+    return "rectangle " + std::to_string(p.x - r) + " " + std::to_string(p.y - r) + " " + std::to_string(p.x + r) +
+           " " + std::to_string(p.y + r);
+  };
+  DRAWPNRS(dc);
+  auto d = named(dc);
+  EXPECT_EQ(countPrefix(d, "rectangle "), 1);
+  EXPECT_TRUE(has(d, square(pb, 7)));
+  EXPECT_EQ(countPrefix(d, "text "), 1);  // the one "P"
+  for (std::int32_t p : {2, 3, 4}) {
+    SCOPED_TRACE(p);
+    FINDPNRNO = p;
+    dc.clear();
+    DRAWHIGHLIGHTS(dc);
+    EXPECT_EQ(countPrefix(named(dc), "rectangle "), 0);
+  }
+  FINDPNRNO = 1;
+  dc.clear();
+  DRAWHIGHLIGHTS(dc);
+  EXPECT_TRUE(has(named(dc), square(pb, 9)));
+}
+
 TEST(TransferLabel, FixedWidthTextOfNumberAndTime) {
   EXPECT_EQ(TRANSFERLABEL(12, 120.0f, true), "<<< XFR0012:   120. sec <<<");
   EXPECT_EQ(TRANSFERLABEL(12, 119.6f, false), ">>> XFR0012:   120. sec >>>");

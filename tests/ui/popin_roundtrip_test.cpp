@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -14,6 +15,7 @@
 #include "index/stoptimes.h"
 #include "index/tripgroups.h"
 #include "resource.h"
+#include "save/fileio.h"
 #include "save/savegtfs.h"
 #include "save/workingcopy.h"
 #include "ui/editor_fixture.h"
@@ -28,7 +30,9 @@ class LoopFeedTest : public vmtest::CoreTest {
  protected:
   vmtest::TempDir dir;
   // Writes the feed with the given stop_times.txt (and frequencies.txt when not empty) and loads it.
-  void loadFeed(const std::string& stopTimes, const std::string& frequencies = "") {
+  // `files` replaces or adds files of the feed.
+  void loadFeed(const std::string& stopTimes, const std::string& frequencies = "",
+                const std::map<std::string, std::string>& files = {}) {
     dir.write("agency.txt", "agency_id,agency_name,agency_url,agency_timezone\nA1,Agency,http://a.example,America/Chicago\n");
     dir.write("calendar.txt",
               "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
@@ -41,6 +45,7 @@ class LoopFeedTest : public vmtest::CoreTest {
               "C,Stop C,45.010000,-121.990000\nD,Stop D,45.010000,-122.000000\n");
     dir.write("stop_times.txt", stopTimes);
     if (!frequencies.empty()) dir.write("frequencies.txt", frequencies);
+    for (const auto& [name, text] : files) dir.write(name, text);
     GTFSFILENAME = dir.path();
     READGTFS();
     ASSERT_EQ(NERRMESS, 0);
@@ -135,6 +140,72 @@ INSTANTIATE_TEST_SUITE_P(
              "L2,09:40:00,09:40:00,D,5,0,0\n",
              {"24:00:00", "24:10:00", "24:05:00", "24:30:00", "24:41:00"}}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Values that a spreadsheet shows in one cell, as the feed's files give them: a stop name that holds
+// a CR LF, a route long name that holds a LF, and a frequency of headway 0 (which the frequency
+// editor accepts) listed beside one that implies trips. An untouched Pop Out and Pop In then Save
+// writes what a plain Save writes, with no box but the frequency question.
+struct ValueCase {
+  const char* name;
+  std::map<std::string, std::string> files;
+};
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+
+class PopInValuesTest : public LoopFeedTest, public ::testing::WithParamInterface<ValueCase> {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    loadFeed("trip_id,arrival_time,departure_time,stop_id,stop_sequence\n"
+             "L1,08:00:00,08:00:00,A,1\nL1,08:10:00,08:10:00,B,2\nL1,08:20:00,08:20:00,C,3\nL1,08:30:00,08:30:00,D,4\n"
+             "L2,09:00:00,09:00:00,A,1\nL2,09:10:00,09:10:00,B,2\nL2,09:20:00,09:20:00,C,3\nL2,09:30:00,09:30:00,D,4\n",
+             "", GetParam().files);
+  }
+  std::string saved() {
+    SAVEMODE = 1;
+    msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes};  // save here, back up first
+    SAVEGTFS();
+    std::string all;
+    for (const char* t : {"routes", "trips", "stops", "stop_times", "frequencies"})
+      all += std::string(t) + ":\n" + (fio::EXISTS(dir.file(std::string(t) + ".txt")) ? dir.read(std::string(t) + ".txt") : "");
+    return all;
+  }
+};
+
+TEST_P(PopInValuesTest, UntouchedPopOutPopInSavesWhatAPlainSaveSaves) {
+  const std::string plain = saved();
+  vmtest::SELECTTRIPBYID("L1");
+  msg.shown.clear();
+  msg.answers = {{MsgAnswer::Yes, "This trip group has associated frequency records. Do you want to display them on "
+                                  "the popout.  Click Yes to display or No to show just the trips that are part of "
+                                  "this trip group."}};
+  if (NFREQ == 0) msg.answers.clear();
+  ASSERT_TRUE(RUNCOMMAND(IDC_POPOUT));
+  const std::string file = dir.read("popout.csv");
+  ASSERT_TRUE(RUNCOMMAND(IDC_POPIN));
+  for (const vmtest::Box& b : msg.shown)
+    if (b.caption != "Question") ADD_FAILURE() << b.caption << ": " << b.text;
+  EXPECT_EQ(UNSAVEDEDITS, 1) << "applied";
+  EXPECT_EQ(saved(), plain) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Feeds, PopInValuesTest,
+    ::testing::Values(
+        ValueCase{"AStopNameOverTwoLines",
+                  {{"stops.txt", "stop_id,stop_name,stop_lat,stop_lon\r\nA,Stop A,45.000000,-122.000000\r\n"
+                                 "B,\"Two\r\nLines\",45.000000,-121.990000\r\nC,Stop C,45.010000,-121.990000\r\n"
+                                 "D,Stop D,45.010000,-122.000000\r\n"}}},
+        ValueCase{"ARouteNameOverTwoLines",
+                  {{"routes.txt", "route_id,agency_id,route_short_name,route_long_name,route_type\nR1,A1,1,\"Main\nLine\",3\n"}}},
+        ValueCase{"AFrequencyOfHeadwayZero",
+                  {{"frequencies.txt", "trip_id,start_time,end_time,headway_secs\nL1,07:00:00,02:01:00,0\n"
+                                       "L2,09:00:00,09:20:00,600\n"}}}),
+    [](const ::testing::TestParamInfo<ValueCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 
@@ -304,8 +375,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_TRUE(hasRow(s, "L2,24:10:00,24:10:00,B,2")) << s;
                     EXPECT_TRUE(hasRow(s, "L2,24:40:00,24:40:00,D,5")) << s;
                   }},
-        // A long run past a second midnight: each time earlier than the one above moves on by
-        // whole days until it is not, which a single next-day step would leave at 25:00.
+        // A long run past a second midnight: a time is taken a later day once (04:00 as 28:00,
+        // 20:30 as 44:30, and 01:00 and 01:30, before those, as 25:00 and 25:30), never two days
+        // on (a time on the second day after is typed as such, 49:00).
         ApplyCase{"PastASecondMidnightInAColumn",
                   [](std::string& f) {
                     setCells(f, "L2", "A", 1, "20:00:00   ", "");
@@ -317,9 +389,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const std::string& s) {
                     EXPECT_EQ(STOPTM[callAt("L2", "B")].arrival_time, 1680.0f);
                     EXPECT_EQ(STOPTM[callAt("L2", "C")].arrival_time, 2670.0f);
-                    EXPECT_EQ(STOPTM[callAt("L2", "A", 2)].arrival_time, 2940.0f);
-                    EXPECT_TRUE(hasRow(s, "L2,49:00:00,49:00:00,A,4")) << s;
-                    EXPECT_TRUE(hasRow(s, "L2,49:30:00,49:30:00,D,5")) << s;
+                    EXPECT_EQ(STOPTM[callAt("L2", "A", 2)].arrival_time, 1500.0f);
+                    EXPECT_TRUE(hasRow(s, "L2,25:00:00,25:00:00,A,4")) << s;
+                    EXPECT_TRUE(hasRow(s, "L2,25:30:00,25:30:00,D,5")) << s;
                   }},
         ApplyCase{"Update",
                   [](std::string& f) { replaceText(f, ",RETAIN,    1,L2,09:00:00   ,09:20:00   ,   600",
@@ -503,6 +575,63 @@ INSTANTIATE_TEST_SUITE_P(
                 [](std::string& f) { setCells(f, "L2", "B", 1, "09:03:00", "XXXXXXX"); },
                 {}, {},
                 {"L2,09:00:00,09:05:00,A,1", "L2,09:20:00,09:20:00,C,2", "L2,09:30:00,09:30:00,D,3"}},
+        // WRAP: 00:06 after B's 24:10 a day on, 24:06, would still come before B: a cell is taken
+        // a day later at most once, only where that puts it in order, as the dialog takes it, so
+        // it is stored as typed (not 48:06), and D below keeps its time.
+        DayCase{"ADayOnStillBeforeTheArrivalAbove",
+                [](std::string& f) { setCells(f, "L1", "C", 1, "00:06:00", std::nullopt); }, {}, {},
+                {"L1,24:00:00,24:00:00,A,1", "L1,24:10:00,24:10:00,B,2", "L1,00:06:00,00:06:00,C,3",
+                 "L1,24:30:00,24:30:00,D,4"}},
+        // LATE: A retimed to 24:30 and B typed 00:20 (24:20 a day on): kept on its day, not 48:20.
+        DayCase{"TypedOnTheDayAfterALateTime",
+                [](std::string& f) {
+                  setCells(f, "L1", "A", 1, "24:30:00", std::nullopt);
+                  setCells(f, "L1", "B", 1, "00:20:00", std::nullopt);
+                },
+                {}, {},
+                {"L1,24:30:00,24:30:00,A,1", "L1,00:20:00,00:20:00,B,2", "L1,24:05:00,24:05:00,C,3",
+                 "L1,24:30:00,24:30:00,D,4"}},
+        // B taken a day later to 47:55:05; C typed 47:55:05 is at B's time to the second and is
+        // stored as typed (a float comparison took it another day, past 60 hours).
+        DayCase{"AtTheSecondOfATimeTakenALaterDay",
+                [](std::string& f) {
+                  setCells(f, "L2", "A", 1, "23:58:00", std::nullopt);
+                  setCells(f, "L2", "B", 1, "23:55:05", std::nullopt);
+                  setCells(f, "L2", "C", 1, "47:55:05", std::nullopt);
+                  setCells(f, "L2", "D", 1, "47:58:00", std::nullopt);
+                },
+                {}, {"Time taken as a later day: trip L2 stop B stored as 47:55:05"},
+                {"L2,23:58:00,24:03:00,A,1", "L2,47:55:05,47:55:05,B,2", "L2,47:55:05,47:55:05,C,3",
+                 "L2,47:58:00,47:58:00,D,4"}},
+        // B taken a later day takes the times below it that come before it along, once each: C and
+        // D past midnight already, and in L2 D typed 09:30 under C's 09:40, which a day on still
+        // comes before C (as typed), not two days on.
+        DayCase{"TheColumnFollowsALaterDayPastMidnight",
+                [](std::string& f) { setCells(f, "L1", "B", 1, "23:49:00", std::nullopt); }, {},
+                {"Time taken as a later day: trip L1 stop B stored as 47:49:00",
+                 "Time taken as a later day: trip L1 stop C stored as 48:05:00",
+                 "Time taken as a later day: trip L1 stop D stored as 48:30:00"},
+                {"L1,24:00:00,24:00:00,A,1", "L1,47:49:00,47:49:00,B,2", "L1,48:05:00,48:05:00,C,3",
+                 "L1,48:30:00,48:30:00,D,4"}},
+        DayCase{"TheColumnFollowsALaterDayOnce",
+                [](std::string& f) {
+                  setCells(f, "L2", "B", 1, "08:55:00", std::nullopt);
+                  setCells(f, "L2", "C", 1, "09:40:00", std::nullopt);
+                },
+                {},
+                {"Time taken as a later day: trip L2 stop B stored as 32:55:00",
+                 "Time taken as a later day: trip L2 stop C stored as 33:40:00",
+                 "Time taken as a later day: trip L2 stop D stored as 33:30:00"},
+                {"L2,09:00:00,09:05:00,A,1", "L2,32:55:00,32:55:00,B,2", "L2,33:40:00,33:40:00,C,3",
+                 "L2,33:30:00,33:30:00,D,4"}},
+        // Following B's later day, 47:00 would be stored at 71:00, which no Pop In could read back.
+        DayCase{"FollowingALaterDayPastSixtyHours",
+                [](std::string& f) {
+                  setCells(f, "L2", "A", 1, "23:58:00", std::nullopt);
+                  setCells(f, "L2", "B", 1, "23:50:00", std::nullopt);
+                  setCells(f, "L2", "C", 1, "47:00:00", std::nullopt);
+                },
+                {"ERROR, time coded for a stop would run past 60 hours when taken as the next day: 47:00:00"}, {}, {}},
         // A retime at A leaves L1's C, kept earlier than B, where it stands with the rest of the trip.
         DayCase{"KeptEarlierBelowAnEdit", [](std::string& f) { setCells(f, "L1", "A", 1, "23:59:00", std::nullopt); },
                 {}, {},

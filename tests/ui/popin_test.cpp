@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -212,9 +213,6 @@ TEST_F(PopInTest, ReviewErrorsChangeNothing) {
        {"ERROR, service_id not defined in calendar or calendar_dates file WK"}},
       {"\"Stop>B\"", "\"Stop>Q\"", {"ERROR, stop_id in stop line       2 not defined in stops file: Q"}},
       {"06:10:00   ", "06:75:00   ", {"ERROR, unrecognizable time coded for a stop 06:75:00"}},
-      // 60:10 itself can be shown, but the next time, 06:30, is then taken two days later, at 78:30.
-      {"06:10:00   ", "60:10:00   ",
-       {"ERROR, time coded for a stop would run past 60 hours when taken as the next day: 06:30:00"}},
       {"TPPD090", "QQZZ-01",
        {"ERROR, unrecognizable timepoint type (TP or ET) in first characters 1-2 of stop code: QQZZ-01",
         "ERROR, unrecognizable pickup/dropoff type (PD, PU, DO, or XX) in characters 3-4 of stop code: QQZZ-01",
@@ -287,6 +285,87 @@ TEST_F(PopInTest, FatalConditions) {
   EXPECT_EQ(msg.shown.back().text, "Error: Could not open Pop Out file for reading: " + dir.path() +
                                        "/popout.csv Make sure that the file&directory exists and the file is not "
                                        "open in another program.");
+}
+
+// A frequency row that Pop Out wrote and the user left as it was is taken as it stands, as a time
+// cell left as shown is: its headway of 0 (which the frequency editor accepts) passes, also as a
+// spreadsheet rewrites the row's numbers and times, and with UPDATE it stores what the record
+// holds. A row the user changed is checked as ever.
+TEST_F(PopInTest, AnUntouchedFrequencyRowIsTakenAsItStands) {
+  feed();
+  FREQ[++NFREQ] = FreqRec{t1, 360, 400.0f + 1.0f / 60, 0.0f, 0, 0};  // T1's own: no implied trip
+  const Snapshot before = Snapshot::take();
+  msg.answers = {MsgAnswer::Yes};
+  const std::string good = popOut();
+  const std::string row = ",RETAIN,    2,T1,06:00:00   ,06:40:01   ,     0";
+  ASSERT_NE(good.find(row + "\r\n"), std::string::npos) << good;
+  const std::string refused = "ERROR, non-numeric headway_sec value or less than 1 or greater than 86,400 seconds 0";
+  struct Case {
+    const char* what;
+    std::string to;  // the row as the file holds it
+    bool refused;
+  } cases[] = {
+      {"untouched", row, false},
+      {"as a spreadsheet writes it", ",RETAIN,2,T1,6:00,6:40:01,0", false},
+      {"updated to what it holds", ",UPDATE,    2,T1,06:00:00   ,06:40:01   ,     0", false},
+      {"its end changed", ",RETAIN,    2,T1,06:00:00   ,06:40:00   ,     0", true},
+      {"its trip changed", ",RETAIN,    2,T3,06:00:00   ,06:40:01   ,     0", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = good;
+    replace(file, row, c.to);
+    dir.write("popout.csv", file);
+    msg.shown.clear();
+    if (c.refused) msg.answers = {MsgAnswer::OK};
+    const std::size_t from = report().size();
+    popIn();
+    const std::string r = report().substr(from);
+    if (c.refused) {
+      ASSERT_EQ(msg.shown.size(), 1u);
+      EXPECT_EQ(msg.shown[0].caption, "ERROR");
+      EXPECT_NE(r.find("Pop Out error summary\r\n" + refused + "\r\n"), std::string::npos) << r;
+    } else {
+      for (const vmtest::Box& b : msg.shown) ADD_FAILURE() << b.caption << ": " << b.text;
+      EXPECT_NE(r.find("Pop Out summary"), std::string::npos) << r;
+    }
+    Snapshot::take().expectSame(before);
+  }
+}
+
+// A stop name, a route name and a trip_id that hold line breaks are quoted by Pop Out and read
+// back whole: an untouched round trip changes nothing. A quote that the file never closes ends
+// Pop In, naming the line where it opened, instead of cutting the file there.
+TEST_F(PopInTest, ValuesWithLineBreaksRoundTripUnchanged) {
+  feed();
+  STOP[b].stop_name = "Two\r\nLines";
+  ROUTES[route].route_long_name = "Main\nLine";
+  TRIPS[t3].trip_id = "T\n3";
+  INDEXTRIP();
+  select();
+  const Snapshot before = Snapshot::take();
+  msg.answers = {MsgAnswer::Yes};
+  const std::string file = popOut();
+  popIn();
+  ASSERT_EQ(msg.shown.size(), 1u) << msg.shown.back().text;  // the frequency question only
+  Snapshot::take().expectSame(before);
+  EXPECT_EQ(UNSAVEDEDITS, 1);
+
+  // A stop row added at the end whose name opens a quote; the lines before it count the breaks
+  // inside values.
+  dir.write("popout.csv", file + "\"Stop>C\",\"Third,06:25:00\r\n");
+  UNSAVEDEDITS = 0;
+  msg.shown.clear();
+  msg.answers = {MsgAnswer::OK};
+  popIn();
+  ASSERT_EQ(msg.shown.size(), 1u);
+  const auto line = std::count(file.begin(), file.end(), '\n') + 1;
+  EXPECT_EQ(msg.shown[0].text, "Error: A quote opened in line " + std::to_string(line) +
+                                   " of the Pop Out file is not closed by the end of the file. Correct Pop Out file "
+                                   "or re-generate using Pop Out.");
+  EXPECT_EQ(msg.shown[0].caption, "Error");
+  EXPECT_EQ(UNSAVEDEDITS, 0);
+  Snapshot::take().expectSame(before);
 }
 
 // A trip of 1,500 stop times, one more than its pattern and so the file show: Pop In refuses the

@@ -212,6 +212,25 @@ TEST_F(PopOutTest, ImpliedTripsFromFrequencies) {
   EXPECT_EQ(plain.find("FREQ"), std::string::npos);
 }
 
+// A value that holds a line break is written quoted, as one holding a comma or a quote is, so that
+// a spreadsheet shows one row per stop and per frequency record: the stop name, the route row's
+// name and the trip_id of a frequency row.
+TEST_F(PopOutTest, AValueWithALineBreakIsQuoted) {
+  ROUTES[route].route_long_name = "Main\nLine";
+  STOP[b].stop_name = "Two\r\nLines";
+  const RECNO t = loopTrip("T\n1", 360);
+  FREQ[++NFREQ] = FreqRec{t, 360, 380, 10.0f, 0, 0};
+  select();
+  msg.answers = {MsgAnswer::Yes};
+  const std::string got = popOut();
+  for (const char* row : {"\r\n,RETAIN,    1,\"T\n1\",06:00:00   ,06:20:00   ,   600\r\n",
+                          "\r\n\"Route_ID-->\",,,\"R,1\",,\"10--Main\nLine\"\r\n",
+                          "\r\n\"Trip_ID-->\",,\"T\n1\",,\"T\n1-FRQ0001\",,\"T\n1-FRQ0002\"\r\n",
+                          "\r\n\"Stop>B\",\"Two\r\nLines\",06:10:00   ,           ,06:10:00   ,           ,06:20:00   ,"
+                          "           \r\n"})
+    EXPECT_NE(got.find(row), std::string::npos) << row << "\n" << got;
+}
+
 TEST_F(PopOutTest, RefusalsWriteNothing) {
   RECNO t = loopTrip("T1", 360);
   // Nothing selected.

@@ -91,13 +91,16 @@ TEST_F(RestructureTest, TheDefinitionFileAsWritten) {
   ROUTES[3].route_short_name = "";
   ROUTES[3].route_long_name = "Night";
   ROUTES[3].route_type = 700;
-  NSTOP = 2;
+  NSTOP = 3;
   STOP[1].stop_id = "S1";
   STOP[1].stop_name = "Elm St, North";
   STOP[1].stop_lat = 40.7127837;
   STOP[1].stop_lon = -74.0059413;
-  STOP[2].stop_id = "S2";
+  STOP[2].stop_id = "S2";  // no position: both coordinates blank
   STOP[2].stop_name = "Oak \"Big\"";
+  STOP[3].stop_id = "S3";  // a longitude only
+  STOP[3].stop_name = "Pine";
+  STOP[3].stop_lon = -74.5;
 
   ASSERT_TRUE(RUNCOMMAND(221));
   const std::string eq = "\"" + std::string(210, '=') + "\"";
@@ -159,7 +162,8 @@ TEST_F(RestructureTest, TheDefinitionFileAsWritten) {
                 "\"StopNo.\",\"stop_id\",\"stop_name\",\"lat/long\",,\"stop_id\",\"stop_name\",,,,,",
                 stopDashes,
                 "\"Stp#     1\",\"S1\",\"Elm St, North\",\" 40.712784, -74.005941\",\">>>>\",,,,,,,",
-                "\"Stp#     2\",\"S2\",\"Oak \"\"Big\"\"\",\"  0.000000,   0.000000\",\">>>>\",,,,,,,",
+                "\"Stp#     2\",\"S2\",\"Oak \"\"Big\"\"\",\"          ,           \",\">>>>\",,,,,,,",
+                "\"Stp#     3\",\"S3\",\"Pine\",\"          , -74.500000\",\">>>>\",,,,,,,",
             }));
   EXPECT_EQ(shell.opened, std::vector<std::string>{dir.path() + "/GTFS_Restructure_Definitions.csv"});
   EXPECT_TRUE(msg.shown.empty());
@@ -243,6 +247,10 @@ TEST_F(RestructureTest, EveryRefusalOfTheApplication) {
        {"Stop_id in database does not match the existing stop_id in the restructure definition file: \"Stp#     1\",\"S2\"",
         ERRORS}},
       {"new stop_id of another stop", {s1 + "\"S2\",,,,,,"}, {stopDup + s1 + "\"S2\",,,,,,", ERRORS}},
+      {"a quote that is never closed: nothing is applied",
+       {r1 + "\"DROP\",,,,", "\"Stp#     1\",\"S1\",\"Elm", "Allstops?,>>>>,NONE"},
+       {"Error: A quote opened in line 2 of the restructuring file is not closed by the end of the file: "
+        "DIR/GTFS_Restructure_Definitions.csv"}},
       {"each refusal once, reading on",
        {"\"Rte#   9\"", "\"Stp#     1\",\"S9\"", "\"Allstops?\",\">>>>\",\"NONE\""},
        {"Illegal route number in RTE# key word.  Route number must be between 1 and the number of current routes: RTE#   9",
@@ -456,6 +464,63 @@ TEST_F(RestructureTest, TheReducedFeedIsWrittenIntoTheChosenFolder) {
                   "-----------parent stations not kept: parent_station left blank------",
                   "Unlink:      1" + a("S1") + a("Elm St, North") + ">>>" + a("NOSUCH"), std::string(68, '=')}));
   EXPECT_EQ(ROUTES[1].route_id.str(), "R1") << "the working feed keeps its own ids";
+}
+
+// A stop name that holds a line break stays in its row: the definition file quotes it, and the
+// reader takes the row whole, so that a rename typed on that row (saved as a spreadsheet writes
+// it, each cell quoted only where it needs it) renames that stop and no other.
+TEST_F(RestructureTest, ARowWhoseNameHoldsALineBreakIsReadWhole) {
+  smallFeed();
+  STOP[3].stop_id = "70171";
+  STOP[3].stop_name = "Palo Alto\r\nCaltrain";
+  ASSERT_TRUE(RUNCOMMAND(221));
+  EXPECT_NE(file().find("\r\n\"Stp#     3\",\"70171\",\"Palo Alto\r\nCaltrain\",\" 40.742784, -74.035941\",\">>>>\",,,,,,,\r\n"),
+            std::string::npos)
+      << file();
+  writeFile(crlf({"Allstops?,>>>>,ALL", "Stp#     2,S2,\"Oak \"\"Big\"\" Ave\",\" 40.732784, -74.025941\",>>>>,,,,,,,",
+                  "Stp#     3,70171,\"Palo Alto\r\nCaltrain\",\" 40.742784, -74.035941\",>>>>,PAC,\"Palo Alto\nStation\",,,,,",
+                  "Stp#     4,S4,Pine,\" 40.752784, -74.045941\",>>>>,,,,,,,"}));
+  shell.dialogAnswers = {""};  // no folder: the reading is all
+  msg.answers = {MsgAnswer::OK};
+  ASSERT_TRUE(RUNCOMMAND(222));
+  EXPECT_EQ(texts(), std::vector<std::string>{"No output location selected for restructured GTFS"});
+  EXPECT_EQ(STOP[3].STOP_NEWID.str(), "PAC");
+  EXPECT_EQ(STOP[3].STOP_NEWNAME.str(), "Palo Alto\nStation");
+  for (RECNO k : {2, 4}) {
+    EXPECT_EQ(STOP[k].STOP_NEWID.str(), STOP[k].stop_id.str()) << k;
+    EXPECT_EQ(STOP[k].STOP_NEWNAME.str(), STOP[k].stop_name.str()) << k;
+  }
+}
+
+// shapes.txt is copied record by record: a quoted value over two lines goes with the row of its
+// shape, whole, and a line inside another shape's quoted value is no row of its own. From a quote
+// that is never closed on, the lines are copied one by one, each by its own shape_id.
+TEST_F(RestructureTest, ShapesAreCopiedRecordByRecord) {
+  smallFeed();
+  TRIPS[1].shape_id = "SH1";
+  const std::string head = "shape_id,shape_pt_lat,shape_pt_lon,shape_pt_sequence,shape_note";
+  const std::string one = "SH1,40.71,-74.00,1,", two = "SH1,40.72,-74.01,2,\"first\r\nsecond\"",
+                    other = "SH9,40.73,-74.02,1,\"unused\r\nSH1,40.99,-74.99,9,inside a value\"",
+                    three = "SH1,40.73,-74.02,3,plain";
+  struct Case {
+    const char* what;
+    std::string in, written;
+  } cases[] = {
+      {"quoted line breaks", crlf({head, one, two, other, three}), crlf({head, one, two, three})},
+      {"a quote never closed", crlf({head, one, two, "SH1,40.74,-74.03,4,\"open", "SH9,1,1,1,", "SH1,40.75,-74.04,5,"}),
+       crlf({head, one, two, "SH1,40.74,-74.03,4,\"open", "SH1,40.75,-74.04,5,"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("shapes.txt", c.in);
+    writeFile(edited({}));
+    shell.dialogAnswers = {out.path() + "/agency"};
+    msg.shown.clear();
+    msg.answers = {MsgAnswer::Yes};
+    ASSERT_TRUE(RUNCOMMAND(222));
+    ASSERT_EQ(texts().size(), 1u) << texts().back();
+    EXPECT_EQ(out.read("shapes.txt"), c.written);
+  }
 }
 
 TEST_F(RestructureTest, InUseStopsComeFromLiveStopTimesOfKeptRoutes) {

@@ -26,12 +26,19 @@ const std::string T3BACKWARDS = "T3,10:00:00,10:00:00,A,1\nT3,09:58:00,10:02:00,
 // T3 arriving at C two minutes before it leaves B (with a four-minute dwell at C).
 const std::string T3BACKWARDSATC =
     "T3,10:00:00,10:00:00,A,1\nT3,10:10:00,10:10:00,B,2\nT3,10:08:00,10:12:00,C,3\nT3,10:30:00,10:30:00,D,4\n";
+// T2 with B at 09:18 and D at 09:25, C untimed or timed at 09:20.
+const std::string T2LATEB = "T2,09:00:00,09:00:00,A,1\nT2,09:18:00,09:18:00,B,2\nT2,,,C,3\nT2,09:25:00,09:25:00,D,4\n";
+const std::string T2LATEBTIMEDC =
+    "T2,09:00:00,09:00:00,A,1\nT2,09:18:00,09:18:00,B,2\nT2,09:20:00,09:20:00,C,3\nT2,09:25:00,09:25:00,D,4\n";
 const char* const KEPT =
     "Time is earlier than the previous stop time and is kept as entered.  Yes to keep it, No to return to the "
     "stop_time dialogue for correction.";
 
 const char* const REFUSED_T3 =
     "Trip T3 would get a stop time out of order with the stop times around it. No trip changed; \"Just this trip\" "
+    "changes trip T1 alone and leaves the other trips unchanged. Returning to the stop_time dialogue for correction.";
+const char* const REFUSED_T2 =
+    "Trip T2 would get a stop time out of order with the stop times around it. No trip changed; \"Just this trip\" "
     "changes trip T1 alone and leaves the other trips unchanged. Returning to the stop_time dialogue for correction.";
 const char* const REFUSED_T1 =
     "Trip T1 would get a stop time out of order with the stop times around it. No trip changed; \"Just this trip\" "
@@ -121,6 +128,21 @@ TEST_F(StopTimeGroupTest, AGroupChangeIsRefusedOnlyWhereItMakesATripRunBackwards
          EXPECT_EQ(STOPTM[at("T2", "C")].STOPTM_TIMED, 0);
        },
        "T2", KEPT},
+      // A delay of -9 at C: T2's untimed C gives it no time, but the delay moves D to 09:16, before
+      // B's 09:18; T2's C timed at 09:20 is refused as well.
+      {"a delay past an untimed stop time", T1 + T2LATEB + T3, IDC_EDITSTOPTIMES, "C",
+       [](DialogScript& s) { s.type(IDC_STOPTM_DELAY, "-9"); }, REFUSED_T2,
+       [] {
+         EXPECT_NEAR(STOPTM[at("T1", "D")].arrival_time, hms(8, 21), 1e-3f);
+         EXPECT_NEAR(STOPTM[at("T2", "D")].arrival_time, hms(9, 25), 1e-3f);
+         EXPECT_NEAR(STOPTM[at("T3", "D")].arrival_time, hms(10, 30), 1e-3f);
+       }},
+      {"a delay past a timed stop time", T1 + T2LATEBTIMEDC + T3, IDC_EDITSTOPTIMES, "C",
+       [](DialogScript& s) { s.type(IDC_STOPTM_DELAY, "-9"); }, REFUSED_T2,
+       [] {
+         EXPECT_NEAR(STOPTM[at("T1", "D")].arrival_time, hms(8, 21), 1e-3f);
+         EXPECT_NEAR(STOPTM[at("T2", "D")].arrival_time, hms(9, 25), 1e-3f);
+       }},
       // An add in the step where T3 ran backwards (B 10:10, C 10:08): X is timed from B, two
       // minutes on, so T3 gets X 10:12 and, with a delay of two minutes, C 10:10, two minutes
       // behind again, no further than before.
@@ -182,6 +204,38 @@ TEST_F(StopTimeGroupTest, AGroupChangeIsRefusedOnlyWhereItMakesATripRunBackwards
     c.check();
     EXPECT_EQ(UNSAVEDEDITS, 1);
     expectModeEnded();
+  }
+}
+
+// A delay of 0.18 minutes at B leaves C at hh:10:10.8 in every trip; C's arrival then edited alone
+// for the whole group (its departure box left showing hh:10:11): T2, whose D is at C's time, keeps
+// C and D at the same second, so the edit is stored as it is after a delay of whole seconds.
+TEST_F(StopTimeGroupTest, AFractionOfASecondNeverDecidesARefusal) {
+  const std::string t1 = "T1,23:00:00,23:00:00,A,1\nT1,23:05:00,23:05:00,B,2\nT1,23:10:00,23:10:00,C,3\n"
+                         "T1,23:20:00,23:20:00,D,4\n";
+  const std::string t2 = "T2,22:00:00,22:00:00,A,1\nT2,22:05:00,22:05:00,B,2\nT2,22:10:00,22:10:00,C,3\n"
+                         "T2,22:10:00,22:10:00,D,4\n";
+  const std::string t3 = "T3,21:00:00,21:00:00,A,1\nT3,21:05:00,21:05:00,B,2\nT3,21:10:00,21:10:00,C,3\n"
+                         "T3,21:20:00,21:20:00,D,4\n";
+  for (const char* delay : {"0.18", "0.20"}) {
+    SCOPED_TRACE(delay);
+    feed(t1 + t2 + t3);
+    auto edit = [&](const char* stop, DialogScript st) {
+      dialogs.runs.clear();
+      dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
+      dialogs.script.push_back(st.select(IDC_STOPTM_APPLYTO, 1).click(IDC_STOPTM_OK));
+      box(IDC_EDITSTOPTIMES, pixel(stop).first, pixel(stop).second);  // no box: any would fail the test
+      ASSERT_EQ(dialogs.runs.size(), 2u);
+      expectModeEnded();
+    };
+    edit("B", DialogScript(IDD_STOPTM).type(IDC_STOPTM_DELAY, delay));
+    const float moved = std::strcmp(delay, "0.18") == 0 ? 0.18f : 0.2f;
+    EXPECT_NEAR(STOPTM[at("T2", "D")].arrival_time, hms(22, 10) + moved, 1e-4f);
+    edit("C", DialogScript(IDD_STOPTM).type(IDC_STOPTM_ARR_MIN, "09").type(IDC_STOPTM_ARR_SEC, "00"));
+    EXPECT_NEAR(STOPTM[at("T1", "C")].arrival_time, hms(23, 9), 1e-3f);
+    EXPECT_NEAR(STOPTM[at("T2", "C")].arrival_time, hms(22, 9), 1e-3f);
+    EXPECT_NEAR(STOPTM[at("T3", "C")].arrival_time, hms(21, 9), 1e-3f);
+    EXPECT_EQ(UNSAVEDEDITS, 1);
   }
 }
 

@@ -158,6 +158,53 @@ TEST_F(NextDayEditTest, TheStopTimesMovedWithATimeTakeTheLaterOnesBeforeThemAlon
   EXPECT_EQ(timesOf(trip("NIGHT")), want);
 }
 
+// B 23:58:05 edited to 23:45:05 and taken as the next day (47:45:05): C, at 47:45:05 to the second,
+// and D after it stay where they are; a float comparison took them two days on.
+TEST_F(NextDayEditTest, ATimeTakenAsTheNextDayMovesNoTimeEqualToItToTheSecond) {
+  night({"23:50:00,23:50:00,A,1", "23:58:05,23:58:05,B,2", "47:45:05,47:45:05,C,3", "47:50:00,47:50:00,D,4"});
+  edit("B", "23", "45", NEXTDAY);  // the seconds box keeps the 05 it shows
+  const std::vector<std::string> want{"23:50:00/23:50:00", "47:45:05/47:45:05", "47:45:05/47:45:05",
+                                      "47:50:00/47:50:00"};
+  EXPECT_EQ(timesOf(trip("NIGHT")), want);
+}
+
+// An edit of the pickup or drop-off type alone changes no time, so it never asks for a delay:
+// after a time kept as entered a day earlier (C 00:05 after B 24:10), and before a stop time at
+// the same second (C 08:10 after B 08:10).
+TEST_F(NextDayEditTest, AnEditOfThePickupOrDropOffTypeAloneAsksForNoDelay) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    bool keepC;  // C edited to 00:05 first and kept as entered
+    int field;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"pickup before a time kept a day earlier",
+       {"23:50:00,23:50:00,A,1", "24:10:00,24:10:00,B,2", "24:20:00,24:20:00,C,3"}, true, IDC_STOPTM_PICKUP_TYPE,
+       {"23:50:00/23:50:00", "24:10:00/24:10:00", "00:05:00/00:05:00"}},
+      {"drop-off before a time kept a day earlier",
+       {"23:50:00,23:50:00,A,1", "24:10:00,24:10:00,B,2", "24:20:00,24:20:00,C,3"}, true, IDC_STOPTM_DROP_OFF_TYPE,
+       {"23:50:00/23:50:00", "24:10:00/24:10:00", "00:05:00/00:05:00"}},
+      {"pickup before a stop time at the same second",
+       {"08:00:00,08:00:00,A,1", "08:10:00,08:10:00,B,2", "08:10:00,08:10:00,C,3"}, false, IDC_STOPTM_PICKUP_TYPE,
+       {"08:00:00/08:00:00", "08:10:00/08:10:00", "08:10:00/08:10:00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    night(c.rows);
+    if (c.keepC) edit("C", "00", "05", KEPT);
+    dialogs.runs.clear();
+    dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
+    dialogs.script.push_back(DialogScript(IDD_STOPTM).type(c.field, "1").click(IDC_STOPTM_OK));
+    box(IDC_EDITSTOPTIMES, pixel("B").first, pixel("B").second);  // no box: any would fail the test
+    ASSERT_EQ(dialogs.runs.size(), 2u);
+    const StopTmRec& b = STOPTM[at("NIGHT", "B")];
+    EXPECT_EQ(c.field == IDC_STOPTM_PICKUP_TYPE ? b.pickup_type : b.drop_off_type, 1);
+    EXPECT_EQ(timesOf(trip("NIGHT")), c.want);
+    expectModeEnded();
+  }
+}
+
 // LATE A 24:30, B 24:40, C 24:50, B kept as entered at 24:20; then a new start of 23:30 (a shift of
 // -60 minutes) or a copy starting at 23:30: the times stay as shifted or copied through a later
 // stop-time edit of the trip and a re-index, and a Save equals a Save after a crash restore.
@@ -244,21 +291,31 @@ TEST_F(StopTimeTest, ATimeKeptAsEnteredStaysThroughShiftCopyAndRestore) {
   }
 }
 
-// A feed's text: a time earlier than the departure before it is taken as the next day as it is
-// loaded, and the later times that would come before it follow; times already past 24:00 stay.
+// A feed's text: a time within the service day earlier than the departure before it is taken as
+// the next day as it is loaded, once, also where the next day still comes before that departure
+// (WRAP's 00:05 after 24:10), and the later times that would come before it follow; times already
+// past 24:00 stay, and so does a time equal to the second to one just moved (SECS's D).
 TEST_F(StopTimeTest, ALoadedTimeIsTakenAsTheNextDayAndTheLaterOnesFollow) {
-  dir.write("trips.txt", "route_id,service_id,trip_id\nR1,ALL,T1\nR3,ALL,NIGHT\nR4,ALL,OWL\n");
+  dir.write("trips.txt",
+            "route_id,service_id,trip_id\nR1,ALL,T1\nR3,ALL,NIGHT\nR4,ALL,OWL\nR4,ALL,WRAP\nR4,ALL,SECS\n");
   dir.write("stop_times.txt",
             "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n"
             "T1,08:00:00,08:00:00,A,1\nT1,08:10:00,08:10:00,B,2\n"
             "NIGHT,23:50:00,23:50:00,A,1\nNIGHT,23:45:00,23:45:00,B,2\nNIGHT,24:08:00,24:08:00,C,3\n"
-            "OWL,23:55:00,23:55:00,A,1\nOWL,00:05:00,00:05:00,B,2\nOWL,00:15:00,00:15:00,C,3\nOWL,24:20:00,24:20:00,D,4\n");
+            "OWL,23:55:00,23:55:00,A,1\nOWL,00:05:00,00:05:00,B,2\nOWL,00:15:00,00:15:00,C,3\nOWL,24:20:00,24:20:00,D,4\n"
+            "WRAP,23:50:00,23:50:00,A,1\nWRAP,24:10:00,24:10:00,B,2\nWRAP,00:05:00,00:05:00,C,3\n"
+            "SECS,23:50:00,23:50:00,A,1\nSECS,23:40:00,23:40:00,B,2\nSECS,23:55:05,23:55:05,C,3\n"
+            "SECS,47:55:05,47:55:05,D,4\n");
   reload();
   const std::vector<std::string> night{"23:50:00/23:50:00", "47:45:00/47:45:00", "48:08:00/48:08:00"};
   const std::vector<std::string> owl{"23:55:00/23:55:00", "24:05:00/24:05:00", "24:15:00/24:15:00",
                                      "24:20:00/24:20:00"};
   EXPECT_EQ(timesOf(trip("NIGHT")), night);
   EXPECT_EQ(timesOf(trip("OWL")), owl);
+  EXPECT_EQ(timesOf(trip("WRAP")),
+            (std::vector<std::string>{"23:50:00/23:50:00", "24:10:00/24:10:00", "24:05:00/24:05:00"}));
+  EXPECT_EQ(timesOf(trip("SECS")), (std::vector<std::string>{"23:50:00/23:50:00", "47:40:00/47:40:00",
+                                                              "47:55:05/47:55:05", "47:55:05/47:55:05"}));
   EXPECT_EQ(timesOf(trip("T1")), (std::vector<std::string>{"08:00:00/08:00:00", "08:10:00/08:10:00"}));
 }
 

@@ -2,7 +2,8 @@
 // and only when the review found no error applies it: frequency actions, new, retimed and deleted
 // trips, then the indexes, trip groups, selection lists and working copy are rebuilt.
 //
-// The file is read whole and once, line by line without a length limit; the review collects
+// The file is read whole and once, record by record as the loader reads a table (a quoted value,
+// a stop name, may hold line breaks), without a length limit; the review collects
 // every error it can find (the first 500 are listed in report.prn); a fatal condition (a missing
 // label row) ends Pop In at once. A file with errors changes nothing.
 #include "ui/controlbar/popin.h"
@@ -69,6 +70,9 @@ struct InColumn {
   // The arrival and departure that the column's last stored timed cell gives its stop time.
   float lastArr = -999.0f, lastDep = -999.0f;
   bool lastKept = false;  // that cell keeps its stop time as it stands (time and code as written)
+  // The latest time the column's cells were taken a later day to, when any was.
+  bool moved = false;
+  float movedTo = 0.0f;
 };
 
 // One cell pair of a stop row, as read.
@@ -165,9 +169,20 @@ class PopIn {
  private:
   std::unordered_map<std::string, RECNO> trips_, routes_, services_;
   LineReader in_;
+  // The next record; a quote that the file never closes ends Pop In, rather than the file there.
   bool next(std::string& line) {
     std::string_view v;
-    if (!in_.next(v)) return false;
+    int lines = 0;
+    if (!in_.nextRecord(v, lines)) {
+      if (in_.unclosed() != 0)
+        throw Fatal{"Error: A quote opened in line " + std::to_string(in_.linesRead() + in_.unclosed()) +
+                    " of the Pop Out file is not closed " +
+                    (in_.unclosedAtEnd() ? std::string("by the end of the file")
+                                         : "within the " + std::to_string(LineReader::MAXQUOTEDSPAN >> 20) +
+                                               " MB that a quoted value may span") +
+                    ". Correct Pop Out file or re-generate using Pop Out."};
+      return false;
+    }
     line.assign(v);
     return true;
   }
@@ -205,6 +220,11 @@ void PopIn::freqAction(CsvLine& f, int action) {
   r.tripId = std::string(f.textv(4));
   r.tripNo = lookup(trips_, r.tripId);
   if (r.tripNo == 0) error("ERROR, trip_id in frequency action record not in database " + trimmed(r.tripId));
+  // The row as Pop Out wrote it for record n: its trip, and its times to the second and headway in
+  // whole seconds as the record holds them (however a spreadsheet rewrote the numbers).
+  const FreqRec* held = n >= 1 ? &FREQ[n] : nullptr;
+  bool unchanged = held && held->FREQ_TRIPNO >= 1 && held->FREQ_TRIPNO <= NTRIPS &&
+                   trimmed(r.tripId) == trimmed(TRIPS[held->FREQ_TRIPNO].trip_id.view());
   for (int k = 5; k <= 6; ++k) {
     std::string t = padded(f.textv(k), 8);
     float v = 0;
@@ -213,13 +233,25 @@ void PopIn::freqAction(CsvLine& f, int action) {
       error("ERROR, unrecognizable time coded for a frequency action record " + trimmed(t));
     else if (!blank)
       (k == 5 ? r.start : r.end) = v;
+    unchanged = unchanged && !blank && readTime(t, v) &&
+                std::fabs(static_cast<double>(v) - (k == 5 ? held->start_time : held->end_time)) * 60.0 < 0.5;
   }
   std::string hw = trimmed(f.textv(7));
   std::int64_t secs = 0;
   bool numeric = blankInteger(hw, secs);
   r.headwayMin = static_cast<float>(secs) / 60.0f;
-  if (!numeric || !(r.headwayMin > 0 && r.headwayMin < 1440))
+  unchanged = unchanged && numeric && !hw.empty() &&
+              secs == std::llround(static_cast<double>(held->FREQ_HDWYMIN) * 60.0);
+  if (unchanged) {
+    // A row the user did not change is taken as it stands, as a time cell left as shown is: its
+    // record's own values, a headway of 0 (which the frequency editor accepts) too.
+    r.tripNo = held->FREQ_TRIPNO;
+    r.start = held->start_time;
+    r.end = held->end_time;
+    r.headwayMin = held->FREQ_HDWYMIN;
+  } else if (!numeric || !(r.headwayMin > 0 && r.headwayMin < 1440)) {
     error("ERROR, non-numeric headway_sec value or less than 1 or greater than 86,400 seconds " + hw);
+  }
   actions.push_back(r);
 }
 
@@ -306,25 +338,28 @@ void cellTimes(RECNO m, const InCell& cell, float& arr, float& dep) {
   dep = cell.time + static_cast<float>(cell.offsetSec) / 60.0f;
 }
 
-// The column's next-day rule, the index's own: a time is compared with the departure of the stop
-// time stored above it. Where a cell and the one stored above it both keep their stop times as Pop
-// Out wrote them, the two stay as they stand, also when the time was kept earlier than the one
-// above (an untouched column moves nothing). Where either was changed or is new, a time earlier
-// than the arrival above is taken a day later, as often as it takes to reach that arrival, and
-// listed in the report; a time from that arrival to below that departure lies within the dwell
-// above, a slip rather than a later day, and is an error. So no changed time runs backwards, and a
-// rebuild of the trip moves nothing.
+// The column's next-day rule: a time is compared with the stop time stored above it, in whole
+// seconds. Where a cell and the one stored above it both keep their stop times as Pop Out wrote
+// them, the two stay as they stand, also when the time was kept earlier than the one above (an
+// untouched column moves nothing). Where either was changed or is new, a time is taken a day later
+// at most once, as the stop-time dialog and its store take one: where it lies within the service
+// day, comes before the arrival above and the next day puts it at or after that arrival, or where
+// it comes before a time of the column already taken a later day (the rest of the column follows);
+// the report lists each. Any other time stays as typed, also where it comes before the one above,
+// as the dialog keeps a time entered so. A time from the arrival above to below its departure lies
+// within the dwell above, a slip rather than a later day, and is an error. A rebuild of the trip
+// moves nothing.
 void PopIn::dayRule(InColumn& c, const InRow& r, InCell& cell, RECNO existing, const std::string& typed) {
   const bool kept = existing != 0 && STOPTM[existing].STOPTM_TIMED == 1 && showsArrival(cell.time, STOPTM[existing]) &&
                     keepsCode(existing, cell);
   const std::string trip = trimmed(c.tripId), stop = r.stop != 0 ? trimmed(STOP[r.stop].stop_id.view()) : "";
   bool later = false;
   if (!(kept && c.lastKept)) {
-    while (cell.time < c.lastArr) {
+    if (MOVESTONEXTDAY(cell.time, c.lastArr) || (c.moved && TIMEDIFF(cell.time, c.movedTo) < 0)) {
       cell.time += MINUTESADAY;
       later = true;
     }
-    if (cell.time < c.lastDep) {
+    if (TIMEDIFF(cell.time, c.lastArr) >= 0 && TIMEDIFF(cell.time, c.lastDep) < 0) {
       error("ERROR, time coded for a stop falls within the dwell of the stop before it (from its arrival to its "
             "departure): trip " + trip + " stop " + stop + " " + typed);
       return;
@@ -332,6 +367,10 @@ void PopIn::dayRule(InColumn& c, const InRow& r, InCell& cell, RECNO existing, c
   }
   cellTimes(existing, cell, c.lastArr, c.lastDep);
   c.lastKept = kept && !later;
+  if (later) {
+    c.movedTo = c.moved ? std::max(c.movedTo, cell.time) : cell.time;
+    c.moved = true;
+  }
   // Taken as a later day, the time may pass what the next Pop In can read back.
   if (cell.time + 0.5f / 60.0f >= UNSHOWNTIME)
     error("ERROR, time coded for a stop would run past 60 hours when taken as the next day: " + typed);
@@ -357,7 +396,10 @@ void PopIn::read(const std::string& path) {
     if (!next(line))
       throw Fatal{"Error: Premature end of file prior to route identification. Correct Pop Out file or "
                   "re-generate using Pop Out"};
-    echo.push_back(fmt::I(n, 5) + ">" + line.substr(0, 120));
+    // The report shows a record over several lines on one line.
+    std::string shown = line.substr(0, 120);
+    std::replace_if(shown.begin(), shown.end(), [](char ch) { return ch == '\r' || ch == '\n'; }, ' ');
+    echo.push_back(fmt::I(n, 5) + ">" + shown);
     f.set(line);
     if (begins(upper(f.textv(1)), "ROUTE_ID-->")) {
       route = true;

@@ -10,8 +10,9 @@
 //   4. label rows (route, trip, action, [frequency number, frequency type,] service) and the
 //      heading row;
 //   5. one row per position of the stop pattern: stop, name, then per trip a time and a code.
-// Trip column k takes columns 2k+1 and 2k+2. A value holding a comma or a double quote is quoted
-// with its inner quotes doubled, so that the file reads back cell for cell.
+// Trip column k takes columns 2k+1 and 2k+2. A value holding a comma, a double quote or a line
+// break is quoted with its inner quotes doubled, so that the file reads back cell for cell and a
+// spreadsheet shows one row per stop.
 #include "ui/controlbar/popout.h"
 
 #include <algorithm>
@@ -30,23 +31,10 @@
 #include "port/messages.h"
 #include "port/ports.h"
 #include "resource.h"
+#include "save/savegtfs.h"
 #include "ui/shared/clickmodes.h"
 
 namespace vm {
-
-std::string POPQUOTED(std::string_view value) {
-  std::string s = "\"";
-  for (char ch : value) {
-    if (ch == '"') s += '"';
-    s += ch;
-  }
-  return s + '"';
-}
-
-std::string POPBARE(std::string_view value) {
-  if (value.find_first_of(",\"") != std::string_view::npos) return POPQUOTED(value);
-  return std::string(value);
-}
 
 std::string POPSTOPCODE(std::int64_t m) {
   const StopTmRec& st = STOPTM[m];
@@ -67,6 +55,10 @@ std::string POPSTOPCODE(std::int64_t m) {
 namespace {
 
 constexpr int MAXPOPCOLUMNS = 1000;
+
+// A cell as the save writes a stop name: between double quotes, inner quotes doubled, so that it
+// stays in its cell whatever it holds (a comma, a quote, a line break).
+std::string quoted(std::string_view value) { return QUOTEFIELD(value, true); }
 
 const char* const SECTION1[] = {
     "Velomark PopOut File",
@@ -243,28 +235,28 @@ void POPOUT() {
 
   std::string out;
   auto line = [&out](const std::string& s) { out += s, out += "\r\n"; };
-  for (const char* s : SECTION1) line(POPQUOTED(s));
+  for (const char* s : SECTION1) line(quoted(s));
   if (implied) {
-    line(POPQUOTED("Frequency Information:"));
-    line("," + POPQUOTED("Frequency records are applied to one or more trips in this trip group. The implied trips "
-                         "are shown in columns labeled with INFO-ONLY in the action row."));
-    line("," + POPQUOTED("Two frequency-definition rows appear below the Trip_ID--> and Action--> lines to specify "
-                         "the frequency record number and its relationship to the trip. Do not alter these values."));
-    line("," + POPQUOTED("Trips coded with an INFO-ONLY action are not altered when the file is popped in. These "
-                         "records can be converted to regular trips by recoding the FREQUENCY_ACTION field in the "
-                         "following list of frequency records."));
-    line("," + POPQUOTED("Valid FREQ_ACTION values are:"));
-    line(",," + POPQUOTED("RETAIN.  This action leaves the frequency record alone and does not change the coding "
-                          "of any trips."));
-    line(",," + POPQUOTED("DELETE.  This action marks the frequency record as being deleted and does not change "
-                          "the coding of any trips."));
-    line(",," + POPQUOTED("CONVERT. This action converts all implied trips from the frequency record into "
-                          "independent trips, marks the freqeuncy records as being deleted and marks the "
-                          "reference trips as deleted."));
-    line(",," + POPQUOTED("UPDATE.  This action changes the contents of the frequency record. Note that if the "
-                          "contents of the record are edited by UPDATE is not selected as an action, the record "
-                          "will not be changed."));
-    line(",," + POPQUOTED("      "));
+    line(quoted("Frequency Information:"));
+    line("," + quoted("Frequency records are applied to one or more trips in this trip group. The implied trips "
+                      "are shown in columns labeled with INFO-ONLY in the action row."));
+    line("," + quoted("Two frequency-definition rows appear below the Trip_ID--> and Action--> lines to specify "
+                      "the frequency record number and its relationship to the trip. Do not alter these values."));
+    line("," + quoted("Trips coded with an INFO-ONLY action are not altered when the file is popped in. These "
+                      "records can be converted to regular trips by recoding the FREQUENCY_ACTION field in the "
+                      "following list of frequency records."));
+    line("," + quoted("Valid FREQ_ACTION values are:"));
+    line(",," + quoted("RETAIN.  This action leaves the frequency record alone and does not change the coding "
+                       "of any trips."));
+    line(",," + quoted("DELETE.  This action marks the frequency record as being deleted and does not change "
+                       "the coding of any trips."));
+    line(",," + quoted("CONVERT. This action converts all implied trips from the frequency record into "
+                       "independent trips, marks the freqeuncy records as being deleted and marks the "
+                       "reference trips as deleted."));
+    line(",," + quoted("UPDATE.  This action changes the contents of the frequency record. Note that if the "
+                       "contents of the record are edited by UPDATE is not selected as an action, the record "
+                       "will not be changed."));
+    line(",," + quoted("      "));
     line(",FREQUENCY RECORDS USED IN THIS TRIP--Change the action in this list to alter frequency records "
          "based on the actions defined above. ");
     line(",  Note that the FREQ_# field refers to an existing frequency record.  Code 0 or blank in this field "
@@ -277,17 +269,17 @@ void POPOUT() {
       const FreqRec& fr = FREQ[f];
       std::string tripId = fr.FREQ_TRIPNO >= 1 && fr.FREQ_TRIPNO <= NTRIPS
                                ? std::string(TRIPS[fr.FREQ_TRIPNO].trip_id.view()) : std::string();
-      line(",RETAIN," + fmt::I(f, 5) + "," + POPBARE(tripId) + "," + MIN2TIME(fr.start_time) + "," +
+      line(",RETAIN," + fmt::I(f, 5) + "," + QUOTEFIELD(tripId) + "," + MIN2TIME(fr.start_time) + "," +
            MIN2TIME(fr.end_time) + "," + fmt::I(std::llround(fr.FREQ_HDWYMIN * 60.0), 6));
     }
-    line("," + POPQUOTED("      "));
-    line("," + POPQUOTED("Note that it is also possible to change the INFO_ONLY action to ADD in order to save "
-                         "an implied frequency trip as a regular tips. This action does not alter the frequency "
-                         "record or the reference trip."));
-    line("," + POPQUOTED("If this action is taken, the user is responsible for manual adjustments to the "
-                         "frequency record and base trip."));
+    line("," + quoted("      "));
+    line("," + quoted("Note that it is also possible to change the INFO_ONLY action to ADD in order to save "
+                      "an implied frequency trip as a regular tips. This action does not alter the frequency "
+                      "record or the reference trip."));
+    line("," + quoted("If this action is taken, the user is responsible for manual adjustments to the "
+                      "frequency record and base trip."));
   }
-  for (const char* s : SECTION3) line(POPQUOTED(s));
+  for (const char* s : SECTION3) line(quoted(s));
   line(" ");
 
   RECNO route = ROUTESELPOS >= 1 && ROUTESELPOS <= NROUTESEL ? ROUTESELLISTNO[ROUTESELPOS] : 0;
@@ -297,36 +289,36 @@ void POPOUT() {
     routeId = trimmed(ROUTES[route].route_id.raw());
     routeName = trimmed(ROUTES[route].route_short_name.raw()) + "--" + trimmed(ROUTES[route].route_long_name.raw());
   }
-  line(POPQUOTED("Route_ID-->") + ",,," + POPBARE(routeId) + ",," + POPBARE(routeName));
-  std::string row = POPQUOTED("Trip_ID-->");
-  for (const PopColumn& c : cols) row += ",," + POPQUOTED(c.label);
+  line(quoted("Route_ID-->") + ",,," + QUOTEFIELD(routeId) + ",," + QUOTEFIELD(routeName));
+  std::string row = quoted("Trip_ID-->");
+  for (const PopColumn& c : cols) row += ",," + quoted(c.label);
   line(row);
-  row = POPQUOTED("Action-->");
-  for (const PopColumn& c : cols) row += ",," + POPQUOTED(c.freq == 0 ? "RETAIN" : "INFO-ONLY");
+  row = quoted("Action-->");
+  for (const PopColumn& c : cols) row += ",," + quoted(c.freq == 0 ? "RETAIN" : "INFO-ONLY");
   line(row);
   if (implied) {
-    row = POPQUOTED("FREQUENCY_#-->");
+    row = quoted("FREQUENCY_#-->");
     for (const PopColumn& c : cols) row += ",," + (c.freqNum == 0 ? std::string("N/A") : fmt::I(c.freqNum, 5));
     line(row);
     static const char* const TYPES[] = {"", "N/A", "Reference", "Repeated_Trip"};
-    row = POPQUOTED("FREQUENCY_TYPE-->");
-    for (const PopColumn& c : cols) row += ",," + POPQUOTED(TYPES[c.freqType]);
+    row = quoted("FREQUENCY_TYPE-->");
+    for (const PopColumn& c : cols) row += ",," + quoted(TYPES[c.freqType]);
     line(row);
   }
-  row = POPQUOTED("Service_ID-->");
+  row = quoted("Service_ID-->");
   for (const PopColumn& c : cols) {
     RECNO s = TRIPS[c.trip].TRIP_SERVICENO;
-    row += ",," + POPQUOTED(s >= 1 && s <= NSERVICE ? trimmed(SERVICE[s].service_id.raw()) : std::string());
+    row += ",," + quoted(s >= 1 && s <= NSERVICE ? trimmed(SERVICE[s].service_id.raw()) : std::string());
   }
   line(row);
-  row = POPQUOTED("Stop_ID") + "," + POPQUOTED("Stop_Name");
-  for (std::size_t k = 0; k < cols.size(); ++k) row += "," + POPQUOTED("ArTime") + "," + POPQUOTED("Code");
+  row = quoted("Stop_ID") + "," + quoted("Stop_Name");
+  for (std::size_t k = 0; k < cols.size(); ++k) row += "," + quoted("ArTime") + "," + quoted("Code");
   line(row);
 
   for (std::size_t s = 0; s < pattern.size(); ++s) {
     const std::int32_t stop = pattern[s];
     const std::int64_t visit = std::count(pattern.begin(), pattern.begin() + static_cast<std::ptrdiff_t>(s) + 1, stop);
-    row = POPQUOTED("Stop>" + trimmed(STOP[stop].stop_id.raw())) + "," + POPQUOTED(trimmed(STOP[stop].stop_name.raw()));
+    row = quoted("Stop>" + trimmed(STOP[stop].stop_id.raw())) + "," + quoted(trimmed(STOP[stop].stop_name.raw()));
     for (const PopColumn& c : cols) {
       RECNO m = FINDSTOPVISIT(c.trip, stop, visit);
       std::string time(11, ' '), code;

@@ -8,11 +8,6 @@
 
 namespace vm {
 
-// A cell as the exchange file quotes it: between double quotes, inner quotes doubled.
-std::string POPQUOTED(std::string_view value);
-// A bare cell: the value itself, quoted as above only when it holds a comma or a double quote.
-std::string POPBARE(std::string_view value);
-
 // The stop code of a stop time as Pop Out writes it (seven characters, "TTss999").
 std::string POPSTOPCODE(std::int64_t stopTime);
 

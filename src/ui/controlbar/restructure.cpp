@@ -4,7 +4,7 @@
 // save write the reduced feed there.
 //
 // The definition file (comma-separated, CRLF lines, cells in double quotes with inner quotes
-// doubled):
+// doubled; a value may hold a line break, and the reader takes such a row whole):
 //   1. rows 1 to 27: title, instructions, the "Allstops?" row (key, ">>>>", ALL or IN-USE) and
 //      the route headings;
 //   2. one row per live route: "Rte#" + record number in 4, "'" + route_id, short and long name,
@@ -23,6 +23,7 @@
 
 #include "core/units.h"
 #include "feed/fields.h"
+#include "feed/position.h"
 #include "feed/tables.h"
 #include "port/commands.h"
 #include "port/messages.h"
@@ -46,15 +47,9 @@ constexpr std::size_t LONGLIMIT = 450;    // a box text with a variable part is 
 
 // ---- writing
 
-// A cell in double quotes, inner double quotes doubled, so that every value stays in its cell.
-std::string q(std::string_view text) {
-  std::string s = "\"";
-  for (char c : text) {
-    if (c == '"') s += '"';
-    s += c;
-  }
-  return s + '"';
-}
+// A cell in double quotes, inner double quotes doubled, so that every value (a line break in it
+// too) stays in its cell.
+std::string q(std::string_view text) { return QUOTEFIELD(text, true); }
 std::string commas(int n) { return std::string(static_cast<std::size_t>(n), ','); }
 
 const std::string RULE210(210, '=');
@@ -133,7 +128,7 @@ void WRITERESTRUCTUREFILE(fio::Writer& out) {
   for (RECNO k = 1; k <= NSTOP; ++k) {
     const StopRec& s = STOP[k];
     row(q("Stp#" + I(k, 6)) + "," + q(s.stop_id.view()) + "," + q(s.stop_name.view()) + "," +
-        q(fmt::F(s.stop_lat, 10, 6) + "," + fmt::F(s.stop_lon, 11, 6)) + "," + q(">>>>") + commas(7));
+        q(COORDINATETEXT(s.stop_lat, 10) + "," + COORDINATETEXT(s.stop_lon, 11)) + "," + q(">>>>") + commas(7));
   }
 }
 
@@ -515,7 +510,23 @@ void APPLYRESTRUCTURE() {
     SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
     return;
   }
-  RestructureReading reading = READRESTRUCTURE([&](std::string_view& l) { return in.next(l); });
+  // Records, as the loader reads a table: a quoted value (a stop name) may hold line breaks.
+  RestructureReading reading = READRESTRUCTURE([&](std::string_view& l) {
+    int lines = 0;
+    return in.nextRecord(l, lines);
+  });
+  // A quote that is never closed leaves the rows after it unread: nothing is applied.
+  if (in.unclosed() != 0) {
+    LONGMESSAGE = "Error: A quote opened in line " + std::to_string(in.linesRead() + in.unclosed()) +
+                  " of the restructuring file is not closed " +
+                  (in.unclosedAtEnd() ? std::string("by the end of the file")
+                                      : "within the " + std::to_string(LineReader::MAXQUOTEDSPAN >> 20) +
+                                            " MB that a quoted value may span") +
+                  ": " + path;
+    if (LONGMESSAGE.size() > LONGLIMIT) LONGMESSAGE.resize(LONGLIMIT);
+    SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
+    return;
+  }
   in.close();
   if (!reading.ended.empty()) {
     LONGMESSAGE = "Error: Non-integer number in " + reading.ended + " command in in restructuring file: " + path;

@@ -26,7 +26,7 @@ struct RestructureReading {
   bool good = true;      // no row was refused
   bool allStops = true;  // "ALL" (else "IN-USE")
 };
-// Reads the rows of the definition file, line by line from `next` (false at the end), storing
+// Reads the rows of the definition file, record by record from `next` (false at the end), storing
 // every accepted cell in the restructure fields and showing an "Error" box for every refused one.
 RestructureReading READRESTRUCTURE(const std::function<bool(std::string_view&)>& next);
 

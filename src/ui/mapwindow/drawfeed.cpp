@@ -31,6 +31,8 @@ void deletedMark(Canvas& dc, std::int32_t x, std::int32_t y) {
 bool stopKnown(RECNO s) { return s >= 1 && s <= NSTOP; }
 // A stop of the table with a position on the map.
 bool stopPlaced(RECNO s) { return stopKnown(s) && HASPOSITION(STOP[s].stop_lat, STOP[s].stop_lon); }
+// A park-and-ride of the table with a position on the map.
+bool pnrPlaced(std::int32_t p) { return p >= 1 && p <= NPNR && HASPOSITION(PNR[p].latitude, PNR[p].longitude); }
 }  // namespace
 
 void DRAWHIGHLIGHTS(Canvas& dc) {
@@ -39,7 +41,7 @@ void DRAWHIGHLIGHTS(Canvas& dc) {
   for (int kind = 0; kind < 2; ++kind) {
     const bool stop = kind == 0;
     const std::int32_t n = stop ? FINDSTOPNO : FINDPNRNO;
-    if (n < 1 || n > (stop ? NSTOP : NPNR) || (stop && !stopPlaced(n))) continue;
+    if (stop ? !stopPlaced(n) : !pnrPlaced(n)) continue;
     USE(dc, HIGHLIGHTPEN);
     USE(dc, HIGHLIGHTBRUSH);
     const double lon = stop ? STOP[n].stop_lon : PNR[n].longitude, lat = stop ? STOP[n].stop_lat : PNR[n].latitude;
@@ -55,6 +57,7 @@ void DRAWPNRS(Canvas& dc) {
   USE(dc, PNRBRUSH);
   for (std::int32_t i = 1; i <= NPNR; ++i) {
     const PnrRec& s = PNR[i];
+    if (!pnrPlaced(i)) continue;  // no square, "P" or red X at the map centre
     USE(dc, PNRPEN);
     const std::int32_t x = p.x(static_cast<float>(s.longitude)), y = p.y(static_cast<float>(s.latitude));
     if (INSIDEMARGIN(CLIENTRECT, x, y, 3)) dc.rectangle(x - 7, y - 7, x + 7, y + 7);

@@ -37,12 +37,20 @@ std::string stopText(RECNO s, const char* unknown) {
   return std::string(TRIM(t));
 }
 
-// A stop without a position cannot be shown: the status line says so and the view stays.
-bool unplaced(RECNO s) {
-  if (HASPOSITION(STOP[s].stop_lat, STOP[s].stop_lon)) return false;
-  MESSAGE = "Stop " + std::string(TRIMBOTH(STOP[s].stop_id.raw())) + " has no position.";
+// A place without a position cannot be shown: the status line names it and the view stays.
+bool unshown(double lat, double lon, const std::string& what) {
+  if (HASPOSITION(lat, lon)) return false;
+  MESSAGE = what + " has no position.";
   WRITEMESSAGE();
   return true;
+}
+bool unplaced(RECNO s) {
+  return unshown(STOP[s].stop_lat, STOP[s].stop_lon, "Stop " + std::string(TRIMBOTH(STOP[s].stop_id.raw())));
+}
+// A lot is named by its PNRname, the key of its file; by its record number when that is blank.
+bool unplacedPnr(RECNO p) {
+  const std::string name(TRIMBOTH(PNR[p].PNRname.raw()));
+  return unshown(PNR[p].latitude, PNR[p].longitude, "PNR " + (name.empty() ? std::to_string(p) : name));
 }
 
 CommandHandler findStop(IDC_FINDSTOP, FINDSTOP);
@@ -100,6 +108,7 @@ void FINDPNR() {
   if (pos < 1) return;
   const RECNO p = list.at(pos);
   if (p < 1 || p > NPNR) return;
+  if (unplacedPnr(p)) return;
   FINDPNRNO = p;
   centreOn(static_cast<float>(PNR[p].longitude), static_cast<float>(PNR[p].latitude), kFindScale);
 }

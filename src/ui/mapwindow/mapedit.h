@@ -20,6 +20,12 @@ struct LonLatBox {
   bool holds(double lat, double lon) const {
     return HASPOSITION(lat, lon) && lon >= west && lon <= east && lat >= south && lat <= north;
   }
+  // Whether a box's pick list lists a point: one with a position where the box holds it, one
+  // without a position where the box holds 0,0, so that it can be picked and given a position.
+  bool lists(double lat, double lon) const {
+    if (HASPOSITION(lat, lon)) return holds(lat, lon);
+    return west <= 0.0f && east >= 0.0f && south <= 0.0f && north >= 0.0f;
+  }
 };
 // The box between two x and two y map-area pixels (y down, any order); nothing before the first
 // paint has set the scale.

@@ -182,7 +182,8 @@ PickList PNRSINBOX(const LonLatBox& box) {
   std::vector<PickEntry> entries;
   for (std::int32_t i = 1; i <= NPNR; ++i) {
     const PnrRec& p = PNR[i];
-    if (!box.holds(p.latitude, p.longitude)) continue;  // deleted ones too, so they can be restored
+    // Deleted ones too, so they can be restored; those without a position at 0,0.
+    if (!box.lists(p.latitude, p.longitude)) continue;
     entries.push_back({fmt::X(60) + fmt::L(p.PNRname.view(), 40), i});
   }
   return NUMBEREDPICKLIST(std::move(entries), 99, 59);

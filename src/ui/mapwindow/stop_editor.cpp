@@ -236,13 +236,10 @@ RECNO editPass() {
 }  // namespace
 
 PickList STOPSINBOX(const LonLatBox& box) {
-  // The stops without a position are listed by a box that holds 0,0, so that they can be picked
-  // and given one.
-  const bool origin = box.west <= 0.0f && box.east >= 0.0f && box.south <= 0.0f && box.north >= 0.0f;
   std::vector<PickEntry> entries;
   for (RECNO i = 1; i <= NSTOP; ++i) {
     const StopRec& s = STOP[i];
-    if (!box.holds(s.stop_lat, s.stop_lon) && !(origin && !HASPOSITION(s.stop_lat, s.stop_lon))) continue;
+    if (!box.lists(s.stop_lat, s.stop_lon)) continue;  // those without a position at 0,0
     const std::string label = std::string(TRIMBOTH(s.stop_id.raw())) + "--" + fmt::L(s.stop_name.view(), 80);
     entries.push_back({fmt::A(label, 100), i});
   }

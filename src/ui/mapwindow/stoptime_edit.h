@@ -85,8 +85,9 @@ std::string STOPTIMEREFUSAL(StopTimeEntry& e, bool add, bool allTrips);
 // Marks the stop time deleted (and, when asked, the same sequence in every trip of the Trip
 // selector), appends the records and rebuilds.
 void DELETESTOPTIMES(RECNO rec, bool allTrips);
-// The rebuild after the stop times of these trips changed: orders, trip groups, trip index, the
-// Trip Group and Trip selectors, with the selected trip selected again in its rebuilt group.
+// The rebuild after the stop times of these trips changed: orders (every stop time they renumber
+// appended to the working copy), trip groups, trip index, the Trip Group and Trip selectors, with
+// the selected trip selected again in its rebuilt group.
 void REBUILDAFTERSTOPTM(const std::vector<RECNO>& trips);
 
 // The visit of its stop that stop time `rec` is within its trip, counted in sequence order.

@@ -257,15 +257,22 @@ struct StopTimeDialog : DialogLogic {
     }
     entry.NEWDEP = *dep;
     // 3. The following timed stop time must stay after this one (an untimed one only carries the
-    // departure before it).
+    // departure before it), arriving at least a second after it departs, in whole seconds. Where
+    // the edited stop time stood closer to it than that, the edit asks only where it moves that
+    // arrival further behind: an edit of the pickup or drop-off type, or of the arrival alone,
+    // keeps the order as it stood and never asks for a delay.
     RECNO next = 0;
     for (std::int32_t s = add ? entry.DLGSEQ : entry.DLGSEQ + 1; s >= 1; ++s) {
       next = FINDSTOPTM(ITRIP, s);
       if (next < 1 || STOPTM[next].STOPTM_TIMED != 0) break;
     }
     if (next >= 1) {
-      const float required = entry.NEWDEP + 1.0f / 60.0f - STOPTM[next].arrival_time;
-      if (required > entry.DownstreamDelay) {
+      const float nextArr = STOPTM[next].arrival_time;
+      const std::int64_t gap = TIMEDIFF(nextArr + entry.DownstreamDelay, entry.NEWDEP);
+      const std::int64_t stood =
+          add ? 1 : std::min<std::int64_t>(1, TIMEDIFF(nextArr, STOPTM[entry.NEWSTOPTMREC].departure_time));
+      const float required = entry.NEWDEP + 1.0f / 60.0f - nextArr;
+      if (gap < 1 && gap < stood) {
         LONGMESSAGE = " In order to maintain sequence with the coded time, the trip delay must be increased to " +
                       fmt::F(required, 7, 2) + " minutes OK to proceed?";
         if (!question(LONGMESSAGE)) return false;
@@ -329,7 +336,7 @@ struct StopTimeDialog : DialogLogic {
     if (before >= 1) {
       const float last = STOPTM[before].departure_time;
       const bool nextDay = MOVESTONEXTDAY(entry.NEWDEP, last);
-      if ((entry.NEWARR < last || entry.NEWDEP < last) &&
+      if ((TIMEDIFF(entry.NEWARR, last) < 0 || TIMEDIFF(entry.NEWDEP, last) < 0) &&
           !question(nextDay ? "Time is earlier than the previous stop time and will be taken as the next day.  Yes to "
                               "keep it, No to return to the stop_time dialogue for correction."
                             : "Time is earlier than the previous stop time and is kept as entered.  Yes to keep it, No "

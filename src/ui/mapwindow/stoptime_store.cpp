@@ -10,6 +10,7 @@
 #include "index/keys.h"
 #include "index/sellists.h"
 #include "index/stoptimes.h"
+#include "index/times.h"
 #include "index/tripgroups.h"
 #include "port/messages.h"
 #include "port/ports.h"
@@ -174,37 +175,43 @@ std::string planStopTime(StopTimeEntry& e, bool add, bool allTrips, std::vector<
     }
   }
 
-  // How far a trip runs backwards at the stop time's place, before the change and after it: the
-  // stop time's earliest time before the departure of the timed stop time before it, and its
-  // departure after the arrival of the timed stop time after it (moved by the delay, and by a day
-  // where it follows a time taken as the next day). Where this change gives no time (an untimed
-  // stop time edited) nothing is compared.
+  // How far a trip runs backwards at the stop time's place, in whole seconds, before the change and
+  // after it: the stop time's earliest time before the departure of the timed stop time before it,
+  // and its departure after the arrival of the timed stop time after it (moved by the delay, and by
+  // a day where it follows a time taken as the next day). Where the edited stop time is untimed it
+  // keeps no time of its own, but the delay still moves the timed stop time after it: that one's
+  // arrival is compared with the departure of the timed stop time before, as before the change.
   struct Order {
-    float early = 0.0f, late = 0.0f;
+    std::int64_t early = 0, late = 0;
   };
   auto orders = [&](const StopTimePlan& p, Order& was, Order& now) {
     const std::int32_t at = place(p);
     const RECNO before = timedBefore(p.trip, at), after = timedFrom(p.trip, add ? at : at + 1);
     const float beforeDep = before >= 1 ? STOPTM[before].departure_time : 0.0f;
-    float afterArr = after >= 1 ? STOPTM[after].arrival_time : 0.0f;
-    auto behind = [](float first, float then) { return std::max(0.0f, first - then); };
-    if (!add && STOPTM[p.rec].STOPTM_TIMED != 0) {
+    const float afterArr = after >= 1 ? STOPTM[after].arrival_time : 0.0f;
+    auto behind = [](float first, float then) { return std::max<std::int64_t>(0, TIMEDIFF(first, then)); };
+    const bool untimed = !add && STOPTM[p.rec].STOPTM_TIMED == 0;
+    if (!add && !untimed) {
       const StopTmRec& old = STOPTM[p.rec];
       if (before >= 1) was.early = behind(beforeDep, std::min(old.arrival_time, old.departure_time));
       if (after >= 1) was.late = behind(old.departure_time, afterArr);
     } else if (before >= 1 && after >= 1) {
       was.early = was.late = behind(beforeDep, afterArr);  // the pair the stop time comes between
     }
-    if (!add && STOPTM[p.rec].STOPTM_TIMED == 0) {
-      now = was;
+    // The timed stop time after it as this change leaves it.
+    float a = afterArr, d = 0.0f;
+    if (after >= 1) {
+      a += e.DownstreamDelay;
+      d = STOPTM[after].departure_time + e.DownstreamDelay;
+      if (p.nextDay && TIMEDIFF(d, p.dep) < 0) TAKENEXTDAY(a, d);
+    }
+    if (untimed) {
+      now.early = was.early;
+      if (before >= 1 && after >= 1) now.late = behind(beforeDep, a);
       return;
     }
     if (before >= 1) now.early = behind(beforeDep, std::min(p.arr, p.dep));
-    if (after >= 1) {
-      float a = afterArr + e.DownstreamDelay, d = STOPTM[after].departure_time + e.DownstreamDelay;
-      if (p.nextDay && d < p.dep) TAKENEXTDAY(a, d);
-      now.late = behind(p.dep, a);
-    }
+    if (after >= 1) now.late = behind(p.dep, a);
   };
   // The selected trip's times were accepted by the dialog, including a time the user chose to
   // keep as entered; another trip may run backwards further only where the selected trip does.
@@ -321,7 +328,7 @@ bool STORESTOPTIME(const StopTimeEntry& entry, bool add, bool allTrips) {
       // Taken as the next day, the stop time takes along every later one that would come before it
       // or before a stop time moved with it (a later one already a day ahead then moves too, so
       // the trip does not run backwards where it ran forwards).
-      if (p.nextDay && ft.STOPTM_TIMED != 0 && ft.departure_time < movedDep) {
+      if (p.nextDay && ft.STOPTM_TIMED != 0 && TIMEDIFF(ft.departure_time, movedDep) < 0) {
         TAKENEXTDAY(ft.arrival_time, ft.departure_time);
         movedDep = std::max(movedDep, ft.departure_time);
       }
@@ -337,34 +344,74 @@ bool STORESTOPTIME(const StopTimeEntry& entry, bool add, bool allTrips) {
   return !changed.empty();
 }
 
+namespace {
+
+// A stop time as the working copy holds its place in the trip: working and load sequence, and
+// whether it is deleted.
+struct Place {
+  RECNO rec;
+  std::int16_t seq, loadSeq;
+  std::int8_t deleted;
+};
+
+// The places of every stop time of the given trips, deleted ones included.
+std::vector<Place> placesOf(const std::vector<RECNO>& trips) {
+  std::vector<char> named(static_cast<std::size_t>(std::max<RECNO>(NTRIPS, 0)) + 1, 0);
+  for (RECNO t : trips)
+    if (t >= 1 && t <= NTRIPS) named[static_cast<std::size_t>(t)] = 1;
+  std::vector<Place> places;
+  for (RECNO k = 1, n = NSTOPTM; k <= n; ++k) {
+    const StopTmRec& st = STOPTM[k];
+    if (st.STOPTM_TRIPNO >= 1 && st.STOPTM_TRIPNO <= NTRIPS && named[static_cast<std::size_t>(st.STOPTM_TRIPNO)])
+      places.push_back({k, st.STOPTM_SEQ, st.STOPTM_LOADSEQ, st.STOPTM_DELETED});
+  }
+  return places;
+}
+
+// The rebuild after the stop times of these trips changed from `before`. The re-index renumbers
+// them (the stop times behind a deleted one move up a place, the deleted ones are numbered among
+// themselves), and every record whose place now differs from `before` is appended to the working
+// copy, so that the copy holds each stop time where the table has it.
+void rebuild(const std::vector<RECNO>& trips, const std::vector<Place>& before) {
+  const RECNO keep = SELECTEDTRIP();
+  STOPTMINDEXTRIPS(trips);  // only these trips changed
+  std::vector<RECNO> moved;
+  for (const Place& p : before) {
+    const StopTmRec& st = STOPTM[p.rec];
+    if (st.STOPTM_SEQ != p.seq || st.STOPTM_LOADSEQ != p.loadSeq || st.STOPTM_DELETED != p.deleted)
+      moved.push_back(p.rec);
+  }
+  if (!moved.empty()) {
+    SAVEGTFSBINARY(11, 0);
+    for (RECNO k : moved) SAVEGTFSBINARY(10, k);
+    SAVEGTFSBINARY(12, 0);
+  }
+  BUILDTRIPGROUPS();
+  INDEXTRIP();
+  REFRESHSELECTORS(KeepSelection::RouteAndTrip, SHOWNROUTE, keep);
+}
+
+}  // namespace
+
 void DELETESTOPTIMES(RECNO rec, bool allTrips) {
   std::vector<RECNO> marked{rec};
-  STOPTM[rec].STOPTM_DELETED = 1;
   const std::int32_t s = STOPTM[rec].STOPTM_SEQ;
   if (allTrips) {
     // Trips of one group share their pattern: the same sequence is the same stop in each.
     for (std::int32_t j = 1; j <= NTRIPSEL; ++j) {
       const RECNO k = FINDSTOPTM(TRIPSELLISTNO[j], s);
-      if (k < 1 || STOPTM[k].STOPTM_DELETED != 0) continue;
-      STOPTM[k].STOPTM_DELETED = 1;
+      if (k < 1 || k == rec || STOPTM[k].STOPTM_DELETED != 0) continue;
       marked.push_back(k);
     }
   }
   std::vector<RECNO> trips;
   for (RECNO k : marked) trips.push_back(STOPTM[k].STOPTM_TRIPNO);
-  REBUILDAFTERSTOPTM(trips);
+  const std::vector<Place> before = placesOf(trips);
+  for (RECNO k : marked) STOPTM[k].STOPTM_DELETED = 1;
   UNSAVEDEDITS = 1;
-  SAVEGTFSBINARY(11, 0);
-  for (RECNO k : marked) SAVEGTFSBINARY(10, k);
-  SAVEGTFSBINARY(12, 0);
+  rebuild(trips, before);  // appends the deleted records and the ones behind them
 }
 
-void REBUILDAFTERSTOPTM(const std::vector<RECNO>& trips) {
-  const RECNO keep = SELECTEDTRIP();
-  STOPTMINDEXTRIPS(trips);  // only these trips changed
-  BUILDTRIPGROUPS();
-  INDEXTRIP();
-  REFRESHSELECTORS(KeepSelection::RouteAndTrip, SHOWNROUTE, keep);
-}
+void REBUILDAFTERSTOPTM(const std::vector<RECNO>& trips) { rebuild(trips, placesOf(trips)); }
 
 }  // namespace vm
