@@ -71,45 +71,9 @@ struct Suppression {
 };
 // (An insert that does not fit between its neighbours' loaded values renumbers its trip: the
 // model of Add Stop Times allows that, and check 1 holds it to a whole renumbering.)
-// Faults of the program that are being mended on other branches: each entry goes once its fix
-// has merged.
-const std::vector<Suppression> KNOWN = {
-    // A time before midnight that runs backwards is taken as the next day at load even where the
-    // next day still runs backwards (23:50, 24:10, 00:05 -> 24:05): seen at the load (MID1) and
-    // in every save or close that reads such a time back.
-    {"", "although the next day still runs backwards", "issue 38 item 3: the load's next-day rule, once per load", true},
-    // A time moved a day is compared as a float with one read at the same second: the load takes
-    // SEC1's D (47:55:05 after C 23:55:05 moved to 47:55:05) a second day.
-    {"load", "a day later than the load's next-day rule", "issue 38 item 8: a time moved a day once, whatever its seconds (load)", true},
-    // A time taken as the next day takes along a later stop time of the same second, compared as
-    // floats (SEC2: B typed 23:48:05 takes C, 47:48:05, to 71:48:05).
-    {"Stop Times", "the latest time taken as the next day", "issue 38 item 8: a time moved a day once, whatever its seconds (stop-time dialog)"},
-    // A group change that moves the timed stop time after an untimed one by the delay is not
-    // checked against the timed one before it (UNT2: D before B, no box).
-    {"Edit Stop Times", "(an untimed stop time lies between them)", "issue 38 item 1: a group change never lets another trip run backwards unrefused"},
-    // The order check turns on a fraction of a second (a delay of 0.18 minutes).
-    {"Edit Stop Times", "(a time holds a fraction of a second)", "issue 38 item 10: a refusal never turns on a fraction of a second"},
-    // A pickup-only edit of a stop time followed by an earlier one asks for a delay.
-    {"Edit Stop Times", "asked for a delay although the times and the delay were left as shown", "issue 38 item 10: a pickup-only edit never asks for a delay"},
-    // A restore after a delete gives the stop times behind it their old positions.
-    {"", "(after a delete of a stop time, the working copy not written whole since)", "issue 38 item 7: a crash restore in the saved order"},
-    // A value written "x" tail in an extra column, platform_code or stop_headsign is saved "x"" tail".
-    {"", "(an unedited value written otherwise than it stood)", "issue 38 item 6: an unedited value written as it stood, in every column", true},
-    // Find PNR centres the view on 0,0 for a lot without a position.
-    {"Find PNR", "a record without a position", "issue 38 item 4: a lot without a position is never found at 0,0", true},
-    // Pop In takes a changed cell a day later than the time above it more than once (WRAP, LATE).
-    {"Pop Out, Pop In with cells changed", "a cell is taken a day later at most", "issue 38 item 9: Pop In moves a changed cell one day at most"},
-    // Pop Out and Pop In read and write a value with a line break line by line.
-    // (The session goes on: the flow is then checked as a Pop In of changed cells.)
-    {"Pop Out, Pop In", "(a name in the pop file holds a line break)", "issue 38 item 2: line breaks through Pop Out and Pop In", true},
-    // Pop In refuses its own untouched frequency row of headway 0, which the frequency editor accepts.
-    {"Pop Out, Pop In untouched", "non-numeric headway_sec value", "issue 38 item 2: an untouched FREQ row taken as it stands"},
-    // The restructure copies shapes.txt line by line: a record over two lines loses its tail.
-    {"Restructure", "the restructured shapes.txt reads otherwise", "issue 38 item 2: line breaks through the restructure's shapes.txt", true},
-    // The restructure reads its definition file line by line: a rename on the row of a name with
-    // a line break is lost, or lands on the row next to it.
-    {"Restructure", "(its row or the row before or after it holds a line break)", "issue 38 item 2: line breaks through the restructure definition file", true},
-};
+// Faults of the program met by a session that are not mended yet: each entry says what the fault
+// is and goes once its fix has merged. None are open.
+const std::vector<Suppression> KNOWN = {};
 
 // ---------------------------------------------------------------------------------------------
 // The boxes each flow may show ("caption: text", matched by a part of it); any other box the flow
@@ -1811,7 +1775,7 @@ struct Player {
         popOut();
         const std::string* f = vm::mem::GET(app::FOLDER + "/popout.csv");
         if (f) {
-          std::string file = *f;
+          std::string file = poppedOut = *f;
           for (int k = bytes.pick(4); k >= 0; --k) {  // a digit of a time moved by one
             std::size_t at = file.find(':', file.size() * bytes.next() / 256);
             if (at != std::string::npos && at + 1 < file.size() && file[at + 1] >= '0' && file[at + 1] <= '5')
@@ -2394,7 +2358,7 @@ struct Player {
   }
 
   // Pop In of a pop file; the report as it stood before, for the lines Pop In adds.
-  std::string popFile;
+  std::string popFile, poppedOut;  // the file read in, and the file Pop Out wrote
   std::size_t reportBefore = 0;
   void popIn(const std::string& file) {
     popFile = file;
@@ -2404,58 +2368,80 @@ struct Player {
     app::press(IDC_POPIN);
   }
 
-  // Check 2, for a Pop In that changed times: each trip column's stop time holds its cell's time,
-  // or that time a day later (one day at most) only where the cell was earlier than the arrival of
-  // the stop time above it; a time inside the dwell of the one above is sent back for review, so none
-  // is stored there. Every time taken as a later day has its line in Pop In's report, naming the
-  // trip, the stop and the time as stored.
+  // Check 2, for a Pop In that changed times, against the column's next-day rule. Down each kept
+  // trip column, in whole seconds: a cell that keeps its stop time as Pop Out wrote it (time and
+  // code), under one that does too, stays as it stands; any other is taken a day later, once at
+  // most, where it lies within the service day and comes before the arrival stored above it
+  // (MOVESTONEXTDAY), or where it comes before a time of the column already taken a later day;
+  // every other time is stored as typed, also one earlier than the time above it. No time is stored
+  // within the dwell above it. Every time taken a later day has its line in Pop In's report, naming
+  // the trip, the stop and the time as stored.
   void checkPopInTimes(const State& a, const State& b) {
     if (a.records[T_STOPTM] == b.records[T_STOPTM]) return;  // nothing stored
-    std::vector<std::string> lines = csvRecords(popFile);
+    std::vector<std::string> lines = csvRecords(popFile), wrote = csvRecords(poppedOut);
     std::vector<std::string> tripRow, actionRow;
-    for (const auto& l : lines) {
-      if (l.rfind("\"Trip_ID-->\"", 0) == 0) tripRow = csvCells(l);
-      if (l.rfind("\"Action-->\"", 0) == 0) actionRow = csvCells(l);
+    std::vector<std::size_t> rows, wroteRows;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      if (lines[k].rfind("\"Trip_ID-->\"", 0) == 0) tripRow = csvCells(lines[k]);
+      if (lines[k].rfind("\"Action-->\"", 0) == 0) actionRow = csvCells(lines[k]);
+      if (lines[k].rfind("\"Stop>", 0) == 0) rows.push_back(k);
     }
+    for (std::size_t k = 0; k < wrote.size(); ++k)
+      if (wrote[k].rfind("\"Stop>", 0) == 0) wroteRows.push_back(k);
     const std::string* rep = vm::mem::GET(trim(vm::REPORTFILENAME.view()));
     const std::string added = rep && rep->size() >= reportBefore ? rep->substr(reportBefore) : std::string();
+    constexpr float second = 1.0f / 60.0f;
     for (std::size_t j = 2; j < tripRow.size() && j < actionRow.size(); j += 2) {
       if (unquoted(actionRow[j]) != "RETAIN") continue;
       const std::string id = unquoted(tripRow[j]);
       const vm::RECNO trip = vm::TRIPBYID(id);
       if (trip < 1 || vm::TRIPS[trip].TRIP_DELETED) continue;
       std::map<vm::RECNO, int> visits;
-      float lastArr = -1e9f;
-      for (const auto& l : lines) {
-        if (l.rfind("\"Stop>", 0) != 0) continue;
-        std::vector<std::string> cells = csvCells(l);
+      float lastArr = -999.0f, lastDep = -999.0f, movedTo = 0.0f;
+      bool lastKept = false, moved = false;
+      for (std::size_t r = 0; r < rows.size(); ++r) {
+        std::vector<std::string> cells = csvCells(lines[rows[r]]);
+        std::vector<std::string> was = r < wroteRows.size() ? csvCells(wrote[wroteRows[r]]) : std::vector<std::string>();
         const std::string stopId = unquoted(cells[0]).substr(5);
         const vm::RECNO stop = vm::STOPBYID(stopId);
         if (stop < 1) break;
         const int visit = ++visits[stop];
         float cell;
         if (j >= cells.size() || !cellTime(cells[j], cell)) continue;
-        const vm::RECNO m = vm::FINDSTOPVISIT(trip, stop, visit);
-        if (m < 1 || !vm::STOPTM[m].STOPTM_TIMED) continue;
-        const float arr = vm::STOPTM[m].arrival_time;
-        const long days = std::lround(static_cast<double>(arr - cell) / 1440.0);
+        const std::string code = j + 1 < cells.size() ? trim(unquoted(cells[j + 1])) : "";
+        if (code.rfind("ET", 0) == 0 || code == "XXXXXXX") continue;
+        float wroteTime;
+        const bool kept = j + 1 < was.size() && cellTime(was[j], wroteTime) && trim(was[j]) == trim(cells[j]) &&
+                          trim(unquoted(was[j + 1])) == code && trim(unquoted(was[j + 1])).rfind("ET", 0) != 0;
         const std::string where = "trip " + id + " at stop " + stopId + " (cell " + trim(cells[j]) + ")";
-        if (std::fabs(arr - cell - static_cast<float>(days) * 1440.0f) > 0.6f / 60.0f || days < 0)
-          throw Failure("2", "Pop In stored " + clockText(arr) + " for " + where);
-        if (days > 1)
-          throw Failure("2", "Pop In took " + where + " " + std::to_string(days) + " days later (" + clockText(arr) +
-                                 "): a cell is taken a day later at most");
-        if (days > 0) {
-          if (arr - 1440.0f + 0.5f / 60.0f >= lastArr)
-            throw Failure("2", "Pop In took " + where + " as a later day (" + clockText(arr) + "), although the cell is not earlier than the arrival " +
-                                   clockText(lastArr) + " above it");
+        float t = cell;
+        bool later = false;
+        if (!(kept && lastKept)) {
+          if (vm::MOVESTONEXTDAY(t, lastArr) || (moved && vm::TIMEDIFF(t, movedTo) < 0)) {
+            t += vm::MINUTESADAY;
+            later = true;
+          }
+          if (vm::TIMEDIFF(t, lastArr) >= 0 && vm::TIMEDIFF(t, lastDep) < 0)
+            throw Failure("2", "Pop In stored " + where + " within the dwell of the stop time above it (" + clockText(lastArr) + " to " +
+                                   clockText(lastDep) + ")");
+        }
+        const vm::RECNO m = vm::FINDSTOPVISIT(trip, stop, visit);
+        if (m < 1 || !vm::STOPTM[m].STOPTM_TIMED) throw Failure("2", "Pop In stored no timed stop time for " + where);
+        const float arr = vm::STOPTM[m].arrival_time;
+        if (std::fabs(arr - t) > 0.6f * second)
+          throw Failure("2", "Pop In stored " + clockText(arr) + " for " + where + " where the column's next-day rule gives " + clockText(t));
+        if (later) {
           bool listed = false;
-          const std::string t = clockText(arr).substr(0, clockText(arr).size() - 3);  // hh:mm
+          const std::string at = clockText(arr).substr(0, clockText(arr).size() - 3);  // hh:mm
           for (const auto& line : csvRecords(added))
-            listed = listed || (line.find(id) != std::string::npos && line.find(stopId) != std::string::npos && line.find(t) != std::string::npos);
+            listed = listed || (line.find(id) != std::string::npos && line.find(stopId) != std::string::npos && line.find(at) != std::string::npos);
           if (!listed) throw Failure("2", "Pop In took " + where + " as a later day (" + clockText(arr) + ") and its report does not say so");
+          movedTo = moved ? std::max(movedTo, t) : t;
+          moved = true;
         }
         lastArr = arr;
+        lastDep = vm::STOPTM[m].departure_time;
+        lastKept = kept && !later;
       }
     }
   }
@@ -3119,7 +3105,9 @@ struct Player {
         }
         if (sc.renumbers) checkRenumbered(before, after);
         checkTripLengths(before, after);
-        checkTimes(before, after, sc.keptAsEntered);
+        // Pop In stores a changed time as typed, also one earlier than the time above it: check 2
+        // holds it to the column's next-day rule instead.
+        checkTimes(before, after, sc.keptAsEntered || kind == 15);
         checkDayMoves(before, after);
         if (kind == 15) checkPopInTimes(before, after);
         checkWholeBuild();
