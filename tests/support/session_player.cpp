@@ -907,9 +907,9 @@ void checkRenumbered(const State& a, const State& b) {
   }
 }
 
-// Whether some trip ran backwards from stop `from` to the next timed stop `to` by `behind` minutes
+// Whether some trip ran backwards from stop `from` to the next timed stop `to` by `behind` seconds
 // in state a (what a copy of that trip keeps).
-bool copiedStep(const State& a, vm::RECNO from, vm::RECNO to, float behind) {
+bool copiedStep(const State& a, vm::RECNO from, vm::RECNO to, std::int64_t behind) {
   const auto& ra = a.records[T_STOPTM];
   std::map<vm::RECNO, std::vector<std::pair<int, std::size_t>>> trips;
   for (std::size_t k = 0; k < ra.size(); ++k) {
@@ -921,7 +921,7 @@ bool copiedStep(const State& a, vm::RECNO from, vm::RECNO to, float behind) {
     for (std::size_t q = 1; q < calls.size(); ++q) {
       const auto& x = as<vm::StopTmRec>(ra[calls[q - 1].second]);
       const auto& y = as<vm::StopTmRec>(ra[calls[q].second]);
-      if (x.STOPTM_STOPNO == from && y.STOPTM_STOPNO == to && std::fabs(x.departure_time - y.arrival_time - behind) < 1e-3f) return true;
+      if (x.STOPTM_STOPNO == from && y.STOPTM_STOPNO == to && vm::TIMEDIFF(x.departure_time, y.arrival_time) == behind) return true;
     }
   }
   return false;
@@ -940,8 +940,11 @@ std::string clockText(float minutes) {
 // where the trip ran backwards before the flow may still do so, no further, when the flow changed
 // the times of neither stop time or moved both alike (a shift); and a time the user kept as entered
 // (the stop-time dialog's question answered Yes) may come before the one before it. A time taken
-// as the next day is a day later, so the trip runs forwards through it: no exception.
-void checkTimes(const State& a, const State& b, bool keptAsEntered) {
+// as the next day is a day later, so the trip runs forwards through it: no exception. Times are
+// compared in whole seconds, as the files write them and the program orders them. A Pop In
+// (popIn) stores a time as typed where no day move applies, also one earlier than the time above
+// it, changed or not: its order is held to the column's next-day rule by checkPopInTimes instead.
+void checkTimes(const State& a, const State& b, bool keptAsEntered, bool popIn) {
   const auto& ra = a.records[T_STOPTM];
   const auto& rb = b.records[T_STOPTM];
   std::set<vm::RECNO> touched;
@@ -968,7 +971,6 @@ void checkTimes(const State& a, const State& b, bool keptAsEntered) {
     }
     return out;
   };
-  constexpr float eps = 1e-3f;
   for (vm::RECNO trip : touched) {
     const std::vector<Call> was = calls(ra, trip), now = calls(rb, trip);
     auto find = [&](const Call& c) {
@@ -987,8 +989,8 @@ void checkTimes(const State& a, const State& b, bool keptAsEntered) {
       for (long k = 0; k <= j; ++k) {
         const Call& c = was[static_cast<std::size_t>(k)];
         if (!c.timed) continue;
-        if (k >= i && c.dep + eps < c.arr) return true;
-        if (k > i && prev >= 0 && c.arr + eps < was[static_cast<std::size_t>(prev)].dep) return true;
+        if (k >= i && vm::TIMEDIFF(c.dep, c.arr) < 0) return true;
+        if (k > i && prev >= 0 && vm::TIMEDIFF(c.arr, was[static_cast<std::size_t>(prev)].dep) < 0) return true;
         prev = k;
       }
       return false;
@@ -999,15 +1001,15 @@ void checkTimes(const State& a, const State& b, bool keptAsEntered) {
     for (std::size_t k = 0; k < now.size(); ++k) {
       const Call& c = now[k];
       if (!c.timed) continue;
-      if (c.dep + eps < c.arr) {
+      if (vm::TIMEDIFF(c.dep, c.arr) < 0) {
         long w = find(c);
-        if (changed(c) || w < 0 || !(was[static_cast<std::size_t>(w)].dep + eps < was[static_cast<std::size_t>(w)].arr))
+        if (changed(c) || w < 0 || !(vm::TIMEDIFF(was[static_cast<std::size_t>(w)].dep, was[static_cast<std::size_t>(w)].arr) < 0))
           throw Failure("2", "trip " + id + ": departure " + clockText(c.dep) + " before the arrival " + clockText(c.arr) + " at stop " +
                                  stopName(c.stop) + " (place " + std::to_string(k + 1) + ")");
       }
       if (prev >= 0) {
         const Call& p = now[static_cast<std::size_t>(prev)];
-        if (c.arr + eps < p.dep && !(keptAsEntered && changed(c))) {
+        if (!popIn && vm::TIMEDIFF(c.arr, p.dep) < 0 && !(keptAsEntered && changed(c))) {
           // A stop time this flow added in a step that ran backwards divides that step: each side
           // may run backwards as far as the step did (the nearest timed stop times held before).
           auto held = [&](long q, long dir) {
@@ -1024,17 +1026,17 @@ void checkTimes(const State& a, const State& b, bool keptAsEntered) {
           }
           bool kept = wp >= 0 && wc > wp && was[static_cast<std::size_t>(wp)].timed && was[static_cast<std::size_t>(wc)].timed &&
                       ranBackwards(wp, wc) &&
-                      p.dep - c.arr <= was[static_cast<std::size_t>(wp)].dep - was[static_cast<std::size_t>(wc)].arr + eps;
+                      vm::TIMEDIFF(p.dep, c.arr) <= vm::TIMEDIFF(was[static_cast<std::size_t>(wp)].dep, was[static_cast<std::size_t>(wc)].arr);
           // The same two times ran backwards one after the other before (their records, or their
           // stops, changed: Pop In gives a row another stop).
           long last = -1;
           for (std::size_t w = 0; w < was.size() && !kept; ++w) {
             if (!was[w].timed) continue;
-            kept = last >= 0 && was[static_cast<std::size_t>(last)].dep == p.dep && was[w].arr == c.arr;
+            kept = last >= 0 && vm::TIMEDIFF(was[static_cast<std::size_t>(last)].dep, p.dep) == 0 && vm::TIMEDIFF(was[w].arr, c.arr) == 0;
             last = static_cast<long>(w);
           }
           // A new trip copied from one that runs backwards between the same two stops, as far.
-          if (!kept && was.empty()) kept = copiedStep(a, p.stop, c.stop, p.dep - c.arr);
+          if (!kept && was.empty()) kept = copiedStep(a, p.stop, c.stop, vm::TIMEDIFF(p.dep, c.arr));
           if (!kept)
             throw Failure("2", "trip " + id + ": arrival " + clockText(c.arr) + " at stop " + stopName(c.stop) + " (place " +
                                    std::to_string(k + 1) + ") before the departure " + clockText(p.dep) + " of stop " + stopName(p.stop) +
@@ -3057,7 +3059,11 @@ struct Player {
         // A flow the user cancelled at its first dialog changes nothing.
         if (!dialogs.closedWith.empty() && dialogs.cancels > 0 && dialogs.oks == 0 && flowName != "Save") sc = Scope{};
         for (std::size_t k = 0; k < boxes.texts.size(); ++k)
-          if (boxes.texts[k].find("kept as entered") != std::string::npos && boxes.answers[k] == vm::MsgAnswer::Yes)
+          // A time kept as entered, or one taken as the next day whose typed arrival still comes
+          // before the departure above it, a day later: the user was asked and said Yes.
+          if ((boxes.texts[k].find("kept as entered") != std::string::npos ||
+               boxes.texts[k].find("will be taken as the next day") != std::string::npos) &&
+              boxes.answers[k] == vm::MsgAnswer::Yes)
             sc.keptAsEntered = true;
         if (std::getenv("SESSION_BOXLOG"))  // a survey of the boxes the flows show, one line each
           for (const auto& b : boxes.texts) std::fprintf(stderr, "BOX\t%s\t%s\n", flowName.c_str(), b.c_str());
@@ -3107,7 +3113,7 @@ struct Player {
         checkTripLengths(before, after);
         // Pop In stores a changed time as typed, also one earlier than the time above it: check 2
         // holds it to the column's next-day rule instead.
-        checkTimes(before, after, sc.keptAsEntered || kind == 15);
+        checkTimes(before, after, sc.keptAsEntered, kind == 15);
         checkDayMoves(before, after);
         if (kind == 15) checkPopInTimes(before, after);
         checkWholeBuild();
