@@ -159,12 +159,31 @@ TEST_F(NextDayEditTest, TheStopTimesMovedWithATimeTakeTheLaterOnesBeforeThemAlon
 }
 
 // B 23:58:05 edited to 23:45:05 and taken as the next day (47:45:05): C, at 47:45:05 to the second,
-// and D after it stay where they are; a float comparison took them two days on.
+// and D after it move only by the delay that keeps C a second after B (asked for as after any
+// departure C would arrive at); a float comparison took them a second day on.
 TEST_F(NextDayEditTest, ATimeTakenAsTheNextDayMovesNoTimeEqualToItToTheSecond) {
   night({"23:50:00,23:50:00,A,1", "23:58:05,23:58:05,B,2", "47:45:05,47:45:05,C,3", "47:50:00,47:50:00,D,4"});
+  msg.answers.emplace_back(MsgAnswer::Yes,
+                           " In order to maintain sequence with the coded time, the trip delay must be increased to "
+                           "   0.02 minutes OK to proceed?");
   edit("B", "23", "45", NEXTDAY);  // the seconds box keeps the 05 it shows
-  const std::vector<std::string> want{"23:50:00/23:50:00", "47:45:05/47:45:05", "47:45:05/47:45:05",
-                                      "47:50:00/47:50:00"};
+  const std::vector<std::string> want{"23:50:00/23:50:00", "47:45:05/47:45:05", "47:45:06/47:45:06",
+                                      "47:50:01/47:50:01"};
+  EXPECT_EQ(timesOf(trip("NIGHT")), want);
+}
+
+// A time taken as the next day is compared with the stop time after it a day later, as it is
+// stored: B (a day late at 30:53) edited to 06:57 becomes 30:57, past C's arrival at 30:56. The
+// dialog asks for the delay that keeps C after it; C's own departure, 30:58, is not before B's, so
+// C is not taken along. The typed time compared as typed asked nothing and left C before B.
+TEST_F(NextDayEditTest, ADelayIsAskedForWhereATimeTakenAsTheNextDayPassesTheNextStopTime) {
+  night({"30:50:00,30:50:00,A,1", "30:53:00,30:53:00,B,2", "30:56:00,30:58:00,C,3", "31:05:00,31:05:00,D,4"});
+  msg.answers.emplace_back(MsgAnswer::Yes,
+                           " In order to maintain sequence with the coded time, the trip delay must be increased to "
+                           "   1.02 minutes OK to proceed?");
+  edit("B", "06", "57", NEXTDAY);
+  const std::vector<std::string> want{"30:50:00/30:50:00", "30:57:00/30:57:00", "30:57:01/30:59:01",
+                                      "31:06:01/31:06:01"};
   EXPECT_EQ(timesOf(trip("NIGHT")), want);
 }
 

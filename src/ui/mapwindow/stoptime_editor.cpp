@@ -260,18 +260,25 @@ struct StopTimeDialog : DialogLogic {
     // departure before it), arriving at least a second after it departs, in whole seconds. Where
     // the edited stop time stood closer to it than that, the edit asks only where it moves that
     // arrival further behind: an edit of the pickup or drop-off type, or of the arrival alone,
-    // keeps the order as it stood and never asks for a delay.
+    // keeps the order as it stood and never asks for a delay. A departure the store will take as
+    // the next day is compared a day later, with the following stop time as the store leaves it
+    // (moved by the delay, and a day along where its departure would come before this one).
     RECNO next = 0;
     for (std::int32_t s = add ? entry.DLGSEQ : entry.DLGSEQ + 1; s >= 1; ++s) {
       next = FINDSTOPTM(ITRIP, s);
       if (next < 1 || STOPTM[next].STOPTM_TIMED != 0) break;
     }
     if (next >= 1) {
+      const RECNO above = entry.DLGSEQ > 1 ? FINDSTOPTM(ITRIP, entry.DLGSEQ - 1) : 0;
+      const bool nextDay = above >= 1 && MOVESTONEXTDAY(entry.NEWDEP, STOPTM[above].departure_time);
+      const float depStored = entry.NEWDEP + (nextDay ? MINUTESADAY : 0.0f);
       const float nextArr = STOPTM[next].arrival_time;
-      const std::int64_t gap = TIMEDIFF(nextArr + entry.DownstreamDelay, entry.NEWDEP);
+      float arrLeft = nextArr + entry.DownstreamDelay, depLeft = STOPTM[next].departure_time + entry.DownstreamDelay;
+      if (nextDay && TIMEDIFF(depLeft, depStored) < 0) TAKENEXTDAY(arrLeft, depLeft);
+      const std::int64_t gap = TIMEDIFF(arrLeft, depStored);
       const std::int64_t stood =
           add ? 1 : std::min<std::int64_t>(1, TIMEDIFF(nextArr, STOPTM[entry.NEWSTOPTMREC].departure_time));
-      const float required = entry.NEWDEP + 1.0f / 60.0f - nextArr;
+      const float required = depStored + 1.0f / 60.0f - nextArr;
       if (gap < 1 && gap < stood) {
         LONGMESSAGE = " In order to maintain sequence with the coded time, the trip delay must be increased to " +
                       fmt::F(required, 7, 2) + " minutes OK to proceed?";
