@@ -263,23 +263,45 @@ TEST_F(PopOutTest, RefusalsWriteNothing) {
   EXPECT_TRUE(shell.opened.empty());
 }
 
-// A time before the service day's midnight (a shift of a trip that runs backwards can leave one)
-// has no hh:mm:ss text: Pop Out names the trip and the stop and writes no file, as a save refuses it.
-TEST_F(PopOutTest, ATimeBeforeMidnightWritesNoFile) {
+// A time a pop file cannot hold writes no file: one before the service day's midnight (a shift of a
+// trip that runs backwards can leave one) has no hh:mm:ss text, and one from 61:00:00 on (times
+// moved a day more than once can reach it) is past the hours Pop In reads back. Pop Out names the
+// trip and the stop, as a save refuses a time it cannot write; 60:59:59 is still written.
+TEST_F(PopOutTest, ATimeAPopFileCannotHoldWritesNoFile) {
+  struct Case {
+    float minutes;
+    const char* refusal;  // nullptr: the file is written with the time
+    const char* cell;
+  } cases[] = {
+      {-5.0f, "Error: Trip T2 has a stop time before midnight at stop B, which a Pop Out file cannot hold.  Please "
+              "correct the trip's times and pop out again.", nullptr},
+      {61 * 60.0f, "Error: Trip T2 has a stop time past 60 hours at stop B, which a Pop Out file cannot hold.  Please "
+                   "correct the trip's times and pop out again.", nullptr},
+      {61 * 60.0f - 1.0f / 60.0f, nullptr, "60:59:59"},
+  };
   loopTrip("T1", 360);
   RECNO t = loopTrip("T2", 20);
   select();
   StopTmRec& st = STOPTM[FINDSTOPTM(t, 2)];
   ASSERT_EQ(st.STOPTM_STOPNO, b);
-  st.arrival_time = st.departure_time = -5.0f;  // 00:05 before midnight
-  msg.answers = {MsgAnswer::OK};
-  EXPECT_EQ(popOut(), "<none>");
-  ASSERT_EQ(msg.shown.size(), 1u);
-  EXPECT_EQ(msg.shown[0].text,
-            "Error: Trip T2 has a stop time before midnight at stop B, which a Pop Out file cannot hold.  Please "
-            "correct the trip's times and pop out again.");
-  EXPECT_EQ(msg.shown[0].caption, "Error");
-  EXPECT_TRUE(shell.opened.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.minutes);
+    msg.shown.clear();
+    shell.opened.clear();
+    std::filesystem::remove(dir.file("popout.csv"));
+    st.arrival_time = st.departure_time = c.minutes;
+    if (c.refusal) {
+      msg.answers = {MsgAnswer::OK};
+      EXPECT_EQ(popOut(), "<none>");
+      ASSERT_EQ(msg.shown.size(), 1u);
+      EXPECT_EQ(msg.shown[0].text, c.refusal);
+      EXPECT_EQ(msg.shown[0].caption, "Error");
+      EXPECT_TRUE(shell.opened.empty());
+    } else {
+      EXPECT_NE(popOut().find(c.cell), std::string::npos);
+      EXPECT_TRUE(msg.shown.empty());
+    }
+  }
 }
 
 }  // namespace

@@ -42,9 +42,8 @@ namespace {
 constexpr std::size_t MAXPOPERROR = 500;
 constexpr int MAXFREQACTION = 5000;
 constexpr int MAXSTOPROWS = 1500;
-// The most hours a time cell is read with; a stop time from the hour after it on would be written
-// by Pop Out and refused by the next Pop In.
-constexpr int MAXPOPHOURS = 60;
+// A time cell is read with hours up to MAXPOPHOURS; a stop time from the hour after it on would not
+// read back, so Pop Out writes none and Pop In stores none.
 constexpr float UNSHOWNTIME = (MAXPOPHOURS + 1) * 60;
 
 enum FreqAction { RETAIN = 1, DELETEREC = 2, CONVERT = 3, UPDATE = 4 };

@@ -329,10 +329,14 @@ void POPOUT() {
         if (STOPTM[m].STOPTM_TIMED == 1) {
           const float at = static_cast<float>(STOPTM[m].arrival_time + c.offsetSec / 60.0);
           // A time before the service day's midnight (a shift can leave one) has no hh:mm:ss
-          // text: written, the cell would not read back, so no file is written (as a save refuses).
-          if (at < 0.0f || STOPTM[m].departure_time + c.offsetSec / 60.0 < 0.0) {
-            LONGMESSAGE = "Error: Trip " + trimmed(TRIPS[c.trip].trip_id.view()) +
-                          " has a stop time before midnight at stop " + trimmed(STOP[stop].stop_id.view()) +
+          // text, and one past the hours Pop In reads (times moved a day more than once can reach
+          // it) would not read back either: no file is written (as a save refuses a time it
+          // cannot write).
+          const bool early = at < 0.0f || STOPTM[m].departure_time + c.offsetSec / 60.0 < 0.0;
+          if (early || TIMESECONDS(at) >= (MAXPOPHOURS + 1) * 3600) {
+            LONGMESSAGE = "Error: Trip " + trimmed(TRIPS[c.trip].trip_id.view()) + " has a stop time " +
+                          (early ? "before midnight" : "past " + std::to_string(MAXPOPHOURS) + " hours") + " at stop " +
+                          trimmed(STOP[stop].stop_id.view()) +
                           ", which a Pop Out file cannot hold.  Please correct the trip's times and pop out again.";
             SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
             return;

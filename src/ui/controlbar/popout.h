@@ -8,6 +8,10 @@
 
 namespace vm {
 
+// The most hours a pop file's time cell is read back with (00 to 60): a time from 61:00:00 on is
+// written by no Pop Out, since the next Pop In would refuse it.
+inline constexpr int MAXPOPHOURS = 60;
+
 // The stop code of a stop time as Pop Out writes it (seven characters, "TTss999").
 std::string POPSTOPCODE(std::int64_t stopTime);
 
