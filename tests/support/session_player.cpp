@@ -1269,11 +1269,14 @@ std::multiset<std::string> feedImage(const SeqIds& seq, bool fromFiles, std::set
     std::sort(recs.begin(), recs.end(), [](vm::RECNO x, vm::RECNO y) { return vm::STOPTM[x].STOPTM_SEQ < vm::STOPTM[y].STOPTM_SEQ; });
     const std::string id = tripId(trip);
     // A trip whose values do not rise along its order cannot keep them: the save numbers it 1 to n.
-    bool rising = true;
+    // A trip an insert renumbered gave each stop time its place then as its value: where every
+    // stop time it still has holds that value (the others deleted since), the values are kept.
+    bool rising = true, holdRenumbering = true;
     for (std::size_t q = 1; q < recs.size(); ++q)
       rising = rising && vm::STOPTM[recs[q]].stop_sequence > vm::STOPTM[recs[q - 1]].stop_sequence;
+    for (vm::RECNO r : recs) holdRenumbering = holdRenumbering && vm::STOPTM[r].STOPTM_LOADSEQ == vm::STOPTM[r].stop_sequence;
     const bool either = seq.either.count(id) > 0;
-    const bool ranks = !fromFiles && (seq.renumbered.count(id) > 0 || !rising);
+    const bool ranks = !fromFiles && ((seq.renumbered.count(id) > 0 && !holdRenumbering) || !rising);
     // Memory's times as the saved text reads back: each time as the save writes it and the load
     // reads it, in whole seconds, then the load's next-day rule (a save keeps a time that runs
     // backwards within the service day as it is; a text load takes it as the next day, and the
