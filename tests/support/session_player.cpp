@@ -1874,8 +1874,8 @@ struct Player {
         flowName = "Pop Out, Pop In with rows changed";
         popOut();
         if (const std::string* f = vm::mem::GET(app::FOLDER + "/popout.csv")) {
-          vm::mem::PUT(app::FOLDER + "/popout.csv", changedRows(*f));
-          app::press(IDC_POPIN);
+          poppedOut = *f;
+          popIn(changedRows(*f));
         }
         sc.tables[T_TRIPS] = whole(true);
         sc.tables[T_STOPTM] = whole(true);
@@ -2373,7 +2373,7 @@ struct Player {
     app::press(IDC_POPIN);
   }
 
-  // Check 2, for a Pop In that changed times, against the column's next-day rule. Down each kept
+  // Check 2, for a Pop In that changed cells or rows, against the column's next-day rule. Down each kept
   // trip column, in whole seconds: a cell that keeps its stop time as Pop Out wrote it (time and
   // code), under one that does too, stays as it stands; any other is taken a day later, once at
   // most, where it lies within the service day and comes before the arrival stored above it
@@ -2383,16 +2383,26 @@ struct Player {
   // the trip, the stop and the time as stored.
   void checkPopInTimes(const State& a, const State& b) {
     if (a.records[T_STOPTM] == b.records[T_STOPTM]) return;  // nothing stored
-    std::vector<std::string> lines = csvRecords(popFile), wrote = csvRecords(poppedOut);
+    std::vector<std::string> lines = csvRecords(popFile);
     std::vector<std::string> tripRow, actionRow;
-    std::vector<std::size_t> rows, wroteRows;
+    std::vector<std::size_t> rows;
     for (std::size_t k = 0; k < lines.size(); ++k) {
       if (lines[k].rfind("\"Trip_ID-->\"", 0) == 0) tripRow = csvCells(lines[k]);
       if (lines[k].rfind("\"Action-->\"", 0) == 0) actionRow = csvCells(lines[k]);
       if (lines[k].rfind("\"Stop>", 0) == 0) rows.push_back(k);
     }
-    for (std::size_t k = 0; k < wrote.size(); ++k)
-      if (wrote[k].rfind("\"Stop>", 0) == 0) wroteRows.push_back(k);
+    // The row Pop Out wrote for each visit of a stop (its stop id and the how-manieth row of that
+    // stop): a cell keeps its stop time where it stands as Pop Out wrote it in that row.
+    std::map<std::pair<std::string, int>, std::vector<std::string>> wrote;
+    {
+      std::map<std::string, int> seen;
+      for (const auto& l : csvRecords(poppedOut))
+        if (l.rfind("\"Stop>", 0) == 0) {
+          std::vector<std::string> cells = csvCells(l);
+          const std::string id = unquoted(cells[0]);
+          wrote[{id, ++seen[id]}] = cells;
+        }
+    }
     const std::string* rep = vm::mem::GET(trim(vm::REPORTFILENAME.view()));
     const std::string added = rep && rep->size() >= reportBefore ? rep->substr(reportBefore) : std::string();
     constexpr float second = 1.0f / 60.0f;
@@ -2406,11 +2416,12 @@ struct Player {
       bool lastKept = false, moved = false;
       for (std::size_t r = 0; r < rows.size(); ++r) {
         std::vector<std::string> cells = csvCells(lines[rows[r]]);
-        std::vector<std::string> was = r < wroteRows.size() ? csvCells(wrote[wroteRows[r]]) : std::vector<std::string>();
         const std::string stopId = unquoted(cells[0]).substr(5);
         const vm::RECNO stop = vm::STOPBYID(stopId);
         if (stop < 1) break;
         const int visit = ++visits[stop];
+        const auto w = wrote.find({unquoted(cells[0]), visit});
+        const std::vector<std::string> was = w != wrote.end() ? w->second : std::vector<std::string>();
         float cell;
         if (j >= cells.size() || !cellTime(cells[j], cell)) continue;
         const std::string code = j + 1 < cells.size() ? trim(unquoted(cells[j + 1])) : "";
@@ -3116,9 +3127,9 @@ struct Player {
         checkTripLengths(before, after);
         // Pop In stores a changed time as typed, also one earlier than the time above it: check 2
         // holds it to the column's next-day rule instead.
-        checkTimes(before, after, sc.keptAsEntered, kind == 15);
+        checkTimes(before, after, sc.keptAsEntered, kind == 15 || kind == 27);
         checkDayMoves(before, after);
-        if (kind == 15) checkPopInTimes(before, after);
+        if (kind == 15 || kind == 27) checkPopInTimes(before, after);
         checkWholeBuild();
         modelSequences(widened ? 15 : kind, before, after);
         if (kind == 1)
