@@ -2411,7 +2411,7 @@ struct Player {
       const std::string id = unquoted(tripRow[j]);
       const vm::RECNO trip = vm::TRIPBYID(id);
       if (trip < 1 || vm::TRIPS[trip].TRIP_DELETED) continue;
-      std::map<vm::RECNO, int> visits;
+      std::map<vm::RECNO, int> visits, storedVisits;
       float lastArr = -999.0f, lastDep = -999.0f, movedTo = 0.0f;
       bool lastKept = false, moved = false;
       for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -2422,10 +2422,14 @@ struct Player {
         const int visit = ++visits[stop];
         const auto w = wrote.find({unquoted(cells[0]), visit});
         const std::vector<std::string> was = w != wrote.end() ? w->second : std::vector<std::string>();
-        float cell;
-        if (j >= cells.size() || !cellTime(cells[j], cell)) continue;
+        // The cells that store a stop time (a time or an untimed code, not dropped) give the trip
+        // its visits of each stop after the Pop In.
+        float cell = 0.0f;
+        const bool timed = j < cells.size() && cellTime(cells[j], cell);
         const std::string code = j + 1 < cells.size() ? trim(unquoted(cells[j + 1])) : "";
-        if (code.rfind("ET", 0) == 0 || code == "XXXXXXX") continue;
+        const bool untimed = code.rfind("ET", 0) == 0;
+        const int storedVisit = code != "XXXXXXX" && (timed || untimed) ? ++storedVisits[stop] : 0;
+        if (!timed || untimed || code == "XXXXXXX") continue;
         float wroteTime;
         const bool kept = j + 1 < was.size() && cellTime(was[j], wroteTime) && trim(was[j]) == trim(cells[j]) &&
                           trim(unquoted(was[j + 1])) == code && trim(unquoted(was[j + 1])).rfind("ET", 0) != 0;
@@ -2441,7 +2445,7 @@ struct Player {
             throw Failure("2", "Pop In stored " + where + " within the dwell of the stop time above it (" + clockText(lastArr) + " to " +
                                    clockText(lastDep) + ")");
         }
-        const vm::RECNO m = vm::FINDSTOPVISIT(trip, stop, visit);
+        const vm::RECNO m = vm::FINDSTOPVISIT(trip, stop, storedVisit);
         if (m < 1 || !vm::STOPTM[m].STOPTM_TIMED) throw Failure("2", "Pop In stored no timed stop time for " + where);
         const float arr = vm::STOPTM[m].arrival_time;
         if (std::fabs(arr - t) > 0.6f * second)
