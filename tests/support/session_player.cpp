@@ -1012,6 +1012,8 @@ void checkTimes(const State& a, const State& b, bool keptAsEntered, bool popIn) 
         if (!popIn && vm::TIMEDIFF(c.arr, p.dep) < 0 && !(keptAsEntered && changed(c))) {
           // A stop time this flow added in a step that ran backwards divides that step: each side
           // may run backwards as far as the step did (the nearest timed stop times held before).
+          // How far is compared as stored: a fractional delay moves both times alike, though their
+          // whole seconds may then differ by one more.
           auto held = [&](long q, long dir) {
             for (; q >= 0 && q < static_cast<long>(now.size()); q += dir) {
               const long f = find(now[static_cast<std::size_t>(q)]);
@@ -1026,7 +1028,7 @@ void checkTimes(const State& a, const State& b, bool keptAsEntered, bool popIn) 
           }
           bool kept = wp >= 0 && wc > wp && was[static_cast<std::size_t>(wp)].timed && was[static_cast<std::size_t>(wc)].timed &&
                       ranBackwards(wp, wc) &&
-                      vm::TIMEDIFF(p.dep, c.arr) <= vm::TIMEDIFF(was[static_cast<std::size_t>(wp)].dep, was[static_cast<std::size_t>(wc)].arr);
+                      p.dep - c.arr <= was[static_cast<std::size_t>(wp)].dep - was[static_cast<std::size_t>(wc)].arr + 1e-3f;
           // The same two times ran backwards one after the other before (their records, or their
           // stops, changed: Pop In gives a row another stop).
           long last = -1;
@@ -1037,6 +1039,13 @@ void checkTimes(const State& a, const State& b, bool keptAsEntered, bool popIn) 
           }
           // A new trip copied from one that runs backwards between the same two stops, as far.
           if (!kept && was.empty()) kept = copiedStep(a, p.stop, c.stop, vm::TIMEDIFF(p.dep, c.arr));
+          if (!kept && std::getenv("SESSION_DEBUG")) {
+            for (const auto* v : {&was, &now}) {
+              std::fprintf(stderr, v == &was ? "was:" : "now:");
+              for (const Call& x : *v) std::fprintf(stderr, " [%zu %s %s/%s%s]", x.rec, stopName(x.stop).c_str(), clockText(x.arr).c_str(), clockText(x.dep).c_str(), x.timed ? "" : " untimed");
+              std::fprintf(stderr, "\n");
+            }
+          }
           if (!kept)
             throw Failure("2", "trip " + id + ": arrival " + clockText(c.arr) + " at stop " + stopName(c.stop) + " (place " +
                                    std::to_string(k + 1) + ") before the departure " + clockText(p.dep) + " of stop " + stopName(p.stop) +
@@ -1084,7 +1093,8 @@ void checkWholeBuild() {
                            trim(vm::TRIPS[x.STOPTM_TRIPNO].trip_id.raw()) + " at stop " + trim(vm::STOP[x.STOPTM_STOPNO].stop_id.raw()) +
                            ", field " + fieldAt(T_STOPTM, at) + ": arrival " + clockText(x.arrival_time) + " -> " + clockText(y.arrival_time) +
                            ", departure " + clockText(x.departure_time) + " -> " + clockText(y.departure_time) + ", sequence " +
-                           std::to_string(x.STOPTM_SEQ) + " -> " + std::to_string(y.STOPTM_SEQ));
+                           std::to_string(x.STOPTM_SEQ) + " -> " + std::to_string(y.STOPTM_SEQ) + (x.STOPTM_TIMED ? "" : ", untimed") +
+                           (x.STOPTM_DELETED ? ", deleted" : ""));
   }
 }
 
