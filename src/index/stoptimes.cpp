@@ -127,8 +127,7 @@ ByTrip& groupByTrip(RECNO n) {
 bool takeNextDay = false;
 
 // Gives a stop time its working sequence and completes an untimed one: it takes the departure
-// before (lastDep, which it then passes on). A deleted stop time is no part of the trip's run: it
-// keeps the times it had when it was deleted and passes none on. Only the index of a text load (takeNextDay) moves a
+// before (lastDep, which it then passes on). Only the index of a text load (takeNextDay) moves a
 // timed one: a departure within the service day that runs backwards is taken as the next day
 // (LOADMOVESTONEXTDAY), and a later one whose departure comes before such a moved departure
 // (movedDep) moves a day with it; each moves at most once. Times are compared in whole seconds.
@@ -143,10 +142,10 @@ inline void numberStopTime(StopTmRec& st, std::int64_t seq, float& lastDep, floa
         TAKENEXTDAY(st.arrival_time, st.departure_time);
       }
     }
-  } else if (st.STOPTM_DELETED == 0) {
+  } else {
     st.arrival_time = st.departure_time = lastDep;
   }
-  if (st.STOPTM_DELETED == 0) lastDep = st.departure_time;
+  lastDep = st.departure_time;
 }
 
 // Sorts a segment of keys whose low bits hold the record number, when it is not sorted already.

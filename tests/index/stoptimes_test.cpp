@@ -206,23 +206,6 @@ TEST_F(StopTimesTest, DeletedStopTimesGetReservedNumbersAndNoByStopEntry) {
   EXPECT_EQ(STOPTMSTOPLOC[4], 0);
 }
 
-// A deleted untimed stop time keeps the time it had when it was deleted: a whole build gives it
-// none of the times the trip's live stop times have since (a shift moves only those), so a build
-// after a crash restore holds the same records as the session did.
-TEST_F(StopTimesTest, ADeletedUntimedStopTimeKeepsItsTimes) {
-  RECNO x = addStopTime(trip1, a, 1, 480);
-  RECNO u = addUntimed(trip1, b, 2);
-  RECNO y = addStopTime(trip1, c, 3, 490);
-  STOPTMINDEX();
-  STOPTM[u].STOPTM_DELETED = 1;
-  STOPTMINDEX();
-  EXPECT_EQ(deps({x, u, y}), (std::vector<float>{480, 480, 490}));
-  for (RECNO k : {x, y}) STOPTM[k].arrival_time = STOPTM[k].departure_time += 90;  // a shift of the live ones
-  STOPTMINDEX();
-  EXPECT_EQ(deps({x, u, y}), (std::vector<float>{570, 480, 580}));
-  EXPECT_EQ(STOPTM[u].arrival_time, 480);
-}
-
 TEST_F(StopTimesTest, ReservedRangeStartsAgainForEveryTrip) {
   // 14,000 trips with one deleted stop time each: the counter never leaves its field.
   const int n = 14000;

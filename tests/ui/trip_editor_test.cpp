@@ -391,6 +391,29 @@ TEST_F(TripEditorTest, EditTripMovesTheCarriedTimesOfUntimedStopTimes) {
   }
 }
 
+// A shift leaves the trip's stop times as a whole build of the index gives them, a deleted untimed
+// one included (it carries the last departure of the trip), so a build after a crash restore holds
+// the records the session held.
+TEST_F(TripEditorTest, EditTripLeavesTheStopTimesAsAWholeBuildGivesThem) {
+  selectTrip("RX-WKDY-0530-E");
+  RECNO t = TRIPBYID("RX-WKDY-0530-E");
+  const RECNO untimed = FINDSTOPTM(t, 2);
+  ASSERT_EQ(STOPTM[untimed].STOPTM_TIMED, 0);
+  STOPTM[untimed].STOPTM_DELETED = 1;
+  STOPTMINDEX();
+  dialogs.script.push_back(start(DialogScript(IDD_TRIP), "7", "0", "0").click(IDC_TRIP_OK));
+  msg.answers.push_back(MsgAnswer::Yes);  // adjust the stop times
+  press(IDC_EDITTRIP);
+  ASSERT_NE(TRIPTIMEOFFSET, 0.0f);
+  std::vector<StopTmRec> held(&STOPTM[1], &STOPTM[1] + NSTOPTM);
+  NSTOPTMLIST = 0;  // the next index is built whole
+  STOPTMINDEX();
+  for (RECNO k = 1; k <= NSTOPTM; ++k) {
+    EXPECT_EQ(STOPTM[k].arrival_time, held[static_cast<std::size_t>(k - 1)].arrival_time) << k;
+    EXPECT_EQ(STOPTM[k].departure_time, held[static_cast<std::size_t>(k - 1)].departure_time) << k;
+  }
+}
+
 TEST_F(TripEditorTest, EditTripNeedsARouteAndATripAndAServiceChangeRebuildsTheGroups) {
   const std::string need = "Select a trip in the drop down list prior to clicking the Edit Trip Button.";
   msg.answers = {MsgAnswer::OK, MsgAnswer::OK};

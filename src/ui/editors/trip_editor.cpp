@@ -68,7 +68,8 @@ bool yes(const std::string& text) {
 // Moves the timed stop times of trip t by `offset` minutes and appends them to the stop-time
 // working copy, so that a restore after a crash keeps the shift. An untimed stop time carries the
 // departure before it (as the stop-time order gives it), so it follows the moved one. Their order
-// and stop_sequence values stay as they are.
+// and stop_sequence values stay as they are. The trip is indexed again, so that every stop time of
+// it, a deleted untimed one included, holds what a whole build (after a restore) gives it.
 void shiftStopTimes(RECNO t, float offset) {
   SAVEGTFSBINARY(11, 0);
   float lastDep = 0.0f;
@@ -86,6 +87,7 @@ void shiftStopTimes(RECNO t, float offset) {
     SAVEGTFSBINARY(10, k);
   }
   SAVEGTFSBINARY(12, 0);
+  STOPTMINDEXTRIPS({t});
 }
 
 // Copies the live stop times of trip `source` to the new trip t, moved by `offset` minutes, with
