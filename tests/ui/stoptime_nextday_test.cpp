@@ -158,18 +158,35 @@ TEST_F(NextDayEditTest, TheStopTimesMovedWithATimeTakeTheLaterOnesBeforeThemAlon
   EXPECT_EQ(timesOf(trip("NIGHT")), want);
 }
 
-// B 23:58:05 edited to 23:45:05 and taken as the next day (47:45:05): C, at 47:45:05 to the second,
-// and D after it move only by the delay that keeps C a second after B (asked for as after any
-// departure C would arrive at); a float comparison took them a second day on.
+// B 23:58:05 edited to 23:45:05 and taken as the next day (47:45:05): a later stop time at
+// 47:45:05 to the second is not before it and stays on its day; a float comparison took it (and
+// the rest of the trip) a second day on. Where that stop time is the next one, the dialog asks for
+// the delay that keeps it a second after B (as after any departure it would arrive at), and it
+// moves by that delay alone.
 TEST_F(NextDayEditTest, ATimeTakenAsTheNextDayMovesNoTimeEqualToItToTheSecond) {
-  night({"23:50:00,23:50:00,A,1", "23:58:05,23:58:05,B,2", "47:45:05,47:45:05,C,3", "47:50:00,47:50:00,D,4"});
-  msg.answers.emplace_back(MsgAnswer::Yes,
-                           " In order to maintain sequence with the coded time, the trip delay must be increased to "
-                           "   0.02 minutes OK to proceed?");
-  edit("B", "23", "45", NEXTDAY);  // the seconds box keeps the 05 it shows
-  const std::vector<std::string> want{"23:50:00/23:50:00", "47:45:05/47:45:05", "47:45:06/47:45:06",
-                                      "47:50:01/47:50:01"};
-  EXPECT_EQ(timesOf(trip("NIGHT")), want);
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    bool delayAsked;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"a later stop time at the same second",
+       {"23:50:00,23:50:00,A,1", "23:58:05,23:58:05,B,2", "47:45:10,47:45:10,C,3", "47:45:05,47:45:05,D,4"}, false,
+       {"23:50:00/23:50:00", "47:45:05/47:45:05", "47:45:10/47:45:10", "47:45:05/47:45:05"}},
+      {"the next stop time at the same second",
+       {"23:50:00,23:50:00,A,1", "23:58:05,23:58:05,B,2", "47:45:05,47:45:05,C,3", "47:50:00,47:50:00,D,4"}, true,
+       {"23:50:00/23:50:00", "47:45:05/47:45:05", "47:45:06/47:45:06", "47:50:01/47:50:01"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    night(c.rows);
+    if (c.delayAsked)
+      msg.answers.emplace_back(MsgAnswer::Yes,
+                               " In order to maintain sequence with the coded time, the trip delay must be increased to "
+                               "   0.02 minutes OK to proceed?");
+    edit("B", "23", "45", NEXTDAY);  // the seconds box keeps the 05 it shows
+    EXPECT_EQ(timesOf(trip("NIGHT")), c.want);
+  }
 }
 
 // A time taken as the next day is compared with the stop time after it a day later, as it is
