@@ -177,12 +177,6 @@ std::string_view SideTable::cell(std::int64_t k, std::size_t c) const {
   return cell(k, c, form);
 }
 
-std::string_view SideTable::form(std::int64_t k, std::size_t c) const {
-  std::string_view form;
-  cell(k, c, form);
-  return form;
-}
-
 std::string_view SideTable::cut(std::int64_t k, int slot) const {
   bool cuts;
   std::string_view b = blob(k, cuts);

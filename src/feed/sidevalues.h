@@ -26,7 +26,7 @@ class SideTable {
   void setColumns(std::vector<std::string> names);
   // Record records()+1: its extra cells (as many as the columns; missing ones are blank). A cell
   // whose entry in `forms` is not empty keeps those bytes, the field as the file wrote it (see
-  // OFFFORMQUOTED), in place of its value: cell() gives the value they read as, form() the bytes.
+  // OFFFORMQUOTED), in place of its value: cell() gives the value they read as, and the bytes too.
   void addRecord(const std::vector<std::string>& cells, const std::vector<std::string>& forms = {});
   // The full text of a value of record k cut to the width of the field in `slot` (1 to 200).
   // k is the record being loaded: the last one added, or a later one when the table has no extra
@@ -42,9 +42,8 @@ class SideTable {
   bool empty() const { return names_.empty() && at_.empty(); }
   // Cell c (0-based) of record k; "" for a record without side values.
   std::string_view cell(std::int64_t k, std::size_t c) const;
-  // The bytes that cell c of record k was written as in the file, when the load kept them; "".
-  std::string_view form(std::int64_t k, std::size_t c) const;
-  // cell(k, c), with form(k, c) in `form`.
+  // cell(k, c), with the bytes it was written as in the file in `form` when the load kept them
+  // ("" otherwise).
   std::string_view cell(std::int64_t k, std::size_t c, std::string_view& form) const;
   // The full text of record k's value in `slot`, "" when none was cut.
   std::string_view cut(std::int64_t k, int slot) const;
@@ -76,7 +75,7 @@ extern SideTable SIDEVALUES[NSIDETABLES];
 
 // The slot of a field's own form (slot + FORMSLOT): a field that the saver's quoting would not give
 // back as the file wrote it (a quoted value with text after its closing quote) keeps its bytes.
-// An extra cell keeps them in its own place (SideTable::form).
+// An extra cell keeps them in its own place (SideTable::cell).
 constexpr int FORMSLOT = 100;
 
 // A value as it was loaded, when the field still holds the text it was cut to: the full text;

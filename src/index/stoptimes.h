@@ -91,16 +91,6 @@ inline bool WITHINSERVICEDAY(float t) {
   return s >= 0 && s < 86400;
 }
 
-// The next-day rule of a time as it is entered in the stop-time dialog: a timed departure earlier
-// than the departure before it is taken as the next day when it lies within the service day and
-// the next day puts it on or after that departure. Other times that run backwards stay as entered
-// (after a departure more than a day later, the next day would still run backwards); the dialog
-// says which before it stores. Compared in whole seconds.
-inline bool MOVESTONEXTDAY(float departure, float lastDep) {
-  return TIMEDIFF(departure, lastDep) < 0 && WITHINSERVICEDAY(departure) &&
-         TIMESECONDS(departure) + 86400 >= TIMESECONDS(lastDep);
-}
-
 // The next-day rule of a time read from a feed's text: a timed departure within the service day
 // earlier than the departure before it is the next day, even where the next day still comes
 // before that departure (23:50, 24:10, 00:05 gives 24:05: the trip runs backwards by five minutes,
@@ -109,11 +99,31 @@ inline bool LOADMOVESTONEXTDAY(float departure, float lastDep) {
   return TIMEDIFF(departure, lastDep) < 0 && WITHINSERVICEDAY(departure);
 }
 
+// The next-day rule of a time as it is entered in the stop-time dialog: the load's rule, where the
+// next day also puts it on or after that departure. Other times that run backwards stay as entered
+// (after a departure more than a day later, the next day would still run backwards); the dialog
+// says which before it stores.
+inline bool MOVESTONEXTDAY(float departure, float lastDep) {
+  return LOADMOVESTONEXTDAY(departure, lastDep) && TIMESECONDS(departure) + 86400 >= TIMESECONDS(lastDep);
+}
+
 // Takes a stop time as the next day: its departure moves one day, its arrival with it unless the
 // arrival lies a day or more before the moved departure (it came before midnight).
 inline void TAKENEXTDAY(float& arrival, float& departure) {
   departure += MINUTESADAY;
   if (arrival + MINUTESADAY <= departure) arrival += MINUTESADAY;
+}
+
+// A stop time after the one a stop-time change stores, as the change leaves it: moved by the
+// change's delay, and taken as the next day along with the stored one (nextDay) where its
+// departure would then come before `movedDep`, the latest departure the change took so. Gives
+// whether it moved a day.
+inline bool FOLLOWSCHANGE(float& arrival, float& departure, float delay, bool nextDay, float movedDep) {
+  arrival += delay;
+  departure += delay;
+  if (!nextDay || TIMEDIFF(departure, movedDep) >= 0) return false;
+  TAKENEXTDAY(arrival, departure);
+  return true;
 }
 
 // Sets STOPTM_SEQ and STOPTM_LOADSEQ of every stop time from stop_sequence (once per load).

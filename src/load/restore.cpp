@@ -295,10 +295,12 @@ std::string readWorkingCopy(const std::string& folder) {
   // is not its own (another run's, an earlier version's, or one whose mark cannot be read) is left
   // aside unread, and the restore goes on.
   const bool keptNone = WCSIDEVALUES == 0;
-  if (sideFileFound && keptNone && (!sideError.empty() || sideMark != runMarks.front().second)) {
-    sideLeftAside = sideError.empty() ? "was written by another run" : "is damaged (it " + sideError + ")";
+  auto leaveAside = [](const std::string& why) {
+    sideLeftAside = why;
     sideFileFound = false;
-  }
+  };
+  if (sideFileFound && keptNone && (!sideError.empty() || sideMark != runMarks.front().second))
+    leaveAside(sideError.empty() ? "was written by another run" : "is damaged (it " + sideError + ")");
   if (!sideError.empty() && sideFileFound) return damaged(side, sideError);
   if (sideFileFound && (sideMark || WCSIDEVALUES >= 0)) runMarks.emplace_back(WC_SIDEFILE, sideMark);
   if (auto e = checkRunMarks(folder); !e.empty()) return e;
@@ -311,8 +313,7 @@ std::string readWorkingCopy(const std::string& folder) {
   if (!sideFileFound) return {};
   if (auto e = READSIDEFILE(folder, sideFileFound); !e.empty()) {
     if (!keptNone) return damaged(side, e);
-    sideLeftAside = "is damaged (it " + e + ")";
-    sideFileFound = false;
+    leaveAside("is damaged (it " + e + ")");
   }
   return {};
 }

@@ -110,7 +110,7 @@ void extraCells(Row& r, SideTableNo t, std::int64_t k) {
   std::string_view form;
   for (std::size_t c = 0; c < side.columns().size(); ++c) {
     std::string_view v = side.cell(k, c, form);
-    r << (form.empty() ? QUOTEFIELD(v) : asStood(form, v, QUOTEFIELD(v)));
+    r << asStood(form, v, QUOTEFIELD(v));
   }
 }
 

@@ -855,24 +855,29 @@ TEST(SideTableTest, ACellKeepsTheBytesTheFileWroteItAs) {
   t.addRecord({"x\" tail", "plain", "a\nb\" c\x10" "d"}, {"\"x\" tail", "", multi});
   t.addRecord({"F", "\x10" "F"});  // values that look like the mark are values
   std::string_view form;
+  auto formOf = [](const SideTable& s, std::int64_t k, std::size_t c) {
+    std::string_view f;
+    s.cell(k, c, f);
+    return f;
+  };
   EXPECT_EQ(t.cell(1, 0, form), "x\" tail");
   EXPECT_EQ(form, "\"x\" tail");
   EXPECT_EQ(t.cell(1, 1, form), "plain");
   EXPECT_EQ(form, "");
   EXPECT_EQ(t.cell(1, 2), "a\nb\" c\x10" "d");
-  EXPECT_EQ(t.form(1, 2), multi);
+  EXPECT_EQ(formOf(t, 1, 2), multi);
   EXPECT_EQ(t.cell(2, 0), "F");
   EXPECT_EQ(t.cell(2, 1), "\x10" "F");
-  EXPECT_EQ(t.form(2, 1), "");
-  EXPECT_EQ(t.form(3, 0), "");
+  EXPECT_EQ(formOf(t, 2, 1), "");
+  EXPECT_EQ(formOf(t, 3, 0), "");
   ASSERT_TRUE(t.copyRecord(1, 3));
-  EXPECT_EQ(t.form(3, 2), multi);
+  EXPECT_EQ(formOf(t, 3, 2), multi);
   SideTable v;
   ASSERT_TRUE(v.assign(t.columns(), t.ends(), t.text()));
   EXPECT_EQ(v.cell(1, 0, form), "x\" tail");
   EXPECT_EQ(form, "\"x\" tail");
   EXPECT_EQ(v.cell(3, 2), "a\nb\" c\x10" "d");
-  EXPECT_EQ(v.form(3, 2), multi);
+  EXPECT_EQ(formOf(v, 3, 2), multi);
   EXPECT_EQ(v.cell(2, 1), "\x10" "F");
 }
 

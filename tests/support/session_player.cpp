@@ -907,6 +907,19 @@ void checkRenumbered(const State& a, const State& b) {
   }
 }
 
+// A trip's live stop times in working order, as indexes of a table image's records.
+std::vector<std::size_t> liveOrder(const Records& recs, vm::RECNO trip) {
+  std::vector<std::pair<int, std::size_t>> seq;
+  for (std::size_t k = 0; k < recs.size(); ++k) {
+    const auto& s = as<vm::StopTmRec>(recs[k]);
+    if (s.STOPTM_TRIPNO == trip && !s.STOPTM_DELETED) seq.push_back({s.STOPTM_SEQ, k});
+  }
+  std::sort(seq.begin(), seq.end());
+  std::vector<std::size_t> out;
+  for (const auto& q : seq) out.push_back(q.second);
+  return out;
+}
+
 // Whether some trip ran backwards from stop `from` to the next timed stop `to` by `behind` seconds
 // in state a (what a copy of that trip keeps).
 bool copiedStep(const State& a, vm::RECNO from, vm::RECNO to, std::int64_t behind) {
@@ -958,14 +971,8 @@ void checkTimes(const State& a, const State& b, bool keptAsEntered, bool popIn) 
     float arr, dep;
   };
   auto calls = [](const Records& recs, vm::RECNO trip) {
-    std::vector<std::pair<int, std::size_t>> seq;
-    for (std::size_t k = 0; k < recs.size(); ++k) {
-      const auto& s = as<vm::StopTmRec>(recs[k]);
-      if (s.STOPTM_TRIPNO == trip && !s.STOPTM_DELETED) seq.push_back({s.STOPTM_SEQ, k});
-    }
-    std::sort(seq.begin(), seq.end());
     std::vector<Call> out;
-    for (const auto& [q, k] : seq) {
+    for (std::size_t k : liveOrder(recs, trip)) {
       const auto& s = as<vm::StopTmRec>(recs[k]);
       out.push_back({k, s.STOPTM_STOPNO, s.STOPTM_TIMED != 0, s.arrival_time, s.departure_time});
     }
@@ -1528,7 +1535,6 @@ struct Player {
   bool pointed = false;  // this flow clicked on the map to point a position
   int lastKind = -1;     // the kind of the flow played last
   std::map<std::string, std::string> feedText;  // the feed's text files as the session loaded them
-  bool deletedSinceWhole = false;  // a stop time was deleted since the working copy was last written whole
 
   vm::Ports ports() { return vm::Ports{&boxes, &bar, &progress, &shell, &mainwin, &dialogs}; }
 
@@ -1904,23 +1910,12 @@ struct Player {
   void modelSequences(int kind, const State& a, const State& b) {
     const auto& ra = a.records[T_STOPTM];
     const auto& rb = b.records[T_STOPTM];
-    auto liveOrder = [&](vm::RECNO trip) {
-      std::vector<std::size_t> ks;
-      for (std::size_t k = 0; k < rb.size(); ++k) {
-        const auto& s = as<vm::StopTmRec>(rb[k]);
-        if (s.STOPTM_TRIPNO == trip && !s.STOPTM_DELETED) ks.push_back(k);
-      }
-      std::sort(ks.begin(), ks.end(), [&](std::size_t x, std::size_t y) {
-        return as<vm::StopTmRec>(rb[x]).STOPTM_SEQ < as<vm::StopTmRec>(rb[y]).STOPTM_SEQ;
-      });
-      return ks;
-    };
     if (kind == 1) {
       std::set<vm::RECNO> grown;
       for (std::size_t k = ra.size(); k < rb.size(); ++k) grown.insert(as<vm::StopTmRec>(rb[k]).STOPTM_TRIPNO);
       for (vm::RECNO trip : grown) {
         if (seqRenumbered.count(trip) || seqEither.count(trip)) continue;
-        const auto order = liveOrder(trip);
+        const auto order = liveOrder(rb, trip);
         bool fits = true, edge = false;
         for (std::size_t q = 0; q < order.size(); ++q) {
           if (order[q] < ra.size()) continue;
@@ -1939,7 +1934,7 @@ struct Player {
       const std::size_t trips = a.records[T_TRIPS].size();
       auto pattern = [&](vm::RECNO trip) {
         std::vector<std::pair<vm::RECNO, std::int32_t>> p;
-        for (std::size_t k : liveOrder(trip)) p.push_back({as<vm::StopTmRec>(rb[k]).STOPTM_STOPNO, as<vm::StopTmRec>(rb[k]).stop_sequence});
+        for (std::size_t k : liveOrder(rb, trip)) p.push_back({as<vm::StopTmRec>(rb[k]).STOPTM_STOPNO, as<vm::StopTmRec>(rb[k]).stop_sequence});
         return p;
       };
       for (std::size_t t = trips + 1; t <= b.records[T_TRIPS].size(); ++t) {
@@ -2151,15 +2146,7 @@ struct Player {
     if (dt.empty() || !end || *end != '\0') return;
     const auto& ra = a.records[T_STOPTM];
     const auto& rb = b.records[T_STOPTM];
-    auto order = [&](vm::RECNO trip) {
-      std::vector<std::size_t> ks;
-      for (std::size_t k = 0; k < ra.size(); ++k) {
-        const auto& x = as<vm::StopTmRec>(ra[k]);
-        if (x.STOPTM_TRIPNO == trip && !x.STOPTM_DELETED) ks.push_back(k);
-      }
-      std::sort(ks.begin(), ks.end(), [&](std::size_t x, std::size_t y) { return as<vm::StopTmRec>(ra[x]).STOPTM_SEQ < as<vm::StopTmRec>(ra[y]).STOPTM_SEQ; });
-      return ks;
-    };
+    auto order = [&](vm::RECNO trip) { return liveOrder(ra, trip); };
     constexpr double tol = 0.01;  // minutes: the float steps of a stored time
     auto near = [](double x, double y) { return std::fabs(x - y) < tol; };
     auto name = [](vm::RECNO trip, const vm::StopTmRec& x) {
@@ -2601,7 +2588,6 @@ struct Player {
     if (savedNow)
       if (const std::string forms = checkWrittenForms(feedText, fs); !forms.empty()) finding("3", forms);
     app::load(fs, ports(), boxes);
-    deletedSinceWhole = false;
     auto loaded = filesFeed(unsaved && !savedNow ? savedIds : ids);
     const auto& expected = unsaved && !savedNow ? savedFeed : memory;
     if (loaded != expected)
@@ -2754,7 +2740,6 @@ struct Player {
     fs.erase("popout.csv");
     app::load(fs, ports(), boxes);
     flagsAheadOfCopy = false;
-    deletedSinceWhole = false;
     auto loaded = filesFeed(ids);
     if (loaded != memory) {
       std::vector<std::string> onlyMem, onlyFile;
@@ -2811,13 +2796,6 @@ struct Player {
     return out;
   }
 
-  // A finding of check 4; one about stop times after a delete notes it (the working copy then
-  // holds the positions of the stop times behind the deleted one as they were).
-  Failure restoreFailure(const std::string& what) const {
-    const bool stopTimes = what.find("stop_times") != std::string::npos || what.find("an index differs") != std::string::npos;
-    return Failure("4", what + (stopTimes && deletedSinceWhole ? " (after a delete of a stop time, the working copy not written whole since)" : ""));
-  }
-
   // Check 4: a restore of the working copy as a crash would gives the same tables, and its full
   // rebuild of the indexes gives the same orders, groups and lists; and, after a change of stop
   // times (where the order a restore rebuilds counts), a save after it writes what a save before
@@ -2853,14 +2831,14 @@ struct Player {
         if (lower) restored.headers[static_cast<std::size_t>(t)] = memory.headers[static_cast<std::size_t>(t)];
       }
     std::string d = firstDiff(memory, restored);
-    if (!d.empty()) throw restoreFailure("the restored working copy differs from memory: " + d);
+    if (!d.empty()) throw Failure("4", "the restored working copy differs from memory: " + d);
     std::string rebuilt = indexImage();
     if (rebuilt != index) {
       std::size_t at = 0;
       while (at < index.size() && at < rebuilt.size() && index[at] == rebuilt[at]) ++at;
       std::size_t line = index.rfind('\n', at);
       line = line == std::string::npos ? 0 : line + 1;
-      throw restoreFailure("an index differs from a full rebuild: kept \"" + index.substr(line, index.find('\n', at) - line) +
+      throw Failure("4", "an index differs from a full rebuild: kept \"" + index.substr(line, index.find('\n', at) - line) +
                              "\", rebuilt \"" + rebuilt.substr(line, rebuilt.find('\n', at) - line) + "\"");
     }
     // (No save texts where no stop time changed, nor after a save kept open: a column it raised
@@ -2871,16 +2849,16 @@ struct Player {
       auto other = restoredText.find(file);
       if (other != restoredText.end() && other->second == text) continue;
       if (other == restoredText.end())
-        throw restoreFailure("a save after the restore writes no " + file + (file == "refused" ? " (a save before it was refused: " + text + ")" : ""));
+        throw Failure("4", "a save after the restore writes no " + file + (file == "refused" ? " (a save before it was refused: " + text + ")" : ""));
       const auto x = csvRecords(text), y = csvRecords(other->second);
       std::size_t r = 0;
       while (r < x.size() && r < y.size() && x[r] == y[r]) ++r;
       auto rec = [](const std::vector<std::string>& v, std::size_t k) { return k < v.size() ? trim(v[k].substr(0, v[k].find_last_not_of("\r\n") + 1)) : std::string("(none)"); };
-      throw restoreFailure("a save after the restore writes " + file + " otherwise than a save before it: record " + std::to_string(r + 1) + " \"" +
+      throw Failure("4", "a save after the restore writes " + file + " otherwise than a save before it: record " + std::to_string(r + 1) + " \"" +
                              rec(x, r) + "\" before, \"" + rec(y, r) + "\" after");
     }
     for (const auto& [file, text] : restoredText)
-      if (!saved.count(file)) throw restoreFailure("a save after the restore writes " + file + ", which a save before it did not");
+      if (!saved.count(file)) throw Failure("4", "a save after the restore writes " + file + ", which a save before it did not");
   }
 
   // Check 5, the boxes: every box the flow showed is one it may show.
@@ -2945,32 +2923,10 @@ struct Player {
     note(*s, failure);
   }
 
-  // A note the finding of this flow carries in its first line (what the flow met that a known
-  // fault turns on).
-  std::string flowNote;
-  // Whether a stop or route name that the last pop file shows holds a line break.
-  std::string popBreakNote() {
-    const std::string* f = vm::mem::GET(app::FOLDER + "/popout.csv");
-    if (!f) return "";
-    auto broken = [](std::string_view v) { return v.find_first_of("\r\n") != std::string_view::npos; };
-    for (const auto& r : csvRecords(*f)) {
-      if (r.rfind("\"Stop>", 0) == 0) {
-        const vm::RECNO s = vm::STOPBYID(csvValue(csvCells(r)[0]).substr(5));
-        if (s >= 1 && broken(vm::FULLVALUE(vm::SIDE_STOPS, s, vm::StopCol::stop_name, vm::STOP[s].stop_name.view(), 1000)))
-          return " (a name in the pop file holds a line break)";
-      }
-      if (r.rfind("\"Route_ID-->\"", 0) == 0 && vm::SELROUTENO >= 1 &&
-          broken(vm::FULLVALUE(vm::SIDE_ROUTES, vm::SELROUTENO, vm::RouteCol::route_long_name,
-                               vm::ROUTES[vm::SELROUTENO].route_long_name.view(), 1000)))
-        return " (a name in the pop file holds a line break)";
-    }
-    return "";
-  }
-
   std::string report(const std::string& check, const std::string& what) {
     // The finding on one line: a line break of a value it quotes written \r or \n.
     std::string line;
-    for (char c : what + flowNote) line += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+    for (char c : what) line += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
     std::ostringstream o;
     o << "check " << check << " failed after flow " << history.size() << " (" << flowName << "): " << line << "\nflows:\n";
     for (std::size_t k = 0; k < history.size(); ++k) o << "  " << (k + 1) << ". " << history[k] << '\n';
@@ -3059,7 +3015,6 @@ struct Player {
         lastKind = kind;
         reopened = false;
         flowName.clear();
-        flowNote.clear();
         std::string sel = " [route " + (vm::SELROUTENO ? trim(vm::ROUTES[vm::SELROUTENO].route_id.raw()) : std::string("-")) +
                           ", trip " + (selectedTrip() ? trim(vm::TRIPS[selectedTrip()].trip_id.raw()) : std::string("-")) + "]";
         Scope sc;
@@ -3078,7 +3033,6 @@ struct Player {
           throw Failure("5", std::string("the run ended: ") + e.what());
         }
         ++res.flows;
-        if (flowName.rfind("Pop Out", 0) == 0) flowNote = popBreakNote();
         std::string entry = flowName + sel;
         for (const auto& l : log.lines) entry += "\n       " + l;
         history.push_back(entry);
@@ -3095,22 +3049,7 @@ struct Player {
             sc.keptAsEntered = true;
         if (std::getenv("SESSION_BOXLOG"))  // a survey of the boxes the flows show, one line each
           for (const auto& b : boxes.texts) std::fprintf(stderr, "BOX\t%s\t%s\n", flowName.c_str(), b.c_str());
-        // A known fault that leaves the state in the model once the flow is taken for a wider one
-        // goes on: a Pop Out and Pop In that a line break made change the group's stop times
-        // untouched, or refuse the file, is checked as a Pop In of changed cells.
-        bool widened = false;
-        auto goOn = [&](const std::function<void()>& check) {
-          try {
-            check();
-          } catch (const Failure& f) {
-            const std::string failure = report(f.check, f.what());
-            const Suppression* s = kind == 14 || kind == 15 || kind == 27 ? known(failure) : nullptr;
-            if (!s || !s->goesOn) throw;
-            note(*s, failure);
-            widened = true;
-          }
-        };
-        goOn([&] { checkBoxes(); });
+        checkBoxes();
         if (flowName == "Save" || reopened) continue;  // check 3 ran; the session goes on from the files
         // A number box of an edit dialog that the user left as shown keeps the stored value with
         // all its digits; a position may change by pointing.
@@ -3131,12 +3070,7 @@ struct Player {
           keptBox(T_XFER, IDC_XFER_TIME, "min_transfer_time");
         }
         State after = snapshot();
-        goOn([&] { checkUnchanged(before, after, sc); });
-        if (widened) {
-          sc = Scope{};
-          for (int t : {T_TRIPS, T_STOPTM, T_FREQ}) sc.tables[t] = whole(true);
-          checkUnchanged(before, after, sc);
-        }
+        checkUnchanged(before, after, sc);
         if (sc.renumbers) checkRenumbered(before, after);
         checkTripLengths(before, after);
         // Pop In stores a changed time as typed, also one earlier than the time above it: check 2
@@ -3145,13 +3079,10 @@ struct Player {
         checkDayMoves(before, after);
         if (kind == 15 || kind == 27) checkPopInTimes(before, after);
         checkWholeBuild();
-        modelSequences(widened ? 15 : kind, before, after);
+        modelSequences(kind, before, after);
         if (kind == 1)
           for (std::size_t k = before.records[T_STOPTM].size(); k < after.records[T_STOPTM].size(); ++k)
             if (as<vm::StopTmRec>(after.records[T_STOPTM][k]).STOPTM_TRIPNO == selectedTrip()) inserted = static_cast<vm::RECNO>(k + 1);
-        for (std::size_t k = 0; k < before.records[T_STOPTM].size() && !deletedSinceWhole; ++k)
-          deletedSinceWhole = !as<vm::StopTmRec>(before.records[T_STOPTM][k]).STOPTM_DELETED &&
-                              as<vm::StopTmRec>(after.records[T_STOPTM][k]).STOPTM_DELETED;
         // A flow that changed nothing wrote nothing to the working copy: no restore to check.
         if (!(after.records == before.records) || after.headers != before.headers) {
           const vm::RECNO route = vm::SELROUTENO, trip = selectedTrip();

@@ -10,6 +10,7 @@
 #include "ui/mapwindow/candidate.h"
 #include "ui/mapwindow/mouse.h"
 #include "ui/shared/clickmodes.h"
+#include "support/scripted_dialogs.h"
 #include "ui/stoptime_fixture.h"
 
 namespace vmtest {
@@ -42,6 +43,15 @@ class StopTimeFlowTest : public StopTimeTest {
     const double dx = (vm::STOP[stop(s)].stop_lon - vm::STREETCENTER[0]) * milesPerDegLon * 100.0;
     const double dy = (vm::STOP[stop(s)].stop_lat - vm::STREETCENTER[1]) * 69.05 * 100.0;
     return {500 + static_cast<int>(std::lround(dx)), 170 - static_cast<int>(std::lround(dy))};
+  }
+  // The stop-time dialog with its arrival and departure typed as hh:mm (the seconds boxes keep
+  // what they show); the caller adds the rest and closes it.
+  static DialogScript timedTo(const char* hh, const char* mm) {
+    return DialogScript(IDD_STOPTM)
+        .type(IDC_STOPTM_ARR_HOUR, hh)
+        .type(IDC_STOPTM_ARR_MIN, mm)
+        .type(IDC_STOPTM_DEP_HOUR, hh)
+        .type(IDC_STOPTM_DEP_MIN, mm);
   }
   void expectModeEnded() {
     EXPECT_EQ(vm::ADDSTOPTMMODE + vm::EDITSTOPTMMODE + vm::DELETESTOPTMMODE, 0);

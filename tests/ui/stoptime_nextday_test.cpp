@@ -77,12 +77,7 @@ class NextDayFlowTest : public StopTimeFlowTest {};
 TEST_F(NextDayFlowTest, ATimeTakenAsTheNextDayTakesTheLaterStopTimesAlong) {
   selectTrip("NIGHT");
   dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
-  dialogs.script.push_back(DialogScript(IDD_STOPTM)
-                               .type(IDC_STOPTM_ARR_HOUR, "23")
-                               .type(IDC_STOPTM_ARR_MIN, "45")
-                               .type(IDC_STOPTM_DEP_HOUR, "23")
-                               .type(IDC_STOPTM_DEP_MIN, "45")
-                               .click(IDC_STOPTM_OK));
+  dialogs.script.push_back(timedTo("23", "45").click(IDC_STOPTM_OK));
   msg.answers.emplace_back(MsgAnswer::Yes, NEXTDAY);
   box(IDC_EDITSTOPTIMES, pixel("B").first, pixel("B").second);
   msg.expectAllAnswered();
@@ -110,12 +105,7 @@ class NextDayEditTest : public NextDayFlowTest {
   }
   void edit(const std::string& stop, const char* hh, const char* mm, const char* question) {
     dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
-    dialogs.script.push_back(DialogScript(IDD_STOPTM)
-                                 .type(IDC_STOPTM_ARR_HOUR, hh)
-                                 .type(IDC_STOPTM_ARR_MIN, mm)
-                                 .type(IDC_STOPTM_DEP_HOUR, hh)
-                                 .type(IDC_STOPTM_DEP_MIN, mm)
-                                 .click(IDC_STOPTM_OK));
+    dialogs.script.push_back(timedTo(hh, mm).click(IDC_STOPTM_OK));
     msg.answers.emplace_back(MsgAnswer::Yes, question);
     box(IDC_EDITSTOPTIMES, pixel(stop).first, pixel(stop).second);
     msg.expectAllAnswered();

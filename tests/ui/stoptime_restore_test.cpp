@@ -42,13 +42,7 @@ class StopTimeRestoreTest : public StopTimeFlowTest {
   void retime(const std::string& t, const std::string& s, const char* hh, const char* mm) {
     selectTrip(t);
     dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
-    dialogs.script.push_back(DialogScript(IDD_STOPTM)
-                                 .type(IDC_STOPTM_ARR_HOUR, hh)
-                                 .type(IDC_STOPTM_ARR_MIN, mm)
-                                 .type(IDC_STOPTM_DEP_HOUR, hh)
-                                 .type(IDC_STOPTM_DEP_MIN, mm)
-                                 .select(IDC_STOPTM_APPLYTO, 0)
-                                 .click(IDC_STOPTM_OK));
+    dialogs.script.push_back(timedTo(hh, mm).select(IDC_STOPTM_APPLYTO, 0).click(IDC_STOPTM_OK));
     box(IDC_EDITSTOPTIMES, pixel(s).first, pixel(s).second);
     expectDone();
   }

@@ -42,9 +42,6 @@ namespace {
 constexpr std::size_t MAXPOPERROR = 500;
 constexpr int MAXFREQACTION = 5000;
 constexpr int MAXSTOPROWS = 1500;
-// A time cell is read with hours up to MAXPOPHOURS; a stop time from the hour after it on would not
-// read back, so Pop Out writes none and Pop In stores none.
-constexpr float UNSHOWNTIME = (MAXPOPHOURS + 1) * 60;
 
 enum FreqAction { RETAIN = 1, DELETEREC = 2, CONVERT = 3, UPDATE = 4 };
 
@@ -227,12 +224,12 @@ void PopIn::freqAction(CsvLine& f, int action) {
   for (int k = 5; k <= 6; ++k) {
     std::string t = padded(f.textv(k), 8);
     float v = 0;
-    bool blank = TRIMBOTH(t).empty();
-    if ((blank && action == UPDATE) || (!blank && !readTime(t, v)))
+    const bool blank = TRIMBOTH(t).empty(), read = !blank && readTime(t, v);
+    if ((blank && action == UPDATE) || (!blank && !read))
       error("ERROR, unrecognizable time coded for a frequency action record " + trimmed(t));
-    else if (!blank)
+    else if (read)
       (k == 5 ? r.start : r.end) = v;
-    unchanged = unchanged && !blank && readTime(t, v) &&
+    unchanged = unchanged && read &&
                 std::fabs(static_cast<double>(v) - (k == 5 ? held->start_time : held->end_time)) * 60.0 < 0.5;
   }
   std::string hw = trimmed(f.textv(7));
@@ -371,7 +368,7 @@ void PopIn::dayRule(InColumn& c, const InRow& r, InCell& cell, RECNO existing, c
     c.moved = true;
   }
   // Taken as a later day, the time may pass what the next Pop In can read back.
-  if (cell.time + 0.5f / 60.0f >= UNSHOWNTIME)
+  if (PASTPOPHOURS(cell.time))
     error("ERROR, time coded for a stop would run past 60 hours when taken as the next day: " + typed);
   else if (later)
     notes.push_back("Time taken as a later day: trip " + trip + " stop " + stop + " stored as " +

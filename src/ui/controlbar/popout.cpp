@@ -333,7 +333,7 @@ void POPOUT() {
           // it) would not read back either: no file is written (as a save refuses a time it
           // cannot write).
           const bool early = at < 0.0f || STOPTM[m].departure_time + c.offsetSec / 60.0 < 0.0;
-          if (early || TIMESECONDS(at) >= (MAXPOPHOURS + 1) * 3600) {
+          if (early || PASTPOPHOURS(at)) {
             LONGMESSAGE = "Error: Trip " + trimmed(TRIPS[c.trip].trip_id.view()) + " has a stop time " +
                           (early ? "before midnight" : "past " + std::to_string(MAXPOPHOURS) + " hours") + " at stop " +
                           trimmed(STOP[stop].stop_id.view()) +

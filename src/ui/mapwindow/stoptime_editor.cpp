@@ -118,6 +118,14 @@ struct StopTimeDialog : DialogLogic {
   bool allTrips = false;
   StopTimeDialog(bool a, const StopTimeEntry& e) : add(a), entry(e) {}
 
+  // The selected trip's stop time before the entry's place (0 when none), and whether the entry's
+  // departure is taken as the next day after it (as the store will take it).
+  RECNO stopTimeBefore() const { return entry.DLGSEQ > 1 ? FINDSTOPTM(ITRIP, entry.DLGSEQ - 1) : 0; }
+  bool takenAsNextDay() const {
+    const RECNO before = stopTimeBefore();
+    return before >= 1 && MOVESTONEXTDAY(entry.NEWDEP, STOPTM[before].departure_time);
+  }
+
   // The proposed times and delay; empty boxes when the estimate has none to propose.
   void writeTimes(DialogView& v) {
     std::string a[3], d[3];
@@ -269,12 +277,11 @@ struct StopTimeDialog : DialogLogic {
       if (next < 1 || STOPTM[next].STOPTM_TIMED != 0) break;
     }
     if (next >= 1) {
-      const RECNO above = entry.DLGSEQ > 1 ? FINDSTOPTM(ITRIP, entry.DLGSEQ - 1) : 0;
-      const bool nextDay = above >= 1 && MOVESTONEXTDAY(entry.NEWDEP, STOPTM[above].departure_time);
+      const bool nextDay = takenAsNextDay();
       const float depStored = entry.NEWDEP + (nextDay ? MINUTESADAY : 0.0f);
       const float nextArr = STOPTM[next].arrival_time;
-      float arrLeft = nextArr + entry.DownstreamDelay, depLeft = STOPTM[next].departure_time + entry.DownstreamDelay;
-      if (nextDay && TIMEDIFF(depLeft, depStored) < 0) TAKENEXTDAY(arrLeft, depLeft);
+      float arrLeft = nextArr, depLeft = STOPTM[next].departure_time;
+      FOLLOWSCHANGE(arrLeft, depLeft, entry.DownstreamDelay, nextDay, depStored);
       const std::int64_t gap = TIMEDIFF(arrLeft, depStored);
       const std::int64_t stood =
           add ? 1 : std::min<std::int64_t>(1, TIMEDIFF(nextArr, STOPTM[entry.NEWSTOPTMREC].departure_time));
@@ -339,10 +346,10 @@ struct StopTimeDialog : DialogLogic {
     // A time before the departure of the stop time before it in the selected trip: the user says
     // whether that is meant. The question says whether the rebuild's next-day rule moves it or it
     // stays as typed.
-    const RECNO before = entry.DLGSEQ > 1 ? FINDSTOPTM(ITRIP, entry.DLGSEQ - 1) : 0;
+    const RECNO before = stopTimeBefore();
     if (before >= 1) {
       const float last = STOPTM[before].departure_time;
-      const bool nextDay = MOVESTONEXTDAY(entry.NEWDEP, last);
+      const bool nextDay = takenAsNextDay();
       if ((TIMEDIFF(entry.NEWARR, last) < 0 || TIMEDIFF(entry.NEWDEP, last) < 0) &&
           !question(nextDay ? "Time is earlier than the previous stop time and will be taken as the next day.  Yes to "
                               "keep it, No to return to the stop_time dialogue for correction."

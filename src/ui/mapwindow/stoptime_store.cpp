@@ -199,12 +199,8 @@ std::string planStopTime(StopTimeEntry& e, bool add, bool allTrips, std::vector<
       was.early = was.late = behind(beforeDep, afterArr);  // the pair the stop time comes between
     }
     // The timed stop time after it as this change leaves it.
-    float a = afterArr, d = 0.0f;
-    if (after >= 1) {
-      a += e.DownstreamDelay;
-      d = STOPTM[after].departure_time + e.DownstreamDelay;
-      if (p.nextDay && TIMEDIFF(d, p.dep) < 0) TAKENEXTDAY(a, d);
-    }
+    float a = afterArr, d = after >= 1 ? STOPTM[after].departure_time : 0.0f;
+    if (after >= 1) FOLLOWSCHANGE(a, d, e.DownstreamDelay, p.nextDay, p.dep);
     if (untimed) {
       now.early = was.early;
       if (before >= 1 && after >= 1) now.late = behind(beforeDep, a);
@@ -323,15 +319,11 @@ bool STORESTOPTIME(const StopTimeEntry& entry, bool add, bool allTrips) {
       const RECNO f = FINDSTOPTM(trip, s);
       if (f < 1) break;
       StopTmRec& ft = STOPTM[f];
-      ft.departure_time += e.DownstreamDelay;
-      ft.arrival_time += e.DownstreamDelay;
-      // Taken as the next day, the stop time takes along every later one that would come before it
-      // or before a stop time moved with it (a later one already a day ahead then moves too, so
-      // the trip does not run backwards where it ran forwards).
-      if (p.nextDay && ft.STOPTM_TIMED != 0 && TIMEDIFF(ft.departure_time, movedDep) < 0) {
-        TAKENEXTDAY(ft.arrival_time, ft.departure_time);
+      // Taken as the next day, the stop time takes along every later timed one that would come
+      // before it or before a stop time moved with it (a later one already a day ahead then moves
+      // too, so the trip does not run backwards where it ran forwards).
+      if (FOLLOWSCHANGE(ft.arrival_time, ft.departure_time, e.DownstreamDelay, p.nextDay && ft.STOPTM_TIMED != 0, movedDep))
         movedDep = std::max(movedDep, ft.departure_time);
-      }
       if (add) {
         ++ft.STOPTM_SEQ;
         if (fit < 0) ++ft.STOPTM_LOADSEQ;
