@@ -113,16 +113,24 @@ inline void TAKENEXTDAY(float& arrival, float& departure) {
   departure += MINUTESADAY;
   if (arrival + MINUTESADAY <= departure) arrival += MINUTESADAY;
 }
+// TAKENEXTDAY for a stop time that an edit stores: its times on the whole second a save writes.
+inline void STORENEXTDAY(float& arrival, float& departure) {
+  TAKENEXTDAY(arrival, departure);
+  arrival = WHOLESECOND(arrival);
+  departure = WHOLESECOND(departure);
+}
 
 // A stop time after the one a stop-time change stores, as the change leaves it: moved by the
-// change's delay, and taken as the next day along with the stored one (nextDay) where its
-// departure would then come before `movedDep`, the latest departure the change took so. Gives
-// whether it moved a day.
+// change's delay (on the whole second), and taken as the next day along with the stored one
+// (nextDay) where its departure would then come before `movedDep`, the latest departure the change
+// took so. Gives whether it moved a day.
 inline bool FOLLOWSCHANGE(float& arrival, float& departure, float delay, bool nextDay, float movedDep) {
-  arrival += delay;
-  departure += delay;
+  if (delay != 0.0f) {
+    arrival = WHOLESECOND(arrival + delay);
+    departure = WHOLESECOND(departure + delay);
+  }
   if (!nextDay || TIMEDIFF(departure, movedDep) >= 0) return false;
-  TAKENEXTDAY(arrival, departure);
+  STORENEXTDAY(arrival, departure);
   return true;
 }
 

@@ -145,6 +145,16 @@ std::int64_t TIMESECONDS(float t) {
   return std::int64_t{x.h} * 3600 + std::int64_t{x.m} * 60 + x.s;
 }
 
+float WHOLESECOND(float t) {
+  if (!(t >= 0.0f)) return t;
+  const Hms x = SPLITTIME(t);
+  // As TIME2MIN computes it from the text: in double precision, the hours of a three-digit text
+  // added to the rest read as a time of its own.
+  if (x.h < 100) return static_cast<float>(x.h * 60.0 + x.m + x.s / 60.0);
+  const float rest = static_cast<float>(0 * 60.0 + x.m + x.s / 60.0);
+  return static_cast<float>(x.h * 60.0 + rest);
+}
+
 std::string TIMEFIELD(float t) {
   const Hms x = SPLITTIME(t);
   char text[8];

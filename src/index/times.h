@@ -26,6 +26,12 @@ std::string TIMEFIELD(float minutes);
 
 // The time in whole seconds as MIN2TIME and TIMEFIELD write it (rounded to the nearest second).
 std::int64_t TIMESECONDS(float minutes);
+// The time on the whole second that TIMEFIELD writes for it, held exactly as TIME2MIN reads that
+// text back. Every time an edit stores (a typed time, a delay, a shift, a time taken as the next
+// day, Pop In, a frequency) goes through this, so that memory, a save and a reopen hold the same
+// value, and times of one second stay equal whatever the same delay adds to them. A negative or
+// not-a-number value, which no file holds, is given back as it is.
+float WHOLESECOND(float minutes);
 // Time a after time b, in whole seconds (negative where a comes first). Times are held in minutes
 // in single precision, so a time just moved a day (23:55:05 plus 1,440) and the same time read
 // from text (47:55:05) may differ in their last bit, and a time left by a fractional delay may lie

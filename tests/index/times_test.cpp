@@ -1,6 +1,8 @@
 // Times of day: reading hh:mm:ss texts and writing minutes back.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "index/times.h"
 
 using namespace vm;
@@ -87,4 +89,29 @@ TEST(Times, SavedTextsKeepTheirHoursWhole) {
       ASSERT_TRUE(TIME2MIN(std::string_view(buf), t)) << buf;
       ASSERT_EQ(TIMEFIELD(t), buf);
     }
+}
+
+// A time an edit stores is held on the whole second the save writes for it, exactly as the load
+// reads that text back, so that memory, a save and a reopen hold the same value; a time already on
+// its second keeps it. Negative and not-a-number values are no time of the files and stay.
+TEST(Times, WholeSecondIsWhatTheSavedTextReadsBack) {
+  const float cases[] = {0.0f,     560.04f,    560.0333f,  560.0533f, 560.06f,  1439.999f, 1440.0083f,
+                         2000.05f, 5999.995f,  6000.01f,  6040.65f,  60000.5f, 1e6f,      495.5f};
+  for (float t : cases) {
+    float read = -1;
+    ASSERT_TRUE(TIME2MIN(TIMEFIELD(t), read)) << t;
+    EXPECT_EQ(WHOLESECOND(t), read) << t;
+    EXPECT_EQ(WHOLESECOND(read), read) << t;
+    EXPECT_EQ(TIMESECONDS(WHOLESECOND(t)), TIMESECONDS(t)) << t;
+  }
+  // Every second of two days, as typed into a dialog (in single precision) and moved by a delay.
+  for (int s = 0; s < 2 * 86400; s += 7) {
+    const float typed = static_cast<float>(s / 60) + static_cast<float>(s % 60) / 60.0f;
+    float read = -1;
+    ASSERT_TRUE(TIME2MIN(TIMEFIELD(typed), read));
+    ASSERT_EQ(WHOLESECOND(typed), read) << s;
+    ASSERT_EQ(WHOLESECOND(typed + 0.04f), WHOLESECOND(read + 0.04f)) << s;
+  }
+  EXPECT_EQ(WHOLESECOND(-30.5f), -30.5f);
+  EXPECT_TRUE(std::isnan(WHOLESECOND(std::nanf(""))));
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "support/session_player.h"
 
@@ -30,11 +31,21 @@ TEST(SessionFuzz, FixedSeedsKeepWhatTheFlowsDidNotTouch) {
     last = dash == std::string::npos ? first : static_cast<std::uint32_t>(envNumber(r.substr(dash + 1).c_str(), first));
   }
   const int perSeed = static_cast<int>(envNumber(std::getenv("SESSION_FLOWS"), 20));
-  long flows = 0, sessions = 0, suppressed = 0;
+  // Seeds past the range that reach a fault once found, played in the default run with their flows:
+  // 3010847 delays stop times by a fraction of a minute twice, across two stop times of one second.
+  struct Reaching {
+    std::uint32_t seed;
+    int flows;
+  };
+  std::vector<Reaching> seeds;
+  for (std::uint32_t seed = first; seed <= last && seed >= first; ++seed) seeds.push_back({seed, perSeed});
+  if (!std::getenv("SESSION_SEEDS")) seeds.push_back({3010847, 40});
+  long flows = 0, sessions = 0, suppressed = 0, asked = 0;
   auto start = std::chrono::steady_clock::now();
-  for (std::uint32_t seed = first; seed <= last && seed >= first; ++seed) {
-    auto bytes = vmsession::SEEDEDSESSION(seed, perSeed);
-    vmsession::Result r = vmsession::PLAY(bytes.data(), bytes.size(), perSeed);
+  for (const auto& [seed, flowsOf] : seeds) {
+    auto bytes = vmsession::SEEDEDSESSION(seed, flowsOf);
+    vmsession::Result r = vmsession::PLAY(bytes.data(), bytes.size(), flowsOf);
+    asked += flowsOf;
     EXPECT_EQ(r.failure, "") << "seed " << seed;
     flows += r.flows;
     ++sessions;
@@ -47,7 +58,7 @@ TEST(SessionFuzz, FixedSeedsKeepWhatTheFlowsDidNotTouch) {
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("sessions %ld (seeds %u-%u), flows %ld, ended on a known fault %ld; %.1f flows/s\n", sessions, first, last,
               flows, suppressed, secs > 0 ? flows / secs : 0.0);
-  EXPECT_GE(flows, static_cast<long>(last - first + 1) * perSeed * 5 / 16);  // most sessions play on
+  EXPECT_GE(flows, asked * 5 / 16);  // most sessions play on
 }
 
 }  // namespace

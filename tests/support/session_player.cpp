@@ -1019,8 +1019,6 @@ void checkTimes(const State& a, const State& b, bool keptAsEntered, bool popIn) 
         if (!popIn && vm::TIMEDIFF(c.arr, p.dep) < 0 && !(keptAsEntered && changed(c))) {
           // A stop time this flow added in a step that ran backwards divides that step: each side
           // may run backwards as far as the step did (the nearest timed stop times held before).
-          // How far is compared as stored: a fractional delay moves both times alike, though their
-          // whole seconds may then differ by one more.
           auto held = [&](long q, long dir) {
             for (; q >= 0 && q < static_cast<long>(now.size()); q += dir) {
               const long f = find(now[static_cast<std::size_t>(q)]);
@@ -1035,7 +1033,8 @@ void checkTimes(const State& a, const State& b, bool keptAsEntered, bool popIn) 
           }
           bool kept = wp >= 0 && wc > wp && was[static_cast<std::size_t>(wp)].timed && was[static_cast<std::size_t>(wc)].timed &&
                       ranBackwards(wp, wc) &&
-                      p.dep - c.arr <= was[static_cast<std::size_t>(wp)].dep - was[static_cast<std::size_t>(wc)].arr + 1e-3f;
+                      vm::TIMEDIFF(p.dep, c.arr) <=
+                          vm::TIMEDIFF(was[static_cast<std::size_t>(wp)].dep, was[static_cast<std::size_t>(wc)].arr);
           // The same two times ran backwards one after the other before (their records, or their
           // stops, changed: Pop In gives a row another stop).
           long last = -1;

@@ -10,6 +10,8 @@
 #include "feed/tables.h"
 #include "index/keys.h"
 #include "index/sellists.h"
+#include "index/stoptimes.h"
+#include "index/times.h"
 #include "ui/controlbar/controlbar.h"
 #include "index/tripgroups.h"
 #include "load/loader.h"
@@ -34,6 +36,24 @@ inline void SELECTTRIPBYID(const std::string& id) {
   for (std::int32_t j = 1; j <= vm::NTRIPSEL; ++j)
     if (vm::TRIPSELLISTNO[j] == t) vm::TRIPSELPOS = j;
   ASSERT_GE(vm::TRIPSELPOS, 1) << id;
+}
+
+// The live stop times of the trips whose times are not held on the whole second, as the load reads
+// the text a save writes for them: "" when every one is, else "trip stop seconds; " for each time
+// that is not.
+inline std::string NOTWHOLESECONDS(std::initializer_list<vm::RECNO> trips) {
+  std::string out;
+  for (vm::RECNO t : trips)
+    for (std::int32_t q = 1; vm::FINDSTOPTM(t, q) >= 1; ++q) {
+      const vm::StopTmRec& st = vm::STOPTM[vm::FINDSTOPTM(t, q)];
+      for (float v : {st.arrival_time, st.departure_time}) {
+        float read = -1;
+        if (!vm::TIME2MIN(vm::TIMEFIELD(v), read) || read != v)
+          out += vm::TRIPS[t].trip_id.str() + " " + vm::STOP[st.STOPTM_STOPNO].stop_id.str() + " " +
+                 std::to_string(v * 60) + "s; ";
+      }
+    }
+  return out;
 }
 
 class EditorTest : public CoreTest {

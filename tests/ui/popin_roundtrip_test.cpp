@@ -393,6 +393,20 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_TRUE(hasRow(s, "L2,25:00:00,25:00:00,A,4")) << s;
                     EXPECT_TRUE(hasRow(s, "L2,25:30:00,25:30:00,D,5")) << s;
                   }},
+        // Times a cell gives are held on the whole second a save writes, as the load reads it back:
+        // a time taken a later day (L1's B, 08:00:01 after A's 09:00) and a departure a code's
+        // seconds after its arrival (L2's A).
+        ApplyCase{"TimesHeldOnTheWholeSecond",
+                  [](std::string& f) {
+                    setCells(f, "L1", "A", 1, "09:00:00   ", "");
+                    setCells(f, "L1", "B", 1, "08:00:01   ", "");
+                    setCells(f, "L2", "A", 1, "08:00:04   ", "TPPD007    ");
+                  },
+                  [](const std::string& s) {
+                    EXPECT_EQ(vmtest::NOTWHOLESECONDS({TRIPBYID("L1"), TRIPBYID("L2")}), "");
+                    EXPECT_TRUE(hasRow(s, "L1,32:00:01,32:00:01,B,2")) << s;
+                    EXPECT_TRUE(hasRow(s, "L2,08:00:04,08:00:11,A,1")) << s;
+                  }},
         ApplyCase{"Update",
                   [](std::string& f) { replaceText(f, ",RETAIN,    1,L2,09:00:00   ,09:20:00   ,   600",
                                                    ",UPDATE,    1,L2,09:05:00   ,09:45:00   ,   300"); },

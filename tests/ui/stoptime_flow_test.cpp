@@ -2,8 +2,11 @@
 // Data" dialog with its anchor list and checks, deletion, and the end of the mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "map/view.h"
 #include "resource.h"
@@ -465,6 +468,94 @@ TEST_F(StopTimeFlowTest, TheOverlayOfEveryAnchorItem) {
     EXPECT_EQ(overlay.dots, c.dots);
     EXPECT_LE(overlay.entries, 10);
     EXPECT_EQ(pattern("T1"), "ABCD");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A trip's departures in whole seconds, in working order.
+std::vector<std::int64_t> departures(const char* t) {
+  std::vector<std::int64_t> v;
+  for (std::int32_t q = 1; FINDSTOPTM(TRIPBYID(t), q) >= 1; ++q)
+    v.push_back(TIMESECONDS(STOPTM[FINDSTOPTM(TRIPBYID(t), q)].departure_time));
+  return v;
+}
+// A trip's arrivals and departures as held, in working order.
+std::vector<float> heldTimes(const char* t) {
+  std::vector<float> v;
+  for (std::int32_t q = 1; FINDSTOPTM(TRIPBYID(t), q) >= 1; ++q) {
+    const StopTmRec& st = STOPTM[FINDSTOPTM(TRIPBYID(t), q)];
+    v.insert(v.end(), {st.arrival_time, st.departure_time});
+  }
+  return v;
+}
+
+// A fractional delay leaves every time it moves on the whole second a save writes, so a later
+// delay keeps two stop times of one second in their order, and memory, a save and a reopen agree.
+// In T2 (A 09:00, B 09:10, C 09:20, D 09:30) B is edited with a delay of 0.04 minutes (C 09:20:02),
+// X added after C at C's second, and B edited again with a delay of 0.02 (C and X 09:20:03); the
+// same through the group from T1, where T3 gets C and X at one second.
+TEST_F(StopTimeFlowTest, ADelayKeepsTimesOnTheWholeSecondsASaveWrites) {
+  struct Case {
+    const char* trip;
+    const char* hour;  // of its C
+    int applyTo;       // 0 just this trip, 1 all trips in this group
+  } cases[] = {{"T2", "09", 0}, {"T1", "08", 1}};
+  const std::string loaded = dir.read("stop_times.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trip);
+    dir.write("stop_times.txt", loaded);  // as before the last case saved
+    reload();
+    setView();
+    selectTrip(c.trip);
+    const std::int64_t atC = std::stoi(c.hour) * 3600 + 20 * 60;
+    auto editB = [&](const char* delay) {
+      dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
+      dialogs.script.push_back(
+          DialogScript(IDD_STOPTM).type(IDC_STOPTM_DELAY, delay).select(IDC_STOPTM_APPLYTO, c.applyTo).click(IDC_STOPTM_OK));
+      box(IDC_EDITSTOPTIMES, pixel("B").first, pixel("B").second);
+      msg.expectAllAnswered();
+      expectModeEnded();
+    };
+    editB("0.04");
+    EXPECT_EQ(TIMESECONDS(STOPTM[at(c.trip, "C")].arrival_time), atC + 2);
+    EXPECT_EQ(NOTWHOLESECONDS({trip("T1"), trip("T2"), trip("T3")}), "");
+
+    // X after C (the fourth anchor), typed at C's second, the estimate not taken again.
+    dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
+    dialogs.script.push_back(timedTo(c.hour, "20")
+                                 .select(IDC_STOPTM_SEQUENCE, 3)
+                                 .type(IDC_STOPTM_ARR_SEC, "02")
+                                 .type(IDC_STOPTM_DEP_SEC, "02")
+                                 .select(IDC_STOPTM_APPLYTO, c.applyTo)
+                                 .click(IDC_STOPTM_OK));
+    msg.answers.emplace_back(MsgAnswer::No,
+                             "Postion of new stop_time has changed.  Do you want to update the estimated time and delay?");
+    box(IDC_ADDSTOPTIMES, pixel("X").first, pixel("X").second);
+    msg.expectAllAnswered();
+    ASSERT_EQ(pattern(c.trip), "ABCXD");
+    EXPECT_EQ(NOTWHOLESECONDS({trip("T1"), trip("T2"), trip("T3")}), "");
+
+    editB("0.02");
+    EXPECT_EQ(NOTWHOLESECONDS({trip("T1"), trip("T2"), trip("T3")}), "");
+    std::map<std::string, std::vector<float>> held;
+    for (const char* t : {"T1", "T2", "T3"}) {
+      held[t] = heldTimes(t);
+      const std::vector<std::int64_t> d = departures(t);
+      EXPECT_TRUE(std::is_sorted(d.begin(), d.end())) << t;
+    }
+    EXPECT_EQ(TIMESECONDS(STOPTM[at(c.trip, "X")].departure_time), atC + 3);
+    EXPECT_EQ(TIMESECONDS(STOPTM[at(c.trip, "C")].departure_time), atC + 3);
+
+    // Saved and opened again: the same times, none taken as a later day.
+    SAVEMODE = 1;
+    msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes};  // save here, back up first
+    SAVEGTFS();
+    msg.shown.clear();
+    reload();
+    for (const char* t : {"T1", "T2", "T3"}) EXPECT_EQ(heldTimes(t), held[t]) << t;
   }
 }
 

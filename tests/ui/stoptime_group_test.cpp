@@ -207,9 +207,10 @@ TEST_F(StopTimeGroupTest, AGroupChangeIsRefusedOnlyWhereItMakesATripRunBackwards
   }
 }
 
-// A delay of 0.18 minutes at B leaves C at hh:10:10.8 in every trip; C's arrival then edited alone
-// for the whole group (its departure box left showing hh:10:11): T2, whose D is at C's time, keeps
-// C and D at the same second, so the edit is stored as it is after a delay of whole seconds.
+// A delay of 0.18 minutes at B (10.8 seconds) leaves C at hh:10:11 in every trip, on the second a
+// save writes; C's arrival then edited alone for the whole group (its departure box left showing
+// hh:10:11): T2, whose D is at C's time, keeps C and D at the same second, so the edit is stored as
+// it is after a delay of whole seconds.
 TEST_F(StopTimeGroupTest, AFractionOfASecondNeverDecidesARefusal) {
   const std::string t1 = "T1,23:00:00,23:00:00,A,1\nT1,23:05:00,23:05:00,B,2\nT1,23:10:00,23:10:00,C,3\n"
                          "T1,23:20:00,23:20:00,D,4\n";
@@ -230,7 +231,7 @@ TEST_F(StopTimeGroupTest, AFractionOfASecondNeverDecidesARefusal) {
     };
     edit("B", DialogScript(IDD_STOPTM).type(IDC_STOPTM_DELAY, delay));
     const float moved = std::strcmp(delay, "0.18") == 0 ? 0.18f : 0.2f;
-    EXPECT_NEAR(STOPTM[at("T2", "D")].arrival_time, hms(22, 10) + moved, 1e-4f);
+    EXPECT_EQ(STOPTM[at("T2", "D")].arrival_time, WHOLESECOND(hms(22, 10) + moved));
     edit("C", DialogScript(IDD_STOPTM).type(IDC_STOPTM_ARR_MIN, "09").type(IDC_STOPTM_ARR_SEC, "00"));
     EXPECT_NEAR(STOPTM[at("T1", "C")].arrival_time, hms(23, 9), 1e-3f);
     EXPECT_NEAR(STOPTM[at("T2", "C")].arrival_time, hms(22, 9), 1e-3f);

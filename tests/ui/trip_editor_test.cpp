@@ -442,3 +442,32 @@ TEST_F(TripEditorTest, EditTripNeedsARouteAndATripAndAServiceChangeRebuildsTheGr
 }
 
 }  // namespace
+
+namespace {
+
+// A copy to a start at odd seconds, and a shift to one, hold every moved time on the whole second
+// a save writes, exactly as the load reads it back (each case from the trip as loaded, 06:10:00 to
+// 06:36:00; the typed start in single precision differs from the read one in its last bit).
+TEST_F(TripEditorTest, ShiftedAndCopiedTimesAreHeldOnTheWholeSecondsASaveWrites) {
+  struct Case {
+    bool add;
+    const char *h, *m, *s;
+  } cases[] = {{true, "8", "06", "07"}, {true, "8", "06", "22"}, {false, "8", "06", "05"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.h) + ":" + c.m + ":" + c.s);
+    selectTrip("R1-WKDY-0610-N");
+    DialogScript s(IDD_TRIP);
+    if (c.add) s.type(IDC_TRIP_ID, std::string("R1-COPY-") + c.h + c.m + c.s).select(IDC_TRIP_SOURCE, 1);
+    dialogs.script.push_back(start(s, c.h, c.m, c.s).click(IDC_TRIP_OK));
+    msg.answers.push_back(MsgAnswer::Yes);  // move or copy the stop times
+    press(c.add ? IDC_ADDTRIP : IDC_EDITTRIP);
+    const RECNO t = c.add ? NTRIPS : TRIPBYID("R1-WKDY-0610-N");
+    ASSERT_GE(FINDSTOPTM(t, 1), 1);
+    EXPECT_EQ(TIMESECONDS(STOPTM[FINDSTOPTM(t, 1)].departure_time),
+              std::stoi(c.h) * 3600 + std::stoi(c.m) * 60 + std::stoi(c.s));
+    EXPECT_EQ(vmtest::NOTWHOLESECONDS({t}), "");
+    msg.shown.clear();
+  }
+}
+
+}  // namespace

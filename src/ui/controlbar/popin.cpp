@@ -317,7 +317,8 @@ bool keepsCode(RECNO m, const InCell& cell) {
 }
 
 // The arrival and departure that a timed cell gives stop time m (0 for a new one): the stop time's
-// own when the cell shows it as written, else the cell's time with the kept dwell or the code's.
+// own when the cell shows it as written, else the cell's time with the kept dwell or the code's,
+// on the whole second a save writes.
 void cellTimes(RECNO m, const InCell& cell, float& arr, float& dep) {
   if (keepsCode(m, cell)) {
     const StopTmRec& st = STOPTM[m];
@@ -326,12 +327,12 @@ void cellTimes(RECNO m, const InCell& cell, float& arr, float& dep) {
       dep = st.departure_time;
     } else {
       arr = cell.time;
-      dep = cell.time + (st.departure_time - st.arrival_time);
+      dep = WHOLESECOND(cell.time + (st.departure_time - st.arrival_time));
     }
     return;
   }
   arr = cell.time;
-  dep = cell.time + static_cast<float>(cell.offsetSec) / 60.0f;
+  dep = WHOLESECOND(cell.time + static_cast<float>(cell.offsetSec) / 60.0f);
 }
 
 // The column's next-day rule: a time is compared with the stop time stored above it, in whole
@@ -352,7 +353,7 @@ void PopIn::dayRule(InColumn& c, const InRow& r, InCell& cell, RECNO existing, c
   bool later = false;
   if (!(kept && c.lastKept)) {
     if (MOVESTONEXTDAY(cell.time, c.lastArr) || (c.moved && TIMEDIFF(cell.time, c.movedTo) < 0)) {
-      cell.time += MINUTESADAY;
+      cell.time = WHOLESECOND(cell.time + MINUTESADAY);
       later = true;
     }
     if (TIMEDIFF(cell.time, c.lastArr) >= 0 && TIMEDIFF(cell.time, c.lastDep) < 0) {
@@ -361,7 +362,10 @@ void PopIn::dayRule(InColumn& c, const InRow& r, InCell& cell, RECNO existing, c
       return;
     }
   }
-  cellTimes(existing, cell, c.lastArr, c.lastDep);
+  float arr = 0, dep = 0;
+  cellTimes(existing, cell, arr, dep);
+  c.lastArr = arr;
+  c.lastDep = dep;
   c.lastKept = kept && !later;
   if (later) {
     c.movedTo = c.moved ? std::max(c.movedTo, cell.time) : cell.time;
@@ -685,7 +689,7 @@ bool POPINTIME(std::string_view text, float& minutes) {
   if (!blankInteger(t.substr(0, 2), h) || !blankInteger(t.substr(3, 2), m) || !blankInteger(t.substr(6, 2), s))
     return false;
   if (h < 0 || h > MAXPOPHOURS || m < 0 || m > 60 || s < 0 || s > 60) return false;
-  minutes = static_cast<float>(h * 60 + m) + static_cast<float>(s) / 60.0f;
+  minutes = WHOLESECOND(static_cast<float>(h * 60 + m) + static_cast<float>(s) / 60.0f);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "index/dates.h"
+#include "index/times.h"
 #include "port/messages.h"
 #include "save/savegtfs.h"
 #include "save/workingcopy.h"
@@ -251,9 +252,10 @@ struct EditorLogic : DialogLogic {
           break;
         }
         case FieldKind::Time: {
+          // On the whole second, as the load reads the time a save writes for it.
           float minutes = static_cast<float>(whole(f.control) * 60 + whole(f.minuteControl)) +
                           static_cast<float>(whole(f.secondControl)) / 60.0f;
-          f.set(i, minutes);
+          f.set(i, WHOLESECOND(minutes));
           break;
         }
         case FieldKind::Seconds:

@@ -145,13 +145,15 @@ std::string planStopTime(StopTimeEntry& e, bool add, bool allTrips, std::vector<
       }
       if (e.SECONDSTOP == 2) continue;
     }
-    float arr = e.NEWARR, dep = e.NEWDEP;
+    // Times are stored on the whole second a save writes (a time the change leaves alone as it is).
+    float arr = WHOLESECOND(e.NEWARR), dep = WHOLESECOND(e.NEWDEP);
     // An edit moves the stop time itself by the selected trip's change; an add starts from the
     // trip's reference stop time.
     const RECNO ref = !add ? rec : refSeq > 0 ? FINDSTOPTM(trip, refSeq) : 0;
     if (ref >= 1) {
-      arr = STOPTM[ref].arrival_time + shiftArr;
-      dep = STOPTM[ref].departure_time + shiftDep;
+      auto moved = [](float t, float by) { return by == 0.0f ? t : WHOLESECOND(t + by); };
+      arr = moved(STOPTM[ref].arrival_time, shiftArr);
+      dep = moved(STOPTM[ref].departure_time, shiftDep);
       // Trips whose dwells differ from the selected trip's: the departure leads, and the arrival
       // never comes after it (a stop time whose times this change leaves alone keeps them).
       if (dep < arr && (add || shiftArr != 0.0f || shiftDep != 0.0f)) arr = dep;
@@ -170,7 +172,7 @@ std::string planStopTime(StopTimeEntry& e, bool add, bool allTrips, std::vector<
   for (StopTimePlan& p : plans) {
     float last = 0.0f;
     if (nextDay && lastDep(p.trip, place(p), last) && MOVESTONEXTDAY(p.dep, last)) {
-      TAKENEXTDAY(p.arr, p.dep);
+      STORENEXTDAY(p.arr, p.dep);
       p.nextDay = true;
     }
   }
