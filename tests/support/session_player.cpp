@@ -954,10 +954,10 @@ std::string clockText(float minutes) {
 // the times of neither stop time or moved both alike (a shift); and a time the user kept as entered
 // (the stop-time dialog's question answered Yes) may come before the one before it. A time taken
 // as the next day is a day later, so the trip runs forwards through it: no exception. Times are
-// compared in whole seconds, as the files write them and the program orders them. A Pop In
-// (popIn) stores a time as typed where no day move applies, also one earlier than the time above
-// it, changed or not: its order is held to the column's next-day rule by checkPopInTimes instead.
-void checkTimes(const State& a, const State& b, bool keptAsEntered, bool popIn) {
+// compared in whole seconds, as the files write them and the program orders them; a flow that
+// asked no such question (a delay, a group change, Pop In, a shift) runs no trip backwards where it
+// did not run so before.
+void checkTimes(const State& a, const State& b, bool keptAsEntered) {
   const auto& ra = a.records[T_STOPTM];
   const auto& rb = b.records[T_STOPTM];
   std::set<vm::RECNO> touched;
@@ -1016,7 +1016,7 @@ void checkTimes(const State& a, const State& b, bool keptAsEntered, bool popIn) 
       }
       if (prev >= 0) {
         const Call& p = now[static_cast<std::size_t>(prev)];
-        if (!popIn && vm::TIMEDIFF(c.arr, p.dep) < 0 && !(keptAsEntered && changed(c))) {
+        if (vm::TIMEDIFF(c.arr, p.dep) < 0 && !(keptAsEntered && changed(c))) {
           // A stop time this flow added in a step that ran backwards divides that step: each side
           // may run backwards as far as the step did (the nearest timed stop times held before).
           auto held = [&](long q, long dir) {
@@ -2374,9 +2374,9 @@ struct Player {
   // code), under one that does too, stays as it stands; any other is taken a day later, once at
   // most, where it lies within the service day and comes before the arrival stored above it
   // (MOVESTONEXTDAY), or where it comes before a time of the column already taken a later day;
-  // every other time is stored as typed, also one earlier than the time above it. No time is stored
-  // within the dwell above it. Every time taken a later day has its line in Pop In's report, naming
-  // the trip, the stop and the time as stored.
+  // every other time is stored as typed (checkTimes holds it to run the trip backwards no further
+  // than it ran). No time is stored within the dwell above it. Every time taken a later day has its
+  // line in Pop In's report, naming the trip, the stop and the time as stored.
   void checkPopInTimes(const State& a, const State& b) {
     if (a.records[T_STOPTM] == b.records[T_STOPTM]) return;  // nothing stored
     std::vector<std::string> lines = csvRecords(popFile);
@@ -3072,9 +3072,7 @@ struct Player {
         checkUnchanged(before, after, sc);
         if (sc.renumbers) checkRenumbered(before, after);
         checkTripLengths(before, after);
-        // Pop In stores a changed time as typed, also one earlier than the time above it: check 2
-        // holds it to the column's next-day rule instead.
-        checkTimes(before, after, sc.keptAsEntered, kind == 15 || kind == 27);
+        checkTimes(before, after, sc.keptAsEntered);
         checkDayMoves(before, after);
         if (kind == 15 || kind == 27) checkPopInTimes(before, after);
         checkWholeBuild();

@@ -376,22 +376,22 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_TRUE(hasRow(s, "L2,24:40:00,24:40:00,D,5")) << s;
                   }},
         // A long run past a second midnight: a time is taken a later day once (04:00 as 28:00,
-        // 20:30 as 44:30, and 01:00 and 01:30, before those, as 25:00 and 25:30), never two days
-        // on (a time on the second day after is typed as such, 49:00).
+        // 20:30 as 44:30), never two days on: a time on the second day after is typed as such,
+        // 49:00 (typed 01:00, it would run the trip backwards, which the review refuses).
         ApplyCase{"PastASecondMidnightInAColumn",
                   [](std::string& f) {
                     setCells(f, "L2", "A", 1, "20:00:00   ", "");
                     setCells(f, "L2", "B", 1, "04:00:00   ", "");
                     setCells(f, "L2", "C", 1, "20:30:00   ", "");
-                    setCells(f, "L2", "A", 2, "01:00:00   ", "");
-                    setCells(f, "L2", "D", 1, "01:30:00   ", "");
+                    setCells(f, "L2", "A", 2, "49:00:00   ", "");
+                    setCells(f, "L2", "D", 1, "49:30:00   ", "");
                   },
                   [](const std::string& s) {
                     EXPECT_EQ(STOPTM[callAt("L2", "B")].arrival_time, 1680.0f);
                     EXPECT_EQ(STOPTM[callAt("L2", "C")].arrival_time, 2670.0f);
-                    EXPECT_EQ(STOPTM[callAt("L2", "A", 2)].arrival_time, 1500.0f);
-                    EXPECT_TRUE(hasRow(s, "L2,25:00:00,25:00:00,A,4")) << s;
-                    EXPECT_TRUE(hasRow(s, "L2,25:30:00,25:30:00,D,5")) << s;
+                    EXPECT_EQ(STOPTM[callAt("L2", "A", 2)].arrival_time, 2940.0f);
+                    EXPECT_TRUE(hasRow(s, "L2,49:00:00,49:00:00,A,4")) << s;
+                    EXPECT_TRUE(hasRow(s, "L2,49:30:00,49:30:00,D,5")) << s;
                   }},
         // Times a cell gives are held on the whole second a save writes, as the load reads it back:
         // a time taken a later day (L1's B, 08:00:01 after A's 09:00) and a departure a code's
@@ -541,6 +541,7 @@ TEST_P(PopInDayRuleTest, TakesATimeALaterDayOnlyBeforeTheArrivalAbove) {
 
 const char* const DWELL = "ERROR, time coded for a stop falls within the dwell of the stop before it (from its arrival "
                           "to its departure): ";
+const char* const BACKWARDS = "ERROR, time coded for a stop leaves the trip running backwards further than before: ";
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, PopInDayRuleTest,
@@ -591,20 +592,43 @@ INSTANTIATE_TEST_SUITE_P(
                 {"L2,09:00:00,09:05:00,A,1", "L2,09:20:00,09:20:00,C,2", "L2,09:30:00,09:30:00,D,3"}},
         // WRAP: 00:06 after B's 24:10 a day on, 24:06, would still come before B: a cell is taken
         // a day later at most once, only where that puts it in order, as the dialog takes it, so
-        // it is stored as typed (not 48:06), and D below keeps its time.
+        // it stays 00:06 (not 48:06), and then runs the trip backwards from B by a day, further
+        // than C's 24:05 did: the review sends it back.
         DayCase{"ADayOnStillBeforeTheArrivalAbove",
-                [](std::string& f) { setCells(f, "L1", "C", 1, "00:06:00", std::nullopt); }, {}, {},
-                {"L1,24:00:00,24:00:00,A,1", "L1,24:10:00,24:10:00,B,2", "L1,00:06:00,00:06:00,C,3",
-                 "L1,24:30:00,24:30:00,D,4"}},
-        // LATE: A retimed to 24:30 and B typed 00:20 (24:20 a day on): kept on its day, not 48:20.
+                [](std::string& f) { setCells(f, "L1", "C", 1, "00:06:00", std::nullopt); },
+                {std::string(BACKWARDS) + "trip L1 stop B 24:10:00, then stop C 00:06:00"}, {}, {}},
+        // LATE: A retimed to 24:30 and B typed 00:20 (24:20 a day on): on its day, not 48:20, and
+        // so before A.
         DayCase{"TypedOnTheDayAfterALateTime",
                 [](std::string& f) {
                   setCells(f, "L1", "A", 1, "24:30:00", std::nullopt);
                   setCells(f, "L1", "B", 1, "00:20:00", std::nullopt);
                 },
+                {std::string(BACKWARDS) + "trip L1 stop A 24:30:00, then stop B 00:20:00"}, {}, {}},
+        // The report's typo: 60:10 for B's 09:10 above times left as they were (09:20, which the next
+        // day does not take past it): named once, the rows below go on from C.
+        DayCase{"ATypoRunsTheTripBackwards", [](std::string& f) { setCells(f, "L2", "B", 1, "60:10", std::nullopt); },
+                {std::string(BACKWARDS) + "trip L2 stop B 60:10:00, then stop C 09:20:00"}, {}, {}},
+        // C kept earlier than B, retimed still earlier than B but closer, or recoded alone: the trip
+        // runs backwards there no further than it did, and the file is applied.
+        DayCase{"ABackwardStepNoLongerThanItWas",
+                [](std::string& f) {
+                  setCells(f, "L1", "C", 1, "24:07:00", std::nullopt);
+                  setCells(f, "L2", "D", 1, "09:30:00", "TPPU000");
+                },
                 {}, {},
-                {"L1,24:30:00,24:30:00,A,1", "L1,00:20:00,00:20:00,B,2", "L1,24:05:00,24:05:00,C,3",
-                 "L1,24:30:00,24:30:00,D,4"}},
+                {"L1,24:00:00,24:00:00,A,1,0", "L1,24:10:00,24:10:00,B,2,0", "L1,24:07:00,24:07:00,C,3,0",
+                 "L1,24:30:00,24:30:00,D,4,0", "L2,09:30:00,09:30:00,D,4,1"}},
+        // Past a second midnight a time typed on the first day after runs the trip backwards: B
+        // 04:00 and C 20:30 a day on (28:00, 44:30), D 01:00 a day on too (25:00), before C.
+        DayCase{"ASecondMidnightTypedOnTheFirstDay",
+                [](std::string& f) {
+                  setCells(f, "L2", "A", 1, "20:00:00", std::nullopt);
+                  setCells(f, "L2", "B", 1, "04:00:00", std::nullopt);
+                  setCells(f, "L2", "C", 1, "20:30:00", std::nullopt);
+                  setCells(f, "L2", "D", 1, "01:00:00", std::nullopt);
+                },
+                {std::string(BACKWARDS) + "trip L2 stop C 44:30:00, then stop D 25:00:00"}, {}, {}},
         // B taken a day later to 47:55:05; C typed 47:55:05 is at B's time to the second and is
         // stored as typed (a float comparison took it another day, past 60 hours).
         DayCase{"AtTheSecondOfATimeTakenALaterDay",
@@ -618,8 +642,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"L2,23:58:00,24:03:00,A,1", "L2,47:55:05,47:55:05,B,2", "L2,47:55:05,47:55:05,C,3",
                  "L2,47:58:00,47:58:00,D,4"}},
         // B taken a later day takes the times below it that come before it along, once each: C and
-        // D past midnight already, and in L2 D typed 09:30 under C's 09:40, which a day on still
-        // comes before C (as typed), not two days on.
+        // D past midnight already, and in L2 D left at 09:30 under C typed 09:40, which a day on
+        // still comes before C, not two days on: the trip would run backwards, and the review says so.
         DayCase{"TheColumnFollowsALaterDayPastMidnight",
                 [](std::string& f) { setCells(f, "L1", "B", 1, "23:49:00", std::nullopt); }, {},
                 {"Time taken as a later day: trip L1 stop B stored as 47:49:00",
@@ -632,12 +656,7 @@ INSTANTIATE_TEST_SUITE_P(
                   setCells(f, "L2", "B", 1, "08:55:00", std::nullopt);
                   setCells(f, "L2", "C", 1, "09:40:00", std::nullopt);
                 },
-                {},
-                {"Time taken as a later day: trip L2 stop B stored as 32:55:00",
-                 "Time taken as a later day: trip L2 stop C stored as 33:40:00",
-                 "Time taken as a later day: trip L2 stop D stored as 33:30:00"},
-                {"L2,09:00:00,09:05:00,A,1", "L2,32:55:00,32:55:00,B,2", "L2,33:40:00,33:40:00,C,3",
-                 "L2,33:30:00,33:30:00,D,4"}},
+                {std::string(BACKWARDS) + "trip L2 stop C 33:40:00, then stop D 33:30:00"}, {}, {}},
         // Following B's later day, 47:00 would be stored at 71:00, which no Pop In could read back.
         DayCase{"FollowingALaterDayPastSixtyHours",
                 [](std::string& f) {
@@ -645,7 +664,9 @@ INSTANTIATE_TEST_SUITE_P(
                   setCells(f, "L2", "B", 1, "23:50:00", std::nullopt);
                   setCells(f, "L2", "C", 1, "47:00:00", std::nullopt);
                 },
-                {"ERROR, time coded for a stop would run past 60 hours when taken as the next day: 47:00:00"}, {}, {}},
+                {"ERROR, time coded for a stop would run past 60 hours when taken as the next day: 47:00:00",
+                 std::string(BACKWARDS) + "trip L2 stop C 71:00:00, then stop D 33:30:00"},
+                {}, {}},
         // A retime at A leaves L1's C, kept earlier than B, where it stands with the rest of the trip.
         DayCase{"KeptEarlierBelowAnEdit", [](std::string& f) { setCells(f, "L1", "A", 1, "23:59:00", std::nullopt); },
                 {}, {},

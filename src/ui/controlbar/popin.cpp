@@ -66,6 +66,8 @@ struct InColumn {
   // The arrival and departure that the column's last stored timed cell gives its stop time.
   float lastArr = -999.0f, lastDep = -999.0f;
   bool lastKept = false;  // that cell keeps its stop time as it stands (time and code as written)
+  RECNO lastRec = 0;      // the trip's stop time that cell was written for (0: a new one)
+  std::string lastStop;   // and the stop_id of its row
   // The latest time the column's cells were taken a later day to, when any was.
   bool moved = false;
   float movedTo = 0.0f;
@@ -342,10 +344,12 @@ void cellTimes(RECNO m, const InCell& cell, float& arr, float& dep) {
 // at most once, as the stop-time dialog and its store take one: where it lies within the service
 // day, comes before the arrival above and the next day puts it at or after that arrival, or where
 // it comes before a time of the column already taken a later day (the rest of the column follows);
-// the report lists each. Any other time stays as typed, also where it comes before the one above,
-// as the dialog keeps a time entered so. A time from the arrival above to below its departure lies
-// within the dwell above, a slip rather than a later day, and is an error. A rebuild of the trip
-// moves nothing.
+// the report lists each. Any other time stays as typed; the trip may then run backwards from the
+// stop time above no further than it ran between their stop times before (a new stop time ran
+// nowhere), as the dialog asks before it keeps a time entered so: a time that does, such as 60:10
+// typed for 06:10 above times left as they were, is an error naming both stop times. A time from
+// the arrival above to below its departure lies within the dwell above, a slip rather than a later
+// day, and is an error of its own. A rebuild of the trip moves nothing.
 void PopIn::dayRule(InColumn& c, const InRow& r, InCell& cell, RECNO existing, const std::string& typed) {
   const bool kept = existing != 0 && STOPTM[existing].STOPTM_TIMED == 1 && showsArrival(cell.time, STOPTM[existing]) &&
                     keepsCode(existing, cell);
@@ -364,8 +368,21 @@ void PopIn::dayRule(InColumn& c, const InRow& r, InCell& cell, RECNO existing, c
   }
   float arr = 0, dep = 0;
   cellTimes(existing, cell, arr, dep);
+  if (!(kept && c.lastKept) && c.lastArr != -999.0f) {
+    auto behind = [](float first, float then) { return std::max<std::int64_t>(0, TIMEDIFF(first, then)); };
+    const bool stood = existing != 0 && c.lastRec != 0 && STOPTM[existing].STOPTM_TIMED == 1 &&
+                       STOPTM[c.lastRec].STOPTM_TIMED == 1;
+    const std::int64_t was = stood ? behind(STOPTM[c.lastRec].departure_time, STOPTM[existing].arrival_time) : 0;
+    // Named once: the cells below go on from this one.
+    if (behind(c.lastDep, arr) > was)
+      error("ERROR, time coded for a stop leaves the trip running backwards further than before: trip " + trip +
+            " stop " + c.lastStop + " " + MIN2TIME(c.lastDep).substr(0, 8) + ", then stop " + stop + " " +
+            MIN2TIME(arr).substr(0, 8));
+  }
   c.lastArr = arr;
   c.lastDep = dep;
+  c.lastRec = existing;
+  c.lastStop = stop;
   c.lastKept = kept && !later;
   if (later) {
     c.movedTo = c.moved ? std::max(c.movedTo, cell.time) : cell.time;
