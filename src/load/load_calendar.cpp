@@ -49,7 +49,9 @@ const TableLayout calendarDateLayout{"calendar_dates.txt", "Reading Calendar_Dat
 i64 pack(int y, int m, int d) { return PACKDATE(y, m, d); }
 
 // The date text packed (DATEFROMTEXT); a text that is not a date is a conversion error, reported
-// like the field readers' and read as an empty date.
+// like the field readers' and read as an empty date. A date whose text is not the eight digits a
+// save writes for its day (00000000, a month 13, a 30 February, seven or nine digits) keeps its
+// text, so that a save writes it as the file did until the date is changed.
 i64 readDate(TableFile& tf, int slot) {
   Text<100> t = tf.text(slot);
   i64 packed = 0;
@@ -59,6 +61,7 @@ i64 readDate(TableFile& tf, int slot) {
                     fmt::L(TRIM(t.view()), 20) + "*** Replacing with 0 in data line " + std::to_string(tf.dataLine()));
     return packed;
   }
+  if (!t.blank() && t.view() != DATETEXT(packed)) tf.keepText(slot);
   return packed;
 }
 
