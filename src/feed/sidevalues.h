@@ -1,6 +1,7 @@
 // Side values: what the fixed fields of the tables cannot hold, kept from the load so that a save
 // without edits loses nothing: the cells of the columns a table does not know (with their header
-// names) and the full text of every value that had to be cut to its field's width.
+// names), the full text of every value that had to be cut to its field's width, and the text of a
+// coordinate or date that the save's usual form would write otherwise.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -28,7 +29,8 @@ class SideTable {
   // whose entry in `forms` is not empty keeps those bytes, the field as the file wrote it (see
   // OFFFORMQUOTED), in place of its value: cell() gives the value they read as, and the bytes too.
   void addRecord(const std::vector<std::string>& cells, const std::vector<std::string>& forms = {});
-  // The full text of a value of record k cut to the width of the field in `slot` (1 to 200).
+  // The full text of a value of record k cut to the width of the field in `slot` (1 to 200), or the
+  // text of a value that the save's usual form would write otherwise.
   // k is the record being loaded: the last one added, or a later one when the table has no extra
   // columns.
   void addCut(std::int64_t k, int slot, std::string_view full);

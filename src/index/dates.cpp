@@ -1,6 +1,8 @@
 // Dates: integer conversions between packed dates, calendar fields and Julian day numbers.
 #include "index/dates.h"
 
+#include <algorithm>
+
 #include "core/runtime.h"
 
 namespace vm {
@@ -76,6 +78,27 @@ std::string DATETEXT(std::int64_t packed) {
   std::int16_t y, mo, d, h, mi, s;
   UNPACKTIMEQQ8(packed, y, mo, d, h, mi, s);
   return fmt::I(y, 4, 4) + fmt::I(mo, 2, 2) + fmt::I(d, 2, 2);
+}
+
+namespace {
+// One part of a date text as an integer: blanks ignored, digits only.
+bool datePart(std::string_view text, std::size_t at, std::size_t n, int& v) {
+  v = 0;
+  for (char c : text.substr(std::min(at, text.size()), n)) {
+    if (c == ' ') continue;
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  return true;
+}
+}  // namespace
+
+bool DATEFROMTEXT(std::string_view text, std::int64_t& packed) {
+  int y, m, d;
+  bool ok = datePart(text, 0, 4, y) && datePart(text, 4, 2, m) && datePart(text, 6, 2, d);
+  if (!ok) y = m = d = 0;
+  packed = PACKDATE(y, m, d);
+  return ok;
 }
 
 }  // namespace vm

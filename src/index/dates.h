@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vm {
 
@@ -23,5 +24,10 @@ void GMTIME8(std::int64_t packed, TimeRecord& t);
 std::int64_t PACKDATE(int year, int month, int day);
 // The eight digits YYYYMMDD of a packed date (each part with leading zeros, as I4.4 I2.2 I2.2).
 std::string DATETEXT(std::int64_t packed);
+// The date a calendar file's date text gives: characters 1 to 4 the year, 5 and 6 the month, 7 and
+// 8 the day, the rest unused; blanks inside a part are ignored (a part of blanks is 0) and parts
+// out of range roll over. False, with `packed` the date of year, month and day 0, when a part holds
+// anything but digits and blanks.
+bool DATEFROMTEXT(std::string_view text, std::int64_t& packed);
 
 }  // namespace vm

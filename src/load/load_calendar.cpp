@@ -48,30 +48,21 @@ const TableLayout calendarDateLayout{"calendar_dates.txt", "Reading Calendar_Dat
 
 i64 pack(int y, int m, int d) { return PACKDATE(y, m, d); }
 
-// One part of a date text as an integer: blanks ignored, digits only.
-bool datePart(std::string_view s, int& v) {
-  v = 0;
-  for (char c : s) {
-    if (c == ' ') continue;
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  return true;
-}
-
-// The date text yyyymmdd (characters 9 and 10 unused) packed; a text that is not a date is a
-// conversion error, reported like the field readers' and read as an empty date.
+// The date text packed (DATEFROMTEXT); a text that is not a date is a conversion error, reported
+// like the field readers' and read as an empty date. A date whose text is not the eight digits a
+// save writes for its day (00000000, a month 13, a 30 February, seven or nine digits) keeps its
+// text, so that a save writes it as the file did until the date is changed.
 i64 readDate(TableFile& tf, int slot) {
   Text<100> t = tf.text(slot);
-  std::string_view s = t.raw().substr(0, 10);
-  int y, m, d;
-  if (!datePart(s.substr(0, 4), y) || !datePart(s.substr(4, 2), m) || !datePart(s.substr(6, 2), d)) {
+  i64 packed = 0;
+  if (!DATEFROMTEXT(t.raw().substr(0, 10), packed)) {
     IOK = 0;
     ADDERRORMESSAGE("*** Error Reading " + fmt::L(CURRENTFILE, 20) + ", Integer field" +
                     fmt::L(TRIM(t.view()), 20) + "*** Replacing with 0 in data line " + std::to_string(tf.dataLine()));
-    y = m = d = 0;
+    return packed;
   }
-  return pack(y, m, d);
+  if (!t.blank() && t.view() != DATETEXT(packed)) tf.keepText(slot);
+  return packed;
 }
 
 int weekday(i64 packed) {

@@ -330,6 +330,12 @@ double TableFile::coordinate(int slot) {
   return v;
 }
 
+void TableFile::keepText(int slot) {
+  if (!side_ || !has(slot)) return;
+  side_->addCut(row_, slot, line_.text(FIELD[slot]));
+  keepForm(slot);
+}
+
 // A value cut to its field's width: its full text is kept for the save, and the report lists it.
 void TableFile::noteCut(int slot, std::size_t width, std::string_view full) {
   if (side_) side_->addCut(row_, slot, full);

@@ -91,6 +91,9 @@ class TableFile {
   double real8(int slot);
   // A coordinate; one that six decimals do not give back (the saver writes six) keeps its text.
   double coordinate(int slot);
+  // Keeps the field's text for the save (and its bytes where the save's quoting would not give them
+  // back): a value that the save's usual form would write otherwise.
+  void keepText(int slot);
   // The field's text stored into a narrower or equal field; a longer value is cut and noted.
   // A value longer than the field keeps its first N characters, and its full text is kept.
   template <std::size_t N>

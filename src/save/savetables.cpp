@@ -100,6 +100,17 @@ std::string coord(SideTableNo t, std::int64_t k, int slot, double v) {
   return real(v, 6);
 }
 
+// A date as YYYYMMDD, or as the file wrote it while that text still gives the date held (a date
+// the editors changed is written as now). A date read from a blank cell and not changed since is
+// written blank: it has no YYYYMMDD of its own.
+std::string date(SideTableNo t, std::int64_t k, int slot, std::int64_t v) {
+  std::string_view text = SIDEVALUES[t].cut(k, slot);
+  std::int64_t read = 0;
+  if (!text.empty() && DATEFROMTEXT(text, read) && read == v) return asStood(t, k, slot, text, QUOTEFIELD(text));
+  if (DATEFROMTEXT("", read) && read == v) return {};
+  return DATETEXT(v);
+}
+
 // The extra columns of a table: their names after the known ones, and each record's cells (blank
 // for a record added since the load).
 void extraNames(Row& h, SideTableNo t) {
@@ -167,7 +178,8 @@ bool writeCalendar(fio::Writer& out, bool) {
     Row r;
     r << loaded(SIDE_CALENDAR, k, CalendarCol::service_id, c.service_id);
     for (int day : {1, 2, 3, 4, 5, 6, 0}) r << num(c.runsOn(day));
-    r << DATETEXT(c.start_date) << DATETEXT(c.end_date);
+    r << date(SIDE_CALENDAR, k, CalendarCol::start_date, c.start_date)
+      << date(SIDE_CALENDAR, k, CalendarCol::end_date, c.end_date);
     extraCells(r, SIDE_CALENDAR, k);
     out.line(r.s);
   }
@@ -184,7 +196,8 @@ bool writeCalendarDates(fio::Writer& out, bool) {
     CalendarDateRec& c = CALENDAR_DATES[k];
     if (c.CALENDARDATE_DELETED != 0) continue;
     Row r;
-    r << loaded(SIDE_CALENDAR_DATES, k, CalendarDateCol::service_id, c.service_id) << DATETEXT(c.date) << num(c.exception_type);
+    r << loaded(SIDE_CALENDAR_DATES, k, CalendarDateCol::service_id, c.service_id)
+      << date(SIDE_CALENDAR_DATES, k, CalendarDateCol::date, c.date) << num(c.exception_type);
     extraCells(r, SIDE_CALENDAR_DATES, k);
     out.line(r.s);
   }

@@ -81,3 +81,24 @@ TEST(Dates, EveryDayRoundTripsAndWeekdaysAreTrueUpTo9999) {
   EXPECT_EQ(DOW(4600, 3, 1), 6);  // a Saturday
   EXPECT_EQ(DOW(9999, 12, 31), 5);
 }
+
+// A date text as the calendar files hold it: year, month and day by their places, blanks ignored,
+// the characters after the eighth unused; a short text reads its missing parts as 0.
+TEST(Dates, DateTextsAreReadByTheirPlaces) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::int64_t day;
+  } cases[] = {
+      {"20240103", true, pack(2024, 1, 3)},    {"20241301", true, pack(2025, 1, 1)},
+      {"", true, pack(0, 0, 0)},               {"00000000", true, pack(0, 0, 0)},
+      {"2024011", true, pack(2024, 1, 1)},     {"2024 1 3", true, pack(2024, 1, 3)},
+      {"20240103x!", true, pack(2024, 1, 3)},  {"202", true, pack(202, 0, 0)},
+      {"2024-1-3", false, pack(0, 0, 0)},      {"2024010x", false, pack(0, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    std::int64_t day = -1;
+    EXPECT_EQ(DATEFROMTEXT(c.text, day), c.ok) << c.text;
+    EXPECT_EQ(day, c.day) << c.text;
+  }
+}

@@ -14,6 +14,7 @@
 #include "feed/fields.h"
 #include "feed/sidevalues.h"
 #include "feed/tables.h"
+#include "index/dates.h"
 #include "index/stoptimes.h"
 #include "index/tripgroups.h"
 #include "load/loader.h"
@@ -93,6 +94,24 @@ class LosslessTest : public vmtest::CoreTest {
     ASSERT_EQ(UNSAVEDEDITS, 0);
   }
   std::string saved(const char* t) { return dir.read(std::string(t) + ".txt"); }
+  // A restructured save into `out` that keeps every route and stop under its own id and names.
+  void restructureKeepingAll(const vmtest::TempDir& out) {
+    RESTRUCTDIR = out.path() + "/";
+    SAVEMODE = 2;
+    for (RECNO k = 1; k <= NROUTES; ++k) {
+      RouteRec& r = ROUTES[k];
+      r.ROUTE_KEEP = 1;
+      r.ROUTE_NEWID = r.route_id.view();
+      r.ROUTE_NEWSHORTNAME = r.route_short_name.view();
+      r.ROUTE_NEWLONGNAME = r.route_long_name.view();
+      r.ROUTE_NEWTYPE = r.route_type;
+    }
+    for (RECNO k = 1; k <= NSTOP; ++k) {
+      STOP[k].STOP_KEEP = 1;
+      STOP[k].STOP_NEWID = STOP[k].stop_id.view();
+      STOP[k].STOP_NEWNAME = STOP[k].stop_name.view();
+    }
+  }
   void expectInputValues() {
     for (auto* t : TEN) EXPECT_EQ(show(values(saved(t))), show(values(input[t]))) << t;
   }
@@ -703,21 +722,7 @@ TEST_F(LosslessTest, ARestructuredFeedWritesWhatItLeftAsItStood) {
   readInput();
   load();
   vmtest::TempDir out;
-  RESTRUCTDIR = out.path() + "/";
-  SAVEMODE = 2;
-  for (RECNO k = 1; k <= NROUTES; ++k) {
-    RouteRec& r = ROUTES[k];
-    r.ROUTE_KEEP = 1;
-    r.ROUTE_NEWID = r.route_id.view();
-    r.ROUTE_NEWSHORTNAME = r.route_short_name.view();
-    r.ROUTE_NEWLONGNAME = r.route_long_name.view();
-    r.ROUTE_NEWTYPE = r.route_type;
-  }
-  for (RECNO k = 1; k <= NSTOP; ++k) {
-    STOP[k].STOP_KEEP = 1;
-    STOP[k].STOP_NEWID = STOP[k].stop_id.view();
-    STOP[k].STOP_NEWNAME = STOP[k].stop_name.view();
-  }
+  restructureKeepingAll(out);
   ROUTES[2].ROUTE_NEWID = "N2";
   STOP[2].STOP_NEWID = "S9";
   STOP[1].STOP_NEWNAME = "Palo Alto \"Caltrain\"";
@@ -786,6 +791,87 @@ TEST_F(LosslessTest, AParkAndRideWithoutAPositionKeepsItsEmptyCells) {
   EXPECT_EQ(lots[1]["PNRname"], "Blank Lot East");
   EXPECT_EQ(lots[1]["latitude"], "");
   EXPECT_EQ(lots[1]["longitude"], "");
+}
+
+// Dates stand as the file wrote them until they are changed: a blank, 00000000, a month 13, a 30
+// February, seven or nine digits load as the days they roll over to and come back as written, also
+// after a crash and a restore and in a restructured feed. A date changed since is written as
+// YYYYMMDD, and so are a new record's; a date set to the day it already held stands as written.
+TEST_F(LosslessTest, DatesStandAsWrittenUntilChanged) {
+  struct Case {
+    std::string written;  // the start_date and end_date of a calendar record, the date of a calendar date
+    std::int64_t day;     // the day it loads as
+    std::int64_t edited;  // the start_date and date set after the load (0: none)
+    std::string saved;    // as the edited record writes them
+  } cases[] = {
+      {"", PACKDATE(0, 0, 0), 0, ""},
+      {"00000000", PACKDATE(0, 0, 0), 0, "00000000"},
+      {"20241301", PACKDATE(2025, 1, 1), 0, "20241301"},
+      {"20240230", PACKDATE(2024, 3, 1), 0, "20240230"},
+      {"2024011", PACKDATE(2024, 1, 1), 0, "2024011"},
+      {"202401011", PACKDATE(2024, 1, 1), 0, "202401011"},
+      {"20240101", PACKDATE(2024, 1, 1), 0, "20240101"},
+      {"\"20240101\" x", PACKDATE(2024, 1, 1), 0, "\"20240101\" x"},  // bytes a quoting would not give back
+      {"20241301", PACKDATE(2025, 1, 1), PACKDATE(2025, 2, 1), "20250201"},
+      {"", PACKDATE(0, 0, 0), PACKDATE(2026, 1, 1), "20260101"},
+      {"00000000", PACKDATE(0, 0, 0), PACKDATE(2026, 1, 1), "20260101"},
+      {"20240230", PACKDATE(2024, 3, 1), PACKDATE(2024, 3, 1), "20240230"},  // the same day again
+  };
+  const int n = static_cast<int>(std::size(cases));
+  auto calendarRow = [](int i, const std::string& start, const std::string& end) {
+    return "D" + std::to_string(i) + ",1,1,1,1,1,0,0," + start + "," + end + "\r\n";
+  };
+  auto dateRow = [](int i, const std::string& date) { return "D" + std::to_string(i) + "," + date + ",1\r\n"; };
+  std::string calendar = "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\r\n"
+                         "WK,1,1,1,1,1,0,0,20250106,20261231\r\n"
+                         "WEEKEND-AND-HOLIDAY-SERVICE-XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX,0,0,0,0,0,1,1,20250104,20261231\r\n";
+  std::string dates = "service_id,date,exception_type\r\n";
+  std::string calendarEdited = calendar, datesEdited = dates;
+  for (int i = 0; i < n; ++i) {
+    const Case& c = cases[i];
+    calendar += calendarRow(i, c.written, c.written);
+    dates += dateRow(i, c.written);
+    calendarEdited += calendarRow(i, c.saved, c.written);
+    datesEdited += dateRow(i, c.saved);
+  }
+  dir.write("calendar.txt", calendar);
+  dir.write("calendar_dates.txt", dates);
+  load();
+  ASSERT_EQ(NCALENDAR, n + 2);
+  ASSERT_EQ(NCALENDAR_DATES, n);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(CALENDAR[i + 3].start_date, cases[i].day) << i;
+    EXPECT_EQ(CALENDAR[i + 3].end_date, cases[i].day) << i;
+    EXPECT_EQ(CALENDAR_DATES[i + 1].date, cases[i].day) << i;
+  }
+  save();
+  EXPECT_EQ(saved("calendar"), calendar);
+  EXPECT_EQ(saved("calendar_dates"), dates);
+  SAVEGTFSBINARY(99, 0);
+  load(MsgAnswer::Yes);  // the run ended without a save; its copy is restored
+  ASSERT_EQ(msg.shown[0].caption, "Question");
+  save();
+  EXPECT_EQ(saved("calendar"), calendar);
+  EXPECT_EQ(saved("calendar_dates"), dates);
+  vmtest::TempDir out;
+  restructureKeepingAll(out);
+  msg.answers = {MsgAnswer::Yes};
+  SAVEGTFS();
+  EXPECT_EQ(out.read("calendar.txt"), calendar);
+  EXPECT_EQ(out.read("calendar_dates.txt"), dates);
+  // Edited dates, and a record added as a copy of one whose dates were written otherwise.
+  SAVEMODE = 1;
+  for (int i = 0; i < n; ++i) {
+    if (cases[i].edited == 0) continue;
+    CALENDAR[i + 3].start_date = cases[i].edited;
+    CALENDAR_DATES[i + 1].date = CALENDAR_DATES[i + 1].CALENDARDATE_END = cases[i].edited;
+  }
+  CALENDAR[++NCALENDAR] = CALENDAR[5];
+  CALENDAR[NCALENDAR].service_id = "NEW";
+  CALENDAR_DATES[++NCALENDAR_DATES] = CALENDAR_DATES[3];
+  save();
+  EXPECT_EQ(saved("calendar"), calendarEdited + "NEW,1,1,1,1,1,0,0,20250101,20250101\r\n");
+  EXPECT_EQ(saved("calendar_dates"), datesEdited + "D2,20250101,1\r\n");
 }
 
 TEST(SideTableTest, StoredFormHoldsCellsAndCuts) {

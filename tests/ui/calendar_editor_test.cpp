@@ -280,4 +280,48 @@ TEST_F(CalendarEditorTest, PickListsListDeletedRecordsAndSayWhenEmpty) {
   EXPECT_EQ(msg.shown[0].text, "Number of calendar records already at program limits. Contact Kelvane for assistance. ");
 }
 
+// A date that the editors leave as it was (the record edited otherwise, or its day picked again) is
+// saved as the file wrote it; a date they change is saved as YYYYMMDD, like a new record's dates.
+TEST_F(CalendarEditorTest, ADateIsSavedAsTheFileWroteItUntilAnEditorChangesIt) {
+  dir.write("calendar.txt", "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\r\n"
+                            "WKDY,1,1,1,1,1,0,0,20260105,20271301\r\n"
+                            "SAT,0,0,0,0,0,1,0,2026010,20271231\r\n"
+                            "SUN,0,0,0,0,0,0,1,20260104,20271232\r\n");
+  dir.write("calendar_dates.txt", "service_id,date,exception_type\r\n"
+                                  "WKDY,20260907,2\r\nSUN,202609071,1\r\nFAIR,20260822,1\r\nWKDY,20261131,2\r\n");
+  RESETALL();
+  GTFSFILENAME = dir.path();
+  READGTFS();
+  ASSERT_EQ(NERRMESS, 0);
+  LOADROUTEOPTIONS();
+  ASSERT_EQ(CALENDAR[calendarOf("WKDY")].end_date, PACKDATE(2028, 1, 1));
+  editCalendar(calendarOf("SAT"), DialogScript(IDD_CALENDAR).check(IDC_CAL_SUNDAY, true).click(IDC_CAL_OK));
+  editCalendar(calendarOf("SUN"), DialogScript(IDD_CALENDAR).date(IDC_CAL_END, {2028, 6, 30}).click(IDC_CAL_OK));
+  editCalendar(calendarOf("WKDY"), DialogScript(IDD_CALENDAR).date(IDC_CAL_END, {2028, 1, 1}).click(IDC_CAL_OK));
+  for (auto [k, day] : {std::pair<int, DialogDate>{2, {2026, 9, 7}}, {4, {2026, 12, 24}}}) {
+    dialogs.script.push_back(DialogScript(IDD_CALENDARDATEPICK).select(IDC_CALENDARDATEPICK_LIST, k - 1).click(IDC_CALENDARDATEPICK_SELECT));
+    dialogs.script.push_back(DialogScript(IDD_CALENDARDATE).date(IDC_CALDATE_DATE, day).click(IDC_CALDATE_OK));
+    press(IDC_EDITCALENDARDATE);
+  }
+  dialogs.script.push_back(DialogScript(IDD_CALENDAR)
+                               .type(IDC_CAL_SERVICEID, "HOLI")
+                               .date(IDC_CAL_START, {2026, 12, 25})
+                               .date(IDC_CAL_END, {2026, 12, 25})
+                               .click(IDC_CAL_OK));
+  press(IDC_ADDCALENDAR);
+  ASSERT_TRUE(boxes().empty());
+  SAVEMODE = 1;
+  msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes};  // save here, back up first
+  SAVEGTFS();
+  ASSERT_EQ(UNSAVEDEDITS, 0);
+  EXPECT_EQ(dir.read("calendar.txt"),
+            "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\r\n"
+            "WKDY,1,1,1,1,1,0,0,20260105,20271301\r\n"
+            "SAT,0,0,0,0,0,1,1,2026010,20271231\r\n"
+            "SUN,0,0,0,0,0,0,1,20260104,20280630\r\n"
+            "HOLI,0,0,0,0,0,0,0,20261225,20261225\r\n");
+  EXPECT_EQ(dir.read("calendar_dates.txt"),
+            "service_id,date,exception_type\r\nWKDY,20260907,2\r\nSUN,202609071,1\r\nFAIR,20260822,1\r\nWKDY,20261224,2\r\n");
+}
+
 }  // namespace
