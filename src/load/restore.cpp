@@ -3,6 +3,7 @@
 // clear load error instead of being read as garbage.
 #include "load/restore.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -50,12 +51,16 @@ bool sideFileFound = false;
 // values loses nothing without it.
 std::string sideLeftAside;
 std::string refusal;  // the error that refused the copy
+// The files of the copy whose last write failed and that their run did not write again before it
+// ended (the writer's mark lies beside each), in the order of the table codes, the side file last.
+std::vector<std::string> lacking;
 // The run mark of each file read, with the file's name, in the order they were read; a side file
 // of an earlier version has none.
 std::vector<std::pair<std::string, std::optional<std::uint64_t>>> runMarks;
 ResetHook hook([] {
   runMarks.clear();
   refusal.clear();
+  lacking.clear();
   sideFileFound = false;
   sideLeftAside.clear();
   restoredFrom.clear();
@@ -71,6 +76,44 @@ std::string damaged(const std::string& path, const std::string& why) {
   return "GTFS binary backup file: " + path + " is damaged. Previous GTFS run NOT restored.\n  It " + why + ".";
 }
 
+void findLacking(const std::string& folder) {
+  lacking.clear();
+  std::vector<std::string> names;
+  for (int k = 0; k <= WC_SERVICES; ++k) names.push_back(std::string(WCTABLE(k).name) + ".bin");
+  names.emplace_back(WC_SIDEFILE);
+  for (const std::string& n : names)
+    if (fio::EXISTS(JOINPATH(folder, n + WC_MISSED))) lacking.push_back(n);
+}
+bool lacks(const std::string& name) { return std::find(lacking.begin(), lacking.end(), name) != lacking.end(); }
+// What the copy lacks: "GTFS binary backup file: <path> lacks an edit", or the files in the folder
+// that lack edits.
+std::string lackHead() {
+  if (lacking.size() == 1) return "GTFS binary backup file: " + JOINPATH(restoredFrom, lacking[0]) + " lacks an edit";
+  std::string names;
+  for (std::size_t k = 0; k < lacking.size(); ++k)
+    names += (k == 0 ? "" : k + 1 == lacking.size() ? " and " : ", ") + lacking[k];
+  return "GTFS binary backup files in " + restoredFrom + " lack edits of " + names;
+}
+std::string lackCause() {
+  return lacking.size() == 1 ? "writing it failed, and the run ended before it was written again"
+                             : "writing them failed, and the run ended before they were written again";
+}
+std::string thoseEdits() { return lacking.size() == 1 ? "that edit" : "those edits"; }
+// A refusal that the edits the copy lacks explain: the copy is not damaged, its files do not fit
+// together without them, as `what` says.
+std::string lackRefusal(const std::string& what) {
+  std::string cause = lackCause();
+  cause[0] = 'W';
+  return lackHead() + ". Previous GTFS run NOT restored.\n  " + cause + ".\n  Without " + thoseEdits() + ", " + what +
+         ".";
+}
+// A check across files that failed: when files lack an edit it is what they lack, else `name` is
+// damaged as `why` says.
+std::string unfit(const std::string& name, const std::string& why) {
+  if (lacking.empty()) return damaged(JOINPATH(restoredFrom, name), why);
+  return lackRefusal(name + " " + why);
+}
+
 std::int32_t recordNumber(const std::vector<char>& image) { return static_cast<std::int32_t>(WCINT(image.data(), 4)); }
 bool trailerOk(const WcTable& t, const std::vector<char>& image) {
   return WCINT(image.data() + 4 + t.body, 2) == WC_TRAILER;
@@ -82,8 +125,8 @@ bool trailerOk(const WcTable& t, const std::vector<char>& image) {
 std::string openTable(int index, const std::string& folder, fio::Reader& in, std::vector<char>& hdr,
                       std::int64_t& count, bool& older) {
   const WcTable& t = WCTABLE(index);
-  std::string path = JOINPATH(folder, std::string(t.name) + ".bin");
-  if (!in.open(path)) return missing(path);
+  const std::string name = std::string(t.name) + ".bin", path = JOINPATH(folder, name);
+  if (!in.open(path)) return lacks(name) ? lackRefusal("the working copy holds no " + name) : missing(path);
   const std::size_t countSize = t.header[0].n;
   hdr.assign(countSize, 0);
   if (in.read(hdr.data(), countSize) != countSize) return damaged(path, "ends inside its header");
@@ -213,7 +256,10 @@ std::string readStopTimes(const std::string& folder) {
 // may give another numbering (a service first named by a calendar record added after calendar
 // dates of other services). The service index then adds only services that are new.
 std::string readServices(const std::string& folder) {
-  if (!fio::EXISTS(JOINPATH(folder, std::string(WCTABLE(WC_SERVICES).name) + ".bin"))) return {};
+  const std::string name = std::string(WCTABLE(WC_SERVICES).name) + ".bin";
+  // Without it the trips' service numbers would be read against a numbering of the calendars.
+  if (!fio::EXISTS(JOINPATH(folder, name)))
+    return lacks(name) ? lackRefusal("the working copy holds no " + name + ", which numbers the trips' services") : "";
   if (auto e = readCounted(WC_SERVICES, folder); !e.empty()) return e;
   haveSavedServices = true;
   return {};
@@ -235,17 +281,18 @@ std::string checkRunMarks(const std::string& folder) {
     groups[g] += (groups[g].empty() ? "" : ", ") + name;
   }
   if (groups.size() < 2) return {};
-  std::string e = "GTFS binary backup files in " + folder +
-                  " were written by different runs. Previous GTFS run NOT restored.\n  One run wrote " + groups[0];
-  for (std::size_t g = 1; g < groups.size(); ++g) e += ";\n  another run wrote " + groups[g];
-  return e + ".";
+  std::string runs = "One run wrote " + groups[0];
+  for (std::size_t g = 1; g < groups.size(); ++g) runs += ";\n  another run wrote " + groups[g];
+  if (!lacking.empty()) return lackRefusal("the files come from different runs.\n  " + runs);
+  return "GTFS binary backup files in " + folder + " were written by different runs. Previous GTFS run NOT restored.\n  " +
+         runs + ".";
 }
 
 // Record numbers that records hold must name records of the restored tables, and dates be dates.
 std::string checkReferences(const std::string& folder) {
   auto bad = [&](int index, std::int64_t k, const char* what) {
-    return damaged(JOINPATH(folder, std::string(WCTABLE(index).name) + ".bin"),
-                   "names " + std::string(what) + " that does not exist in record " + std::to_string(k));
+    return unfit(std::string(WCTABLE(index).name) + ".bin",
+                 "names " + std::string(what) + " that does not exist in record " + std::to_string(k));
   };
   for (RECNO k = 1; k <= NTRIPS; ++k)
     if (TRIPS[k].TRIP_ROUTENO < 1 || TRIPS[k].TRIP_ROUTENO > NROUTES) return bad(4, k, "a route");
@@ -283,6 +330,8 @@ namespace {
 std::string readWorkingCopy(const std::string& folder) {
   for (int index = 0; index < STOPTIMES; ++index)
     if (auto e = readCounted(index, folder); !e.empty()) return e;
+  // A run that kept no side values loses nothing with its side file (agency.bin, read, tells).
+  if (WCSIDEVALUES == 0) std::erase(lacking, std::string(WC_SIDEFILE));
   if (auto e = readStopTimes(folder); !e.empty()) return e;
   if (auto e = readServices(folder); !e.empty()) return e;
   // The side file belongs to the copy like the tables: its run mark is checked with theirs. A copy
@@ -305,6 +354,8 @@ std::string readWorkingCopy(const std::string& folder) {
   if (sideFileFound && (sideMark || WCSIDEVALUES >= 0)) runMarks.emplace_back(WC_SIDEFILE, sideMark);
   if (auto e = checkRunMarks(folder); !e.empty()) return e;
   // Without its side file a copy whose run kept side values would be saved without them.
+  if (!sideFileFound && WCSIDEVALUES > 0 && lacks(WC_SIDEFILE))
+    return lackRefusal("the working copy holds no " + std::string(WC_SIDEFILE) + ", which keeps values the tables hold");
   if (!sideFileFound && WCSIDEVALUES > 0)
     return missing(side) +
            "\n  The tables hold values that only this file keeps: columns that Velomark does not hold, or the full "
@@ -321,6 +372,7 @@ std::string readWorkingCopy(const std::string& folder) {
 
 std::string READWORKINGCOPY(const std::string& folder) {
   restoredFrom = folder;
+  findLacking(folder);
   haveSavedServices = false;
   loadedSequences.clear();
   runMarks.clear();
@@ -334,13 +386,18 @@ std::string READWORKINGCOPY(const std::string& folder) {
 }
 
 std::string KEEPTRIPSERVICES() {
-  std::string trips = JOINPATH(restoredFrom, "trips.bin");
   for (RECNO k = 1; k <= NTRIPS; ++k) {
     RECNO s = TRIPS[k].TRIP_SERVICENO;
     if (s < 1 || s > NSERVICE || SERVICE[s].service_id.blank())
-      return damaged(trips, "names a service that does not exist in record " + std::to_string(k));
+      return unfit("trips.bin", "names a service that does not exist in record " + std::to_string(k));
   }
   return {};
+}
+
+std::string RESTORELACKS() {
+  if (lacking.empty()) return {};
+  return lackHead() + ": " + lackCause() + ". The previous run was restored without " + thoseEdits() + "; make " +
+         (lacking.size() == 1 ? "it" : "them") + " again.";
 }
 
 namespace {
@@ -400,6 +457,11 @@ RestoreOutcome RESTOREWORKINGCOPY() {
   MESSAGE = "Building Trip Groups...";
   WRITEMESSAGE();
   BUILDTRIPGROUPS();
+  // Files that lack an edit but fit together are restored as they are, and the user is told which.
+  if (const std::string lack = RESTORELACKS(); !lack.empty()) {
+    WRITELINE(UNIT_REPORT, "Restore: " + lack);
+    SHOWBOX(lack, "Warning", MsgIcon::Warning);
+  }
   return RestoreOutcome::Restored;
 }
 

@@ -26,4 +26,8 @@ std::string READWORKINGCOPY(const std::string& folder);
 // names a service. Returns "" or the load error.
 std::string KEEPTRIPSERVICES();
 
+// After READWORKINGCOPY: "" when every file of the copy holds its last edit; else which files lack
+// one, because a write of them failed and their run ended before it wrote them again.
+std::string RESTORELACKS();
+
 }  // namespace vm

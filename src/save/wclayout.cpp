@@ -25,6 +25,8 @@
 // The mark (u64, 8 bytes in both builds) ends every header: the mark of the run that wrote the
 // file (WCRUNMARK). All files of one working copy carry the same mark; the restore refuses a copy
 // whose files carry different ones, which only a write that failed part way can leave.
+// Beside a file whose write failed lies its mark until the file is written whole again: an empty
+// file named like it with the ending WC_MISSED ("stops.bin.missed").
 #include "save/wclayout.h"
 
 #include <bit>

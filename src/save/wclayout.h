@@ -22,6 +22,11 @@ extern std::int8_t WCSIDEVALUES;
 
 inline constexpr std::int16_t WC_TRAILER = -9999;  // ends every record (bytes F1 D8)
 inline constexpr int WC_SERVICES = 10;             // index of the service list beside the ten tables
+// A file whose write failed is marked by an empty file of its name with this ending beside it
+// ("stops.bin.missed"): made when the write fails, removed once the file is written whole again.
+// Making an empty file needs no room for data, so the mark outlives a full disk; a restore that
+// finds it knows that the file lacks an edit.
+inline constexpr const char* WC_MISSED = ".missed";
 
 // One working-copy file. A file is the header items, then per record the 4-byte record number,
 // `body` bytes of fields and the 2-byte trailer, all little-endian and without gaps.

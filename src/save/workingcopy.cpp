@@ -1,6 +1,8 @@
 // The binary working copy: each table's file is written whole to a temporary file and renamed
 // over the old one, so a crash during a write leaves the previous copy intact; stop-time edits are
-// appended to stop_times.bin between the codes 11 and 12.
+// appended to stop_times.bin between the codes 11 and 12. A file that a write could not write is
+// left behind: it is marked on disk and written whole at the next write, so that the copy again
+// holds what the tables hold.
 #include "save/workingcopy.h"
 
 #include <cstring>
@@ -19,6 +21,11 @@ namespace {
 
 constexpr int CODE_STOPTIMES = 9;
 constexpr int CODE_ALL = 99;
+constexpr int SIDE = WC_SERVICES + 1;  // the side file, after the ten tables and the service list
+constexpr int NFILES = SIDE + 1;
+// The order in which one call writes its files: the stop times after the service list, as their
+// whole write closes an open append, and the side values last, after the records they belong to.
+constexpr int ORDER[NFILES] = {0, 1, 2, 3, 4, 5, 6, 7, 8, WC_SERVICES, CODE_STOPTIMES, SIDE};
 
 // The open stop-time append of the codes 11, 10 and 12.
 struct Append {
@@ -28,15 +35,29 @@ struct Append {
   RECNO firstZero = 0;
 } append;
 
-void resetAppend() {
+// The files that a write could not write: each is written whole at the next write. `marked`: its
+// mark lies on disk, for a restore after a crash that came before that write.
+struct Behind {
+  bool file[NFILES] = {};
+  bool marked[NFILES] = {};
+} behind;
+
+// One box per call: the first of the call's own files that failed. A file written only because an
+// earlier write left it behind fails again without a box; its box was shown then.
+bool told = false;
+
+void resetWorkingCopy() {
   append.out.abandon();
   append.failed = false;
   append.zeroTrips = append.firstZero = 0;
+  behind = Behind{};
+  told = false;
 }
-ResetHook hook(resetAppend);
+ResetHook hook(resetWorkingCopy);
 
-std::string fileName(int index) { return index < 0 ? WC_SIDEFILE : std::string(WCTABLE(index).name) + ".bin"; }
+std::string fileName(int index) { return index == SIDE ? WC_SIDEFILE : std::string(WCTABLE(index).name) + ".bin"; }
 std::string filePath(int index) { return JOINPATH(OUTPUTDIR, fileName(index)); }
+std::string markPath(int index) { return filePath(index) + WC_MISSED; }
 
 void errorBox(const std::string& text) {
   LONGMESSAGE = text;
@@ -51,14 +72,41 @@ std::string notSaved() {
                             : " The feed's working copy (used to restore after a crash) was not written; the GTFS "
                               "files themselves are not changed.";
 }
-void openFailed(int index) {
-  errorBox("Error: Could not create output GTFS binary backup file: " + std::string(TRIM(OUTPUTDIR)) +
-           fileName(index) + notSaved() +
-           " Make sure that the directory exists and the file is not open in another program.");
+enum class Fail { None, Open, Write };
+void failBox(int index, Fail how) {
+  if (how == Fail::Open)
+    errorBox("Error: Could not create output GTFS binary backup file: " + std::string(TRIM(OUTPUTDIR)) +
+             fileName(index) + notSaved() +
+             " Make sure that the directory exists and the file is not open in another program.");
+  else
+    errorBox("Error: Could not write output GTFS binary backup file: " + filePath(index) + notSaved() +
+             " Make sure that the disk is not full and the file is not open in another program.");
 }
-void writeFailed(const std::string& path) {
-  errorBox("Error: Could not write output GTFS binary backup file: " + path + notSaved() +
-           " Make sure that the disk is not full and the file is not open in another program.");
+
+// A file that could not be written: written whole at the next write, and marked on disk (an empty
+// file, which a full disk still takes). `own`: the file is this call's to write, and the call has
+// shown no box yet: the box tells it.
+void leaveBehind(int index, Fail how, bool own) {
+  if (own && !told) {
+    told = true;
+    failBox(index, how);
+  }
+  behind.file[index] = true;
+  if (behind.marked[index]) return;
+  fio::Writer mark;
+  if (mark.open(markPath(index))) mark.close();
+  behind.marked[index] = fio::EXISTS(markPath(index));
+}
+// A file written whole: its mark goes. `stale`: a mark that an earlier run left may lie there.
+void caughtUp(int index, bool stale) {
+  behind.file[index] = false;
+  if (!behind.marked[index] && !(stale && fio::EXISTS(markPath(index)))) return;
+  behind.marked[index] = !fio::REMOVEFILE(markPath(index));
+}
+bool tablesBehind() {
+  for (int k = 0; k <= CODE_STOPTIMES; ++k)
+    if (behind.file[k]) return true;
+  return false;
 }
 
 // One box for every stop-time record with trip number 0 written in one go, with their count.
@@ -79,51 +127,59 @@ void putRecord(fio::Writer& out, const WcTable& t, std::int64_t k, std::vector<c
   out.write(frame.data(), frame.size());
 }
 
-// Writes one whole file; false (after its box) when it could not be written.
-bool writeTable(int index) {
+// Writes one whole table file. Once a write has failed the records are no longer framed: a file
+// left behind on a full disk is tried again at every write.
+Fail writeTable(int index) {
   const WcTable& t = WCTABLE(index);
   std::string path = filePath(index), temp = path + ".tmp";
   fio::Writer out;
-  if (!out.open(temp)) {
-    openFailed(index);
-    return false;
-  }
+  if (!out.open(temp)) return Fail::Open;
   for (auto& it : t.header) out.write(it.p, it.n);
   std::vector<char> image(t.recordSize());
   RECNO zeros = 0, firstZero = 0;
   for (std::int64_t k = 1, n = t.count(); k <= n; ++k) {
     if (index == CODE_STOPTIMES && STOPTM[k].STOPTM_TRIPNO == 0 && zeros++ == 0) firstZero = k;
-    putRecord(out, t, k, image);
+    if (out.ok()) putRecord(out, t, k, image);
   }
   bool ok = out.close() && fio::REPLACEFILE(temp, path);
-  if (!ok) {
-    fio::REMOVEFILE(temp);
-    writeFailed(path);
-  }
+  if (!ok) fio::REMOVEFILE(temp);
   zeroTripBox(9, firstZero, zeros);
-  return ok;
+  return ok ? Fail::None : Fail::Write;
 }
 
+// Closes the open append; records that did not reach the disk leave the stop-time file behind.
 void closeAppend() {
   if (!append.out.isOpen()) return;
-  std::string path = append.out.path();
-  if (!append.out.close()) writeFailed(path);
+  if (!append.out.close()) leaveBehind(CODE_STOPTIMES, Fail::Write, true);
   zeroTripBox(10, append.firstZero, append.zeroTrips);
   append.zeroTrips = append.firstZero = 0;
 }
 
-void appendRecord(std::int64_t n) {
-  const WcTable& t = WCTABLE(CODE_STOPTIMES);
-  bool single = !append.out.isOpen();  // no code 11 before: append this record on its own
-  if (single && append.failed) return;
-  if (single && !append.out.open(filePath(CODE_STOPTIMES), true)) {
-    openFailed(CODE_STOPTIMES);
-    return;
-  }
+// Opens stop_times.bin for appending; false (the file left behind) when it cannot be opened.
+bool openAppend() {
+  if (append.out.open(filePath(CODE_STOPTIMES), true)) return true;
+  leaveBehind(CODE_STOPTIMES, Fail::Open, true);
+  return false;
+}
+
+void putAppended(std::int64_t n) {
   if (STOPTM[n].STOPTM_TRIPNO == 0 && append.zeroTrips++ == 0) append.firstZero = n;
-  std::vector<char> image(t.recordSize());
-  putRecord(append.out, t, n, image);
-  if (single) closeAppend();
+  std::vector<char> image(WCTABLE(CODE_STOPTIMES).recordSize());
+  putRecord(append.out, WCTABLE(CODE_STOPTIMES), n, image);
+}
+
+// Writes one file whole; a file that fails is left behind.
+void writeWhole(int index, bool own, bool all) {
+  Fail how = Fail::None;
+  if (index == SIDE) {
+    if (!WRITESIDEFILE(OUTPUTDIR)) how = Fail::Write;
+    else SIDEFILEPENDING = 0;
+  } else {
+    if (index == CODE_STOPTIMES) closeAppend();
+    how = writeTable(index);
+  }
+  if (how == Fail::None) caughtUp(index, all);
+  else leaveBehind(index, how, own);
 }
 
 }  // namespace
@@ -137,51 +193,63 @@ void MOVEWORKINGCOPYASIDE(const std::string& folder) {
   for (const std::string& t : names) {
     const std::string bin = JOINPATH(folder, t + ".bin");
     const std::string bkb = JOINPATH(folder, t + ".bkb");
+    const std::string mark = bin + WC_MISSED;
     fio::REMOVEFILE(bkb);
-    if (!fio::EXISTS(bin)) continue;
-    // The working copy is the only copy of the session: it goes only once the copy is made.
-    if (fio::COPYFILE(bin, bkb)) fio::REMOVEFILE(bin);
+    // The working copy is the only copy of the session: it goes only once the copy is made. A
+    // file's mark stays as long as the file does.
+    if (fio::EXISTS(bin) && !(fio::COPYFILE(bin, bkb) && fio::REMOVEFILE(bin))) continue;
+    if (fio::EXISTS(mark)) fio::REMOVEFILE(mark);
   }
 }
 
 void SAVEGTFSBINARY(std::int32_t tableCode, std::int64_t recordNo) {
   struct Told {  // a completed save is told by this write's boxes only
     ~Told() { FEEDJUSTSAVED = 0; }
-  } told;
+  } saveTold;
   OUTPUTDIR = GTFSFILENAME.str();
   WCSIDEVALUES = SIDEVALUESHELD() ? 1 : 0;  // agency.bin tells the restore whether a side file must come
-  bool all = tableCode == CODE_ALL;
-  for (int c = 0; c <= 8; ++c)
-    if ((tableCode == c || all) && !writeTable(c)) return;
-  // The service list goes with every write that can change what a trip's service number means.
-  if ((all || tableCode == 1 || tableCode == 2 || tableCode == 4) && !writeTable(WC_SERVICES)) return;
-  if (tableCode == CODE_STOPTIMES || all) {
-    closeAppend();
-    if (!writeTable(CODE_STOPTIMES)) return;
+  // Between the codes 11 and 12 each record goes onto the open file (or nowhere, when the open
+  // failed); the files left behind wait for the 12.
+  if (tableCode == 10 && (append.out.isOpen() || append.failed)) {
+    if (append.out.isOpen()) putAppended(recordNo);
+    return;
   }
-  // The side values go with the first whole write after the load, and after a copy (code 12).
-  if (all && SIDEFILEPENDING) {
-    if (WRITESIDEFILE(OUTPUTDIR)) SIDEFILEPENDING = 0;
-    else writeFailed(filePath(-1));
+  told = false;
+  const bool all = tableCode == CODE_ALL;
+  // The files this call writes whole: its own, and those an earlier write left behind. The service
+  // list goes with every write that can change what a trip's service number means; the side values
+  // go with the first whole write after the load, and after a copy (code 12).
+  const Behind before = behind;
+  if (tableCode == 11 || tableCode == 12) closeAppend();
+  auto own = [&](int index) {
+    if (index == SIDE) return (all || tableCode == 12) && SIDEFILEPENDING != 0;
+    if (index == WC_SERVICES) return all || tableCode == 1 || tableCode == 2 || tableCode == 4;
+    return all || tableCode == index;
+  };
+  for (int index : ORDER) {
+    if (!own(index) && !before.file[index]) continue;
+    // Side values never go ahead of a table file left behind: a restore would find values of
+    // records that the table's file does not hold.
+    if (index == SIDE && tablesBehind()) {
+      leaveBehind(SIDE, Fail::Write, false);
+      continue;
+    }
+    // A stop-time edit whose file was left behind has it written whole in place of its append.
+    writeWhole(index, own(index) || (index == CODE_STOPTIMES && (tableCode == 10 || tableCode == 11)), all);
   }
   switch (tableCode) {
-    case 10:
-      appendRecord(recordNo);
+    case 10:  // one record on its own, appended unless the whole file was just written (or failed)
+      if (!before.file[CODE_STOPTIMES] && !behind.file[CODE_STOPTIMES] && openAppend()) {
+        putAppended(recordNo);
+        closeAppend();
+      }
       break;
     case 11:
-      closeAppend();
-      append.failed = !append.out.open(filePath(CODE_STOPTIMES), true);
-      if (append.failed) openFailed(CODE_STOPTIMES);
+      // Records never go onto a file left behind: they would stand over a table they do not fit.
+      append.failed = behind.file[CODE_STOPTIMES] || !openAppend();
       break;
     case 12:
-      closeAppend();
       append.failed = false;
-      // Side values of appended records (a copied trip's stop times) follow the records, so that
-      // a restore never finds side values of a record that the stop-time file does not hold.
-      if (SIDEFILEPENDING) {
-        if (WRITESIDEFILE(OUTPUTDIR)) SIDEFILEPENDING = 0;
-        else writeFailed(filePath(-1));
-      }
       break;
     default:
       break;

@@ -295,13 +295,25 @@ TEST_F(LosslessTest, AWholeWriteThatFailsPartWayNeverMixesTwoRuns) {
       }
     } catch (const RunEnd&) {
       ASSERT_GE(NERRMESS, 3);
-      EXPECT_EQ(ERRMESS[1].str().find("GTFS binary backup files in "), 0u) << ERRMESS[1].str();
-      EXPECT_NE(ERRMESS[1].str().find(" were written by different runs. Previous GTFS run NOT restored."),
-                std::string::npos);
-      EXPECT_EQ(ERRMESS[2].str().rfind("  One run wrote ", 0), 0u);
-      EXPECT_EQ(ERRMESS[3].str().rfind("  another run wrote ", 0), 0u);
+      // The files are named by run; where the failed write could leave its mark, the refusal first
+      // names the files that lack the new run's write.
+      i32 runs = 2;
+      while (runs <= NERRMESS && ERRMESS[runs].str().rfind("  One run wrote ", 0) != 0) ++runs;
+      ASSERT_LT(runs, NERRMESS) << ERRMESS[1].str();
+      if (runs == 2) {
+        EXPECT_EQ(ERRMESS[1].str().find("GTFS binary backup files in "), 0u) << ERRMESS[1].str();
+        EXPECT_NE(ERRMESS[1].str().find(" were written by different runs. Previous GTFS run NOT restored."),
+                  std::string::npos);
+      } else {
+        EXPECT_EQ(ERRMESS[1].str().rfind("GTFS binary backup file", 0), 0u) << ERRMESS[1].str();
+        EXPECT_NE(ERRMESS[1].str().find(" lack"), std::string::npos) << ERRMESS[1].str();
+        EXPECT_NE(ERRMESS[1].str().find(" Previous GTFS run NOT restored."), std::string::npos) << ERRMESS[1].str();
+        EXPECT_NE(ERRMESS[runs - 1].str().find(", the files come from different runs."), std::string::npos)
+            << ERRMESS[runs - 1].str();
+      }
+      EXPECT_EQ(ERRMESS[runs + 1].str().rfind("  another run wrote ", 0), 0u);
       // The box itself says why.
-      EXPECT_EQ(msg.shown.back().text.rfind("GTFS binary backup files in ", 0), 0u) << msg.shown.back().text;
+      EXPECT_EQ(msg.shown.back().text.rfind("GTFS binary backup file", 0), 0u) << msg.shown.back().text;
       refusedMixed = true;
     }
     if (whole) break;

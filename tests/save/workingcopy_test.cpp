@@ -262,6 +262,269 @@ TEST_F(WorkingCopyTest, AFailedOrStoppedWriteKeepsThePreviousCopy) {
   EXPECT_EQ(NSTOP, 5);
 }
 
+// A fault hook on the files whose name holds `file`: `step` fails there (a full disk fails every
+// Write, and nothing else: an empty file still opens and closes).
+fio::FaultHook failing(const std::string& file, fio::Step step) {
+  return [file, step](fio::Step s, const std::string& p) { return s == step && p.find(file) != std::string::npos; };
+}
+// The same on the file of exactly this path (not its temporary file): an append.
+fio::FaultHook failingExactly(const std::string& path, fio::Step step) {
+  return [path, step](fio::Step s, const std::string& p) { return s == step && p == path; };
+}
+
+// What a restore must give back: the tables, the service list, the stop times' trips, stops and
+// times (the restore renumbers their sequences) and the stops' side values.
+std::string heldState() {
+  std::string s = vmtest::TABLEIMAGE(false) + vmtest::TABLEIMAGES()[WC_SERVICES];
+  for (RECNO k = 1; k <= NSTOPTM; ++k)
+    s += std::to_string(STOPTM[k].STOPTM_TRIPNO) + "/" + std::to_string(STOPTM[k].STOPTM_STOPNO) + "/" +
+         std::to_string(STOPTM[k].arrival_time) + "/" + std::to_string(STOPTM[k].departure_time) + ";";
+  for (RECNO k = 1; k <= SIDEVALUES[SIDE_STOPTIMES].records(); ++k) s += std::string(SIDEVALUES[SIDE_STOPTIMES].cell(k, 0));
+  return s;
+}
+
+// Trip 3 runs on a service added during the run, written as Edit Trip writes it.
+void giveATripANewService() {
+  NSERVICE = 4;
+  SERVICE[4].service_id = "SUMMER";
+  TRIPS[3].TRIP_SERVICENO = 4;
+  SAVEGTFSBINARY(4, 0);
+}
+
+// The last stop time copied with its side value, written as a copy of a trip's stop times is.
+void copyLastStopTime() {
+  STOPTM[9] = STOPTM[8];
+  STOPTM[9].departure_time = 999.0f;
+  NSTOPTM = 9;
+  SIDEVALUES[SIDE_STOPTIMES].addRecord({"copied"});
+  SIDEFILEPENDING = 1;
+  SAVEGTFSBINARY(11, 0);
+  SAVEGTFSBINARY(10, 9);
+  SAVEGTFSBINARY(12, 0);
+}
+
+// The marks of files a failed write left behind, in name order.
+std::vector<std::string> marks(const std::string& folder) {
+  std::vector<std::string> m;
+  for (const std::string& n : fio::FILESIN(folder))
+    if (n.ends_with(WC_MISSED)) m.push_back(n);
+  return m;
+}
+
+// Each way a write can fail leaves its file behind; the next write, of any table, writes it whole,
+// so that a restore gives back exactly what the tables held. While the fault lasts, a write that
+// tries it again shows no box of its own: the failed edit's box said so.
+TEST_F(WorkingCopyTest, AFileAFailedWriteLeftBehindIsWrittenWholeByTheNextWrite) {
+  const std::string folder = dir.path() + "/";
+  struct Case {
+    const char* name;
+    const char* file;  // the file the box names
+    fio::FaultHook fault;
+    std::function<void()> edit;  // changes the tables and writes them as an edit does
+  } cases[] = {
+      {"a table file on a full disk", "stops.bin", failing("stops.bin", fio::Step::Write),
+       [] {
+         STOP[2].stop_code = "9002";
+         SAVEGTFSBINARY(8, 0);
+       }},
+      {"the service list that goes with the trips", "services.bin", failing("services.bin", fio::Step::Rename),
+       giveATripANewService},
+      {"the open of an append (code 11)", "stop_times.bin", failingExactly(folder + "stop_times.bin", fio::Step::Open),
+       [] {
+         STOPTM[4].departure_time = 361.0f;
+         SAVEGTFSBINARY(11, 0);
+         SAVEGTFSBINARY(10, 4);
+         SAVEGTFSBINARY(12, 0);
+       }},
+      {"a single append (code 10)", "stop_times.bin", failingExactly(folder + "stop_times.bin", fio::Step::Open),
+       [] {
+         STOPTM[2].departure_time = 999.0f;
+         SAVEGTFSBINARY(10, 2);
+       }},
+      {"the close of an append (code 12) on a full disk", "stop_times.bin", failing("stop_times.bin", fio::Step::Write),
+       copyLastStopTime},
+      {"the side values after a copy (code 12) on a full disk", "sidevalues.bin",
+       failing("sidevalues.bin", fio::Step::Write), copyLastStopTime},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    SIDEVALUES[SIDE_STOPTIMES].setColumns({"note"});
+    for (RECNO k = 1; k <= NSTOPTM; ++k) SIDEVALUES[SIDE_STOPTIMES].addRecord({"n" + std::to_string(k)});
+    SIDEFILEPENDING = 1;
+    SAVEGTFSBINARY(99, 0);
+    fio::SETFAULTHOOK(c.fault);
+    msg.shown.clear();
+    msg.answers = {MsgAnswer::OK};
+    c.edit();
+    EXPECT_EQ(msg.shown.size(), 1u);
+    if (!msg.shown.empty()) {
+      EXPECT_NE(msg.shown[0].text.find(folder + c.file + " "), std::string::npos) << msg.shown[0].text;
+    }
+    msg.answers.clear();
+    msg.shown.clear();
+    SAVEGTFSBINARY(3, 0);  // another edit while the fault lasts
+    EXPECT_EQ(msg.shown.size(), 0u);
+    fio::SETFAULTHOOK(nullptr);
+    SAVEGTFSBINARY(3, 0);  // the next edit after the fault
+    EXPECT_EQ(msg.shown.size(), 0u);
+    EXPECT_EQ(marks(folder), std::vector<std::string>{});
+    const std::string held = heldState();
+    EXPECT_EQ(restore(), "");
+    EXPECT_EQ(heldState(), held);
+    EXPECT_EQ(RESTORELACKS(), "");
+  }
+  // A reset forgets what was left behind: the next run writes only its own files.
+  fresh();
+  SAVEGTFSBINARY(99, 0);
+  fio::SETFAULTHOOK(failing("stops.bin", fio::Step::Write));
+  msg.answers = {MsgAnswer::OK};
+  SAVEGTFSBINARY(8, 0);
+  const std::string stops = bytes("stops.bin");
+  fresh();
+  SAVEGTFSBINARY(3, 0);
+  EXPECT_EQ(bytes("stops.bin"), stops);
+}
+
+// A run that ends before a write made its file whole again leaves the file's mark, made on the full
+// disk, and the restore reads it: a copy whose files still fit together is restored, and the
+// restore says which files lack an edit; one whose files do not fit without it is refused as
+// lacking it, not as damaged.
+TEST_F(WorkingCopyTest, ARestoreSaysWhichFileLacksAnEdit) {
+  const std::string folder = dir.path() + "/";
+  const std::string lacksStops = "GTFS binary backup file: " + folder +
+                                 "stops.bin lacks an edit. Previous GTFS run NOT restored.\n"
+                                 "  Writing it failed, and the run ended before it was written again.\n"
+                                 "  Without that edit, ";
+  auto stopsSideValues = [] {
+    SIDEVALUES[SIDE_STOPS].setColumns({"platform_code"});
+    for (RECNO k = 1; k <= NSTOP; ++k) SIDEVALUES[SIDE_STOPS].addRecord({"P" + std::to_string(k)});
+    SIDEFILEPENDING = 1;
+  };
+  struct Case {
+    const char* name;
+    bool firstWrite;  // the edit is the run's first write, into a folder without a copy
+    std::function<void()> edit;
+    std::string refusal;
+    std::string lacks;  // what the restore says when it restores
+  } cases[] = {
+      {"a stop's code", false,
+       [] {
+         fio::SETFAULTHOOK(failing("stops.bin", fio::Step::Write));
+         STOP[2].stop_code = "9002";
+         SAVEGTFSBINARY(8, 0);
+       },
+       "",
+       "GTFS binary backup file: " + folder +
+           "stops.bin lacks an edit: writing it failed, and the run ended before it was written again. The previous "
+           "run was restored without that edit; make it again."},
+      // A file that another program holds: the stop times reach the disk, the stop they name does not.
+      {"a stop time at a stop that the copy lacks", false,
+       [] {
+         fio::SETFAULTHOOK(failing("stops.bin", fio::Step::Rename));
+         NSTOP = 6;
+         STOP[6] = STOP[5];
+         STOP[6].stop_id = "NEW";
+         SAVEGTFSBINARY(8, 0);
+         STOPTM[9] = STOPTM[8];
+         STOPTM[9].STOPTM_STOPNO = 6;
+         NSTOPTM = 9;
+         SAVEGTFSBINARY(11, 0);
+         SAVEGTFSBINARY(10, 9);
+         SAVEGTFSBINARY(12, 0);
+       },
+       lacksStops + "stop_times.bin names a stop that does not exist in record 9.", ""},
+      // Side values never go ahead of the records they belong to.
+      {"a copied stop time with side values, on a full disk", false,
+       [] {
+         SIDEVALUES[SIDE_STOPTIMES].setColumns({"note"});
+         for (RECNO k = 1; k <= NSTOPTM; ++k) SIDEVALUES[SIDE_STOPTIMES].addRecord({"n"});
+         SIDEFILEPENDING = 1;
+         SAVEGTFSBINARY(99, 0);
+         fio::SETFAULTHOOK([](fio::Step s, const std::string&) { return s == fio::Step::Write; });
+         copyLastStopTime();
+       },
+       "",
+       "GTFS binary backup files in " + folder +
+           " lack edits of stop_times.bin and sidevalues.bin: writing them failed, and the run ended before they were "
+           "written again. The previous run was restored without those edits; make them again."},
+      {"a service that the service list lacks", false,
+       [] {
+         fio::SETFAULTHOOK(failing("services.bin", fio::Step::Rename));
+         giveATripANewService();
+       },
+       "GTFS binary backup file: " + folder +
+           "services.bin lacks an edit. Previous GTFS run NOT restored.\n"
+           "  Writing it failed, and the run ended before it was written again.\n"
+           "  Without that edit, trips.bin names a service that does not exist in record 3.",
+       ""},
+      {"a table the run never wrote", true,
+       [] {
+         fio::SETFAULTHOOK(failing("stops.bin", fio::Step::Write));
+         SAVEGTFSBINARY(99, 0);
+       },
+       lacksStops + "the working copy holds no stops.bin.", ""},
+      {"a service list the run never wrote", true,
+       [] {
+         fio::SETFAULTHOOK(failing("services.bin", fio::Step::Write));
+         SAVEGTFSBINARY(99, 0);
+       },
+       "GTFS binary backup file: " + folder +
+           "services.bin lacks an edit. Previous GTFS run NOT restored.\n"
+           "  Writing it failed, and the run ended before it was written again.\n"
+           "  Without that edit, the working copy holds no services.bin, which numbers the trips' services.",
+       ""},
+      {"a side file the run never wrote", true,
+       [&] {
+         stopsSideValues();
+         fio::SETFAULTHOOK(failing("sidevalues.bin", fio::Step::Write));
+         SAVEGTFSBINARY(99, 0);
+       },
+       "GTFS binary backup file: " + folder +
+           "sidevalues.bin lacks an edit. Previous GTFS run NOT restored.\n"
+           "  Writing it failed, and the run ended before it was written again.\n"
+           "  Without that edit, the working copy holds no sidevalues.bin, which keeps values the tables hold.",
+       ""},
+      // The copy of a run that ended abruptly, whose files stayed; the next run's first write
+      // fails on one file.
+      {"a file of an earlier run", true,
+       [&] {
+         SAVEGTFSBINARY(99, 0);
+         fresh();
+         fio::SETFAULTHOOK(failing("stops.bin", fio::Step::Write));
+         SAVEGTFSBINARY(99, 0);
+       },
+       lacksStops +
+           "the files come from different runs.\n"
+           "  One run wrote agency.bin, calendar.bin, calendar_dates.bin, routes.bin, trips.bin, frequencies.bin, "
+           "transfers.bin, pnr.bin, stop_times.bin, services.bin;\n"
+           "  another run wrote stops.bin.",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& n : fio::FILESIN(folder)) fio::REMOVEFILE(folder + n);
+    fresh();
+    if (!c.firstWrite) SAVEGTFSBINARY(99, 0);
+    msg.answers = {MsgAnswer::OK, MsgAnswer::OK};
+    c.edit();
+    EXPECT_EQ(msg.shown.size(), 1u);
+    msg.answers.clear();
+    msg.shown.clear();
+    EXPECT_FALSE(marks(folder).empty());
+    fio::SETFAULTHOOK(nullptr);
+    std::string e = restore();  // the run ends; the next restores the copy as the load does
+    if (e.empty()) {
+      ASSERT_TRUE(INDEXSERVICE());
+      e = KEEPTRIPSERVICES();
+    }
+    EXPECT_EQ(e, c.refusal);
+    if (e.empty()) {
+      EXPECT_EQ(RESTORELACKS(), c.lacks);
+    }
+  }
+}
+
 // A damaged file of the working copy: the restore refuses it and names it and the damage.
 struct Damage {
   const char* name;

@@ -72,6 +72,10 @@ TEST_F(CloseTest, WorkingCopyBecomesBkbAndFailedCopiesKeepTheirBin) {
   dir.write("stop_times.bin", "X");
   dir.write("services.bin", "V");
   dir.write("sidevalues.bin", "W");
+  // The marks of files a failed write left behind go with their files, and stay with a file that stays.
+  dir.write("stops.bin.missed", "");
+  dir.write("routes.bin.missed", "");
+  dir.write("stop_times.bin.missed", "");
   fio::SETFAULTHOOK([&](fio::Step s, const std::string& path) {
     return s == fio::Step::Copy && path.find("stop_times") != std::string::npos;
   });
@@ -85,6 +89,9 @@ TEST_F(CloseTest, WorkingCopyBecomesBkbAndFailedCopiesKeepTheirBin) {
   EXPECT_FALSE(fio::EXISTS(dir.file("trips.bin")));
   EXPECT_FALSE(fio::EXISTS(dir.file("routes.bkb")));
   EXPECT_TRUE(fio::EXISTS(dir.file("stop_times.bin")));  // the copy failed: the session is kept
+  EXPECT_FALSE(fio::EXISTS(dir.file("stops.bin.missed")));
+  EXPECT_FALSE(fio::EXISTS(dir.file("routes.bin.missed")));
+  EXPECT_TRUE(fio::EXISTS(dir.file("stop_times.bin.missed")));
 }
 
 TEST_F(CloseTest, ConfirmedCloseEndsTheRunNormally) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "port/commands.h"
+#include "save/fileio.h"
 #include "save/wclayout.h"
 #include "save/workingcopy.h"
 #include "ui/stoptime_flow_fixture.h"
@@ -68,6 +69,56 @@ class StopTimeRestoreTest : public StopTimeFlowTest {
     msg.answers = {MsgAnswer::Yes};  // copy or shift the stop times
     ASSERT_TRUE(RUNCOMMAND(command));
     expectDone();
+  }
+  // Drags a box of +-3 pixels about a map pixel in the armed stop mode.
+  void dragAt(std::pair<int, int> p) {
+    MAPBUTTONDOWN(static_cast<std::int16_t>(p.first - 3), static_cast<std::int16_t>(p.second + 185 - 3));
+    MAPBUTTONUP(static_cast<std::int16_t>(p.first + 3), static_cast<std::int16_t>(p.second + 185 + 3));
+  }
+  // Edit Stop on stop s: its stop_code typed.
+  void editStopCode(const std::string& s, const char* code) {
+    ASSERT_TRUE(RUNCOMMAND(IDC_EDITSTOP));
+    dialogs.script.push_back(DialogScript(IDD_STOPPICK).select(IDC_PICK_LIST, 0).click(IDC_PICK_OK));
+    dialogs.script.push_back(DialogScript(IDD_STOP).type(IDC_STOP_CODE, code).click(IDC_STOP_OK));
+    dragAt(pixel(s));
+    EDITSTOPMODE = 0;  // the next button disarms it
+    EXPECT_TRUE(dialogs.script.empty());
+  }
+  // Add Stop: stop `id` at a map pixel.
+  void addStop(const std::string& id, std::pair<int, int> p) {
+    ASSERT_TRUE(RUNCOMMAND(IDC_ADDSTOP));
+    dialogs.script.push_back(DialogScript(IDD_STOP).type(IDC_STOP_ID, id).type(IDC_STOP_NAME, "Stop " + id).click(IDC_STOP_OK));
+    dragAt(p);
+    EXPECT_TRUE(dialogs.script.empty());
+  }
+  // Edit Trip on trip t: its trip_short_name typed.
+  void editTripShortName(const std::string& t, const char* name) {
+    selectTrip(t);
+    dialogs.script.push_back(DialogScript(IDD_TRIP).type(IDC_TRIP_SHORT_NAME, name).click(IDC_TRIP_OK));
+    ASSERT_TRUE(RUNCOMMAND(IDC_EDITTRIP));
+    EXPECT_TRUE(dialogs.script.empty());
+  }
+  // Edit Route on route r: its route_short_name typed.
+  void editRouteShortName(const std::string& r, const char* name) {
+    ASSERT_TRUE(SELECTROUTE(ROUTEBYID(r)));
+    LOADTGRPOPTIONS();
+    dialogs.script.push_back(DialogScript(IDD_ROUTE).type(IDC_ROUTE_SHORTNAME, name).click(IDC_ROUTE_OK));
+    ASSERT_TRUE(RUNCOMMAND(IDC_EDITROUTE));
+    EXPECT_TRUE(dialogs.script.empty());
+  }
+  // The texts of the boxes shown since the last call.
+  std::vector<std::string> shownBoxes() {
+    std::vector<std::string> t;
+    for (const auto& b : msg.shown) t.push_back(b.text);
+    msg.shown.clear();
+    return t;
+  }
+  // The marks of files a failed write left behind.
+  std::vector<std::string> marks() {
+    std::vector<std::string> m;
+    for (const std::string& n : fio::FILESIN(dir.path()))
+      if (n.ends_with(WC_MISSED)) m.push_back(n);
+    return m;
   }
   void expectDone() {
     EXPECT_TRUE(dialogs.script.empty());
@@ -237,6 +288,113 @@ TEST_F(StopTimeRestoreTest, ACrashRestoreGivesTheTripsStopTimesInTheOrderTheyHad
     EXPECT_EQ(saved(), direct);
     STOPTMINDEX();
     EXPECT_EQ(pattern(c.trip), "BXCD") << "a re-index after the restore";
+  }
+}
+
+// A disk that is full: every write of bytes fails (an empty file is still made).
+bool fullDisk(fio::Step s, const std::string&) { return s == fio::Step::Write; }
+// A write failure names its file: "... backup file: <folder>stops.bin The feed's working copy ...".
+bool names(const std::vector<std::string>& boxes, const std::string& file) {
+  return boxes.size() == 1 && boxes[0].find(file + " The feed's working copy") != std::string::npos;
+}
+
+// The disk is full when stop B gets the code 9002: the box says stops.bin was not written. With room
+// again, trip T1 gets the short name 901 and route R3 the short name 3Y without a box; the run ends
+// abruptly and the next restores: B, T1 and R3 are all as the user left them, and nothing lacks. If
+// the run ends before any write succeeded, the restore gives the copy as it is and says that
+// stops.bin lacks an edit; the next whole write makes the copy whole and takes the mark away.
+TEST_F(StopTimeRestoreTest, AWriteMissedOnAFullDiskIsMadeGoodByTheNextOne) {
+  for (bool roomAgain : {true, false}) {
+    SCOPED_TRACE(roomAgain ? "room again for the next edits" : "the run ends before a write succeeds");
+    reload();
+    setView();
+    fio::SETFAULTHOOK(fullDisk);
+    msg.answers = {MsgAnswer::OK};
+    editStopCode("B", "9002");
+    EXPECT_TRUE(names(shownBoxes(), "stops.bin"));
+    EXPECT_EQ(marks(), std::vector<std::string>{"stops.bin.missed"});
+    if (roomAgain) {
+      fio::SETFAULTHOOK(nullptr);
+      editTripShortName("T1", "901");
+      editRouteShortName("R3", "3Y");
+      EXPECT_EQ(shownBoxes(), std::vector<std::string>{});
+      EXPECT_EQ(marks(), std::vector<std::string>{});
+    }
+    msg.expectAllAnswered();
+
+    CLOSEALLUNITS();
+    RESETALL();  // the run ends abruptly; the next one restores
+    GTFSFILENAME = dir.path();
+    msg.answers = {MsgAnswer::Yes};
+    if (!roomAgain)
+      msg.expect(MsgAnswer::OK,
+                 "GTFS binary backup file: " + JOINPATH(dir.path() + "\\", "stops.bin") +
+                     " lacks an edit: writing it failed, and the run ended before it was written again. The "
+                     "previous run was restored without that edit; make it again.",
+                 "Warning", MsgIcon::Warning);
+    READGTFS();
+    ASSERT_EQ(NERRMESS, 0);
+    msg.expectAllAnswered();
+    EXPECT_EQ(STOP[stop("B")].stop_code.str(), roomAgain ? "9002" : "");
+    EXPECT_EQ(TRIPS[trip("T1")].trip_short_name.str(), roomAgain ? "901" : "");
+    EXPECT_EQ(ROUTES[ROUTEBYID("R3")].route_short_name.str(), roomAgain ? "3Y" : "3");
+    SAVEGTFSBINARY(99, 0);  // the first paint
+    EXPECT_EQ(marks(), std::vector<std::string>{});
+  }
+}
+
+// Stop N is added while the disk is full (the box says stops.bin was not written), then T3 gets a
+// stop time at N. With room again, the stop time's write first writes stops.bin whole, and a crash
+// restore gives both. Where stops.bin stays unwritable (another program holds it), the stop time
+// reaches the copy without its stop: the restore is refused as lacking the edit of stops.bin, and
+// the box says so rather than calling stop_times.bin damaged.
+TEST_F(StopTimeRestoreTest, AStopTimeAtAStopWhoseWriteWasMissed) {
+  for (bool roomAgain : {true, false}) {
+    SCOPED_TRACE(roomAgain ? "room again for the stop time" : "stops.bin held by another program");
+    reload();
+    setView();
+    const auto c = pixel("C"), d = pixel("D");
+    fio::SETFAULTHOOK(roomAgain ? fio::FaultHook(fullDisk) : [](fio::Step s, const std::string& p) {
+      return s == fio::Step::Rename && p.find("stops.bin") != std::string::npos;
+    });
+    msg.answers = {MsgAnswer::OK};
+    addStop("N", {(c.first + d.first) / 2, c.second});
+    ASSERT_GE(stop("N"), 1);
+    EXPECT_TRUE(names(shownBoxes(), "stops.bin"));
+    if (roomAgain) fio::SETFAULTHOOK(nullptr);
+    selectTrip("T3");
+    dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
+    dialogs.script.push_back(DialogScript(IDD_STOPTM).select(IDC_STOPTM_APPLYTO, 0).click(IDC_STOPTM_OK));
+    box(IDC_ADDSTOPTIMES, pixel("N").first, pixel("N").second);
+    ASSERT_EQ(pattern("T3"), "ABCND");
+    EXPECT_EQ(shownBoxes(), std::vector<std::string>{});
+    expectDone();
+    fio::SETFAULTHOOK(nullptr);
+
+    CLOSEALLUNITS();
+    RESETALL();  // the run ends abruptly; the next one restores
+    GTFSFILENAME = dir.path();
+    if (roomAgain) {
+      crashAndRestore();
+      EXPECT_EQ(pattern("T3"), "ABCND");
+      EXPECT_EQ(STOP[stop("N")].stop_name.str(), "Stop N");
+      continue;
+    }
+    msg.answers = {MsgAnswer::Yes, MsgAnswer::OK};
+    EXPECT_THROW(READGTFS(), RunEnd);
+    ASSERT_EQ(msg.shown.size(), 2u);
+    EXPECT_EQ(msg.shown[1].caption, "Errors found in GTFS");
+    EXPECT_EQ(msg.shown[1].text.rfind("GTFS binary backup file: " + JOINPATH(dir.path() + "\\", "stops.bin") +
+                                          " lacks an edit. Previous GTFS run NOT restored.\n"
+                                          "  Writing it failed, and the run ended before it was written again.\n"
+                                          "  Without that edit, stop_times.bin names a stop that does not exist in "
+                                          "record 17.\n",
+                                      0),
+              0u)
+        << msg.shown[1].text;
+    EXPECT_EQ(msg.shown[1].text.find("damaged"), std::string::npos);
+    EXPECT_EQ(marks(), std::vector<std::string>{"stops.bin.missed"}) << "a refused copy stays as it was";
+    msg.shown.clear();
   }
 }
 
