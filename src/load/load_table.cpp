@@ -255,15 +255,11 @@ void TableFile::reportSpanning() {
 }
 
 // A quote still open at the end of the file (or past the span a record may take) makes no record
-// of what follows it: the load ends, naming the line where the quote opened.
+// of what follows it: the load ends, naming the line where the quoted value opened.
 void TableFile::quoteNotClosed() {
-  const int at = in_.unclosed();
   ADDERRORMESSAGE("***Error: " + std::string(s_.file) + " has a quote opened in data line " +
-                  std::to_string(dataLines_ + at) + " (line " + std::to_string(in_.linesRead() + at) +
-                  " of the file) that is not closed " +
-                  (in_.unclosedAtEnd() ? std::string("by the end of the file")
-                                       : "within the " + std::to_string(LineReader::MAXQUOTEDSPAN >> 20) +
-                                             " MB that a quoted value may span"));
+                  std::to_string(dataLines_ + in_.unclosed()) + " (line " + std::to_string(in_.unclosedLine()) +
+                  " of the file) that is " + in_.notClosed());
   LOADFATAL();
 }
 

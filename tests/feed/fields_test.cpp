@@ -265,6 +265,10 @@ TEST_F(FieldsTest, LineReaderStopsAtAQuoteThatIsNeverClosed) {
       {"open at the end of the file", "h\nA,1\nB,\"open\nC,2\n", 2, 1, true},
       {"opened on the record's second line", "h\nB,\"x\ny\",\"open\nC,2", 1, 2, true},
       {"a lone quote as the last field", "h\nB,\"", 1, 1, true},
+      {"a closing quote missing: the quotes of the fields after it flip the open value back and forth",
+       "h\nB,\"open\nC,\"x\",\"y\"\nD,\"z\",3\n", 1, 1, true},
+      {"...and a comma inside a later quoted value starts a quoted field of its own there",
+       "h\nB,\"open\nC,\"x\",\"a, \"\"b\"\"\",3\n", 1, 1, true},
       {"open over more lines than a record may span", "h\nB,\"open\n" + many + "C,\"\n", 1, 1, false},
   };
   for (auto& c : cases) {

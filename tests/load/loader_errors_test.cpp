@@ -73,6 +73,16 @@ std::vector<BadCase> badCases() {
        "***Error: stops.txt has a quote opened in data line 2 (line 4 of the file) that is not closed by the end of "
        "the file",
        ""},
+      // The quotes of the quoted values after it flip the open value closed and open again: the message
+      // names the line where the value opened, not where a later quote opened it again.
+      {"QuoteNeverClosedBeforeQuotedValues",
+       [](Files& f) {
+         f["stops.txt"] = "stop_id,stop_name,stop_lat,stop_lon\nS1,a,41,-87\nS2,\"Open name,41,-87\nS3,\"c\",1,1\n"
+                          "S4,\"d\",1,1\n";
+       },
+       "***Error: stops.txt has a quote opened in data line 2 (line 3 of the file) that is not closed by the end of "
+       "the file",
+       ""},
       {"UnknownStopInTransfers", [](Files& f) { f["transfers.txt"] += "S1,S9,0\n"; },
        "***Error: transfers.txt file has stop_id not in stops.txt file: S9", ""},
       {"IllegalArrivalTime", [](Files& f) { f["stop_times.txt"] += "T3,8:1x:00,8:30:00,S2,3\n"; },

@@ -251,6 +251,10 @@ TEST_F(RestructureTest, EveryRefusalOfTheApplication) {
        {r1 + "\"DROP\",,,,", "\"Stp#     1\",\"S1\",\"Elm", "Allstops?,>>>>,NONE"},
        {"Error: A quote opened in line 2 of the restructuring file is not closed by the end of the file: "
         "DIR/GTFS_Restructure_Definitions.csv"}},
+      {"a closing quote missing before quoted cells: the line where the value opened is named",
+       {r1 + "\"DROP\",,,,", "\"Stp#     1\",\"S1\",\"Elm", "\"Allstops?\",\">>>>\",\"NONE\"", "\"Stp#     1\",\"S1\""},
+       {"Error: A quote opened in line 2 of the restructuring file is not closed by the end of the file: "
+        "DIR/GTFS_Restructure_Definitions.csv"}},
       {"each refusal once, reading on",
        {"\"Rte#   9\"", "\"Stp#     1\",\"S9\"", "\"Allstops?\",\">>>>\",\"NONE\""},
        {"Illegal route number in RTE# key word.  Route number must be between 1 and the number of current routes: RTE#   9",
