@@ -527,14 +527,15 @@ bool MOREDATALINES(std::string_view path, std::int64_t limit) {
     std::fclose(f);
     if (size >= 0 && static_cast<std::int64_t>(size) < 2 * limit + 2) return false;
   }
-  // The records as a table step reads them: the header is a line, each record after it whole (a
-  // quoted value may hold line breaks), one of blanks and CRs alone no record. The count stops as
-  // soon as it passes the limit; a quote never closed ends it (the load then names that quote).
+  // The records as a table step reads them: the header and each record after it whole (a quoted
+  // value, a column name too, may hold line breaks), one of blanks and CRs alone no record. The
+  // count stops as soon as it passes the limit; a quote never closed ends it (the load then names
+  // that quote).
   LineReader in;
   if (!in.open(path)) return false;
   std::string_view record;
   int lines = 0;
-  if (!in.next(record)) return false;
+  if (!in.nextRecord(record, lines)) return false;
   std::int64_t count = 0;
   while (count <= limit && in.nextRecord(record, lines))
     if (record.find_first_not_of(" \r") != std::string_view::npos) ++count;

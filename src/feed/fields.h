@@ -114,10 +114,10 @@ class LineReader {
   bool unclosedAtEnd_ = false;
 };
 
-// Whether a table file holds more than `limit` data records: the records after the header line
-// that hold something besides blanks and CRs, each read whole by nextRecord (the records a table
-// step reads). A file too small to hold that many is not read; a count stops as soon as it passes
-// the limit. False when the file cannot be opened.
+// Whether a table file holds more than `limit` data records: the records after the header that
+// hold something besides blanks and CRs, each read whole by nextRecord (the records a table step
+// reads; the header is such a record too). A file too small to hold that many is not read; a count
+// stops as soon as it passes the limit. False when the file cannot be opened.
 bool MOREDATALINES(std::string_view path, std::int64_t limit);
 
 // Whether a field's bytes begin (after blanks) with a quote but are not one quoted value: text
