@@ -392,11 +392,30 @@ namespace {
 // The quote state of a record read line by line, by the rules of scanFields: a quote opens a
 // quoted value only as its field's first non-blank character, and inside such a field every quote
 // flips the state; a comma outside quotes starts the next field.
+//
+// A value whose closing quote is missing is flipped closed and open again by the quotes of the
+// values after it, so the line to name when a quote stays open is where the open value's field
+// began, not where a later quote opened it again. Those quotes pair up the wrong way round: the
+// first of them closes the value on a later line with the text of the next value after it, and a
+// comma inside a later quoted value starts a field of its own there. A value that closes on a later
+// line than its field began with text after its closing quote is therefore taken for the one whose
+// quote is missing, and its line is named whatever opens after it.
 struct QuoteState {
   bool atStart = true;   // before the current field's first non-blank character
   bool quotable = false;
   bool quoted = false;
-  int openedOn = 0;      // the record's line on which the open quote opened
+  int openedOn = 0;      // the record's line on which the current quoted field began
+  int suspectOn = 0;     // the line of the first value closed as above, 0 while there is none
+
+  int unclosed() const { return suspectOn != 0 ? suspectOn : openedOn; }
+
+  // Whether text stands after a closing quote at p[k - 1]: not a doubled quote, nor blanks up to
+  // a comma or the line's end.
+  static bool textAfter(const char* p, std::size_t k, std::size_t n) {
+    if (k < n && p[k] == '"') return false;
+    while (k < n && p[k] == ' ') ++k;
+    return k < n && p[k] != ',';
+  }
 
   // The bytes of the record's line `line` (1 = the first), without its line end.
   void feed(const char* p, std::size_t n, int line) {
@@ -411,9 +430,11 @@ struct QuoteState {
         if (c == ' ') continue;
         atStart = false;
         quotable = c == '"';
+        if (quotable) openedOn = line;
       }
       if (c == '"') {
-        if (quotable && (quoted = !quoted)) openedOn = line;
+        if (quotable && !(quoted = !quoted) && openedOn < line && suspectOn == 0 && textAfter(p, k + 1, n))
+          suspectOn = openedOn;
       } else if (c == ',' && !quoted) {
         atStart = true;
       }
@@ -447,7 +468,7 @@ bool LineReader::read(std::string_view& out, bool record, int& lines) {
         if (line == 1) firstLine = stop - begin_;
         if (quote.quoted) {
           if (!nl || stop - begin_ - firstLine > MAXQUOTEDSPAN) {
-            unclosed_ = quote.openedOn;
+            unclosed_ = quote.unclosed();
             unclosedAtEnd_ = !nl;
             return false;
           }
@@ -469,7 +490,7 @@ bool LineReader::read(std::string_view& out, bool record, int& lines) {
     // whole buffer, and read more. A record past its first line stops growing at its limit.
     std::size_t have = end_ - begin_;
     if (line > 1 && have - firstLine > MAXQUOTEDSPAN) {
-      unclosed_ = quote.openedOn;
+      unclosed_ = quote.unclosed();
       unclosedAtEnd_ = false;
       return false;
     }
@@ -492,6 +513,12 @@ bool LineReader::read(std::string_view& out, bool record, int& lines) {
   }
 }
 
+std::string LineReader::notClosed() const {
+  return unclosedAtEnd_ ? std::string("not closed by the end of the file")
+                        : "not closed within the " + std::to_string(MAXQUOTEDSPAN >> 20) +
+                              " MB that a quoted value may span";
+}
+
 bool MOREDATALINES(std::string_view path, std::int64_t limit) {
   // A record takes two bytes at least (a character and its line end; the last one may lack the
   // end), and the header line one: a file smaller than that is not read.
@@ -500,14 +527,15 @@ bool MOREDATALINES(std::string_view path, std::int64_t limit) {
     std::fclose(f);
     if (size >= 0 && static_cast<std::int64_t>(size) < 2 * limit + 2) return false;
   }
-  // The records as a table step reads them: the header is a line, each record after it whole (a
-  // quoted value may hold line breaks), one of blanks and CRs alone no record. The count stops as
-  // soon as it passes the limit; a quote never closed ends it (the load then names that quote).
+  // The records as a table step reads them: the header and each record after it whole (a quoted
+  // value, a column name too, may hold line breaks), one of blanks and CRs alone no record. The
+  // count stops as soon as it passes the limit; a quote never closed ends it (the load then names
+  // that quote).
   LineReader in;
   if (!in.open(path)) return false;
   std::string_view record;
   int lines = 0;
-  if (!in.next(record)) return false;
+  if (!in.nextRecord(record, lines)) return false;
   std::int64_t count = 0;
   while (count <= limit && in.nextRecord(record, lines))
     if (record.find_first_not_of(" \r") != std::string_view::npos) ++count;

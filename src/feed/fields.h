@@ -89,11 +89,16 @@ class LineReader {
   bool failed() const { return failed_; }  // a read failed (next() then gave false)
   std::uint64_t bytesRead() const { return consumed_; }  // bytes of the lines returned so far
   std::int64_t linesRead() const { return lines_; }      // lines of the file returned so far
-  // After nextRecord() gave false on an open quote: the line of the unreturned record in which the
-  // quote opened (1 = its first line), else 0; atEnd() tells whether the file ended (rather than
-  // the record reaching MAXQUOTEDSPAN).
+  // After nextRecord() gave false on an open quote: the line of the unreturned record on which the
+  // value whose closing quote is missing began (1 = its first line), else 0; atEnd() tells whether
+  // the file ended (rather than the record reaching MAXQUOTEDSPAN).
   int unclosed() const { return unclosed_; }
   bool unclosedAtEnd() const { return unclosedAtEnd_; }
+  // That line as a line of the file, as the messages name it.
+  std::int64_t unclosedLine() const { return lines_ + unclosed_; }
+  // How far the open quote went, as every reader's message says it: "not closed by the end of the
+  // file" or "not closed within the 1 MB that a quoted value may span".
+  std::string notClosed() const;
 
  private:
   bool read(std::string_view& out, bool record, int& lines);
@@ -109,10 +114,10 @@ class LineReader {
   bool unclosedAtEnd_ = false;
 };
 
-// Whether a table file holds more than `limit` data records: the records after the header line
-// that hold something besides blanks and CRs, each read whole by nextRecord (the records a table
-// step reads). A file too small to hold that many is not read; a count stops as soon as it passes
-// the limit. False when the file cannot be opened.
+// Whether a table file holds more than `limit` data records: the records after the header that
+// hold something besides blanks and CRs, each read whole by nextRecord (the records a table step
+// reads; the header is such a record too). A file too small to hold that many is not read; a count
+// stops as soon as it passes the limit. False when the file cannot be opened.
 bool MOREDATALINES(std::string_view path, std::int64_t limit);
 
 // Whether a field's bytes begin (after blanks) with a quote but are not one quoted value: text

@@ -117,10 +117,14 @@ void TableFile::processingLine() {
 
 void TableFile::close() { in_.close(); }
 
+// The header is a record like the rows: a quoted column name may hold a line break, and the lines
+// it takes are the header's, never a record of their own.
 bool TableFile::header() {
   std::string_view l;
-  if (!in_.next(l)) {
+  int lines = 0;
+  if (!in_.nextRecord(l, lines)) {
     if (in_.failed()) readFailed();
+    if (in_.unclosed() != 0) quoteNotClosed(true);
     return false;
   }
   SCANLN.assign(l);
@@ -228,7 +232,7 @@ bool TableFile::next() {
     return true;
   }
   if (in_.failed()) readFailed();
-  if (in_.unclosed() != 0) quoteNotClosed();
+  if (in_.unclosed() != 0) quoteNotClosed(false);
   reportSpanning();
   return false;
 }
@@ -255,15 +259,13 @@ void TableFile::reportSpanning() {
 }
 
 // A quote still open at the end of the file (or past the span a record may take) makes no record
-// of what follows it: the load ends, naming the line where the quote opened.
-void TableFile::quoteNotClosed() {
-  const int at = in_.unclosed();
-  ADDERRORMESSAGE("***Error: " + std::string(s_.file) + " has a quote opened in data line " +
-                  std::to_string(dataLines_ + at) + " (line " + std::to_string(in_.linesRead() + at) +
-                  " of the file) that is not closed " +
-                  (in_.unclosedAtEnd() ? std::string("by the end of the file")
-                                       : "within the " + std::to_string(LineReader::MAXQUOTEDSPAN >> 20) +
-                                             " MB that a quoted value may span"));
+// of what follows it, in the header as in the rows: the load ends, naming the line where the
+// quoted value opened.
+void TableFile::quoteNotClosed(bool inHeader) {
+  const std::string where =
+      inHeader ? std::string("its header") : "data line " + std::to_string(dataLines_ + in_.unclosed());
+  ADDERRORMESSAGE("***Error: " + std::string(s_.file) + " has a quote opened in " + where + " (line " +
+                  std::to_string(in_.unclosedLine()) + " of the file) that is " + in_.notClosed());
   LOADFATAL();
 }
 

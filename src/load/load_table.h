@@ -33,7 +33,7 @@ struct TableLayout {
   int idSlot;              // the slot of the row's identifier (named when a value is cut), 0 = none
 };
 
-extern std::string SCANLN;        // the header line just read
+extern std::string SCANLN;        // the header just read
 extern Table<i16, 200> FIELD;     // slot -> column number (0 = absent)
 extern i16 HEADEROK;
 extern std::string CURRENTFILE;   // the field readers' file label
@@ -53,7 +53,8 @@ class TableFile {
   // Creates the file with these lines and opens it again; false when any step fails.
   bool createPlaceholder(std::initializer_list<std::string_view> lines);
   void processingLine();
-  // Reads the header line and echoes it; false when the file has no line at all.
+  // Reads the header (a record, which a quoted name may carry over several lines) and echoes it;
+  // false when the file has no line at all.
   bool header();
   // Matches the header's columns into FIELD and writes the "field" lines.
   void match();
@@ -124,7 +125,7 @@ class TableFile {
   template <class T>
   T numbered(T value, std::int32_t errorsBefore);
   [[noreturn]] void readFailed();
-  [[noreturn]] void quoteNotClosed();
+  [[noreturn]] void quoteNotClosed(bool inHeader);
   void noteSpanning(int lines);
   void reportSpanning();
   void keepExtraCells();

@@ -658,8 +658,15 @@ Taken WRITEUSEDSHAPES(fio::Writer& out, const std::string& from) {
   if (used.empty() || !fio::EXISTS(from)) return Taken::Absent;
   LineReader in;
   std::string_view l;
+  int lines = 0;
   if (!in.open(from)) return Taken::ReadFailed;
-  if (!in.next(l)) return in.failed() ? Taken::ReadFailed : Taken::Absent;
+  // The header is a record like the rows: a quoted column name may hold a line break. When its
+  // quote is never closed, the file is taken line by line from its start, as from any record whose
+  // quote is never closed (below).
+  bool header = in.nextRecord(l, lines);
+  const bool byLines = !header && in.unclosed() != 0;
+  if (byLines) header = in.open(from) && in.next(l);
+  if (!header) return in.failed() || byLines ? Taken::ReadFailed : Taken::Absent;
   // The shape_id column, named as the loader matches names (any case, blanks and a byte-order
   // mark ignored). A file without one is taken whole: none of its rows can be told apart.
   CsvLine csv(l);
@@ -681,18 +688,19 @@ Taken WRITEUSEDSHAPES(fio::Writer& out, const std::string& from) {
   };
   // Records, as the loader reads a table: a quoted value may hold line breaks, and its record is
   // written whole with the row of its shape.
-  int lines = 0;
-  while (in.nextRecord(l, lines)) take(l);
-  if (in.failed()) return Taken::ReadFailed;
-  if (in.unclosed() != 0) {
-    // A quote that is never closed: from its record on, the lines are taken one by one, each by
-    // its own shape_id, so that no row after it is lost.
-    const std::int64_t done = in.linesRead();
-    if (!in.open(from)) return Taken::ReadFailed;
-    for (std::int64_t k = 0; k < done && in.next(l); ++k) {}
-    while (in.next(l)) take(l);
+  if (!byLines) {
+    while (in.nextRecord(l, lines)) take(l);
     if (in.failed()) return Taken::ReadFailed;
+    if (in.unclosed() != 0) {
+      // A quote that is never closed: from its record on, the lines are taken one by one, each by
+      // its own shape_id, so that no row after it is lost.
+      const std::int64_t done = in.linesRead();
+      if (!in.open(from)) return Taken::ReadFailed;
+      for (std::int64_t k = 0; k < done && in.next(l); ++k) {}
+    }
   }
+  while (in.next(l)) take(l);
+  if (in.failed()) return Taken::ReadFailed;
   return rows > 0 ? Taken::Written : Taken::Absent;
 }
 

@@ -265,6 +265,10 @@ TEST_F(FieldsTest, LineReaderStopsAtAQuoteThatIsNeverClosed) {
       {"open at the end of the file", "h\nA,1\nB,\"open\nC,2\n", 2, 1, true},
       {"opened on the record's second line", "h\nB,\"x\ny\",\"open\nC,2", 1, 2, true},
       {"a lone quote as the last field", "h\nB,\"", 1, 1, true},
+      {"a closing quote missing: the quotes of the fields after it flip the open value back and forth",
+       "h\nB,\"open\nC,\"x\",\"y\"\nD,\"z\",3\n", 1, 1, true},
+      {"...and a comma inside a later quoted value starts a quoted field of its own there",
+       "h\nB,\"open\nC,\"x\",\"a, \"\"b\"\"\",3\n", 1, 1, true},
       {"open over more lines than a record may span", "h\nB,\"open\n" + many + "C,\"\n", 1, 1, false},
   };
   for (auto& c : cases) {
@@ -284,7 +288,7 @@ TEST_F(FieldsTest, LineReaderStopsAtAQuoteThatIsNeverClosed) {
 }
 
 // The capacity pre-check counts the records a table step reads: a record over several lines is one,
-// a line of blanks none, the header none.
+// a line of blanks none, the header (over as many lines as its quoted names take) none.
 TEST_F(FieldsTest, MoreDataLinesCountsRecordsNotLines) {
   const std::string head = "trip_id,arrival_time,departure_time,stop_id,stop_sequence,stop_headsign\r\n";
   const std::string plain = "T1,08:00:00,08:00:00,A,1,\r\n";
@@ -298,6 +302,8 @@ TEST_F(FieldsTest, MoreDataLinesCountsRecordsNotLines) {
       {"a record over four lines, blank lines and a last record without its line end",
        head + "T1,,,A,1,\"a\n\nb\n\"\r\n  \r\n\r\n" + spanning + "T1,,,A,3,\"x\ny\"", 3},
       {"a quote opened inside a field is no quoted value", head + "T1,,,A,1,12\" wide\r\n" + plain, 2},
+      {"a header over two lines", "trip_id,arrival_time,departure_time,stop_id,stop_sequence,\"stop\r\nheadsign\"\r\n" +
+                                      plain + plain, 2},
   };
   vmtest::TempDir tmp;
   for (const Case& c : cases) {

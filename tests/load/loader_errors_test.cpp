@@ -73,6 +73,22 @@ std::vector<BadCase> badCases() {
        "***Error: stops.txt has a quote opened in data line 2 (line 4 of the file) that is not closed by the end of "
        "the file",
        ""},
+      // The quotes of the quoted values after it flip the open value closed and open again: the message
+      // names the line where the value opened, not where a later quote opened it again.
+      {"QuoteNeverClosedBeforeQuotedValues",
+       [](Files& f) {
+         f["stops.txt"] = "stop_id,stop_name,stop_lat,stop_lon\nS1,a,41,-87\nS2,\"Open name,41,-87\nS3,\"c\",1,1\n"
+                          "S4,\"d\",1,1\n";
+       },
+       "***Error: stops.txt has a quote opened in data line 2 (line 3 of the file) that is not closed by the end of "
+       "the file",
+       ""},
+      // A header whose quote is never closed makes no records of the rows after it.
+      {"HeaderQuoteNeverClosed",
+       [](Files& f) { f["stops.txt"] = "stop_id,stop_name,stop_lat,\"stop_lon\nS1,a,41,-87\nS2,b,41,-87\n"; },
+       "***Error: stops.txt has a quote opened in its header (line 1 of the file) that is not closed by the end of "
+       "the file",
+       ""},
       {"UnknownStopInTransfers", [](Files& f) { f["transfers.txt"] += "S1,S9,0\n"; },
        "***Error: transfers.txt file has stop_id not in stops.txt file: S9", ""},
       {"IllegalArrivalTime", [](Files& f) { f["stop_times.txt"] += "T3,8:1x:00,8:30:00,S2,3\n"; },
@@ -216,16 +232,34 @@ TEST_F(LoaderTest, ErrorLogEndsTheReport) {
 }
 
 // A record over several lines counts each of its lines: a later message names its true data line.
+// A header over several lines is no data line: the data lines count from the line after it, and the
+// lines of the file count every line.
 TEST_F(LoaderTest, AMessageAfterARecordOverSeveralLinesNamesItsTrueLine) {
-  files["stops.txt"] = "stop_id,stop_name,stop_desc,stop_lat,stop_lon\nS1,a,\"two\nlines\",41,-87\n"
-                       "S2,b,,4x,-87\nS3,c,,1,1\n";
-  msg.answers = {MsgAnswer::OK};
-  ASSERT_FALSE(load());
-  ASSERT_EQ(errors().size(), 1u);
-  const std::string e = errors()[0];
-  EXPECT_TRUE(e.ends_with("*** Replacing with 0 in data line 3")) << e;
-  EXPECT_EQ(NSTOP, 3);
-  EXPECT_EQ(STOP[1].stop_desc.str(), "two\nlines");
+  const std::string rows = "S1,a,\"two\nlines\",41,-87\nS2,b,,4x,-87\nS3,c,,1,1\n";
+  struct Case {
+    const char* what;
+    std::string header;
+    int headerLines;
+  } cases[] = {
+      {"a header on one line", "stop_id,stop_name,stop_desc,stop_lat,stop_lon\n", 1},
+      {"a header over three lines", "stop_id,stop_name,stop_desc,stop_lat,stop_lon,\"my\r\nextra\n\"\n", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RESETALL();
+    msg.shown.clear();
+    files["stops.txt"] = c.header + rows;
+    msg.answers = {MsgAnswer::OK};
+    ASSERT_FALSE(load());
+    ASSERT_EQ(errors().size(), 1u);
+    const std::string e = errors()[0];
+    EXPECT_TRUE(e.ends_with("*** Replacing with 0 in data line 3")) << e;
+    EXPECT_EQ(NSTOP, 3);
+    EXPECT_EQ(STOP[1].stop_desc.str(), "two\nlines");
+    EXPECT_NE(report().find("Warning: stops.txt data line 1 (line " + std::to_string(c.headerLines + 1) +
+                            " of the file) holds a quoted value with a line break"),
+              std::string::npos);
+  }
 }
 
 TEST_F(LoaderTest, MissingRequiredColumnsAreAllListedAndLaterTablesNotRead) {

@@ -569,6 +569,30 @@ TEST_F(LosslessTest, AQuotedLineBreakIsReadWholeAndWrittenBackQuoted) {
   EXPECT_EQ(saved("stops"), out);
 }
 
+// A header cell that holds a line break names an extra column whole: a save writes the name back
+// quoted with its break, and the saved file loads again the same.
+TEST_F(LosslessTest, AHeaderCellWithALineBreakIsWrittenBackWhole) {
+  const std::string stops =
+      "stop_id,stop_name,stop_lat,stop_lon,\"my\r\nextra\"\r\n"
+      "S1,First,41.878300,-87.629500,a\r\n"
+      "S2,Second,41.880000,-87.630000,\"b\r\nc\"\r\n"
+      "S3,Third,41.890000,-87.640000,\r\n";
+  dir.write("stops.txt", stops);
+  load();
+  ASSERT_EQ(NSTOP, 3);
+  ASSERT_EQ(SIDEVALUES[SIDE_STOPS].columns(), std::vector<std::string>{"my\r\nextra"});
+  EXPECT_EQ(SIDEVALUES[SIDE_STOPS].cell(2, 0), "b\r\nc");
+  save();
+  const std::string out = saved("stops");
+  EXPECT_TRUE(out.starts_with("stop_id,stop_name,stop_lat,stop_lon,\"my\r\nextra\"\r\n")) << out;
+  EXPECT_EQ(show(records(dir.file("stops.txt"))), show(records(dir.file("stops.T00"))));
+  load();
+  EXPECT_EQ(NSTOP, 3);
+  EXPECT_EQ(SIDEVALUES[SIDE_STOPS].columns(), std::vector<std::string>{"my\r\nextra"});
+  save();
+  EXPECT_EQ(saved("stops"), out);
+}
+
 // Small values stand as the file wrote them: an empty min_transfer_time beside a written one stays
 // empty (a written 0 stays 0), and a quoted value with text after its closing quote is written as
 // it stood; edited, each is written as edited.

@@ -366,6 +366,25 @@ TEST_F(PopInTest, ValuesWithLineBreaksRoundTripUnchanged) {
   EXPECT_EQ(msg.shown[0].caption, "Error");
   EXPECT_EQ(UNSAVEDEDITS, 0);
   Snapshot::take().expectSame(before);
+
+  // The closing quote of the two-line stop name deleted: the quotes of the cells after it close the
+  // name and open it again, and the message names the line where the name opened.
+  const std::size_t name = file.find("\"Two\r\nLines\"");
+  ASSERT_NE(name, std::string::npos);
+  std::string broken = file;
+  broken.erase(name + 11, 1);
+  dir.write("popout.csv", broken);
+  msg.shown.clear();
+  msg.answers = {MsgAnswer::OK};
+  popIn();
+  ASSERT_EQ(msg.shown.size(), 1u);
+  const auto opened = std::count(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(name), '\n') + 1;
+  EXPECT_LT(opened + 1, line - 1) << "the name stands before the file's last rows";
+  EXPECT_EQ(msg.shown[0].text, "Error: A quote opened in line " + std::to_string(opened) +
+                                   " of the Pop Out file is not closed by the end of the file. Correct Pop Out file "
+                                   "or re-generate using Pop Out.");
+  EXPECT_EQ(UNSAVEDEDITS, 0);
+  Snapshot::take().expectSame(before);
 }
 
 // A trip of 1,500 stop times, one more than its pattern and so the file show: Pop In refuses the

@@ -251,6 +251,10 @@ TEST_F(RestructureTest, EveryRefusalOfTheApplication) {
        {r1 + "\"DROP\",,,,", "\"Stp#     1\",\"S1\",\"Elm", "Allstops?,>>>>,NONE"},
        {"Error: A quote opened in line 2 of the restructuring file is not closed by the end of the file: "
         "DIR/GTFS_Restructure_Definitions.csv"}},
+      {"a closing quote missing before quoted cells: the line where the value opened is named",
+       {r1 + "\"DROP\",,,,", "\"Stp#     1\",\"S1\",\"Elm", "\"Allstops?\",\">>>>\",\"NONE\"", "\"Stp#     1\",\"S1\""},
+       {"Error: A quote opened in line 2 of the restructuring file is not closed by the end of the file: "
+        "DIR/GTFS_Restructure_Definitions.csv"}},
       {"each refusal once, reading on",
        {"\"Rte#   9\"", "\"Stp#     1\",\"S9\"", "\"Allstops?\",\">>>>\",\"NONE\""},
        {"Illegal route number in RTE# key word.  Route number must be between 1 and the number of current routes: RTE#   9",
@@ -493,8 +497,9 @@ TEST_F(RestructureTest, ARowWhoseNameHoldsALineBreakIsReadWhole) {
 }
 
 // shapes.txt is copied record by record: a quoted value over two lines goes with the row of its
-// shape, whole, and a line inside another shape's quoted value is no row of its own. From a quote
-// that is never closed on, the lines are copied one by one, each by its own shape_id.
+// shape, whole, and a line inside another shape's quoted value is no row of its own; the header is
+// a record too. From a quote that is never closed on, the lines are copied one by one, each by its
+// own shape_id (after the header's line when the header's quote is never closed).
 TEST_F(RestructureTest, ShapesAreCopiedRecordByRecord) {
   smallFeed();
   TRIPS[1].shape_id = "SH1";
@@ -509,6 +514,10 @@ TEST_F(RestructureTest, ShapesAreCopiedRecordByRecord) {
       {"quoted line breaks", crlf({head, one, two, other, three}), crlf({head, one, two, three})},
       {"a quote never closed", crlf({head, one, two, "SH1,40.74,-74.03,4,\"open", "SH9,1,1,1,", "SH1,40.75,-74.04,5,"}),
        crlf({head, one, two, "SH1,40.74,-74.03,4,\"open", "SH1,40.75,-74.04,5,"})},
+      {"a header over two lines", crlf({head + ",\"my\r\nnote\"", one, two, other, three}),
+       crlf({head + ",\"my\r\nnote\"", one, two, three})},
+      {"a header whose quote is never closed", crlf({head + ",\"my", one, "SH9,1,1,1,", three}),
+       crlf({head + ",\"my", one, three})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

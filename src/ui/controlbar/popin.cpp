@@ -173,11 +173,8 @@ class PopIn {
     int lines = 0;
     if (!in_.nextRecord(v, lines)) {
       if (in_.unclosed() != 0)
-        throw Fatal{"Error: A quote opened in line " + std::to_string(in_.linesRead() + in_.unclosed()) +
-                    " of the Pop Out file is not closed " +
-                    (in_.unclosedAtEnd() ? std::string("by the end of the file")
-                                         : "within the " + std::to_string(LineReader::MAXQUOTEDSPAN >> 20) +
-                                               " MB that a quoted value may span") +
+        throw Fatal{"Error: A quote opened in line " + std::to_string(in_.unclosedLine()) +
+                    " of the Pop Out file is " + in_.notClosed() +
                     ". Correct Pop Out file or re-generate using Pop Out."};
       return false;
     }

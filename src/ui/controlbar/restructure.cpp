@@ -517,12 +517,8 @@ void APPLYRESTRUCTURE() {
   });
   // A quote that is never closed leaves the rows after it unread: nothing is applied.
   if (in.unclosed() != 0) {
-    LONGMESSAGE = "Error: A quote opened in line " + std::to_string(in.linesRead() + in.unclosed()) +
-                  " of the restructuring file is not closed " +
-                  (in.unclosedAtEnd() ? std::string("by the end of the file")
-                                      : "within the " + std::to_string(LineReader::MAXQUOTEDSPAN >> 20) +
-                                            " MB that a quoted value may span") +
-                  ": " + path;
+    LONGMESSAGE = "Error: A quote opened in line " + std::to_string(in.unclosedLine()) +
+                  " of the restructuring file is " + in.notClosed() + ": " + path;
     if (LONGMESSAGE.size() > LONGLIMIT) LONGMESSAGE.resize(LONGLIMIT);
     SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
     return;
