@@ -99,6 +99,12 @@ class LineReader {
   // How far the open quote went, as every reader's message says it: "not closed by the end of the
   // file" or "not closed within the 1 MB that a quoted value may span".
   std::string notClosed() const;
+  // The whole finding for a file named `file`: "A quote opened in line 30 of the <file> is not
+  // closed by the end of the file" (the loader names the data line too, around the same parts).
+  std::string quoteNotClosed(std::string_view file) const {
+    return "A quote opened in line " + std::to_string(unclosedLine()) + " of the " + std::string(file) + " is " +
+           notClosed();
+  }
 
  private:
   bool read(std::string_view& out, bool record, int& lines);

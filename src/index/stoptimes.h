@@ -125,10 +125,8 @@ inline void STORENEXTDAY(float& arrival, float& departure) {
 // (nextDay) where its departure would then come before `movedDep`, the latest departure the change
 // took so. Gives whether it moved a day.
 inline bool FOLLOWSCHANGE(float& arrival, float& departure, float delay, bool nextDay, float movedDep) {
-  if (delay != 0.0f) {
-    arrival = WHOLESECOND(arrival + delay);
-    departure = WHOLESECOND(departure + delay);
-  }
+  arrival = SHIFTTIME(arrival, delay);
+  departure = SHIFTTIME(departure, delay);
   if (!nextDay || TIMEDIFF(departure, movedDep) >= 0) return false;
   STORENEXTDAY(arrival, departure);
   return true;

@@ -1,5 +1,6 @@
 // Times of day: minutes after midnight of the service day, and their hh:mm:ss texts.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,5 +40,10 @@ float WHOLESECOND(float minutes);
 // rules, the order checks of the stop-time dialog and its store, Pop In's later-day rule)
 // compares times through this, as the files write them.
 inline std::int64_t TIMEDIFF(float a, float b) { return TIMESECONDS(a) - TIMESECONDS(b); }
+// How far a trip runs backwards from time `first` to the time `then` that follows it, in whole
+// seconds (0 where it runs forwards).
+inline std::int64_t SECONDSBEHIND(float first, float then) { return std::max<std::int64_t>(0, TIMEDIFF(first, then)); }
+// A time moved by `by` minutes, on the whole second a save writes; a time not moved stays as it is.
+inline float SHIFTTIME(float t, float by) { return by == 0.0f ? t : WHOLESECOND(t + by); }
 
 }  // namespace vm

@@ -78,11 +78,8 @@ std::string damaged(const std::string& path, const std::string& why) {
 
 void findLacking(const std::string& folder) {
   lacking.clear();
-  std::vector<std::string> names;
-  for (int k = 0; k <= WC_SERVICES; ++k) names.push_back(std::string(WCTABLE(k).name) + ".bin");
-  names.emplace_back(WC_SIDEFILE);
-  for (const std::string& n : names)
-    if (fio::EXISTS(JOINPATH(folder, n + WC_MISSED))) lacking.push_back(n);
+  for (int index = 0; index < WC_NFILES; ++index)
+    if (fio::EXISTS(JOINPATH(folder, WCFILENAME(index) + WC_MISSED))) lacking.push_back(WCFILENAME(index));
 }
 bool lacks(const std::string& name) { return std::find(lacking.begin(), lacking.end(), name) != lacking.end(); }
 // What the copy lacks: "GTFS binary backup file: <path> lacks an edit", or the files in the folder

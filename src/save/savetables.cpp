@@ -107,7 +107,7 @@ std::string date(SideTableNo t, std::int64_t k, int slot, std::int64_t v) {
   std::string_view text = SIDEVALUES[t].cut(k, slot);
   std::int64_t read = 0;
   if (!text.empty() && DATEFROMTEXT(text, read) && read == v) return asStood(t, k, slot, text, QUOTEFIELD(text));
-  if (DATEFROMTEXT("", read) && read == v) return {};
+  if (v == PACKDATE(0, 0, 0)) return {};
   return DATETEXT(v);
 }
 

@@ -21,8 +21,8 @@ namespace {
 
 constexpr int CODE_STOPTIMES = 9;
 constexpr int CODE_ALL = 99;
-constexpr int SIDE = WC_SERVICES + 1;  // the side file, after the ten tables and the service list
-constexpr int NFILES = SIDE + 1;
+constexpr int SIDE = WC_SIDEINDEX;  // the side file, after the ten tables and the service list
+constexpr int NFILES = WC_NFILES;
 // The order in which one call writes its files: the stop times after the service list, as their
 // whole write closes an open append, and the side values last, after the records they belong to.
 constexpr int ORDER[NFILES] = {0, 1, 2, 3, 4, 5, 6, 7, 8, WC_SERVICES, CODE_STOPTIMES, SIDE};
@@ -55,8 +55,7 @@ void resetWorkingCopy() {
 }
 ResetHook hook(resetWorkingCopy);
 
-std::string fileName(int index) { return index == SIDE ? WC_SIDEFILE : std::string(WCTABLE(index).name) + ".bin"; }
-std::string filePath(int index) { return JOINPATH(OUTPUTDIR, fileName(index)); }
+std::string filePath(int index) { return JOINPATH(OUTPUTDIR, WCFILENAME(index)); }
 std::string markPath(int index) { return filePath(index) + WC_MISSED; }
 
 void errorBox(const std::string& text) {
@@ -76,7 +75,7 @@ enum class Fail { None, Open, Write };
 void failBox(int index, Fail how) {
   if (how == Fail::Open)
     errorBox("Error: Could not create output GTFS binary backup file: " + std::string(TRIM(OUTPUTDIR)) +
-             fileName(index) + notSaved() +
+             WCFILENAME(index) + notSaved() +
              " Make sure that the directory exists and the file is not open in another program.");
   else
     errorBox("Error: Could not write output GTFS binary backup file: " + filePath(index) + notSaved() +
@@ -184,15 +183,16 @@ void writeWhole(int index, bool own, bool all) {
 
 }  // namespace
 
+std::string WCFILENAME(int index) {
+  return index == WC_SIDEINDEX ? WC_SIDEFILE : std::string(WCTABLE(index).name) + ".bin";
+}
+
 void MOVEWORKINGCOPYASIDE(const std::string& folder) {
   // Every file of the working copy: the ten tables, the service list and the side values.
-  std::vector<std::string> names;
-  for (int k = 0; k <= WC_SERVICES; ++k) names.push_back(WCTABLE(k).name);
-  std::string side = WC_SIDEFILE;
-  names.push_back(side.substr(0, side.size() - 4));
-  for (const std::string& t : names) {
-    const std::string bin = JOINPATH(folder, t + ".bin");
-    const std::string bkb = JOINPATH(folder, t + ".bkb");
+  for (int index = 0; index < WC_NFILES; ++index) {
+    const std::string name = WCFILENAME(index);
+    const std::string bin = JOINPATH(folder, name);
+    const std::string bkb = JOINPATH(folder, name.substr(0, name.size() - 4) + ".bkb");
     const std::string mark = bin + WC_MISSED;
     fio::REMOVEFILE(bkb);
     // The working copy is the only copy of the session: it goes only once the copy is made. A

@@ -173,8 +173,7 @@ class PopIn {
     int lines = 0;
     if (!in_.nextRecord(v, lines)) {
       if (in_.unclosed() != 0)
-        throw Fatal{"Error: A quote opened in line " + std::to_string(in_.unclosedLine()) +
-                    " of the Pop Out file is " + in_.notClosed() +
+        throw Fatal{"Error: " + in_.quoteNotClosed("Pop Out file") +
                     ". Correct Pop Out file or re-generate using Pop Out."};
       return false;
     }
@@ -366,12 +365,11 @@ void PopIn::dayRule(InColumn& c, const InRow& r, InCell& cell, RECNO existing, c
   float arr = 0, dep = 0;
   cellTimes(existing, cell, arr, dep);
   if (!(kept && c.lastKept) && c.lastArr != -999.0f) {
-    auto behind = [](float first, float then) { return std::max<std::int64_t>(0, TIMEDIFF(first, then)); };
     const bool stood = existing != 0 && c.lastRec != 0 && STOPTM[existing].STOPTM_TIMED == 1 &&
                        STOPTM[c.lastRec].STOPTM_TIMED == 1;
-    const std::int64_t was = stood ? behind(STOPTM[c.lastRec].departure_time, STOPTM[existing].arrival_time) : 0;
+    const std::int64_t was = stood ? SECONDSBEHIND(STOPTM[c.lastRec].departure_time, STOPTM[existing].arrival_time) : 0;
     // Named once: the cells below go on from this one.
-    if (behind(c.lastDep, arr) > was)
+    if (SECONDSBEHIND(c.lastDep, arr) > was)
       error("ERROR, time coded for a stop leaves the trip running backwards further than before: trip " + trip +
             " stop " + c.lastStop + " " + MIN2TIME(c.lastDep).substr(0, 8) + ", then stop " + stop + " " +
             MIN2TIME(arr).substr(0, 8));

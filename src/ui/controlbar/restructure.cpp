@@ -517,8 +517,7 @@ void APPLYRESTRUCTURE() {
   });
   // A quote that is never closed leaves the rows after it unread: nothing is applied.
   if (in.unclosed() != 0) {
-    LONGMESSAGE = "Error: A quote opened in line " + std::to_string(in.unclosedLine()) +
-                  " of the restructuring file is " + in.notClosed() + ": " + path;
+    LONGMESSAGE = "Error: " + in.quoteNotClosed("restructuring file") + ": " + path;
     if (LONGMESSAGE.size() > LONGLIMIT) LONGMESSAGE.resize(LONGLIMIT);
     SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
     return;

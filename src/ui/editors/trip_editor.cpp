@@ -65,9 +65,6 @@ bool yes(const std::string& text) {
   return SHOWBOX(text, "Question", MsgIcon::Warning, MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
-// A stop time moved by `offset` minutes, on the whole second a save writes (unmoved, as it is).
-float shifted(float t, float offset) { return offset == 0.0f ? t : WHOLESECOND(t + offset); }
-
 // Moves the timed stop times of trip t by `offset` minutes and appends them to the stop-time
 // working copy, so that a restore after a crash keeps the shift. An untimed stop time carries the
 // departure before it (as the stop-time order gives it), so it follows the moved one. Their order
@@ -81,8 +78,8 @@ void shiftStopTimes(RECNO t, float offset) {
     if (k < 1) break;
     StopTmRec& st = STOPTM[k];
     if (st.STOPTM_TIMED != 0) {
-      st.arrival_time = shifted(st.arrival_time, offset);
-      st.departure_time = shifted(st.departure_time, offset);
+      st.arrival_time = SHIFTTIME(st.arrival_time, offset);
+      st.departure_time = SHIFTTIME(st.departure_time, offset);
     } else {
       st.arrival_time = st.departure_time = lastDep;
     }
@@ -111,8 +108,8 @@ void copyStopTimes(RECNO source, RECNO t, float offset) {
     st = src;
     st.STOPTM_TRIPNO = t;  // the order and stop_sequence values are the source's
     if (src.STOPTM_TIMED == 1) {
-      st.arrival_time = shifted(src.arrival_time, offset);
-      st.departure_time = shifted(src.departure_time, offset);
+      st.arrival_time = SHIFTTIME(src.arrival_time, offset);
+      st.departure_time = SHIFTTIME(src.departure_time, offset);
     }
     if (SIDEVALUES[SIDE_STOPTIMES].copyRecord(k, NSTOPTM)) SIDEFILEPENDING = 1;
     UNSAVEDEDITS = 1;

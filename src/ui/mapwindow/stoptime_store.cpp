@@ -151,9 +151,8 @@ std::string planStopTime(StopTimeEntry& e, bool add, bool allTrips, std::vector<
     // trip's reference stop time.
     const RECNO ref = !add ? rec : refSeq > 0 ? FINDSTOPTM(trip, refSeq) : 0;
     if (ref >= 1) {
-      auto moved = [](float t, float by) { return by == 0.0f ? t : WHOLESECOND(t + by); };
-      arr = moved(STOPTM[ref].arrival_time, shiftArr);
-      dep = moved(STOPTM[ref].departure_time, shiftDep);
+      arr = SHIFTTIME(STOPTM[ref].arrival_time, shiftArr);
+      dep = SHIFTTIME(STOPTM[ref].departure_time, shiftDep);
       // Trips whose dwells differ from the selected trip's: the departure leads, and the arrival
       // never comes after it (a stop time whose times this change leaves alone keeps them).
       if (dep < arr && (add || shiftArr != 0.0f || shiftDep != 0.0f)) arr = dep;
@@ -191,25 +190,24 @@ std::string planStopTime(StopTimeEntry& e, bool add, bool allTrips, std::vector<
     const RECNO before = timedBefore(p.trip, at), after = timedFrom(p.trip, add ? at : at + 1);
     const float beforeDep = before >= 1 ? STOPTM[before].departure_time : 0.0f;
     const float afterArr = after >= 1 ? STOPTM[after].arrival_time : 0.0f;
-    auto behind = [](float first, float then) { return std::max<std::int64_t>(0, TIMEDIFF(first, then)); };
     const bool untimed = !add && STOPTM[p.rec].STOPTM_TIMED == 0;
     if (!add && !untimed) {
       const StopTmRec& old = STOPTM[p.rec];
-      if (before >= 1) was.early = behind(beforeDep, std::min(old.arrival_time, old.departure_time));
-      if (after >= 1) was.late = behind(old.departure_time, afterArr);
+      if (before >= 1) was.early = SECONDSBEHIND(beforeDep, std::min(old.arrival_time, old.departure_time));
+      if (after >= 1) was.late = SECONDSBEHIND(old.departure_time, afterArr);
     } else if (before >= 1 && after >= 1) {
-      was.early = was.late = behind(beforeDep, afterArr);  // the pair the stop time comes between
+      was.early = was.late = SECONDSBEHIND(beforeDep, afterArr);  // the pair the stop time comes between
     }
     // The timed stop time after it as this change leaves it.
     float a = afterArr, d = after >= 1 ? STOPTM[after].departure_time : 0.0f;
     if (after >= 1) FOLLOWSCHANGE(a, d, e.DownstreamDelay, p.nextDay, p.dep);
     if (untimed) {
       now.early = was.early;
-      if (before >= 1 && after >= 1) now.late = behind(beforeDep, a);
+      if (before >= 1 && after >= 1) now.late = SECONDSBEHIND(beforeDep, a);
       return;
     }
-    if (before >= 1) now.early = behind(beforeDep, std::min(p.arr, p.dep));
-    if (after >= 1) now.late = behind(p.dep, a);
+    if (before >= 1) now.early = SECONDSBEHIND(beforeDep, std::min(p.arr, p.dep));
+    if (after >= 1) now.late = SECONDSBEHIND(p.dep, a);
   };
   // The selected trip's times were accepted by the dialog, including a time the user chose to
   // keep as entered; another trip may run backwards further only where the selected trip does.
