@@ -72,6 +72,10 @@ foreach(cfg 64 32)
     target_compile_options(velomark_tests${cfg} PRIVATE ${SAN_FLAGS})
     target_link_options(velomark_tests${cfg} PRIVATE ${SAN_FLAGS})
   endif()
+  # Every test runs in a process of its own. A position-independent suite spends about half of
+  # each start on millions of relative relocations (the sanitizers' tables of globals point
+  # everywhere), so the suites are linked at a fixed address.
+  target_link_options(velomark_tests${cfg} PRIVATE -no-pie)
   # Leak detection is on: a test that loses memory fails.
   # Parameterised cases are named by their generators; the printed parameter stays out of the name.
   gtest_discover_tests(velomark_tests${cfg} TEST_PREFIX "b${cfg}." DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES

@@ -52,23 +52,67 @@ shuffled() {  # shuffled: each native test binary once whole, in a random order,
   return "$rc"
 }
 
-mkdir -p build
-build() {  # build <preset>: configures (warnings as errors on CI) and builds
-  cmake --preset "$1" -DVELOMARK_WERROR="$WERROR" >/dev/null && cmake --build --preset "$1" -j"$JOBS"
+# Steps that run side by side: each one's output goes to a log of its own, printed in order once
+# all of them have ended.
+side_names=()
+side_pids=()
+side_step() {  # side_step <name> <command...>: starts a step beside the ones already running
+  local name=$1 n=${#side_names[@]}
+  shift
+  (
+    start=$SECONDS
+    rc=0
+    "$@" >"build/side-$n.log" 2>&1 || rc=1
+    echo "$rc $((SECONDS - start))" >"build/side-$n.result"
+  ) &
+  side_names+=("$name")
+  side_pids+=("$!")
 }
+side_wait() {  # side_wait: waits for every step started by side_step and adds it to the summary
+  local k rc took result
+  for k in "${!side_names[@]}"; do
+    wait "${side_pids[$k]}"
+    rc=1 took=0
+    [ -f "build/side-$k.result" ] && read -r rc took <"build/side-$k.result"
+    echo "=== ${side_names[$k]}"
+    cat "build/side-$k.log"
+    result=ok
+    [ "$rc" = 0 ] || { result=FAILED; failed=1; }
+    summary+=("$(printf '%-7s %-34s %4ds  %s' "$result" "${side_names[$k]}" "$took" "(side by side)")")
+  done
+  side_names=()
+  side_pids=()
+}
+
+mkdir -p build
+rm -f build/side-*.log build/side-*.result
+build() {  # build <preset> [jobs]: configures (warnings as errors on CI) and builds
+  cmake --preset "$1" -DVELOMARK_WERROR="$WERROR" >/dev/null && cmake --build --preset "$1" -j"${2:-$JOBS}"
+}
+fuzz_build() { cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j"$SIDE_JOBS"; }
 step "native build" build native
 step "native tests (b64 and b32)" ctest_step native
+# The other builds and the shuffled run share the cores: each build alone leaves some of them idle
+# (its links, its longest files), and the shuffled run keeps only two busy.
+SIDE_JOBS=$(( JOBS > 3 ? JOBS / 2 : 2 ))
 if [ "${CI:-}" = true ]; then
-  step "native tests, each binary whole, shuffled" shuffled
+  side_step "native tests, each binary whole, shuffled" shuffled
 fi
-step "benchmarks build" build bench
+side_step "benchmarks build" build bench "$SIDE_JOBS"
 # Two different classes or enums under one name (undefined behaviour) fail this build.
-step "one-definition-rule check (g++ -flto -Wodr)" build odr
-step "win64 build (Velomark.exe)" build win64
-step "win32 build (Velomark32.exe)" build win32
-step "end-to-end tests under Wine" ctest_step win64
+side_step "one-definition-rule check (g++ -flto -Wodr)" build odr "$SIDE_JOBS"
+side_step "win64 build (Velomark.exe)" build win64 "$SIDE_JOBS"
+side_step "win32 build (Velomark32.exe)" build win32 "$SIDE_JOBS"
 # Every fuzz target for 30 seconds on its corpus, where clang's libFuzzer is installed.
+fuzz=false
 if command -v clang++ >/dev/null && [ -n "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null | grep /)" ]; then
+  fuzz=true
+  # Built as scripts/fuzz.sh builds them (clang's warnings are not made errors).
+  side_step "fuzz targets build" fuzz_build
+fi
+side_wait
+step "end-to-end tests under Wine" ctest_step win64
+if [ $fuzz = true ]; then
   step "fuzz targets (30 s each, side by side)" env JOBS="$JOBS" bash scripts/fuzz.sh 30
 else
   summary+=("skipped fuzz targets (clang with libFuzzer is not installed)")
