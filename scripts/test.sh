@@ -41,7 +41,7 @@ shuffled() {  # shuffled: each native test binary once whole, in a random order,
   # The two binaries run side by side (each test keeps to its own temporary folder, as under ctest).
   local b p rc=0 pids=()
   for b in build/native/velomark_tests64 build/native/velomark_tests32; do
-    "$b" --gtest_shuffle --gtest_brief=1 >"$b.shuffled.log" 2>&1 &
+    nice -n 10 "$b" --gtest_shuffle --gtest_brief=1 >"$b.shuffled.log" 2>&1 &
     pids+=("$!")
   done
   for p in "${pids[@]}"; do wait "$p" || rc=1; done
@@ -86,33 +86,25 @@ side_wait() {  # side_wait: waits for every step started by side_step and adds i
 
 mkdir -p build
 rm -f build/side-*.log build/side-*.result
-build() {  # build <preset> [jobs]: configures (warnings as errors on CI) and builds
-  cmake --preset "$1" -DVELOMARK_WERROR="$WERROR" >/dev/null && cmake --build --preset "$1" -j"${2:-$JOBS}"
+build() {  # build <preset>: configures (warnings as errors on CI) and builds
+  cmake --preset "$1" -DVELOMARK_WERROR="$WERROR" >/dev/null && cmake --build --preset "$1" -j"$JOBS"
 }
-fuzz_build() { cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j"$SIDE_JOBS"; }
 step "native build" build native
 step "native tests (b64 and b32)" ctest_step native
-# The other builds and the shuffled run share the cores: each build alone leaves some of them idle
-# (its links, its longest files), and the shuffled run keeps only two busy.
-SIDE_JOBS=$(( JOBS > 3 ? JOBS / 2 : 2 ))
+# The shuffled run keeps two cores busy for a while: it runs beside the other builds, at a lower
+# priority, so that it takes the cores their links and longest files leave idle.
 if [ "${CI:-}" = true ]; then
   side_step "native tests, each binary whole, shuffled" shuffled
 fi
-side_step "benchmarks build" build bench "$SIDE_JOBS"
+step "benchmarks build" build bench
 # Two different classes or enums under one name (undefined behaviour) fail this build.
-side_step "one-definition-rule check (g++ -flto -Wodr)" build odr "$SIDE_JOBS"
-side_step "win64 build (Velomark.exe)" build win64 "$SIDE_JOBS"
-side_step "win32 build (Velomark32.exe)" build win32 "$SIDE_JOBS"
-# Every fuzz target for 30 seconds on its corpus, where clang's libFuzzer is installed.
-fuzz=false
-if command -v clang++ >/dev/null && [ -n "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null | grep /)" ]; then
-  fuzz=true
-  # Built as scripts/fuzz.sh builds them (clang's warnings are not made errors).
-  side_step "fuzz targets build" fuzz_build
-fi
+step "one-definition-rule check (g++ -flto -Wodr)" build odr
+step "win64 build (Velomark.exe)" build win64
+step "win32 build (Velomark32.exe)" build win32
 side_wait
 step "end-to-end tests under Wine" ctest_step win64
-if [ $fuzz = true ]; then
+# Every fuzz target for 30 seconds on its corpus, where clang's libFuzzer is installed.
+if command -v clang++ >/dev/null && [ -n "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null | grep /)" ]; then
   step "fuzz targets (30 s each, side by side)" env JOBS="$JOBS" bash scripts/fuzz.sh 30
 else
   summary+=("skipped fuzz targets (clang with libFuzzer is not installed)")
