@@ -1,7 +1,7 @@
 # Native build: the core in both configurations, the GoogleTest suites under ctest, benchmarks.
 enable_testing()
 find_package(GTest REQUIRED)
-include(GoogleTest)
+include(${CMAKE_SOURCE_DIR}/cmake/gtest_suites.cmake)
 
 # Records are packed to their working-copy layout, so unaligned field access is by design (x86).
 set(SAN_FLAGS -fsanitize=address,undefined -fno-sanitize=alignment -fno-omit-frame-pointer
@@ -77,9 +77,9 @@ foreach(cfg 64 32)
   # everywhere), so the suites are linked at a fixed address.
   target_link_options(velomark_tests${cfg} PRIVATE -no-pie)
   # Leak detection is on: a test that loses memory fails.
-  # Parameterised cases are named by their generators; the printed parameter stays out of the name.
-  gtest_discover_tests(velomark_tests${cfg} TEST_PREFIX "b${cfg}." DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
+  velomark_add_suites(velomark_tests${cfg} "b${cfg}." "ASAN_OPTIONS=detect_leaks=1"
+    LosslessTest SessionFuzz ReindexSequenceTest StopTimeRestoreTest StopTimeTest StopTimeFlowTest
+    WorkingCopyTest)
 endforeach()
 
 if(VELOMARK_BENCH)
