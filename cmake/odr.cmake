@@ -6,5 +6,5 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-flto=auto;-Wodr>")
 add_link_options(-flto=auto -Wodr -Werror=odr)
-# The link compares the types as it reads them, whatever the optimisation: the preset compiles
-# without optimisation or debug information, which would only slow the check down.
+# The link compares the types as it reads them: the preset compiles without debug information,
+# which would only slow the check down, and with -O1, whose smaller program links faster than -O0's.

@@ -89,6 +89,7 @@ rm -f build/side-*.log build/side-*.result
 build() {  # build <preset>: configures (warnings as errors on CI) and builds
   cmake --preset "$1" -DVELOMARK_WERROR="$WERROR" >/dev/null && cmake --build --preset "$1" -j"$JOBS"
 }
+fuzz_build() { cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j"$JOBS"; }
 step "native build" build native
 step "native tests (b64 and b32)" ctest_step native
 # The shuffled run keeps two cores busy for a while: it runs beside the other builds, at a lower
@@ -101,10 +102,17 @@ step "benchmarks build" build bench
 step "one-definition-rule check (g++ -flto -Wodr)" build odr
 step "win64 build (Velomark.exe)" build win64
 step "win32 build (Velomark32.exe)" build win32
+# Every fuzz target for 30 seconds on its corpus, where clang's libFuzzer is installed. They are
+# built beside the shuffled run too, as scripts/fuzz.sh builds them (clang's warnings not made
+# errors), and run after the end-to-end tests.
+fuzz=false
+if command -v clang++ >/dev/null && [ -n "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null | grep /)" ]; then
+  fuzz=true
+  step "fuzz targets build" fuzz_build
+fi
 side_wait
 step "end-to-end tests under Wine" ctest_step win64
-# Every fuzz target for 30 seconds on its corpus, where clang's libFuzzer is installed.
-if command -v clang++ >/dev/null && [ -n "$(clang++ -print-file-name=libclang_rt.fuzzer-x86_64.a 2>/dev/null | grep /)" ]; then
+if [ $fuzz = true ]; then
   step "fuzz targets (30 s each, side by side)" env JOBS="$JOBS" bash scripts/fuzz.sh 30
 else
   summary+=("skipped fuzz targets (clang with libFuzzer is not installed)")
