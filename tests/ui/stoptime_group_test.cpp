@@ -60,7 +60,7 @@ class StopTimeGroupTest : public StopTimeFlowTest {
   }
 };
 
-// The repros: an untimed stop time beside the change (edit and add) and a trip loaded out of
+// An untimed stop time beside the change (edit and add) and a trip loaded out of
 // order whose times the change leaves alone are no reason to refuse; a change that makes the
 // loaded disorder worse still is.
 TEST_F(StopTimeGroupTest, AGroupChangeIsRefusedOnlyWhereItMakesATripRunBackwards) {

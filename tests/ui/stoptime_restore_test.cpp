@@ -123,7 +123,7 @@ class StopTimeRestoreTest : public StopTimeFlowTest {
     for (const WcMark& k : WCMARKS(dir.path())) m.push_back(k.name);
     return m;
   }
-  // The issue feed of a group of three trips whose stop times hold values of columns the table
+  // A feed of a group of three trips whose stop times hold values of columns the table
   // does not hold: T1 at B arrives 08:10:00 and leaves 08:10:30, T2 and T3 likewise an hour and two
   // later; a headsign with a comma, timepoints, distances and an extra column; and calendar dates
   // with an extra column whose second row ends with a quoted value.
