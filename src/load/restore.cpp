@@ -592,6 +592,20 @@ std::string keptText(const std::string& folder, const std::string& ending) {
   return ending.empty() ? " Its files could not be kept aside."
                         : " Its files are kept in " + folder + " with the ending ." + ending + ".";
 }
+
+// Tells the user what became of the previous run's copy, in a box and in the report.
+void warnOfCopy(const std::string& text) {
+  WRITELINE(UNIT_REPORT, "Restore: " + text);
+  SHOWBOX(text, "Warning", MsgIcon::Warning);
+}
+
+// A copy that cannot be restored: its files are kept aside, the user is told `why` (a sentence
+// that ends with its full stop), and the text files are read.
+RestoreOutcome keepAsideAndReadText(const std::string& folder, const std::string& why) {
+  warnOfCopy("Previous run of Velomark was unexpectedly ended, but " + why + keptText(folder, KEEPWORKINGCOPYASIDE(folder)) +
+             " The GTFS text files are read as they currently exist.");
+  return RestoreOutcome::TextLoad;
+}
 }  // namespace
 
 const std::vector<std::uint64_t>& RESTORELEFTOUTEDITS() { return named; }
@@ -631,7 +645,8 @@ RestoreOutcome RESTOREWORKINGCOPY() {
   // A copy that never held a whole write (its first write failed, or the run ended during it)
   // holds nothing to restore: its marks say which edits it lacks. It is never passed over in
   // silence, and its files are kept aside for the new run to write its own.
-  if (!fio::EXISTS(JOINPATH(folder, WC_COMMITFILE))) {
+  const bool committed = fio::EXISTS(JOINPATH(folder, WC_COMMITFILE));
+  if (!committed) {
     std::vector<LeftOut> edits;
     for (const WcMark& m : WCMARKS(folder)) {
       if (m.edit == 0) continue;  // a mark of an earlier version, whose copy is restored as before
@@ -643,30 +658,19 @@ RestoreOutcome RESTOREWORKINGCOPY() {
     if (!edits.empty()) {
       std::sort(edits.begin(), edits.end(), [](const LeftOut& a, const LeftOut& b) { return a.edit < b.edit; });
       for (LeftOut& l : edits) std::sort(l.files.begin(), l.files.end());
-      named.clear();
       for (const LeftOut& l : edits) named.push_back(l.edit);
-      const std::string why = leftOutText(folder, edits);
-      const std::string kept = keptText(folder, KEEPWORKINGCOPYASIDE(folder));
-      const std::string text = "Previous run of Velomark was unexpectedly ended, but it never wrote a whole backup that "
-                               "could be restored. " + why + "." + kept + " The GTFS text files are read as they currently exist.";
-      WRITELINE(UNIT_REPORT, "Restore: " + text);
-      SHOWBOX(text, "Warning", MsgIcon::Warning);
-      return RestoreOutcome::TextLoad;
+      return keepAsideAndReadText(folder, "it never wrote a whole backup that could be restored. " +
+                                              leftOutText(folder, edits) + ".");
     }
   }
-  if (!fio::EXISTS(FULL_FILE_NAME.view()) && !fio::EXISTS(JOINPATH(folder, WC_COMMITFILE))) {
+  if (!committed && !fio::EXISTS(FULL_FILE_NAME.view())) {
     // A copy of an earlier version whose agency.bin was never written holds no table it can be
     // restored from: it is said so, and kept aside.
     if (WCFILESIN(folder).empty()) return RestoreOutcome::TextLoad;
     const std::string agency = JOINPATH(folder, WCFILENAME(0));
     const bool failed = fio::EXISTS(agency + WC_MISSED);
-    const std::string kept = keptText(folder, KEEPWORKINGCOPYASIDE(folder));
-    const std::string text = "Previous run of Velomark was unexpectedly ended, but its backup cannot be restored: " +
-                             agency + " does not exist" + (failed ? ": writing it failed." : ".") + kept +
-                             " The GTFS text files are read as they currently exist.";
-    WRITELINE(UNIT_REPORT, "Restore: " + text);
-    SHOWBOX(text, "Warning", MsgIcon::Warning);
-    return RestoreOutcome::TextLoad;
+    return keepAsideAndReadText(folder, "its backup cannot be restored: " + agency + " does not exist" +
+                                            (failed ? ": writing it failed." : "."));
   }
   if (SHOWBOX("Previous run of Velomark was unexpectedly ended. Do you want to restore the backup from the "
               "previous run? Click Yes to restore the backup or No to re-read the GTFS text files as they "
@@ -710,8 +714,7 @@ RestoreOutcome RESTOREWORKINGCOPY() {
     for (const LeftOut& l : leftOut) named.push_back(l.edit);
     lack += keptText(folder, KEEPWORKINGCOPYASIDE(folder));
     WCFORGET();
-    WRITELINE(UNIT_REPORT, "Restore: " + lack);
-    SHOWBOX(lack, "Warning", MsgIcon::Warning);
+    warnOfCopy(lack);
   }
   return RestoreOutcome::Restored;
 }

@@ -459,11 +459,11 @@ void MOVEWORKINGCOPYASIDE(const std::string& folder) {
   for (int index = 0; index < WC_NFILES; ++index) {
     const std::string name = WCFILENAME(index);
     std::string why, from = JOINPATH(folder, name);
-    if (committed && c.stamp[index] == 0) {
-      from.clear();
-    } else if (committed) {
-      // A file that is not the version the record names (a damaged one) is kept as it lies.
-      if (std::string located = WCLOCATE(folder, c, index, why); !located.empty()) from = located;
+    if (committed) {
+      // A file the record names none of has no copy to make; one that is not the version the
+      // record names (a damaged one) is kept as it lies.
+      if (c.stamp[index] == 0) from.clear();
+      else if (std::string located = WCLOCATE(folder, c, index, why); !located.empty()) from = located;
     }
     const std::string bkb = JOINPATH(folder, name.substr(0, name.size() - 4) + ".bkb");
     fio::REMOVEFILE(bkb);

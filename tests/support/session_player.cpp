@@ -1577,6 +1577,10 @@ struct Player {
     long partWay = 0, kills = 0;  // writes cut part way, runs ended between the files of one edit
   } faults;
   struct Killed {};  // the run ends at a fault
+  // The episode's record of the state `state` just taken.
+  Faults::After afterNow(const State& state) {
+    return {vm::WCEDITCOUNT(), state, seqRenumbered, seqEither, vm::OPERATINGDAY, bar.operatingDay()};
+  }
 
   vm::Ports ports() { return vm::Ports{&boxes, &bar, &progress, &shell, &mainwin, &dialogs}; }
 
@@ -2856,7 +2860,7 @@ struct Player {
     f.idle = 0;
     f.openedIn = 0;
     f.states.clear();
-    f.states.push_back({vm::WCEDITCOUNT(), snapshot(), seqRenumbered, seqEither, vm::OPERATINGDAY, bar.operatingDay()});
+    f.states.push_back(afterNow(snapshot()));
     const std::string what = f.type == 0 ? "the disk fills after " + std::to_string(f.room) + " more bytes"
                              : f.type == 1 ? f.target + " cannot be opened"
                                            : "the run ends at the open of the file " + std::to_string(f.killAt) +
@@ -3375,7 +3379,7 @@ struct Player {
           // that writes, for a few flows.
           uninstallFault();
           const bool wrote = vm::WCEDITCOUNT() != faults.states.back().edits;
-          faults.states.push_back({vm::WCEDITCOUNT(), after, seqRenumbered, seqEither, vm::OPERATINGDAY, bar.operatingDay()});
+          faults.states.push_back(afterNow(after));
           if (faults.faultedLeft > 0 && (wrote || ++faults.idle > 4)) --faults.faultedLeft;
           else if (faults.faultedLeft == 0 && faults.cleanLeft > 0) --faults.cleanLeft;
           if (faults.faultedLeft == 0 && faults.cleanLeft == 0) endRunAndCheck();
