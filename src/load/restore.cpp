@@ -100,8 +100,10 @@ std::string damaged(const std::string& path, const std::string& why) {
 
 void findLacking(const std::string& folder) {
   lacking.clear();
-  for (int index = 0; index < WC_NFILES; ++index)
-    if (fio::EXISTS(JOINPATH(folder, WCFILENAME(index) + WC_MISSED))) lacking.push_back(WCFILENAME(index));
+  for (int index = 0; index < WC_NFILES; ++index) {
+    const std::string mark = JOINPATH(folder, WCFILENAME(index) + WC_MISSED);
+    if (fio::EXISTS(mark) || fio::EXISTS(mark + WC_TOLD)) lacking.push_back(WCFILENAME(index));
+  }
 }
 bool lacks(const std::string& name) { return std::find(lacking.begin(), lacking.end(), name) != lacking.end(); }
 // What the copy lacks: "GTFS binary backup file: <path> lacks an edit", or the files in the folder
@@ -456,6 +458,29 @@ std::string readWorkingCopy(const std::string& folder) {
 }  // namespace
 
 namespace {
+// The edits whose marks lie in `folder`, after edit `after` or told by a restore before, in order,
+// each with all its files; an earlier version's told marks (of a copy a run restored, then made
+// part of its own copy) each as an edit of its own, after `after` 0 (they are its lacking files).
+std::vector<LeftOut> editsAfter(const std::string& folder, std::uint64_t after) {
+  std::vector<LeftOut> edits;
+  std::vector<unsigned> files;
+  for (const WcMark& m : WCMARKS(folder)) {
+    if (m.edit == 0 ? !m.told || after == 0 : m.edit <= after && !m.told) continue;
+    auto at = std::find_if(edits.begin(), edits.end(), [&](const LeftOut& l) { return m.edit != 0 && l.edit == m.edit; });
+    if (at == edits.end()) {
+      at = edits.insert(edits.end(), LeftOut{m.edit, {}, false});
+      files.push_back(0);
+    }
+    files[static_cast<std::size_t>(at - edits.begin())] |= m.files;
+    at->failed = at->failed || m.failed;
+  }
+  for (std::size_t k = 0; k < edits.size(); ++k)
+    for (int index = 0; index < WC_NFILES; ++index)
+      if (files[k] >> index & 1) edits[k].files.push_back(index);
+  std::sort(edits.begin(), edits.end(), [](const LeftOut& a, const LeftOut& b) { return a.edit < b.edit; });
+  return edits;
+}
+
 // Finds the version of each file that the folder's commit record names, and the edits it lacks.
 std::string locateCommitted(const std::string& folder) {
   source.committed = true;
@@ -478,15 +503,7 @@ std::string locateCommitted(const std::string& folder) {
     source.inTemp[index] = source.path[index] != path;
   }
   // The marks of edits after the last one the copy holds name what it lacks, edit by edit.
-  for (const WcMark& m : WCMARKS(folder)) {
-    if (m.edit <= source.commit.edit) continue;
-    auto at = std::find_if(leftOut.begin(), leftOut.end(), [&](const LeftOut& l) { return l.edit == m.edit; });
-    if (at == leftOut.end()) at = leftOut.insert(leftOut.end(), LeftOut{m.edit, {}, false});
-    at->files.push_back(m.index);
-    at->failed = at->failed || m.failed;
-  }
-  std::sort(leftOut.begin(), leftOut.end(), [](const LeftOut& a, const LeftOut& b) { return a.edit < b.edit; });
-  for (LeftOut& l : leftOut) std::sort(l.files.begin(), l.files.end());
+  leftOut = editsAfter(folder, source.commit.edit);
   return {};
 }
 }  // namespace
@@ -505,23 +522,30 @@ std::string READWORKINGCOPY(const std::string& folder) {
   // goes on writing that copy. A refused copy leaves the run its own.
   const std::uint64_t ownMark = WCRUNMARK;
   std::string e;
-  if (fio::EXISTS(JOINPATH(folder, WC_COMMITFILE))) e = locateCommitted(folder);
-  else findLacking(folder);
+  if (fio::EXISTS(JOINPATH(folder, WC_COMMITFILE))) {
+    e = locateCommitted(folder);
+  } else {
+    findLacking(folder);
+    // The edits of a run that restored this copy before and ended before its first write was part
+    // of a copy of its own.
+    leftOut = editsAfter(folder, 0);
+  }
   if (e.empty()) e = readWorkingCopy(folder);
   if (!e.empty()) {
     WCRUNMARK = ownMark;
     return e;
   }
-  // The run goes on writing the copy it read: a copy with a commit record as it lies, one of an
-  // earlier version whole with the next write.
+  // The run goes on writing the copy it read, which stays the copy of record until the run's first
+  // write is part of the copy: a copy with a commit record as it lies, one of an earlier version
+  // whole with the next write. The run's edits are numbered after every edit the marks name.
+  std::uint64_t last = source.commit.edit;
+  for (const LeftOut& l : leftOut) last = std::max(last, l.edit);
   if (source.committed) {
     WCRUNMARK = source.commit.runMark;
-    std::uint64_t last = source.commit.edit;
-    for (const LeftOut& l : leftOut) last = std::max(last, l.edit);
     WCADOPT(source.commit, source.inTemp,
             fio::FILESIZE(source.path[STOPTIMES]) > source.commit.size[STOPTIMES], last);
   } else {
-    WCFORGET();
+    WCADOPTEARLIER(last);
   }
   return e;
 }
@@ -588,9 +612,12 @@ std::string leftOutText(const std::string& folder, const std::vector<LeftOut>& e
 }
 
 // What became of the copy's files when they were kept aside.
-std::string keptText(const std::string& folder, const std::string& ending) {
-  return ending.empty() ? " Its files could not be kept aside."
-                        : " Its files are kept in " + folder + " with the ending ." + ending + ".";
+std::string keptText(const std::string& folder, const WcKept& kept) {
+  if (kept.ending.empty()) return " Its files could not be kept aside.";
+  std::string text = " Its files are kept in " + folder + " with the ending ." + kept.ending;
+  if (!kept.left.empty())
+    text += ", except " + listed(kept.left) + ", which could not be kept aside";
+  return text + ".";
 }
 
 // Tells the user what became of the previous run's copy, in a box and in the report.
@@ -602,7 +629,7 @@ void warnOfCopy(const std::string& text) {
 // A copy that cannot be restored: its files are kept aside, the user is told `why` (a sentence
 // that ends with its full stop), and the text files are read.
 RestoreOutcome keepAsideAndReadText(const std::string& folder, const std::string& why) {
-  warnOfCopy("Previous run of Velomark was unexpectedly ended, but " + why + keptText(folder, KEEPWORKINGCOPYASIDE(folder)) +
+  warnOfCopy("Previous run of Velomark was unexpectedly ended, but " + why + keptText(folder, KEEPWORKINGCOPYASIDE(folder, false)) +
              " The GTFS text files are read as they currently exist.");
   return RestoreOutcome::TextLoad;
 }
@@ -611,14 +638,15 @@ RestoreOutcome keepAsideAndReadText(const std::string& folder, const std::string
 const std::vector<std::uint64_t>& RESTORELEFTOUTEDITS() { return named; }
 
 std::string RESTORELACKS() {
-  if (source.committed) {
-    if (leftOut.empty()) return {};
-    return leftOutText(restoredFrom, leftOut) + ". The previous run was restored without " +
-           (leftOut.size() == 1 ? "that edit; make it again." : "those edits; make them again.");
-  }
-  if (lacking.empty()) return {};
-  return lackHead() + ": " + lackCause() + ". The previous run was restored without " + thoseEdits() + "; make " +
-         (lacking.size() == 1 ? "it" : "them") + " again.";
+  // An earlier version's marks name its files that lack an edit; this version's marks name each
+  // edit (of a copy of an earlier version: of a run that restored it before).
+  std::string what;
+  if (!source.committed && !lacking.empty()) what = lackHead() + ": " + lackCause();
+  if (!leftOut.empty()) what += (what.empty() ? "" : ". ") + leftOutText(restoredFrom, leftOut);
+  if (what.empty()) return {};
+  const std::size_t n = leftOut.size() + (source.committed ? 0 : lacking.size());
+  return what + ". The previous run was restored without " +
+         (n == 1 ? "that edit; make it again." : "those edits; make them again.");
 }
 
 namespace {
@@ -644,26 +672,19 @@ RestoreOutcome RESTOREWORKINGCOPY() {
   const std::string folder = std::string(TRIM(GTFSDIR.view()));
   // A copy that never held a whole write (its first write failed, or the run ended during it)
   // holds nothing to restore: its marks say which edits it lacks. It is never passed over in
-  // silence, and its files are kept aside for the new run to write its own.
+  // silence, and its files are kept aside for the new run to write its own. A copy of an earlier
+  // version (its agency.bin and no commit record) beside such marks is restored: the run that made
+  // them restored it, and it stays the copy of record until a run's write is part of a copy.
   const bool committed = fio::EXISTS(JOINPATH(folder, WC_COMMITFILE));
-  if (!committed) {
-    std::vector<LeftOut> edits;
-    for (const WcMark& m : WCMARKS(folder)) {
-      if (m.edit == 0) continue;  // a mark of an earlier version, whose copy is restored as before
-      auto at = std::find_if(edits.begin(), edits.end(), [&](const LeftOut& l) { return l.edit == m.edit; });
-      if (at == edits.end()) at = edits.insert(edits.end(), LeftOut{m.edit, {}, false});
-      at->files.push_back(m.index);
-      at->failed = at->failed || m.failed;
-    }
-    if (!edits.empty()) {
-      std::sort(edits.begin(), edits.end(), [](const LeftOut& a, const LeftOut& b) { return a.edit < b.edit; });
-      for (LeftOut& l : edits) std::sort(l.files.begin(), l.files.end());
+  // A copy that a normal close ended (or the user declined): what is left of it is not restored,
+  // refused nor named. A commit record beside the mark is of a run after it.
+  if (!committed && WCENDED(folder)) return RestoreOutcome::TextLoad;
+  if (!committed && !fio::EXISTS(FULL_FILE_NAME.view())) {
+    if (const std::vector<LeftOut> edits = editsAfter(folder, 0); !edits.empty()) {
       for (const LeftOut& l : edits) named.push_back(l.edit);
       return keepAsideAndReadText(folder, "it never wrote a whole backup that could be restored. " +
                                               leftOutText(folder, edits) + ".");
     }
-  }
-  if (!committed && !fio::EXISTS(FULL_FILE_NAME.view())) {
     // A copy of an earlier version whose agency.bin was never written holds no table it can be
     // restored from: it is said so, and kept aside.
     if (WCFILESIN(folder).empty()) return RestoreOutcome::TextLoad;
@@ -708,12 +729,13 @@ RestoreOutcome RESTOREWORKINGCOPY() {
   MESSAGE = "Building Trip Groups...";
   WRITEMESSAGE();
   BUILDTRIPGROUPS();
-  // A copy restored without edits it lacks is restored as it is, and the user is told which; its
-  // files, the only trace of those edits, are kept aside, and the run writes a copy of its own.
+  // A copy restored without edits it lacks is restored as it is, and the user is told which. Its
+  // files, the only trace of those edits, are kept aside as copies: the copy itself stays the
+  // copy of record, which a restore after a second crash reads again, until the run's first write
+  // is part of the copy.
   if (std::string lack = RESTORELACKS(); !lack.empty()) {
     for (const LeftOut& l : leftOut) named.push_back(l.edit);
-    lack += keptText(folder, KEEPWORKINGCOPYASIDE(folder));
-    WCFORGET();
+    lack += keptText(folder, KEEPWORKINGCOPYASIDE(folder, true));
     warnOfCopy(lack);
   }
   return RestoreOutcome::Restored;

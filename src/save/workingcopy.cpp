@@ -15,11 +15,19 @@
 // It is written as commit.bin.tmp and renamed over commit.bin: that rename is the commit.
 //
 // The marks are empty files, which a full disk still takes: "stops.bin.7.writing" while edit 7
-// writes stops.bin, renamed "stops.bin.7.missed" when the write failed.
+// writes stops.bin, renamed "stops.bin.7.missed" when the write failed. The marks of an edit of
+// several files carry the mask of all its files ("trips.bin.7.e10.writing"), so that each names
+// the whole edit. The first write after a restore makes none: it holds no edit of the user's, and
+// until it is part of the copy the copy that the restore read stays the copy of record.
+//
+// A copy is ended (at a normal close) by its commit record renamed commit.ended (an empty file of
+// that name for a copy without one), before the copy's files are removed; the mark goes after them.
+// A start that finds the mark and no commit record restores nothing.
 #include "save/workingcopy.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -67,19 +75,23 @@ struct Copy {
   std::uint64_t edits = 0;   // the last edit begun
   std::vector<std::string> marks;  // of edits left out since the last commit
   bool swept = false;        // the marks of earlier runs removed (at the first commit)
-  bool cleared = false;      // another run's commit record and marks removed (before the first write)
+  bool cleared = false;      // another run's copy ended (before the first write), or the copy adopted
+  bool restored = false;     // the copy was restored: the run's first write restates it
 };
 Copy copy;
 
 // One box per edit: the first of the edit's own files that failed. A file written only because an
 // earlier edit left it behind fails again without a box; its box was shown then.
 bool told = false;
+// The write under way restates what the copy of record holds (WCWRITELOADED after a restore).
+bool restating = false;
 
 void resetWorkingCopy() {
   unit = Unit{};
   copy = Copy{};
   for (bool& b : copy.behind) b = true;  // nothing written yet: the first edit writes the whole copy
   told = false;
+  restating = false;
 }
 ResetHook hook(resetWorkingCopy);
 const bool started = (resetWorkingCopy(), true);
@@ -205,13 +217,22 @@ Fail writeCommit(const WcCommit& c) {
   return Fail::Write;
 }
 
-std::string markName(int index, std::uint64_t edit, bool failed) {
-  return WCFILENAME(index) + "." + std::to_string(edit) + (failed ? ".missed" : ".writing");
+// The mark of file `index` of edit `edit`, whose files are `files` (one bit per index).
+std::string markName(int index, std::uint64_t edit, unsigned files) {
+  std::string name = WCFILENAME(index) + "." + std::to_string(edit);
+  if (files != (1u << index)) {
+    char mask[16];
+    std::snprintf(mask, sizeof mask, ".%x", files);
+    name += mask;
+  }
+  return name + ".writing";
 }
-void makeMark(const std::string& name) {
+void makeEmpty(const std::string& path) {
   fio::Writer mark;
-  if (mark.open(JOINPATH(OUTPUTDIR, name))) mark.close();
+  if (mark.open(path)) mark.close();
 }
+void makeMark(const std::string& name) { makeEmpty(JOINPATH(OUTPUTDIR, name)); }
+std::string endedPath(const std::string& folder) { return JOINPATH(folder, WC_ENDEDFILE); }
 
 // Writes the edit gathered in `unit`, with every file an earlier edit left behind; the edit becomes
 // part of the copy only when all of it reached the disk.
@@ -243,18 +264,25 @@ void commitUnit() {
   // A run that holds no copy yet writes a copy of its own: the commit record and marks of a copy
   // another run left (one the user declined, whose files could not be moved aside) go first, so
   // that a restore never takes that copy for this run's, nor this run's marks for that copy's.
+  // A run that holds no copy yet writes a copy of its own: a copy another run left (one the user
+  // declined, or what a close left of one) is ended first, so that a restore never takes that copy
+  // for this run's, nor this run's marks for that copy's. Its ended mark goes whatever was left of
+  // it: this run's copy follows, and a start must restore it.
   if (!copy.held && !copy.cleared) {
     copy.cleared = true;
-    fio::REMOVEFILE(commitPath());
-    fio::REMOVEFILE(commitPath() + WC_TEMP);
-    for (const WcMark& m : WCMARKS(OUTPUTDIR)) fio::REMOVEFILE(JOINPATH(OUTPUTDIR, m.name));
+    ENDWORKINGCOPY(OUTPUTDIR);
+    fio::REMOVEFILE(endedPath(OUTPUTDIR));
   }
   const std::uint64_t edit = ++copy.edits;
   WCEDITSTAMP = edit;
   WCSIDEVALUES = SIDEVALUESHELD() ? 1 : 0;  // agency.bin tells the restore whether a side file must come
   std::vector<std::string> marks;
-  for (int k : ORDER)
-    if (own[k]) makeMark(marks.emplace_back(markName(k, edit, false)));
+  unsigned files = 0;
+  for (int k = 0; k < NFILES; ++k)
+    if (own[k]) files |= 1u << k;
+  if (!restating)
+    for (int k : ORDER)
+      if (own[k]) makeMark(marks.emplace_back(markName(k, edit, files)));
 
   WcCommit next = copy.commit;
   next.runMark = WCRUNMARK;
@@ -279,6 +307,13 @@ void commitUnit() {
   if (appends && !failed)
     if (Fail how = appendRecords(u.appended, next.size[CODE_STOPTIMES]); how != Fail::None)
       fail(WCFILENAME(CODE_STOPTIMES), how, true);
+  // The restored run's first commit: the marks of the edits the restore left out are marked told
+  // before the write is part of the copy, so that a restore after it (before they are swept) names
+  // them still.
+  if (!failed && copy.restored && !copy.swept)
+    for (const WcMark& m : WCMARKS(OUTPUTDIR))
+      if (!m.told && (m.edit == 0 || m.edit > copy.commit.edit))
+        fio::REPLACEFILE(JOINPATH(OUTPUTDIR, m.name), JOINPATH(OUTPUTDIR, m.name + WC_TOLD));
   if (!failed)
     if (Fail how = writeCommit(next); how != Fail::None) fail(WC_COMMITFILE, how, true);
 
@@ -322,26 +357,63 @@ void endUnit() {
   if (unit.scopes == 0 && !unit.bracket) commitUnit();
 }
 
-// "stops.bin.7.writing", "stops.bin.7.missed", or an earlier version's "stops.bin.missed".
+// The file of the copy named `n` (-1 when none).
+int fileIndex(std::string_view n) {
+  for (int k = 0; k < NFILES; ++k)
+    if (n == WCFILENAME(k)) return k;
+  return -1;
+}
+// The number after the last dot of `n` (in `base`), with what stands before that dot; false when
+// the text after it is not such a number.
+bool lastNumber(std::string_view n, int base, std::uint64_t& value, std::string_view& before) {
+  const std::size_t dot = n.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string_view digits = n.substr(dot + 1);
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+  if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return false;
+  before = n.substr(0, dot);
+  return true;
+}
+
+// "stops.bin.7.writing", "trips.bin.7.e10.writing" (an edit of several files), "stops.bin.7.missed",
+// or an earlier version's "stops.bin.missed".
 bool parseMark(const std::string& name, WcMark& mark) {
   std::string_view n(name);
+  const bool told = n.ends_with(WC_TOLD);
+  if (told) n.remove_suffix(std::strlen(WC_TOLD));
   const bool failed = n.ends_with(".missed");
   if (!failed && !n.ends_with(".writing")) return false;
   n.remove_suffix(failed ? 7 : 8);
-  mark = WcMark{-1, 0, failed, name};
-  if (const std::size_t dot = n.rfind('.'); dot != std::string_view::npos) {
-    const std::string_view digits = n.substr(dot + 1);
-    std::uint64_t e = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), e);
-    if (!digits.empty() && ec == std::errc() && end == digits.data() + digits.size() && e > 0) {
-      mark.edit = e;
-      n = n.substr(0, dot);
-    }
+  mark = WcMark{-1, 0, failed, name, 0, told};
+  std::uint64_t edit = 0, files = 0;
+  std::string_view file, rest;
+  if (lastNumber(n, 10, edit, file) && edit > 0 && fileIndex(file) >= 0) {
+    mark.edit = edit;  // one file's edit
+  } else if (lastNumber(n, 16, files, rest) && lastNumber(rest, 10, edit, file) && edit > 0 && fileIndex(file) >= 0 &&
+             files < (1u << NFILES) && (files >> fileIndex(file) & 1) != 0) {
+    mark.edit = edit;  // an edit of several files
+    mark.files = static_cast<unsigned>(files);
+  } else {
+    file = n;
+    if (!failed) return false;  // an earlier version marked only a failed write
   }
-  if (mark.edit == 0 && !failed) return false;
-  for (int k = 0; k < NFILES; ++k)
-    if (n == WCFILENAME(k)) mark.index = k;
+  mark.index = fileIndex(file);
+  mark.files |= mark.index >= 0 ? 1u << mark.index : 0u;
   return mark.index >= 0;
+}
+
+// Whether files `a` and `b` hold the same bytes.
+bool sameBytes(const std::string& a, const std::string& b) {
+  const std::int64_t n = fio::FILESIZE(a);
+  if (n < 0 || n != fio::FILESIZE(b)) return false;
+  fio::Reader ra, rb;
+  if (!ra.open(a) || !rb.open(b)) return false;
+  std::vector<char> ba(1 << 16), bb(1 << 16);
+  for (;;) {
+    const std::size_t ga = ra.read(ba.data(), ba.size()), gb = rb.read(bb.data(), bb.size());
+    if (ga != gb || ra.failed() || rb.failed() || std::memcmp(ba.data(), bb.data(), ga) != 0) return false;
+    if (ga < ba.size()) return true;
+  }
 }
 
 // Every file of the working copy that lies in `folder`.
@@ -436,12 +508,26 @@ std::string WCLOCATE(const std::string& folder, const WcCommit& c, int index, st
 
 void WCADOPT(const WcCommit& c, const bool (&inTemp)[WC_NFILES], bool longer, std::uint64_t lastEdit) {
   copy = Copy{};
-  copy.held = copy.cleared = true;
+  copy.held = copy.cleared = copy.restored = true;
   copy.commit = c;
   copy.edits = std::max(c.edit, lastEdit);
   for (int k = 0; k < NFILES; ++k) copy.inTemp[k] = inTemp[k];
   copy.behind[CODE_STOPTIMES] = longer;
   unit = Unit{};
+}
+
+void WCADOPTEARLIER(std::uint64_t lastEdit) {
+  resetWorkingCopy();
+  copy.cleared = copy.restored = true;  // its files, commit-less, are the copy: nothing of it goes before a commit
+  copy.edits = lastEdit;
+}
+
+void WCWRITELOADED() {
+  restating = copy.restored && !copy.swept;
+  struct Done {
+    ~Done() { restating = false; }
+  } done;
+  SAVEGTFSBINARY(99, 0);
 }
 
 void WCFORGET() {
@@ -450,12 +536,31 @@ void WCFORGET() {
   copy.edits = edits;
 }
 
+bool WCENDED(const std::string& folder) { return fio::EXISTS(endedPath(folder)); }
+
+bool ENDWORKINGCOPY(const std::string& folder) {
+  const std::string ended = endedPath(folder), record = JOINPATH(folder, WC_COMMITFILE);
+  if (copyFiles(folder).empty()) return fio::REMOVEFILE(ended);
+  // The step: the commit record becomes the ended mark (one rename: no start after it finds a copy
+  // to restore); a copy without one gets an empty mark. Where it cannot be taken the copy stays
+  // whole, to be offered again, rather than cut into a copy that a start would refuse.
+  if (fio::EXISTS(record)) {
+    if (!fio::REPLACEFILE(record, ended)) return false;
+  } else {
+    if (!fio::EXISTS(ended)) makeEmpty(ended);
+    if (!fio::EXISTS(ended)) return false;
+  }
+  bool all = true;
+  for (const std::string& n : copyFiles(folder)) all = fio::REMOVEFILE(JOINPATH(folder, n)) && all;
+  if (all) fio::REMOVEFILE(ended);
+  return all;
+}
+
 void MOVEWORKINGCOPYASIDE(const std::string& folder) {
   // The version of each file that the copy holds: the one its commit record names (an earlier
   // version's copy has none, and holds its files under their names).
   WcCommit c;
   const bool committed = fio::EXISTS(JOINPATH(folder, WC_COMMITFILE)) && READWCCOMMIT(folder, c).empty();
-  bool all = true;
   for (int index = 0; index < WC_NFILES; ++index) {
     const std::string name = WCFILENAME(index);
     std::string why, from = JOINPATH(folder, name);
@@ -467,26 +572,44 @@ void MOVEWORKINGCOPYASIDE(const std::string& folder) {
     }
     const std::string bkb = JOINPATH(folder, name.substr(0, name.size() - 4) + ".bkb");
     fio::REMOVEFILE(bkb);
-    if (!from.empty() && fio::EXISTS(from) && !fio::COPYFILE(from, bkb)) all = false;
+    if (!from.empty() && fio::EXISTS(from)) fio::COPYFILE(from, bkb);
   }
-  // The working copy is the only copy of the session: it goes only once every copy is made.
-  if (!all) return;
-  for (const std::string& n : copyFiles(folder)) fio::REMOVEFILE(JOINPATH(folder, n));
+  ENDWORKINGCOPY(folder);
 }
 
 std::vector<std::string> WCFILESIN(const std::string& folder) { return copyFiles(folder); }
 
-std::string KEEPWORKINGCOPYASIDE(const std::string& folder) {
-  const std::vector<std::string> files = copyFiles(folder);
+WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies) {
+  std::vector<std::string> files = copyFiles(folder);
   if (files.empty()) return {};
+  // The file that tells one copy from another: its commit record, or an earlier version's agency.bin.
+  std::string head = fio::EXISTS(JOINPATH(folder, WC_COMMITFILE)) ? WC_COMMITFILE : WCFILENAME(0);
+  if (!fio::EXISTS(JOINPATH(folder, head))) head.clear();
+  // It is copied first: a set whose head matches was kept of this copy, whole or in part.
+  std::stable_partition(files.begin(), files.end(), [&](const std::string& n) { return n == head; });
+  // Marks told by a restore before were kept with that restore's copy: a set that holds each as it
+  // was is the record of the copy this one restates.
+  std::vector<std::string> told;
+  for (const WcMark& m : WCMARKS(folder))
+    if (m.told) told.push_back(m.name.substr(0, m.name.size() - std::strlen(WC_TOLD)));
   const std::vector<std::string> all = fio::FILESIN(folder);
   for (int nn = 0; nn <= 99; ++nn) {
     const std::string ending = std::string(".K") + static_cast<char>('0' + nn / 10) + static_cast<char>('0' + nn % 10);
-    if (std::any_of(all.begin(), all.end(), [&](const std::string& n) { return n.ends_with(ending); })) continue;
-    bool any = false;
-    for (const std::string& n : files)
-      any = fio::REPLACEFILE(JOINPATH(folder, n), JOINPATH(folder, n + ending)) || any;
-    return any ? ending.substr(1) : std::string();
+    if (std::any_of(all.begin(), all.end(), [&](const std::string& n) { return n.ends_with(ending); })) {
+      if (!copies) continue;
+      if (!told.empty() && std::all_of(told.begin(), told.end(), [&](const std::string& n) {
+            return fio::EXISTS(JOINPATH(folder, n + ending));
+          }))
+        return {ending.substr(1), {}};
+      if (head.empty() || !sameBytes(JOINPATH(folder, head), JOINPATH(folder, head + ending))) continue;
+    }
+    WcKept kept;
+    for (const std::string& n : files) {
+      const std::string from = JOINPATH(folder, n), to = from + ending;
+      if (!(copies ? fio::COPYFILE(from, to) : fio::REPLACEFILE(from, to))) kept.left.push_back(n);
+    }
+    if (kept.left.size() < files.size()) kept.ending = ending.substr(1);
+    return kept;
   }
   return {};
 }

@@ -52,11 +52,20 @@ std::string WCLOCATE(const std::string& folder, const WcCommit& commit, int inde
 // The marks beside the copy: one per file of an edit while it is written ("stops.bin.7.writing"),
 // kept when its write failed ("stops.bin.7.missed") or when the run ended before the edit was part
 // of the copy; and the marks of an earlier version, without an edit number ("stops.bin.missed").
+// The marks of an edit of several files each name all of them, as a hexadecimal mask of their
+// indexes after the edit's number ("trips.bin.7.e10.writing"), so that a run that ended between
+// the marks of one edit still leaves the whole edit named.
+// A restored run's first write, before it makes its copy part of the record, appends ".told" to the
+// marks of the edits the restore left out ("trips.bin.3.e10.missed.told"): a restore after it names
+// them again, whatever edit its copy then holds.
+inline constexpr const char* WC_TOLD = ".told";
 struct WcMark {
   int index;              // the file
   std::uint64_t edit;     // 0 for a mark of an earlier version
   bool failed;            // its write failed (else the run ended while it was written)
   std::string name;
+  unsigned files = 0;     // the edit's files, one bit per index (at least this mark's own)
+  bool told = false;      // left out by a restore, and named by it
 };
 std::vector<WcMark> WCMARKS(const std::string& folder);
 
@@ -64,21 +73,51 @@ std::vector<WcMark> WCMARKS(const std::string& folder);
 // new version's name; `longer`: stop_times.bin holds bytes past the copy's, which no append may
 // follow; `lastEdit`: the last edit the run began (the copy's, or one it lacks).
 void WCADOPT(const WcCommit& commit, const bool (&inTemp)[WC_NFILES], bool longer, std::uint64_t lastEdit);
+// After the restore of a copy of an earlier version (no commit record): that copy stays the copy
+// of record, untouched, until the first write of this run is part of a copy of its own, which
+// then writes every file whole. `lastEdit`: the last edit a run that restored it before began.
+void WCADOPTEARLIER(std::uint64_t lastEdit);
 // After the copy's files were moved away: the next write writes the whole copy.
 void WCFORGET();
+// The first paint's write of the whole copy after the load (SAVEGTFSBINARY with code 99). After a
+// restore it holds no edit of the user's: the copy of record already holds what it writes, so it
+// makes no marks, and a run that ends or a write that fails in it leaves that copy to be restored
+// again, with nothing named as lost.
+void WCWRITELOADED();
 
-// Each file of the working copy in `folder` becomes its ".bkb" (the copy's version of each file);
-// the copy's files are removed only once every copy is made, so the copy stays whole otherwise.
+// The mark of a copy that was ended (at a normal close, or when the user declined to restore it):
+// its commit record renamed (an empty file for a copy without one), before the copy's files are
+// removed; removed after them. A start that finds it and no commit record takes whatever is left
+// of the copy for what it is, and restores nothing.
+inline constexpr const char* WC_ENDEDFILE = "commit.ended";
+bool WCENDED(const std::string& folder);
+// Ends the copy in `folder`: takes the ended mark (the one step after which no start restores it,
+// refuses it or calls it damaged), removes every file of the copy, then the mark, which stays where
+// a file could not be removed. Where the mark cannot be taken, the copy stays whole. Returns
+// whether every file went.
+bool ENDWORKINGCOPY(const std::string& folder);
+
+// Each file of the working copy in `folder` becomes its ".bkb" (the copy's version of each file),
+// then the copy is ended, whatever the copies gave: the run closes with its edits saved or dropped
+// by the user, and a copy left behind would be offered at the next start as a run that ended
+// unexpectedly.
 void MOVEWORKINGCOPYASIDE(const std::string& folder);
 
 // The names of the files of the working copy that lie in `folder`: the files and their new
 // versions, the commit record and the marks.
 std::vector<std::string> WCFILESIN(const std::string& folder);
 
-// Renames every file of the working copy in `folder` (the files, their new versions, the commit
-// record and the marks) with the ending ".Knn", the first nn from 00 to 99 that no file of the
-// folder ends with, so that a new run never writes over it. Returns "Knn", or "" when nothing was
-// kept (no file, or every nn taken).
-std::string KEEPWORKINGCOPYASIDE(const std::string& folder);
+// Keeps every file of the working copy in `folder` (the files, their new versions, the commit
+// record and the marks) under its name with the ending ".Knn", the first nn from 00 to 99 that no
+// file of the folder ends with. `copies`: each is copied, so that the copy stays where it lies as
+// the copy of record (a set already kept of the same copy, by its commit record or its agency.bin,
+// is kept again under its ending, so that a restore run again keeps the same set); else each is
+// renamed, so that a new run never writes over it. `ending` is "Knn", or "" when nothing was kept
+// (no file, or every nn taken); `left` names the files that could not be kept.
+struct WcKept {
+  std::string ending;
+  std::vector<std::string> left;
+};
+WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies);
 
 }  // namespace vm

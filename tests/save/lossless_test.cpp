@@ -251,8 +251,8 @@ TEST_F(LosslessTest, ADeclinedRestoreNeverMixesWithTheNextWorkingCopy) {
   msg.answers.clear();
 }
 
-// After a crash the user declines the restore, the declined copy cannot be moved aside (a full
-// disk: its files stay), and the new run's first whole write fails at its k-th step, for every k:
+// After a crash the user declines the restore, the declined copy's tables cannot be removed (another
+// program holds them: they stay), and the new run's first whole write fails at its k-th step, for every k:
 // the next start restores the new run's copy whole, or, where that write never became part of a
 // copy, says so in a box and reads the text files; it never takes the declined copy for the new
 // run's, nor tables of both runs.
@@ -271,7 +271,7 @@ TEST_F(LosslessTest, AWholeWriteThatFailsPartWayNeverMixesTwoRuns) {
     for (auto& [name, bytes] : declined) dir.write(name, bytes);
     RESETALL();
     GTFSFILENAME = dir.path();
-    fio::SETFAULTHOOK([](fio::Step s, const std::string& p) { return s == fio::Step::Copy && p.ends_with(".bkb"); });
+    fio::SETFAULTHOOK([](fio::Step s, const std::string& p) { return s == fio::Step::Remove && p.ends_with(".bin"); });
     msg.answers = {MsgAnswer::No, MsgAnswer::OK};  // no restore; the values-kept warning
     msg.shown.clear();
     ASSERT_NO_THROW(READGTFS());

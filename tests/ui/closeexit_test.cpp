@@ -66,9 +66,10 @@ TEST_F(CloseTest, SaveAskedForThenThePlainQuestion) {
 }
 
 // At a close every file of the working copy becomes its .bkb, and the copy's files go (its marks,
-// new versions and commit record too). Where one copy cannot be made, nothing of the copy goes: a
-// copy without some of its files could not be restored, and the next start offers it again.
-TEST_F(CloseTest, WorkingCopyBecomesBkbAndFailedCopiesKeepTheWholeCopy) {
+// new versions and commit record too), also where a copy cannot be made: the user saved the edits
+// or chose to drop them, and a copy left behind would be offered at the next start as a run that
+// ended unexpectedly. Nothing marks the copy as ended once it is gone.
+TEST_F(CloseTest, WorkingCopyBecomesBkbAndGoesWhateverTheCopiesGave) {
   for (bool copyFails : {false, true}) {
     SCOPED_TRACE(copyFails ? "the copy of stop_times.bin fails" : "every copy is made");
     TempDir dir;
@@ -92,10 +93,11 @@ TEST_F(CloseTest, WorkingCopyBecomesBkbAndFailedCopiesKeepTheWholeCopy) {
     EXPECT_EQ(dir.read("trips.bkb"), "T");
     EXPECT_EQ(dir.read("services.bkb"), "V");
     EXPECT_EQ(dir.read("sidevalues.bkb"), "W");
+    EXPECT_EQ(fio::EXISTS(dir.file("stop_times.bkb")), !copyFails);
     EXPECT_FALSE(fio::EXISTS(dir.file("routes.bkb")));
     for (const char* f : {"stops.bin", "trips.bin", "stop_times.bin", "stops.bin.missed", "routes.bin.missed",
-                          "trips.bin.3.writing", "trips.bin.tmp"})
-      EXPECT_EQ(fio::EXISTS(dir.file(f)), copyFails) << f;
+                          "trips.bin.3.writing", "trips.bin.tmp", WC_ENDEDFILE})
+      EXPECT_FALSE(fio::EXISTS(dir.file(f))) << f;
   }
   // A copy with a commit record: each .bkb is the version the record names, also where it lies in
   // its new version's file (the run ended, or its rename failed, before it was renamed).

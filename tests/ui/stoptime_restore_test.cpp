@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "save/small_feed.h"
 #include "save/wclayout.h"
 #include "save/workingcopy.h"
+#include "ui/mapwindow/closeexit.h"
 #include "ui/stoptime_flow_fixture.h"
 
 using namespace vm;
@@ -180,6 +182,37 @@ class StopTimeRestoreTest : public StopTimeFlowTest {
     ASSERT_EQ(NERRMESS, 0);
     msg.expectAllAnswered();
     LOADROUTEOPTIONS();
+  }
+  // Runs `op` with the run ending at its k-th file step (each open, read, write, close, rename,
+  // copy and removal counts), under `fault` where one is given; true when the run ended there,
+  // false when `op` took fewer steps.
+  static bool endsAtStep(int k, const std::function<void()>& op, fio::FaultHook fault = nullptr) {
+    int n = 0;
+    fio::SETFAULTHOOK([&](fio::Step st, const std::string& p) -> bool {
+      if (++n == k) throw std::runtime_error("the run ends");
+      return fault && fault(st, p);
+    });
+    bool ended = false;
+    try {
+      op();
+    } catch (const std::runtime_error&) {
+      ended = true;
+    }
+    fio::SETFAULTHOOK(nullptr);
+    return ended;
+  }
+  // The next start, answering Yes to the restore question, with the run ending at its k-th file
+  // step; true when it ended there.
+  bool restartEndingAt(int k) {
+    CLOSEALLUNITS();
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    msg.answers.assign(4, vmtest::ScriptedAnswer(MsgAnswer::Yes, ""));
+    const bool ended = endsAtStep(k, [] { READGTFS(); });
+    msg.answers.clear();
+    msg.shown.clear();
+    dialogs.script.clear();
+    return ended;
   }
   // "<folder>\\": the folder as the restore's boxes name it.
   std::string folder() const { return dir.path() + "\\"; }
@@ -519,6 +552,14 @@ TEST_F(StopTimeRestoreTest, AnEditIsRestoredWholeOrLeftOutWholeAndTheBoxSaysWhic
          });
        },
        false, true, copyEnded},
+      {"the run ends between the marks of the edit, after the first",
+       [&] {
+         fio::SETFAULTHOOK([n = 0](fio::Step st, const std::string& p) mutable -> bool {
+           if (st == fio::Step::Open && p.ends_with(".writing") && ++n == 2) throw std::runtime_error("the run ends");
+           return false;
+         });
+       },
+       false, true, copyEnded},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -678,6 +719,254 @@ TEST_F(StopTimeRestoreTest, ACopyOfAnEarlierVersionWithoutItsAgencyFileIsNotPass
   EXPECT_TRUE(fio::EXISTS(dir.file("stops.bin.K00")));
   EXPECT_TRUE(fio::EXISTS(dir.file("agency.bin.missed.K00")));
   EXPECT_TRUE(WCFILESIN(dir.path()).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// How the copy that a restore reads came about: B got the code 9002, then T1 the short name 901.
+enum class CopyKind {
+  Partial,  // T1's write failed on a full disk: the copy is restored without it
+  Whole,    // every write went well
+  Earlier,  // as an earlier version wrote it, without a commit record
+};
+
+class SecondCrashTest : public StopTimeRestoreTest {
+ protected:
+  // The run that leaves the copy, and the box its restore shows ("" for none).
+  std::string crashedRun(CopyKind kind) {
+    reload();
+    setView();
+    editStopCode("B", "9002");
+    if (kind == CopyKind::Partial) {
+      fio::SETFAULTHOOK(fullDisk);
+      msg.answers = {MsgAnswer::OK};  // the write failure
+    }
+    editTripShortName("T1", "901");
+    fio::SETFAULTHOOK(nullptr);
+    msg.expectAllAnswered();
+    msg.shown.clear();
+    if (kind == CopyKind::Earlier) vmtest::ASEARLIERVERSION(dir.path());
+    if (kind != CopyKind::Partial) return {};
+    return "GTFS binary backup files in " + folder() +
+           " lack an edit of trips.bin and services.bin: writing it failed, and the run ended before it was written "
+           "again. The previous run was restored without that edit; make it again." + keptText();
+  }
+  // The state the copy holds.
+  void expectRestored(CopyKind kind) {
+    EXPECT_EQ(STOP[stop("B")].stop_code.str(), "9002");
+    EXPECT_EQ(TRIPS[trip("T1")].trip_short_name.str(), kind == CopyKind::Partial ? "" : "901");
+  }
+  static std::vector<std::string> boxes(const std::string& said) {
+    return said.empty() ? std::vector<std::string>{} : std::vector<std::string>{said};
+  }
+};
+
+const CopyKind kinds[] = {CopyKind::Partial, CopyKind::Whole, CopyKind::Earlier};
+const char* const kindNames[] = {"a copy restored without an edit", "a whole copy", "a copy of an earlier version"};
+
+// The copy a restore read stays the copy of record until the restored run's first write is part
+// of a copy: the run ending at any step of the restore (its reads, the copies it keeps aside) or of
+// the first paint's write leaves a next start that restores the same state again, with the same
+// box (the same files kept aside), and no box where nothing was left out: that write held no edit
+// of the user's.
+TEST_F(SecondCrashTest, ARestoreCutAtAnyStepOrAtAnyStepOfItsRunsFirstWriteIsRestoredAgain) {
+  for (CopyKind kind : kinds) {
+    SCOPED_TRACE(kindNames[static_cast<int>(kind)]);
+    const std::string said = crashedRun(kind);
+    int steps[2] = {};
+    for (bool inWrite : {false, true}) {
+      for (int k = 1;; ++k) {
+        SCOPED_TRACE((inWrite ? "the first paint's write ends at its step " : "the restore ends at its step ") +
+                     std::to_string(k));
+        if (inWrite) {
+          restart(true, boxes(said));
+          expectRestored(kind);
+        }
+        if (!(inWrite ? endsAtStep(k, WCWRITELOADED) : restartEndingAt(k))) break;
+        steps[inWrite] = k;
+        ASSERT_LT(k, 200) << "the write takes more steps after each cut";
+        restart(true, boxes(said));
+        expectRestored(kind);
+        EXPECT_FALSE(fio::EXISTS(dir.file(std::string("agency.bin.K01"))));
+      }
+    }
+    EXPECT_GT(steps[0], 20);
+    EXPECT_GT(steps[1], 30);
+    // Once the first write is part of the copy, the copy holds the restored state on its own.
+    WCWRITELOADED();
+    EXPECT_EQ(marks(), std::vector<std::string>{});
+    restart(true, {});
+    expectRestored(kind);
+    dropKept();
+  }
+}
+
+// The disk is still full after the restore: the first paint's write fails (its box), and so does
+// route R3's short name 3Y (its box); the run ends. The next start restores the same copy again and
+// names only R3's edit besides what it named before; the first write held no edit of the user's.
+TEST_F(SecondCrashTest, ARestoredRunWhoseWritesAllFailLeavesTheCopyItRestored) {
+  for (CopyKind kind : kinds) {
+    SCOPED_TRACE(kindNames[static_cast<int>(kind)]);
+    const std::string said = crashedRun(kind);
+    restart(true, boxes(said));
+    expectRestored(kind);
+    shownBoxes();
+    fio::SETFAULTHOOK(fullDisk);
+    msg.answers = {MsgAnswer::OK};
+    WCWRITELOADED();
+    EXPECT_TRUE(names(shownBoxes(), "agency.bin"));
+    msg.answers = {MsgAnswer::OK};
+    editRouteShortName("R3", "3Y");
+    EXPECT_TRUE(names(shownBoxes(), "routes.bin"));
+    restart(true, {kind == CopyKind::Partial
+                       ? "GTFS binary backup files in " + folder() +
+                             " lack an edit of trips.bin and services.bin and an edit of routes.bin: writing them failed, "
+                             "and the run ended before they were written again. The previous run was restored without "
+                             "those edits; make them again." + keptText()
+                       : "GTFS binary backup file: " + folder() +
+                             "routes.bin lacks an edit: writing it failed, and the run ended before it was written again. "
+                             "The previous run was restored without that edit; make it again." + keptText()});
+    expectRestored(kind);
+    EXPECT_EQ(ROUTES[ROUTEBYID("R3")].route_short_name.str(), "3");
+    dropKept();
+  }
+}
+
+// A file that cannot be kept aside is named in the box: one another program holds, which cannot be
+// renamed (a copy that never held a whole write) or copied (a copy restored without an edit).
+TEST_F(SecondCrashTest, TheBoxNamesTheFilesThatCouldNotBeKeptAside) {
+  // A copy restored without T1's edit; stop_times.bin cannot be copied.
+  const std::string said = crashedRun(CopyKind::Partial);
+  const std::string head = said.substr(0, said.size() - keptText().size());
+  CLOSEALLUNITS();
+  RESETALL();
+  GTFSFILENAME = dir.path();
+  fio::SETFAULTHOOK([](fio::Step st, const std::string& p) { return st == fio::Step::Copy && p.ends_with("stop_times.bin.K00"); });
+  msg.answers = {MsgAnswer::Yes,
+                 {MsgAnswer::OK, head + " Its files are kept in " + folder() +
+                                     " with the ending .K00, except stop_times.bin, which could not be kept aside."}};
+  READGTFS();
+  msg.expectAllAnswered();
+  expectRestored(CopyKind::Partial);
+  EXPECT_TRUE(fio::EXISTS(dir.file("stops.bin.K00")));
+  EXPECT_FALSE(fio::EXISTS(dir.file("stop_times.bin.K00")));
+  dropKept();
+
+  // A copy that never held a whole write (a full disk from the load on), whose mark of the stop's
+  // edit another program holds.
+  CLOSEALLUNITS();
+  MOVEWORKINGCOPYASIDE(dir.path());
+  RESETALL();
+  GTFSFILENAME = dir.path();
+  READGTFS();
+  fio::SETFAULTHOOK(fullDisk);
+  msg.answers = {MsgAnswer::OK, MsgAnswer::OK};  // the load's write, the stop's edit
+  SAVEGTFSBINARY(99, 0);
+  LOADROUTEOPTIONS();
+  setView();
+  editStopCode("B", "9002");
+  msg.expectAllAnswered();
+  fio::SETFAULTHOOK(nullptr);
+  const std::string mark = "stops.bin.2.missed";
+  ASSERT_TRUE(fio::EXISTS(dir.file(mark)));
+  CLOSEALLUNITS();
+  RESETALL();
+  GTFSFILENAME = dir.path();
+  fio::SETFAULTHOOK([&](fio::Step st, const std::string& p) { return st == fio::Step::Rename && p.ends_with(mark + ".K00"); });
+  msg.answers = {{MsgAnswer::OK,
+                  "Previous run of Velomark was unexpectedly ended, but it never wrote a whole backup that could be "
+                  "restored. GTFS binary backup files in " + folder() +
+                      " lack the write of the whole copy and an edit of stops.bin: writing them failed, and the run ended "
+                      "before they were written again. Its files are kept in " + folder() +
+                      " with the ending .K00, except " + mark + ", which could not be kept aside. The GTFS text files are "
+                      "read as they currently exist."}};
+  READGTFS();
+  msg.expectAllAnswered();
+  EXPECT_TRUE(fio::EXISTS(dir.file("agency.bin.1.7ff.missed.K00")));  // the load's write of all the tables
+  EXPECT_TRUE(fio::EXISTS(dir.file(mark)));
+  // The run's first write ends what could not be kept aside before it writes a copy of its own.
+  SAVEGTFSBINARY(99, 0);
+  EXPECT_FALSE(fio::EXISTS(dir.file(mark)));
+  dropKept();
+}
+
+// A normal close has one step after which its copy is no copy to restore: the run ending at any
+// step of the close before it leaves the copy restorable (the state the user saved, or the edits
+// the user chose to drop), and at any step after it a next start that asks nothing, refuses
+// nothing and shows no box. The same for the copy the user declines to restore, and for a close
+// whose .bkb copy of stops.bin cannot be made (a folder stands in its place), or which cannot remove
+// agency.bin (another program holds it).
+TEST_F(SecondCrashTest, ACloseCutAtAnyStepLeavesACopyToRestoreOrNothing) {
+  struct Case {
+    const char* name;
+    bool saved;     // the user saved the edit before the close, else chose to drop it
+    bool declined;  // the copy is the one the next start's user declined, cut as it is moved aside
+  } cases[] = {
+      {"a close after a save", true, false},
+      {"a close that drops the edit", false, false},
+      {"a declined restore", false, true},
+  };
+  const std::string stops = dir.read("stops.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int offered = 0, notOffered = 0;
+    for (int k = 1;; ++k) {
+      SCOPED_TRACE("the run ends at the close's step " + std::to_string(k));
+      ASSERT_LT(k, 300);
+      dir.write("stops.txt", stops);
+      reload();
+      setView();
+      editStopCode("B", "9002");
+      if (c.saved) saved();
+      bool ended;
+      if (c.declined) {
+        CLOSEALLUNITS();
+        RESETALL();
+        GTFSFILENAME = dir.path();
+        msg.answers = {MsgAnswer::No};
+        ended = endsAtStep(k, [] { MOVEWORKINGCOPYASIDE(std::string(TRIMBOTH(GTFSFILENAME.raw()))); });
+        msg.answers.clear();
+      } else {
+        CLOSEALLUNITS();
+        ended = endsAtStep(k, ROTATEWORKINGCOPY);
+      }
+      const bool restorable = fio::EXISTS(dir.file(WC_COMMITFILE));
+      (restorable ? offered : notOffered) += 1;
+      EXPECT_FALSE(restorable && notOffered > 0) << "the copy is restorable again after a later step";
+      restart(restorable, {});
+      EXPECT_EQ(STOP[stop("B")].stop_code.str(), restorable || c.saved ? "9002" : "");
+      if (!ended) break;
+    }
+    EXPECT_GT(offered, 10);
+    EXPECT_GT(notOffered, 10);
+  }
+  // A close that cannot make the .bkb of stops.bin, or cannot remove agency.bin.
+  for (bool bkbFails : {true, false}) {
+    SCOPED_TRACE(bkbFails ? "a folder stands where stops.bkb goes" : "agency.bin is held by another program");
+    reload();
+    setView();
+    editStopCode("B", "9002");
+    std::filesystem::remove_all(dir.file("stops.bkb"));
+    if (bkbFails) std::filesystem::create_directories(dir.file("stops.bkb") + "/inside");
+    fio::SETFAULTHOOK([&](fio::Step st, const std::string& p) {
+      return !bkbFails && st == fio::Step::Remove && p.ends_with("agency.bin");
+    });
+    CLOSEALLUNITS();
+    ROTATEWORKINGCOPY();
+    fio::SETFAULTHOOK(nullptr);
+    EXPECT_FALSE(fio::EXISTS(dir.file(WC_COMMITFILE)));
+    EXPECT_EQ(fio::EXISTS(dir.file("agency.bin")), !bkbFails);
+    restart(false, {});
+    EXPECT_EQ(STOP[stop("B")].stop_code.str(), "");
+    // The run's first write ends what is left before it writes a copy of its own, which a crash
+    // then restores.
+    WCWRITELOADED();
+    EXPECT_FALSE(WCENDED(dir.path()));
+    restart(true, {});
+    std::filesystem::remove_all(dir.file("stops.bkb"));
+  }
 }
 
 }  // namespace
