@@ -285,6 +285,13 @@ TEST_F(RestructureTest, EveryRefusalOfTheApplication) {
        {"Line 2 of the restructure definition file has 16 cells where its heading (line 1) has 12: " + s1 +
             "\"NEW1,,,,,,\r\nStp#     2,S2,Oak 12\", 40.732784, -74.025941,>>>>,NEW2,,,,,,",
         ERRORS}},
+      // ...or that a stray quote ends at the next row's end: the row lacks cells, and the line named is
+      // the one where the lost quote opened.
+      {"rows run together by a lost quote that a quote at a later row's end closes",
+       {stopHeading, s1 + "\"NEW1,,,,,,", "Stp#     2,S2,Oak,>>>>,NEW2,,,,,,\"", s2 + ",,,,,,"},
+       {"Line 2 of the restructure definition file has 6 cells where its heading (line 1) has 12: " + s1 +
+            "\"NEW1,,,,,,\r\nStp#     2,S2,Oak,>>>>,NEW2,,,,,,\"",
+        ERRORS}},
       {"each refusal once, reading on",
        {"\"Rte#   9\"", "\"Stp#     1\",\"S9\"", "\"Allstops?\",\">>>>\",\"NONE\""},
        {"Illegal route number in RTE# key word.  Route number must be between 1 and the number of current routes: RTE#   9",
