@@ -163,6 +163,12 @@ void TableFile::match() {
     }
     FIELD[j] = static_cast<i16>(exact ? exact : prefix);
   }
+  // A record over several lines must reach the last column that the table takes: one that ends
+  // before it has lost a quote (a row that lacks only trailing columns the table does not know
+  // loads as before).
+  needed_ = 0;
+  for (int j = 1; j <= s_.ncols; ++j) needed_ = std::max<int>(needed_, FIELD[j]);
+  in_.expectCells(line_.count(), needed_);
   // The columns that no known column takes are kept with their header names, in their order; so
   // is a second column of a known name, which the report names.
   extra_.clear();
@@ -259,9 +265,9 @@ void TableFile::reportSpanning() {
 }
 
 // A quote still open at the end of the file (or past the span a record may take), or one whose
-// closing quote is lost (a later line's quote closes its value with text after it), makes no record
-// of what follows it, in the header as in the rows: the load ends, naming the line where the
-// quoted value opened.
+// closing quote is lost (a later line's quote closes its value with text after it, or its record
+// runs over a line break without the cells the table takes), makes no record of what follows it,
+// in the header as in the rows: the load ends, naming the line where the quoted value opened.
 void TableFile::quoteNotClosed(bool inHeader) {
   const std::string where =
       inHeader ? std::string("its header") : "data line " + std::to_string(dataLines_ + in_.unclosed());

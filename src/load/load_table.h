@@ -67,6 +67,9 @@ class TableFile {
   // its processing line; false when it is absent.
   bool openOptional(i16& found);
   bool has(int slot) const { return FIELD[slot] != 0; }
+  // The cells a data record over several lines must reach: the header's last column that the table
+  // takes (after match()).
+  int cellsNeeded() const { return needed_; }
   // The next data line that is not blank; false at the end of the file.
   bool next();
   std::int64_t row() const { return row_; }  // records read so far
@@ -137,6 +140,7 @@ class TableFile {
   std::int64_t dataLine_ = 0;    // the current record's first data line
   std::int64_t dataLines_ = 0;   // data lines read so far
   std::int64_t spanning_ = 0;    // records over more than one line
+  int needed_ = 0;               // as cellsNeeded() gives it
   SideTable* side_ = nullptr;     // the table's side values, when it is one of the ten
   std::vector<int> extra_;        // the header's columns that no known column takes
   std::vector<std::string> cells_;

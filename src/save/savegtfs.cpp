@@ -122,10 +122,19 @@ bool takeFromFeed(const std::string& folder, std::vector<Pending>& files) {
     return false;
   }
   files.push_back(shapes);
-  save::Taken taken = save::WRITEUSEDSHAPES(out, from);
+  std::string lost;
+  save::Taken taken = save::WRITEUSEDSHAPES(out, from, lost);
   if (taken == save::Taken::ReadFailed) {
     out.abandon();
     return unreadable(from);
+  }
+  if (taken == save::Taken::QuoteLost) {
+    out.abandon();
+    LONGMESSAGE = "Error: " + lost + ": " + from + " Restructured GTFS file **NOT** saved. Correct the quote in the "
+                  "file and save again.";
+    error(LONGMESSAGE);
+    discard(files);
+    return false;
   }
   files.back().keep = taken == save::Taken::Written;
   if (!out.close()) {

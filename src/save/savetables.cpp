@@ -654,7 +654,7 @@ std::optional<std::string> WRITTENDATE(SideTableNo t, std::int64_t k, int slot, 
 
 const TableWriter* TABLEWRITERS() { return writers; }
 
-Taken WRITEUSEDSHAPES(fio::Writer& out, const std::string& from) {
+Taken WRITEUSEDSHAPES(fio::Writer& out, const std::string& from, std::string& lost) {
   std::unordered_set<std::string> used;
   for (RECNO k = 1, n = NTRIPS; k <= n; ++k) {
     const TripRec& t = TRIPS[k];
@@ -667,48 +667,45 @@ Taken WRITEUSEDSHAPES(fio::Writer& out, const std::string& from) {
   std::string_view l;
   int lines = 0;
   if (!in.open(from)) return Taken::ReadFailed;
-  // The header is a record like the rows: a quoted column name may hold a line break. When its
-  // quote is never closed (or its closing quote is lost, so that it would take rows in), the file is
-  // taken line by line from its start, as from any record whose quote is never closed (below).
-  bool header = in.nextRecord(l, lines);
-  const bool byLines = !header && in.unclosed() != 0;
-  if (byLines) header = in.open(from) && in.next(l);
-  if (!header) return in.failed() || byLines ? Taken::ReadFailed : Taken::Absent;
+  // A quote never closed, or one whose closing quote is lost, leaves the rows from its record on
+  // without their bounds: a line of them copied alone would carry the open quote into the copy,
+  // where it takes in the rows after it, and a line that continues the value would be taken for a
+  // row of its own. The copy names the line and keeps nothing.
+  auto quoteLost = [&] {
+    lost = in.quoteNotClosed("shapes file");
+    return Taken::QuoteLost;
+  };
+  // The header is a record like the rows: a quoted column name may hold a line break.
+  if (!in.nextRecord(l, lines)) return in.failed() ? Taken::ReadFailed : in.unclosed() != 0 ? quoteLost() : Taken::Absent;
   // The shape_id column, named as the loader matches names (any case, blanks and a byte-order
-  // mark ignored). A file without one is taken whole: none of its rows can be told apart.
+  // mark ignored). A file without one is taken whole: none of its rows can be told apart. A record
+  // over several lines must reach the last column of a shape point that the header has.
   CsvLine csv(l);
-  int idColumn = 0;
-  for (int c = 1; c <= csv.count() && idColumn == 0; ++c) {
+  int idColumn = 0, needed = 0;
+  for (int c = 1; c <= csv.count(); ++c) {
     std::string name = NOBLANK(UPPER(csv.text(c)));
     if (name.starts_with("\xEF\xBB\xBF")) name.erase(0, 3);
-    if (TRIM(name) == "SHAPE_ID") idColumn = c;
+    name.resize(TRIM(name).size());
+    if (name == "SHAPE_ID" && idColumn == 0) idColumn = c;
+    if (name == "SHAPE_ID" || name == "SHAPE_PT_LAT" || name == "SHAPE_PT_LON" || name == "SHAPE_PT_SEQUENCE" ||
+        name == "SHAPE_DIST_TRAVELED")
+      needed = c;
   }
+  in.expectCells(csv.count(), needed);
   out.line(l);
   std::size_t rows = 0;
-  auto take = [&](std::string_view row) {
-    if (idColumn != 0) {
-      csv.set(row);
-      if (!used.count(std::string(TRIMBOTH(csv.text(idColumn))))) return;
-    }
-    out.line(row);
-    ++rows;
-  };
   // Records, as the loader reads a table: a quoted value may hold line breaks, and its record is
   // written whole with the row of its shape.
-  if (!byLines) {
-    while (in.nextRecord(l, lines)) take(l);
-    if (in.failed()) return Taken::ReadFailed;
-    if (in.unclosed() != 0) {
-      // A quote that is never closed, or whose closing quote is lost: from its record on, the lines
-      // are taken one by one, each by its own shape_id, so that no row after it is lost or taken
-      // with another shape's row.
-      const std::int64_t done = in.linesRead();
-      if (!in.open(from)) return Taken::ReadFailed;
-      for (std::int64_t k = 0; k < done && in.next(l); ++k) {}
+  while (in.nextRecord(l, lines)) {
+    if (idColumn != 0) {
+      csv.set(l);
+      if (!used.count(std::string(TRIMBOTH(csv.text(idColumn))))) continue;
     }
+    out.line(l);
+    ++rows;
   }
-  while (in.next(l)) take(l);
   if (in.failed()) return Taken::ReadFailed;
+  if (in.unclosed() != 0) return quoteLost();
   return rows > 0 ? Taken::Written : Taken::Absent;
 }
 

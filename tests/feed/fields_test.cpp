@@ -252,8 +252,9 @@ TEST_F(FieldsTest, LineReaderReadsAQuotedLineBreakAsOneRecord) {
 }
 
 // A quote that is never closed makes no record: the reader stops at the end of the file, once the
-// record's lines after its first pass the bound, or where a quote with text after it closes a value
-// that began on an earlier line, and names the line where the quote opened.
+// record's lines after its first pass the bound, where a quote with text after it closes a value
+// that began on an earlier line, or where a record over several lines lacks cells that the header
+// asks, and names the line where the quote opened.
 TEST_F(FieldsTest, LineReaderStopsAtAQuoteThatIsNeverClosed) {
   vmtest::TempDir tmp;
   std::string many;
@@ -265,6 +266,7 @@ TEST_F(FieldsTest, LineReaderStopsAtAQuoteThatIsNeverClosed) {
     int opened;   // the line of the unreturned record where it opened
     bool atEnd;
     std::string says = {};  // how far the quote went, where it is not the end of the file or the span
+    int needed = 0;         // the cells that the records after the header must reach (expectCells)
   } cases[] = {
       {"open at the end of the file", "h\nA,1\nB,\"open\nC,2\n", 2, 1, true},
       {"opened on the record's second line", "h\nB,\"x\ny\",\"open\nC,2", 1, 2, true},
@@ -286,6 +288,21 @@ TEST_F(FieldsTest, LineReaderStopsAtAQuoteThatIsNeverClosed) {
        "not closed on its line: line 5 of the file closes it with text after the quote"},
       {"in the first record, the header", "h1,\"h2\nA,1\nB,\"x, y\"\n", 0, 1, false,
        "not closed on its line: line 3 of the file closes it with text after the quote"},
+      // A lost quote that a later quote closes at a line end or a comma reads as well-formed, but the
+      // rows it took in are one cell: the record lacks the cells of its row after that value.
+      {"a lost quote closed by a quote at a later line's end: its record lacks cells",
+       "h1,h2,h3,h4\nA,\"Stop A,a\nB,Stop B,Pole 12\"\nC,c,1,2\n", 1, 1, false,
+       "not closed on its line: its record runs to line 3 and has 2 of the header's 4 columns",
+       4},
+      {"...closed by a quote that opens a value at a later line's end, the line after it a record of its own",
+       "h1,h2,h3,h4\r\nA,\"Stop A,a\r\nB,Stop B,\"\r\nlater\"\r\n", 1, 1, false,
+       "not closed on its line: its record runs to line 3 and has 2 of the header's 4 columns",
+       4},
+      {"...closed before a comma, after a full record over lines and a blank line; the header's columns past "
+       "the needed ones are not asked",
+       "h1,h2,h3,h4,x5\nA,\"x\ny\",1,2\n\nB,\"lost\nC,c,1,2\nD,d\",3\n", 3, 1, false,
+       "not closed on its line: its record runs to line 7 and has 3 of the header's 5 columns",
+       4},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -294,7 +311,8 @@ TEST_F(FieldsTest, LineReaderStopsAtAQuoteThatIsNeverClosed) {
     ASSERT_TRUE(r.open(tmp.file("t.txt")));
     std::string_view rec;
     int lines = 0, n = 0;
-    while (r.nextRecord(rec, lines)) ++n;
+    while (r.nextRecord(rec, lines))
+      if (++n == 1 && c.needed != 0) r.expectCells(CsvLine(rec).count(), c.needed);
     EXPECT_EQ(n, c.records);
     EXPECT_FALSE(r.failed());
     EXPECT_EQ(r.unclosed(), c.opened);
@@ -316,6 +334,7 @@ TEST_F(FieldsTest, MoreDataLinesCountsRecordsNotLines) {
     const char* what;
     std::string file;
     std::int64_t records;  // the count the check must stop at: more than records - 1, not more than records
+    int needed = 6;        // the cells that a record over several lines must reach
   } cases[] = {
       {"three records over two lines among five", head + plain + spanning + spanning + plain + spanning, 5},
       {"a record over four lines, blank lines and a last record without its line end",
@@ -330,14 +349,19 @@ TEST_F(FieldsTest, MoreDataLinesCountsRecordsNotLines) {
       {"a quote lost in the header", "trip_id,arrival_time,departure_time,stop_id,stop_sequence,\"stop_headsign\r\n" + plain +
                                          "T1,,,A,2,\"x, y\"\r\n" + plain + plain,
        0},
+      // ...or closed by a later quote at a line end, its record lacking cells of its row.
+      {"a quote lost in a row, closed at a later line's end", head + plain + plain + "T1,,,\"A\r\n" + plain + "T1,,,A,5,x\"\r\n" +
+                                                                  plain + plain,
+       2},
+      {"a record over lines that lacks only cells past the needed ones", head + spanning + "T1,,,\"A\r\nB\",2\r\n" + plain, 3, 5},
   };
   vmtest::TempDir tmp;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     tmp.write("stop_times.txt", c.file);
-    EXPECT_FALSE(MOREDATALINES(tmp.file("stop_times.txt"), c.records));
+    EXPECT_FALSE(MOREDATALINES(tmp.file("stop_times.txt"), c.records, c.needed));
     if (c.records > 0) {
-      EXPECT_TRUE(MOREDATALINES(tmp.file("stop_times.txt"), c.records - 1));
+      EXPECT_TRUE(MOREDATALINES(tmp.file("stop_times.txt"), c.records - 1, c.needed));
     }
   }
   EXPECT_FALSE(MOREDATALINES(tmp.file("missing.txt"), 0));

@@ -100,6 +100,38 @@ std::vector<BadCase> badCases() {
        "***Error: stop_times.txt has a quote opened in data line 1 (line 2 of the file) that is not closed on its line: "
        "line 3 of the file closes it with text after the quote",
        ""},
+      // A lost quote that a later quote closes at a line end or before a comma reads as well-formed,
+      // but the rows it took in are one value of its record, which then lacks cells of its own row:
+      // the load ends, naming the line where the value began, in every table. Read on, stop B would
+      // be gone without a word, or a stop, an agency or a calendar date made up of the line after.
+      {"QuoteLostClosedAtALaterLineEnd",
+       [](Files& f) { f["stops.txt"] += "A,\"Stop A,a\nB,Stop B,Pole 12\"\n"; },
+       "***Error: stops.txt has a quote opened in data line 4 (line 5 of the file) that is not closed on its line: its "
+       "record runs to line 6 and has 2 of the header's 7 columns",
+       ""},
+      {"QuoteLostClosedByAQuoteOpenedAtALaterLineEnd",
+       [](Files& f) {
+         f["agency.txt"] += "A2,\"Bus Co,http://bus.example,America/Chicago,en,\r\nA3,Rail Co,http://rail.example,"
+                            "America/Chicago,en,\"\r\nlater\"\r\n";
+       },
+       "***Error: agency.txt has a quote opened in data line 2 (line 3 of the file) that is not closed on its line: its "
+       "record runs to line 4 and has 2 of the header's 6 columns",
+       ""},
+      {"QuoteLostInCalendarDates",
+       [](Files& f) { f["calendar_dates.txt"] += "\"HOL,20240704,1\nWK,20240308,\"\nlater\"\n"; },
+       "***Error: calendar_dates.txt has a quote opened in data line 4 (line 6 of the file) that is not closed on its "
+       "line: its record runs to line 7 and has 1 of the header's 3 columns",
+       ""},
+      {"QuoteLostInFrequencies",
+       [](Files& f) { f["frequencies.txt"] += "T2,\"7:00:00,8:00:00,600\nT3,9:00:00,10:00:00,600\"\n"; },
+       "***Error: frequencies.txt has a quote opened in data line 2 (line 3 of the file) that is not closed on its "
+       "line: its record runs to line 4 and has 2 of the header's 4 columns",
+       ""},
+      {"QuoteLostInStopTimes",
+       [](Files& f) { f["stop_times.txt"] += "T3,8:40:00,8:40:00,\"S2,3,,,,\nT3,8:50:00,8:50:00,S1,4,,,,\"\n"; },
+       "***Error: stop_times.txt has a quote opened in data line 8 (line 9 of the file) that is not closed on its "
+       "line: its record runs to line 10 and has 4 of the header's 9 columns",
+       ""},
       // A header whose quote is never closed makes no records of the rows after it.
       {"HeaderQuoteNeverClosed",
        [](Files& f) { f["stops.txt"] = "stop_id,stop_name,stop_lat,\"stop_lon\nS1,a,41,-87\nS2,b,41,-87\n"; },

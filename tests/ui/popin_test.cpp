@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/units.h"
+#include "feed/fields.h"
 #include "index/keys.h"
 #include "load/loader.h"
 #include "save/savegtfs.h"
@@ -52,6 +54,32 @@ struct Snapshot {
     EXPECT_EQ(hasDropOff, o.hasDropOff);
   }
 };
+
+// The file as a spreadsheet saves it: each cell's value, quoted only where it holds a comma, a quote
+// or a line break (the file's values here hold no line break).
+std::string asASpreadsheetSaves(const std::string& file) {
+  std::string out;
+  for (std::size_t a = 0, b; (b = file.find("\r\n", a)) != std::string::npos; a = b + 2) {
+    CsvLine csv(std::string_view(file).substr(a, b - a));
+    for (int c = 1; c <= csv.cells(); ++c) {
+      std::string v(csv.text(c));
+      if (v.find_first_of(",\"\r\n") != std::string::npos) {
+        for (std::size_t q = 0; (q = v.find('"', q)) != std::string::npos; q += 2) v.insert(q, 1, '"');
+        v = '"' + v + '"';
+      }
+      out += (c > 1 ? "," : "") + v;
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
+// The line of the file (from 1) that begins with `start`, as a message names it (0: none does).
+std::string lineOf(const std::string& file, const std::string& start, int below = 0) {
+  const std::size_t p = file.find("\n" + start);
+  if (p == std::string::npos) return "0";
+  return std::to_string(std::count(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(p), '\n') + 2 + below);
+}
 
 class PopInTest : public vmtest::PopOutTest {
  protected:
@@ -251,10 +279,16 @@ TEST_F(PopInTest, FatalConditions) {
   feed();
   msg.answers = {MsgAnswer::Yes};  // show the frequencies
   const std::string good = popOut();
+  const std::string sheet = asASpreadsheetSaves(good);
+  // The lines of A's row in the spreadsheet's file and of the frequency row, and the lines after them.
+  const std::string stopA = lineOf(sheet, "Stop>A,"), stopB = lineOf(sheet, "Stop>A,", 1);
+  const std::string action = lineOf(good, ",RETAIN,    1,T3"), after = lineOf(good, ",RETAIN,    1,T3", 1);
   struct Case {
     const char* from;  // nullptr: the whole file is `to`
     const char* to;
-    const char* message;
+    std::string message;
+    bool sheet = false;  // the file as a spreadsheet saves it, `from` and `also` replaced in it
+    std::pair<const char*, const char*> also = {};
   } cases[] = {
       {nullptr, "", "Error: Premature end of file prior to route identification. Correct Pop Out file or "
                     "re-generate using Pop Out"},
@@ -266,13 +300,30 @@ TEST_F(PopInTest, FatalConditions) {
       {nullptr, "\"Route_ID-->\",,,\"R1\",,\"1--Main\r\n\"Trip_ID-->\",,\"T1, x\"\r\n",
        "Error: A quote opened in line 1 of the Pop Out file is not closed on its line: line 2 of the file closes it with "
        "text after the quote. Correct Pop Out file or re-generate using Pop Out."},
+      // A quote typed before T1's time at A whose closing quote is lost, and a stray quote ending B's
+      // row: a spreadsheet's file holds no quote between them, so the quote at B's end closes the cell
+      // and the bytes are well-formed. Read on, B's row would be gone from every trip, A from all but
+      // T1, and T1's dwell at A lost. A time cell never holds a line break: nothing is applied.
+      {"Stop>A,\"First, \"\"Stop\"\"\",06:00:00,", "Stop>A,\"First, \"\"Stop\"\"\",\"06:00:00,",
+       "Error: A quote opened in line " + stopA + " of the Pop Out file is not closed on its line: its time cell runs to "
+       "line " + stopB + ". Correct Pop Out file or re-generate using Pop Out.",
+       true, {",TPPU000\r\n", ",TPPU000\"\r\n"}},
+      // ...and a stop code cell, and a frequency row's time cell closed by the quote of the row after it.
+      {"Stop>A,\"First, \"\"Stop\"\"\",06:00:00,TPPD090,", "Stop>A,\"First, \"\"Stop\"\"\",06:00:00,\"TPPD090,",
+       "Error: A quote opened in line " + stopA + " of the Pop Out file is not closed on its line: its stop code cell runs "
+       "to line " + stopB + ". Correct Pop Out file or re-generate using Pop Out.",
+       true, {",TPPU000\r\n", ",TPPU000\"\r\n"}},
+      {"07:00:00   ,07:02:00   ,    60\r\n,\"      \"", "\"07:00:00   ,07:02:00   ,    60\r\n,\"",
+       "Error: A quote opened in line " + action + " of the Pop Out file is not closed on its line: its time cell runs to "
+       "line " + after + ". Correct Pop Out file or re-generate using Pop Out."},
       {"\"Action-->\"", "\"Act\"", "Error: Action row does not exist. Correct Pop Out file or re-generate using Pop Out."},
       {"\"Stop_ID\"", "\"Stops\"", "Error: STOP_ID row does not exist. Correct Pop Out file or re-generate using Pop Out."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);
-    std::string file = c.from ? good : c.to;
+    std::string file = c.from ? (c.sheet ? sheet : good) : c.to;
     if (c.from) replace(file, c.from, c.to);
+    if (c.also.first) replace(file, c.also.first, c.also.second);
     dir.write("popout.csv", file);
     msg.shown.clear();
     msg.answers = {MsgAnswer::OK};

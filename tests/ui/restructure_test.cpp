@@ -285,6 +285,13 @@ TEST_F(RestructureTest, EveryRefusalOfTheApplication) {
        {"Line 2 of the restructure definition file has 16 cells where its heading (line 1) has 12: " + s1 +
             "\"NEW1,,,,,,\r\nStp#     2,S2,Oak 12\", 40.732784, -74.025941,>>>>,NEW2,,,,,,",
         ERRORS}},
+      // ...or that a stray quote ends at the next row's end: the row lacks cells, and the line named is
+      // the one where the lost quote opened.
+      {"rows run together by a lost quote that a quote at a later row's end closes",
+       {stopHeading, s1 + "\"NEW1,,,,,,", "Stp#     2,S2,Oak,>>>>,NEW2,,,,,,\"", s2 + ",,,,,,"},
+       {"Line 2 of the restructure definition file has 6 cells where its heading (line 1) has 12: " + s1 +
+            "\"NEW1,,,,,,\r\nStp#     2,S2,Oak,>>>>,NEW2,,,,,,\"",
+        ERRORS}},
       {"each refusal once, reading on",
        {"\"Rte#   9\"", "\"Stp#     1\",\"S9\"", "\"Allstops?\",\">>>>\",\"NONE\""},
        {"Illegal route number in RTE# key word.  Route number must be between 1 and the number of current routes: RTE#   9",
@@ -528,9 +535,10 @@ TEST_F(RestructureTest, ARowWhoseNameHoldsALineBreakIsReadWhole) {
 
 // shapes.txt is copied record by record: a quoted value over two lines goes with the row of its
 // shape, whole, and a line inside another shape's quoted value is no row of its own; the header is
-// a record too. From a quote that is never closed on (or one whose closing quote is lost), the lines
-// are copied one by one, each by its own shape_id (after the header's line when the header's quote
-// is never closed).
+// a record too. A quote that is never closed, or one whose closing quote is lost, leaves the rows
+// from its record on without their bounds: a line of them copied alone would carry the open quote
+// into the copy (where it would take the next row in) and a line continuing the value would be
+// taken for a row of its own. The save is refused, naming the line, and writes nothing.
 TEST_F(RestructureTest, ShapesAreCopiedRecordByRecord) {
   smallFeed();
   TRIPS[1].shape_id = "SH1";
@@ -541,29 +549,52 @@ TEST_F(RestructureTest, ShapesAreCopiedRecordByRecord) {
   struct Case {
     const char* what;
     std::string in, written;
+    std::string lost = {};  // the reader's finding that refuses the save
   } cases[] = {
       {"quoted line breaks", crlf({head, one, two, other, three}), crlf({head, one, two, three})},
-      {"a quote never closed", crlf({head, one, two, "SH1,40.74,-74.03,4,\"open", "SH9,1,1,1,", "SH1,40.75,-74.04,5,"}),
-       crlf({head, one, two, "SH1,40.74,-74.03,4,\"open", "SH1,40.75,-74.04,5,"})},
+      {"a quote never closed", crlf({head, one, two, "SH1,40.74,-74.03,4,\"open", "SH9,1,1,1,", "SH1,40.75,-74.04,5,"}), "",
+       "A quote opened in line 5 of the shapes file is not closed by the end of the file"},
+      // A row that lacks only a trailing column that is no part of a shape point is copied whole.
       {"a header over two lines", crlf({head + ",\"my\r\nnote\"", one, two, other, three}),
        crlf({head + ",\"my\r\nnote\"", one, two, three})},
-      {"a header whose quote is never closed", crlf({head + ",\"my", one, "SH9,1,1,1,", three}),
-       crlf({head + ",\"my", one, three})},
+      {"a header whose quote is never closed", crlf({head + ",\"my", one, "SH9,1,1,1,", three}), "",
+       "A quote opened in line 1 of the shapes file is not closed by the end of the file"},
       // A value whose closing quote is lost, where a later row's quote would close it with text after
-      // it, is copied as a quote never closed: from its line on, each line by its own shape_id.
-      {"a quote lost, closed by a later row", crlf({head, one, "SH1,40.74,-74.03,4,\"lost", "SH9,1,1,1,", four, three}),
-       crlf({head, one, "SH1,40.74,-74.03,4,\"lost", four, three})},
-      {"a header quote lost, closed by a later row", crlf({head + ",\"my", one, "SH9,1,1,1,", four, three}),
-       crlf({head + ",\"my", one, four, three})},
+      // it, in a row as in the header.
+      {"a quote lost, closed by a later row", crlf({head, one, "SH1,40.74,-74.03,4,\"lost", "SH9,1,1,1,", four, three}), "",
+       "A quote opened in line 3 of the shapes file is not closed on its line: line 5 of the file closes it with text "
+       "after the quote"},
+      {"a header quote lost, closed by a later row", crlf({head + ",\"my", one, "SH9,1,1,1,", four, three}), "",
+       "A quote opened in line 1 of the shapes file is not closed on its line: line 4 of the file closes it with text "
+       "after the quote"},
+      // ...or closed by a later quote at a line end: the bytes are well-formed, but the point's record
+      // lacks the cells of its row after the value that took the next rows in.
+      {"a shape point's quote lost, closed at a later line's end",
+       crlf({head, one, "SH1,\"Two", "Lines,-122.0,1,v0", "SH1,40.75,-74.04,5,Pole 12\"", three}), "",
+       "A quote opened in line 3 of the shapes file is not closed on its line: its record runs to line 5 and has 2 of "
+       "the header's 5 columns"},
+      {"...by a quote that opens a value at a later line's end",
+       crlf({head, one, "SH1,\"Two", "Lines,-122.0,1,v0", "SH1,40.75,-74.04,5,\"", "later\"", three}), "",
+       "A quote opened in line 3 of the shapes file is not closed on its line: its record runs to line 5 and has 2 of "
+       "the header's 5 columns"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    for (const auto& e : std::filesystem::directory_iterator(out.path())) std::filesystem::remove_all(e.path());
     dir.write("shapes.txt", c.in);
     writeFile(edited({}));
     shell.dialogAnswers = {out.path() + "/agency"};
     msg.shown.clear();
     msg.answers = {MsgAnswer::Yes};
+    if (!c.lost.empty()) msg.answers.push_back(MsgAnswer::OK);
     ASSERT_TRUE(RUNCOMMAND(222));
+    if (!c.lost.empty()) {
+      ASSERT_EQ(texts().size(), 2u) << texts().back();
+      EXPECT_EQ(texts()[1], "Error: " + c.lost + ": " + dir.file("shapes.txt") +
+                                " Restructured GTFS file **NOT** saved. Correct the quote in the file and save again.");
+      EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+      continue;
+    }
     ASSERT_EQ(texts().size(), 1u) << texts().back();
     EXPECT_EQ(out.read("shapes.txt"), c.written);
   }

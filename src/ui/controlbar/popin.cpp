@@ -179,7 +179,21 @@ class PopIn {
       return false;
     }
     line.assign(v);
+    recordLine_ = in_.linesRead() - lines + 1;
     return true;
+  }
+  std::int64_t recordLine_ = 0;  // the line of the file on which the last record read begins
+  // A cell of a time or a stop code never holds a line break: one that does holds a value whose
+  // closing quote was lost, with the rows after it up to a later quote that closed it at a comma or
+  // a line end. Read on, the rows taken in would drop their stops from every trip and the cell's
+  // own text would still pass for a time. Pop In ends, naming the line where the cell began.
+  void noLineBreak(const std::string& record, const CsvLine& f, int fno, const char* what) const {
+    const std::string_view raw = f.raw(fno);
+    if (raw.find('\n') == std::string_view::npos) return;
+    auto lineAt = [&](const char* at) { return recordLine_ + std::count(record.data(), at, '\n'); };
+    throw Fatal{"Error: A quote opened in line " + std::to_string(lineAt(raw.data())) + " of the Pop Out file is " +
+                LineReader::runsOn(what, lineAt(raw.data() + raw.size())) +
+                ". Correct Pop Out file or re-generate using Pop Out."};
   }
   void freqAction(CsvLine& f, int action);
   bool readTime(std::string_view text, float& minutes) { return POPINTIME(padded(text, 8), minutes); }
@@ -422,6 +436,8 @@ void PopIn::read(const std::string& path) {
     static const char* const WORDS[] = {"RETAIN", "DELETE", "CONVERT", "UPDATE"};
     for (int a = 0; a < 4; ++a) {
       if (!begins(w, WORDS[a])) continue;
+      noLineBreak(line, f, 5, "time cell");
+      noLineBreak(line, f, 6, "time cell");
       if (actions.size() >= MAXFREQACTION) {
         if (!tooManyActions) error("ERROR, more than 5000 frequency action records in pop out file");
         tooManyActions = true;
@@ -534,6 +550,10 @@ void PopIn::read(const std::string& path) {
     if (head.substr(0, 5) != "STOP>" && head != "\"STOP>") continue;
     if (++stopRows == MAXSTOPROWS + 1) error("ERROR, more than 1500 stop rows in pop out file");
     f.set(line);
+    for (std::size_t j = 0; j < cols.size(); ++j) {
+      noLineBreak(line, f, static_cast<int>(2 * (j + 1) + 1), "time cell");
+      noLineBreak(line, f, static_cast<int>(2 * (j + 1) + 2), "stop code cell");
+    }
     std::string_view cell1 = f.text(1);
     std::string stopId(cell1.size() > 5 ? cell1.substr(5) : std::string_view());
     InRow r;

@@ -219,13 +219,6 @@ bool wholeNumber(std::string_view s, std::int64_t& v) {
   return true;
 }
 
-// The cells of a row as a spreadsheet counts them: the fields located, and an empty one after a
-// comma that ends the row.
-int cellCount(const CsvLine& csv, std::string_view row) {
-  const std::size_t end = row.find_last_not_of(" \r\n");
-  return csv.count() + (end != std::string_view::npos && row[end] == ',' ? 1 : 0);
-}
-
 // An existing identifier of column B: one leading apostrophe removed, compared at full width.
 std::string existingId(CsvLine& csv) {
   std::string b(csv.text(2));
@@ -343,7 +336,9 @@ struct Reader {
 
   // A route or stop row has the cells of its heading: a cell more or less (a lost quote that runs
   // two rows together or cells apart) would put values in other columns. Such a row is refused and
-  // not used. Rows before their heading are not compared.
+  // not used, naming the line it begins on: for a row run together with the next by a lost quote,
+  // the line where that quote opened (a row goes on past a line only while a value is open at its
+  // end). Rows before their heading are not compared.
   bool fits(const Heading& h) {
     if (h.line == 0 || cells == h.cells) return true;
     refuse("Line " + std::to_string(at) + " of the restructure definition file has " + std::to_string(cells) +
@@ -356,7 +351,7 @@ struct Reader {
     at = nextAt;
     nextAt += 1 + std::count(l.begin(), l.end(), '\n');
     csv.set(l);
-    cells = cellCount(csv, l);
+    cells = csv.cells();
     if (l.size() > LINELIMIT) {
       l = l.substr(0, LINELIMIT);
       csv.set(l);
