@@ -7,8 +7,11 @@
 // each escape byte, is the escape byte followed by the byte with its bit 0x40 flipped, so that a
 // line feed in the text always separates values. An extra cell whose field the load kept as the
 // file wrote it (see OFFFORMQUOTED) is the escape byte, 'F', then those bytes (escaped alike); an
-// escape byte followed by 'F' stands nowhere else, since an escaped byte never becomes 'F'.
+// escape byte followed by 'F' stands nowhere else, since an escaped byte never becomes 'F'. A cut
+// value that is kept no longer has the slot byte of slot 0 (a blank), which no value is kept in.
 #include "feed/sidevalues.h"
+
+#include <optional>
 
 #include "core/runtime.h"
 #include "feed/errors.h"
@@ -24,6 +27,7 @@ constexpr std::size_t LIMIT = CUTS - 1;  // text bytes a table can hold
 constexpr char SEP = '\n';
 constexpr char ESC = '\x10';
 constexpr char FORM = 'F';  // after the escape byte at the start of a cell: the cell is its field's bytes
+constexpr char DROPPED = 32;  // the slot byte of a cut value kept no longer (slot 0)
 
 std::size_t escapes(std::string_view v) {
   std::size_t n = 0;
@@ -177,20 +181,34 @@ std::string_view SideTable::cell(std::int64_t k, std::size_t c) const {
   return cell(k, c, form);
 }
 
-std::string_view SideTable::cut(std::int64_t k, int slot) const {
+// Record k's entry of `slot` as the text holds it: its slot byte, then its value; none when the
+// record keeps no value there.
+std::optional<std::string_view> SideTable::entry(std::int64_t k, int slot) const {
   bool cuts;
   std::string_view b = blob(k, cuts);
-  if (!cuts) return {};
+  if (!cuts || slot < 1) return std::nullopt;
   // Past the cells: one separator after each of them.
   for (std::size_t i = 0; i < names_.size(); ++i) b.remove_prefix(b.find(SEP) + 1);
   while (!b.empty()) {
     std::size_t sep = b.find(SEP);
-    std::string_view entry = b.substr(0, sep);
-    if (!entry.empty() && static_cast<unsigned char>(entry[0]) == slot + 32) return decoded(entry.substr(1));
+    std::string_view e = b.substr(0, sep);
+    if (!e.empty() && static_cast<unsigned char>(e[0]) == slot + 32) return e;
     if (sep == std::string_view::npos) break;
     b.remove_prefix(sep + 1);
   }
-  return {};
+  return std::nullopt;
+}
+
+std::string_view SideTable::cut(std::int64_t k, int slot) const {
+  std::optional<std::string_view> e = entry(k, slot);
+  return e ? decoded(e->substr(1)) : std::string_view();
+}
+
+bool SideTable::dropCut(std::int64_t k, int slot) {
+  std::optional<std::string_view> e = entry(k, slot);
+  if (!e) return false;
+  text_[static_cast<std::size_t>(e->data() - text_.data())] = DROPPED;
+  return true;
 }
 
 bool SideTable::assign(std::vector<std::string> names, std::vector<std::uint32_t> ends, std::string text) {

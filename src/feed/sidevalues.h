@@ -4,6 +4,7 @@
 // coordinate or date that the save's usual form would write otherwise.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,6 +50,10 @@ class SideTable {
   std::string_view cell(std::int64_t k, std::size_t c, std::string_view& form) const;
   // The full text of record k's value in `slot`, "" when none was cut.
   std::string_view cut(std::int64_t k, int slot) const;
+  // Record k's value in `slot` is kept no longer: cut() gives "" for it from now on, also in the
+  // stored form and in a copy of the record. Its bytes stay in the text, named by no slot, so that
+  // no other value moves. False when the record kept no value there.
+  bool dropCut(std::int64_t k, int slot);
   std::size_t bytesHeld() const { return text_.capacity() + at_.capacity() * sizeof(std::uint32_t); }
 
   // The stored form, for the working copy: the names, the end of each record's values in the
@@ -61,6 +66,7 @@ class SideTable {
 
  private:
   std::string_view blob(std::int64_t k, bool& hasCuts) const;
+  std::optional<std::string_view> entry(std::int64_t k, int slot) const;
   std::string_view stored(std::int64_t k, std::size_t c) const;
   std::string_view decoded(std::string_view v) const;
   bool fits(std::size_t more);

@@ -25,6 +25,7 @@
 #include "index/times.h"
 #include "save/savegtfs.h"
 #include "save/savetext.h"
+#include "save/sidefile.h"
 
 namespace vm::save {
 namespace {
@@ -642,14 +643,21 @@ const TableWriter writers[NTABLEWRITERS] = {
 
 }  // namespace
 
-// A date the editors changed to another day is written as YYYYMMDD. A date read from a blank cell
-// and not changed since is written blank: it has no YYYYMMDD of its own.
+// A date the editors changed to another day, or one the user picked (PICKEDDATE), is written as
+// YYYYMMDD. A date read from a blank cell and not changed since is written blank: it has no
+// YYYYMMDD of its own.
 std::optional<std::string> WRITTENDATE(SideTableNo t, std::int64_t k, int slot, std::int64_t v) {
   std::string_view text = SIDEVALUES[t].cut(k, slot);
   std::int64_t read = 0;
   if (!text.empty() && DATEFROMTEXT(text, read) && read == v) return std::string(text);
   if (v == PACKDATE(0, 0, 0)) return std::string();
   return std::nullopt;
+}
+
+void PICKEDDATE(SideTableNo t, std::int64_t k, int slot) {
+  bool dropped = SIDEVALUES[t].dropCut(k, slot);
+  dropped = SIDEVALUES[t].dropCut(k, slot + FORMSLOT) || dropped;  // the bytes it stood as
+  if (dropped) SIDEFILEPENDING = 1;
 }
 
 const TableWriter* TABLEWRITERS() { return writers; }

@@ -38,6 +38,10 @@ Taken WRITEUSEDSHAPES(fio::Writer& out, const std::string& from, std::string& lo
 // YYYYMMDD: the text the file wrote while it still gives that date (00000000, a month 13), or ""
 // for a blank date; nothing when the save writes the YYYYMMDD.
 std::optional<std::string> WRITTENDATE(SideTableNo t, std::int64_t k, int slot, std::int64_t v);
+// A date the user picked in an editor for record k's column `slot`: written as its YYYYMMDD from
+// now on, also where the file's text reads as that day. The text the file wrote it as is kept no
+// longer, and the side values go into the working copy with the edit.
+void PICKEDDATE(SideTableNo t, std::int64_t k, int slot);
 
 const TableWriter* TABLEWRITERS();  // the ten, in the order they are written
 inline constexpr int NTABLEWRITERS = 10;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The record editors under Wine, each filled by control id and followed by a save: Edit Freq.
 # (headway), Edit Agency (phone), Add Calendar Record, Add Calendar Date, Edit Calendar Record and
-# Edit Calendar Date on dates their pickers cannot show (left as shown), and Add Route; every edit
-# is found in the saved text file.
+# Edit Calendar Date on dates their pickers cannot show (left as shown) and on dates whose text
+# reads as the day shown (left, then that day picked), and Add Route; every edit is found in the
+# saved text file.
 source "$(dirname "$0")/lib.sh"
 e2e_start
 
@@ -10,6 +11,10 @@ feed=$(e2e_feed)
 # SUN's calendar record starts on a blank date and its first calendar date is 00000000.
 sed -i 's/^SUN,0,0,0,0,0,0,1,20260104,20271231/SUN,0,0,0,0,0,0,1,,20301231/' "$feed/calendar.txt"
 sed -i 's/^SUN,20260907,1/SUN,00000000,1/' "$feed/calendar_dates.txt"
+# SAT's calendar record ends on 20271301 (read as 01/01/2028), WKDY's second calendar date is
+# 20261131 (read as 12/01/2026).
+sed -i 's/^SAT,0,0,0,0,0,1,0,20260103,20271231/SAT,0,0,0,0,0,1,0,20260103,20271301/' "$feed/calendar.txt"
+sed -i 's/^WKDY,20261225,2/WKDY,20261131,2/' "$feed/calendar_dates.txt"
 e2e_open "$feed"
 save() { e2e_save "$feed" "$1"; }
 
@@ -75,6 +80,25 @@ e2e_drive dialog-gone "Edit Calendar Date Record" 30
 save T04
 e2e_expect "the blank start date is kept" grep -q "^SUN,0,0,0,0,0,1,1,,20301231" "$feed/calendar.txt"
 e2e_expect "the 00000000 date is kept" grep -q "^SUN,00000000,2" "$feed/calendar_dates.txt"
+e2e_expect "the month-13 end date is kept" grep -q "^SAT,0,0,0,0,0,1,0,20260103,20271301" "$feed/calendar.txt"
+
+# Edit Calendar Record and Edit Calendar Date, the day shown picked where the file's text reads as
+# that day: the files get the picked dates.
+e2e_drive click 235
+e2e_drive dlg-select "Manage Calendar Records" 1158 1
+e2e_drive dlg-press "Manage Calendar Records" 1159
+e2e_drive dlg-pick "Edit Calendar Record" 1059
+e2e_drive dlg-press "Edit Calendar Record" 1166
+e2e_drive dialog-gone "Edit Calendar Record" 30
+e2e_drive click 236
+e2e_drive dlg-select "Manage Calendar Date Records" 1161 3
+e2e_drive dlg-press "Manage Calendar Date Records" 1162
+e2e_drive dlg-pick "Edit Calendar Date Record" 1168
+e2e_drive dlg-press "Edit Calendar Date Record" 1167
+e2e_drive dialog-gone "Edit Calendar Date Record" 30
+save T05
+e2e_expect "the picked end date is saved as picked" grep -q "^SAT,0,0,0,0,0,1,0,20260103,20280101" "$feed/calendar.txt"
+e2e_expect "the picked calendar date is saved as picked" grep -q "^WKDY,20261201,2" "$feed/calendar_dates.txt"
 
 # Add Route: a new route of the feed's agency, chosen from the list; it is selected afterwards.
 e2e_drive click 211
@@ -84,7 +108,7 @@ e2e_drive dlg-set "Route Data" 1022 "New Line"
 e2e_drive dlg-set "Route Data" 1023 3
 e2e_drive dlg-select "Route Data" 1170 0
 e2e_drive dlg-press "Route Data" 1015
-save T05
+save T06
 e2e_expect "the new route is saved" grep -q "^RNEW,BMT,N,New Line," "$feed/routes.txt"
 e2e_expect "the new route is in the Route selector" grep -q "^RNEW : N-New Line" <<<"$(e2e_drive combo 1059)"
 e2e_screenshot after-edits

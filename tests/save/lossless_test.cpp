@@ -1018,4 +1018,38 @@ TEST(SideTableTest, ACopiedRecordTakesItsSourcesValues) {
   EXPECT_TRUE(none.empty());
 }
 
+TEST(SideTableTest, ADroppedValueIsKeptNoLongerAndMovesNoOther) {
+  SideTable t;
+  t.setColumns({"a"});
+  t.addRecord({"x"});
+  t.addCut(1, 9, "20241301");
+  t.addCut(1, 9 + FORMSLOT, "\"20241301\" x");
+  t.addCut(1, 10, "20240230");
+  t.addRecord({"y"});
+  t.addCut(2, 9, "2024011");
+  const std::string text = t.text();
+  EXPECT_TRUE(t.dropCut(1, 9));
+  EXPECT_EQ(t.cut(1, 9), "");
+  EXPECT_EQ(t.cut(1, 9 + FORMSLOT), "\"20241301\" x");  // a slot of its own
+  EXPECT_EQ(t.cut(1, 10), "20240230");
+  EXPECT_EQ(t.cell(1, 0), "x");
+  EXPECT_EQ(t.cell(2, 0), "y");
+  EXPECT_EQ(t.cut(2, 9), "2024011");
+  EXPECT_EQ(t.text().size(), text.size());
+  // Nothing to drop: gone already, never kept, a record without values, no slot.
+  EXPECT_FALSE(t.dropCut(1, 9));
+  EXPECT_FALSE(t.dropCut(2, 10));
+  EXPECT_FALSE(t.dropCut(5, 9));
+  EXPECT_FALSE(t.dropCut(1, 0));
+  EXPECT_EQ(t.cut(1, 0), "");
+  // The stored form and a copy of the record keep it dropped.
+  SideTable v;
+  ASSERT_TRUE(v.assign(t.columns(), t.ends(), t.text()));
+  EXPECT_EQ(v.cut(1, 9), "");
+  EXPECT_EQ(v.cut(1, 10), "20240230");
+  ASSERT_TRUE(v.copyRecord(1, 3));
+  EXPECT_EQ(v.cut(3, 9), "");
+  EXPECT_EQ(v.cut(3, 10), "20240230");
+}
+
 }  // namespace

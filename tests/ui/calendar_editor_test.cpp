@@ -30,6 +30,30 @@ class CalendarEditorTest : public vmtest::EditorTest {
     press(IDC_EDITCALENDAR);
   }
   bool runsToday(const std::string& sid) { return SERVICE[SERVICEBYID(sid)].SERVICE_ACTIVE == 1; }
+  // A new run on the feed's text files, the run before closed normally; its first paint writes
+  // the whole working copy.
+  void openAsNewRun() {
+    CLOSEALLUNITS();
+    MOVEWORKINGCOPYASIDE(dir.path());
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    READGTFS();
+    ASSERT_EQ(NERRMESS, 0);
+    SAVEGTFSBINARY(99, 0);
+    LOADROUTEOPTIONS();
+  }
+  // The run ends without a save; the next one restores its working copy.
+  void crashAndRestore() {
+    CLOSEALLUNITS();
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    msg.answers = {MsgAnswer::Yes};
+    READGTFS();
+    ASSERT_EQ(NERRMESS, 0);
+    msg.expectAllAnswered();
+    msg.shown.clear();
+    LOADROUTEOPTIONS();
+  }
   int weekday() {
     std::int16_t y, m, d, h, mi, s;
     UNPACKTIMEQQ8(OPERATINGDAY, y, m, d, h, mi, s);
@@ -282,8 +306,9 @@ TEST_F(CalendarEditorTest, PickListsListDeletedRecordsAndSayWhenEmpty) {
   EXPECT_EQ(msg.shown[0].text, "Number of calendar records already at program limits. Contact Kelvane for assistance. ");
 }
 
-// A date that the editors leave as it was (the record edited otherwise, or its day picked again) is
-// saved as the file wrote it; a date they change is saved as YYYYMMDD, like a new record's dates.
+// A date that the editors leave as it was (the record edited otherwise) is saved as the file wrote
+// it; a date the user picks, another day or its own day again, is saved as YYYYMMDD, like a new
+// record's dates.
 TEST_F(CalendarEditorTest, ADateIsSavedAsTheFileWroteItUntilAnEditorChangesIt) {
   dir.write("calendar.txt", "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\r\n"
                             "WKDY,1,1,1,1,1,0,0,20260105,20271301\r\n"
@@ -318,19 +343,21 @@ TEST_F(CalendarEditorTest, ADateIsSavedAsTheFileWroteItUntilAnEditorChangesIt) {
   ASSERT_EQ(UNSAVEDEDITS, 0);
   EXPECT_EQ(dir.read("calendar.txt"),
             "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\r\n"
-            "WKDY,1,1,1,1,1,0,0,20260105,20271301\r\n"
+            "WKDY,1,1,1,1,1,0,0,20260105,20280101\r\n"
             "SAT,0,0,0,0,0,1,1,2026010,20271231\r\n"
             "SUN,0,0,0,0,0,0,1,20260104,20280630\r\n"
             "HOLI,0,0,0,0,0,0,0,20261225,20261225\r\n");
   EXPECT_EQ(dir.read("calendar_dates.txt"),
-            "service_id,date,exception_type\r\nWKDY,20260907,2\r\nSUN,202609071,1\r\nFAIR,20260822,1\r\nWKDY,20261224,2\r\n");
+            "service_id,date,exception_type\r\nWKDY,20260907,2\r\nSUN,20260907,1\r\nFAIR,20260822,1\r\nWKDY,20261224,2\r\n");
 }
 
 
 // A date the user leaves as its picker shows it keeps the record's date, saved as the file wrote it,
 // also where the picker cannot show that date (blank and 00000000 are the year 0: it shows another
-// day); a date the user picks, also the day shown, is stored. The order of the two dates is checked
-// when the user changed one, naming a date left as it was as the file wrote it.
+// day); a date the user picks, also the day shown, is stored and saved as picked, also where the
+// file's text reads as that day (a month 13, a 30 February). Both hold after a crash and a restore.
+// The order of the two dates is checked when the user changed one, naming a date left as it was as
+// the file wrote it.
 TEST_F(CalendarEditorTest, ADateLeftAsShownKeepsTheRecordsDate) {
   const std::string header = "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\r\n";
   const std::string wkdy = "WKDY,1,1,1,1,1,0,0,20260105,20271231\r\n", sun = "SUN,0,0,0,0,0,0,1,20260104,20271231\r\n";
@@ -341,6 +368,7 @@ TEST_F(CalendarEditorTest, ADateLeftAsShownKeepsTheRecordsDate) {
     std::optional<DialogDate> start, end;  // picked by the user
     std::string refusal;  // the box of the OK (the entry then cancelled), "" none
     std::string saved;    // SAT's dates after the save
+    bool crash = false;   // the run ends after the edit and the next one restores it, then saves
   } cases[] = {
       {",20301231", {}, {}, "", ",20301231"},
       {"00000000,20301231", {}, {}, "", "00000000,20301231"},
@@ -358,16 +386,18 @@ TEST_F(CalendarEditorTest, ADateLeftAsShownKeepsTheRecordsDate) {
        "The starting date (20241301) is after the ending date (12/31/2024" + after, "20241301,20301231"},
       {"20260103,20271231", {}, DialogDate{2025, 1, 1},
        "The starting date (01/03/2026) is after the ending date (01/01/2025" + after, "20260103,20271231"},
+      // Texts that read as the day their pickers show: 20240230 as 03/01/2024, 20241301 as 01/01/2025.
+      {"20240230,20241301", {}, {}, "", "20240230,20241301"},
+      {"20240230,20241301", DialogDate{2024, 3, 1}, {}, "", "20240301,20241301"},
+      {"20240230,20241301", {}, DialogDate{2025, 1, 1}, "", "20240230,20250101"},
+      {"20240230,20241301", DialogDate{2024, 3, 1}, DialogDate{2025, 1, 1}, "", "20240301,20250101", true},
+      {"20240230,20241301", {}, DialogDate{2025, 1, 1}, "", "20240230,20250101", true},
   };
   for (const Case& c : cases) {
     dir.write("calendar.txt", header + wkdy + "SAT,0,0,0,0,0,1,0," + c.dates + "\r\n" + sun);
-    CLOSEALLUNITS();
-    MOVEWORKINGCOPYASIDE(dir.path());  // each case a run of its own, closed normally
-    RESETALL();
-    GTFSFILENAME = dir.path();
-    READGTFS();
-    ASSERT_EQ(NERRMESS, 0) << c.dates;
-    LOADROUTEOPTIONS();
+    SCOPED_TRACE(c.dates);
+    openAsNewRun();  // each case a run of its own
+    if (HasFatalFailure()) return;
     DialogScript s(IDD_CALENDAR);
     if (c.start) s.date(IDC_CAL_START, *c.start);
     if (c.end) s.date(IDC_CAL_END, *c.end);
@@ -378,6 +408,7 @@ TEST_F(CalendarEditorTest, ADateLeftAsShownKeepsTheRecordsDate) {
     }
     editCalendar(calendarOf("SAT"), s);
     EXPECT_EQ(boxes(), c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal}) << c.dates;
+    if (c.crash) crashAndRestore();
     SAVEMODE = 1;
     msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes};  // save here, back up first
     SAVEGTFS();
@@ -386,7 +417,8 @@ TEST_F(CalendarEditorTest, ADateLeftAsShownKeepsTheRecordsDate) {
   }
 }
 
-// The calendar-date editor keeps a date left as its picker shows it the same way.
+// The calendar-date editor keeps a date left as its picker shows it, and saves a picked one as
+// picked, the same way.
 TEST_F(CalendarEditorTest, ACalendarDateLeftAsShownKeepsTheRecordsDate) {
   const std::string header = "service_id,date,exception_type\r\nWKDY,20260907,2\r\n";
   const std::string rest = "FAIR,20260822,1\r\nWKDY,20261225,2\r\nSUN,20261225,1\r\n";
@@ -395,21 +427,24 @@ TEST_F(CalendarEditorTest, ACalendarDateLeftAsShownKeepsTheRecordsDate) {
     std::optional<DialogDate> date;
     std::string type;  // typed into the exception type, "" left
     std::string saved;
+    bool crash = false;  // the run ends after the edit and the next one restores it, then saves
   } cases[] = {
       {"SUN,00000000,1", {}, "", "SUN,00000000,1"},
       {"SUN,,1", {}, "2", "SUN,,2"},
       {"SUN,00000000,1", DialogDate{2026, 12, 24}, "", "SUN,20261224,1"},
       {"SUN,00000000,1", vmtest::kPickerFirstDate, "", "SUN,20000101,1"},  // the day shown, picked
+      // Texts that read as the day the picker shows, left or picked.
+      {"SUN,20241301,1", {}, "", "SUN,20241301,1"},
+      {"SUN,20241301,1", DialogDate{2025, 1, 1}, "", "SUN,20250101,1"},
+      {"SUN,20240230,1", {}, "2", "SUN,20240230,2", true},
+      {"SUN,20240230,1", DialogDate{2024, 3, 1}, "2", "SUN,20240301,2"},
+      {"SUN,20241301,1", DialogDate{2025, 1, 1}, "", "SUN,20250101,1", true},
   };
   for (const Case& c : cases) {
     dir.write("calendar_dates.txt", header + c.row + "\r\n" + rest);
-    CLOSEALLUNITS();
-    MOVEWORKINGCOPYASIDE(dir.path());  // each case a run of its own, closed normally
-    RESETALL();
-    GTFSFILENAME = dir.path();
-    READGTFS();
-    ASSERT_EQ(NERRMESS, 0) << c.row;
-    LOADROUTEOPTIONS();
+    SCOPED_TRACE(c.row);
+    openAsNewRun();  // each case a run of its own
+    if (HasFatalFailure()) return;
     DialogScript s(IDD_CALENDARDATE);
     if (c.date) s.date(IDC_CALDATE_DATE, *c.date);
     if (!c.type.empty()) s.type(IDC_CALDATE_TYPE, c.type);
@@ -417,6 +452,7 @@ TEST_F(CalendarEditorTest, ACalendarDateLeftAsShownKeepsTheRecordsDate) {
     dialogs.script.push_back(s.click(IDC_CALDATE_OK));
     press(IDC_EDITCALENDARDATE);
     EXPECT_TRUE(boxes().empty()) << c.row;
+    if (c.crash) crashAndRestore();
     SAVEMODE = 1;
     msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
     SAVEGTFS();

@@ -20,10 +20,15 @@ Field dayField(int control, std::int8_t CalendarRec::*day) {
   return FLAGFIELD(control, [day](RECNO i) -> std::int8_t& { return CALENDAR[i].*day; });
 }
 
-Field dateField(int control, std::int64_t CalendarRec::*date) {
+// The engine stores a date only where the user picked one or the record is new: it is saved as
+// stored, not as a text of the file that reads as the same day.
+Field dateField(int control, std::int64_t CalendarRec::*date, int slot) {
   Field f{FieldKind::Date, control};
   f.get = [date](RECNO i) { return static_cast<double>(CALENDAR[i].*date); };
-  f.set = [date](RECNO i, double v) { CALENDAR[i].*date = static_cast<std::int64_t>(v); };
+  f.set = [date, slot](RECNO i, double v) {
+    CALENDAR[i].*date = static_cast<std::int64_t>(v);
+    save::PICKEDDATE(SIDE_CALENDAR, i, slot);
+  };
   return f;
 }
 
@@ -77,7 +82,7 @@ void ADDEDITCALENDAR() {
     return std::nullopt;
   };
 
-  Field end = dateField(IDC_CAL_END, &CalendarRec::end_date);
+  Field end = dateField(IDC_CAL_END, &CalendarRec::end_date, CalendarCol::end_date);
   // The dates are checked for their order once the user changed one; both left as shown stand.
   end.check = [c](const Entry& e) -> std::optional<std::string> {
     if (e.keptDates.count(IDC_CAL_START) && e.keptDates.count(IDC_CAL_END)) return std::nullopt;
@@ -97,7 +102,7 @@ void ADDEDITCALENDAR() {
               dayField(IDC_CAL_THURSDAY, &CalendarRec::thursday),
               dayField(IDC_CAL_FRIDAY, &CalendarRec::friday),
               dayField(IDC_CAL_SATURDAY, &CalendarRec::saturday),
-              dateField(IDC_CAL_START, &CalendarRec::start_date),
+              dateField(IDC_CAL_START, &CalendarRec::start_date, CalendarCol::start_date),
               end,
               dayField(IDC_CAL_DELETE, &CalendarRec::CALENDAR_DELETED)};
   e.setCount = [](RECNO i) { NCALENDAR = static_cast<std::int16_t>(i); };

@@ -2,9 +2,12 @@
 #include <optional>
 #include <string>
 
+#include "feed/columns.h"
+#include "feed/sidevalues.h"
 #include "feed/tables.h"
 #include "index/dates.h"
 #include "resource.h"
+#include "save/savetables.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editors.h"
 #include "ui/editors/service_protect.h"
@@ -26,11 +29,14 @@ void ADDEDITCALENDARDATE() {
   id.key = true;
   id.check = [](const Entry& e) { return BLANKSERVICEID(e[IDC_CALDATE_SERVICEID]); };
 
-  // The picker shows the record's second date; both dates are stored equal.
+  // The picker shows the record's second date; both dates are stored equal. The engine stores the
+  // date only where the user picked one or the record is new: it is saved as stored, not as a text
+  // of the file that reads as the same day.
   Field date{FieldKind::Date, IDC_CALDATE_DATE};
   date.get = [](RECNO i) { return static_cast<double>(CALENDAR_DATES[i].CALENDARDATE_END); };
   date.set = [](RECNO i, double v) {
     CALENDAR_DATES[i].date = CALENDAR_DATES[i].CALENDARDATE_END = static_cast<std::int64_t>(v);
+    save::PICKEDDATE(SIDE_CALENDAR_DATES, i, CalendarDateCol::date);
   };
 
   Field type{FieldKind::Number, IDC_CALDATE_TYPE};

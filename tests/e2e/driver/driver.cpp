@@ -33,6 +33,8 @@
 //   dlg-set <caption> <id> <text>          set the text of an edit or combo box
 //   dlg-check <caption> <id> <0|1>         set a check box
 //   dlg-date <caption> <id> <y> <m> <d>    set a date picker
+//   dlg-pick <caption> <id>                pick the day a date picker shows, as the user does: a
+//                                          click on its first field, then the up and the down arrow
 //   dlg-select <caption> <id> <index>      select a list or combo item (0-based), as a click does
 //   dlg-text <caption> <id>                the text of a control
 //   dlg-items <caption> <id>               the items of a list box, one per line
@@ -186,6 +188,19 @@ int dialogCommand(const std::string& cmd, int argc, char** argv) {
     RemoteBuffer buf(c, sizeof st);
     if (!buf.put(&st, sizeof st)) return fail("cannot reach the dialog's process");
     if (!SendMessageA(c, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(buf.at))) return fail("date refused");
+    return 0;
+  }
+  if (cmd == "dlg-pick") {
+    // The picker tells its dialog of each change the keys make; the day shown ends as it was.
+    RECT r{};
+    GetClientRect(c, &r);
+    const LPARAM at = MAKELPARAM(6, (r.bottom - r.top) / 2);
+    SendMessageA(c, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(c, WM_LBUTTONUP, 0, at);
+    for (WPARAM key : {VK_UP, VK_DOWN}) {
+      SendMessageA(c, WM_KEYDOWN, key, 0);
+      SendMessageA(c, WM_KEYUP, key, 0);
+    }
     return 0;
   }
   if (cmd == "dlg-select") {
