@@ -458,15 +458,17 @@ std::string readWorkingCopy(const std::string& folder) {
 }  // namespace
 
 namespace {
-// The edits whose marks lie in `folder`, after edit `after` or told by a restore before, in order,
-// each with all its files; an earlier version's told marks (of a copy a run restored, then made
-// part of its own copy) each as an edit of its own, after `after` 0 (they are its lacking files).
-std::vector<LeftOut> editsAfter(const std::string& folder, std::uint64_t after) {
+// The edits that `marks` name after edit `after`, or as told by a restore before, in order, each
+// with all its files; an earlier version's told marks (of a copy a run restored, then made part of
+// its own copy) each as an edit of its own, after `after` 0 (then they are its lacking files).
+std::vector<LeftOut> editsAfter(const std::vector<WcMark>& marks, std::uint64_t after) {
   std::vector<LeftOut> edits;
   std::vector<unsigned> files;
-  for (const WcMark& m : WCMARKS(folder)) {
+  for (const WcMark& m : marks) {
     if (m.edit == 0 ? !m.told || after == 0 : m.edit <= after && !m.told) continue;
-    auto at = std::find_if(edits.begin(), edits.end(), [&](const LeftOut& l) { return m.edit != 0 && l.edit == m.edit; });
+    auto at = std::find_if(edits.begin(), edits.end(), [&](const LeftOut& l) {
+      return l.edit == m.edit && (m.edit != 0 || files[static_cast<std::size_t>(&l - edits.data())] == m.files);
+    });
     if (at == edits.end()) {
       at = edits.insert(edits.end(), LeftOut{m.edit, {}, false});
       files.push_back(0);
@@ -477,8 +479,25 @@ std::vector<LeftOut> editsAfter(const std::string& folder, std::uint64_t after) 
   for (std::size_t k = 0; k < edits.size(); ++k)
     for (int index = 0; index < WC_NFILES; ++index)
       if (files[k] >> index & 1) edits[k].files.push_back(index);
-  std::sort(edits.begin(), edits.end(), [](const LeftOut& a, const LeftOut& b) { return a.edit < b.edit; });
+  std::stable_sort(edits.begin(), edits.end(), [](const LeftOut& a, const LeftOut& b) { return a.edit < b.edit; });
   return edits;
+}
+
+// The edits the committed copy in `folder` lacks after its edit `after`: those its marks name,
+// and where a restore before told some (the run after it ended while it removed them), every edit
+// that restore named, from the marks kept aside with the copy it restored.
+std::vector<LeftOut> leftOutOf(const std::string& folder, std::uint64_t after) {
+  std::vector<WcMark> marks = WCMARKS(folder);
+  if (const std::string set = WCTOLDSET(folder); !set.empty()) {
+    WcCommit kept;
+    const std::uint64_t keptAfter = READWCCOMMIT(folder, kept, "." + set).empty() ? kept.edit : 0;
+    for (WcMark m : WCMARKS(folder, "." + set))
+      if (m.edit == 0 || m.edit > keptAfter) {
+        m.told = true;
+        marks.push_back(m);
+      }
+  }
+  return editsAfter(marks, after);
 }
 
 // Finds the version of each file that the folder's commit record names, and the edits it lacks.
@@ -503,7 +522,7 @@ std::string locateCommitted(const std::string& folder) {
     source.inTemp[index] = source.path[index] != path;
   }
   // The marks of edits after the last one the copy holds name what it lacks, edit by edit.
-  leftOut = editsAfter(folder, source.commit.edit);
+  leftOut = leftOutOf(folder, source.commit.edit);
   return {};
 }
 }  // namespace
@@ -528,7 +547,7 @@ std::string READWORKINGCOPY(const std::string& folder) {
     findLacking(folder);
     // The edits of a run that restored this copy before and ended before its first write was part
     // of a copy of its own.
-    leftOut = editsAfter(folder, 0);
+    leftOut = editsAfter(WCMARKS(folder), 0);
   }
   if (e.empty()) e = readWorkingCopy(folder);
   if (!e.empty()) {
@@ -680,7 +699,7 @@ RestoreOutcome RESTOREWORKINGCOPY() {
   // refused nor named. A commit record beside the mark is of a run after it.
   if (!committed && WCENDED(folder)) return RestoreOutcome::TextLoad;
   if (!committed && !fio::EXISTS(FULL_FILE_NAME.view())) {
-    if (const std::vector<LeftOut> edits = editsAfter(folder, 0); !edits.empty()) {
+    if (const std::vector<LeftOut> edits = editsAfter(WCMARKS(folder), 0); !edits.empty()) {
       for (const LeftOut& l : edits) named.push_back(l.edit);
       return keepAsideAndReadText(folder, "it never wrote a whole backup that could be restored. " +
                                               leftOutText(folder, edits) + ".");

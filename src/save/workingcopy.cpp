@@ -402,6 +402,11 @@ bool parseMark(const std::string& name, WcMark& mark) {
   return mark.index >= 0;
 }
 
+// ".K00" to ".K99".
+std::string keptEnding(int nn) {
+  return std::string(".K") + static_cast<char>('0' + nn / 10) + static_cast<char>('0' + nn % 10);
+}
+
 // Whether files `a` and `b` hold the same bytes.
 bool sameBytes(const std::string& a, const std::string& b) {
   const std::int64_t n = fio::FILESIZE(a);
@@ -436,16 +441,34 @@ std::string WCFILENAME(int index) {
 
 std::uint64_t WCEDITCOUNT() { return copy.edits; }
 
-std::vector<WcMark> WCMARKS(const std::string& folder) {
+std::vector<WcMark> WCMARKS(const std::string& folder, const std::string& ending) {
   std::vector<WcMark> marks;
-  for (const std::string& n : fio::FILESIN(folder))
-    if (WcMark m; parseMark(n, m)) marks.push_back(m);
+  for (const std::string& n : fio::FILESIN(folder)) {
+    if (!n.ends_with(ending)) continue;
+    if (WcMark m; parseMark(n.substr(0, n.size() - ending.size()), m)) {
+      m.name = n;
+      marks.push_back(m);
+    }
+  }
   return marks;
 }
 
-std::string READWCCOMMIT(const std::string& folder, WcCommit& c) {
+std::string WCTOLDSET(const std::string& folder) {
+  std::vector<std::string> told;
+  for (const WcMark& m : WCMARKS(folder))
+    if (m.told) told.push_back(m.name.substr(0, m.name.size() - std::strlen(WC_TOLD)));
+  if (told.empty()) return {};
+  for (int nn = 0; nn <= 99; ++nn) {
+    const std::string ending = keptEnding(nn);
+    if (std::all_of(told.begin(), told.end(), [&](const std::string& n) { return fio::EXISTS(JOINPATH(folder, n + ending)); }))
+      return ending.substr(1);
+  }
+  return {};
+}
+
+std::string READWCCOMMIT(const std::string& folder, WcCommit& c, const std::string& ending) {
   c = WcCommit{};
-  const std::string path = JOINPATH(folder, WC_COMMITFILE);
+  const std::string path = JOINPATH(folder, WC_COMMITFILE) + ending;
   if (fio::FILESIZE(path) != static_cast<std::int64_t>(COMMITSIZE))
     return "holds " + std::to_string(fio::FILESIZE(path)) + " bytes where a commit record holds " +
            std::to_string(COMMITSIZE);
@@ -587,22 +610,16 @@ WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies) {
   if (!fio::EXISTS(JOINPATH(folder, head))) head.clear();
   // It is copied first: a set whose head matches was kept of this copy, whole or in part.
   std::stable_partition(files.begin(), files.end(), [&](const std::string& n) { return n == head; });
-  // Marks told by a restore before were kept with that restore's copy: a set that holds each as it
-  // was is the record of the copy this one restates.
-  std::vector<std::string> told;
-  for (const WcMark& m : WCMARKS(folder))
-    if (m.told) told.push_back(m.name.substr(0, m.name.size() - std::strlen(WC_TOLD)));
+  // Marks told by a restore before were kept with that restore's copy: that set is the record of
+  // the copy this one restates.
+  if (copies)
+    if (std::string told = WCTOLDSET(folder); !told.empty()) return {told, {}};
   const std::vector<std::string> all = fio::FILESIN(folder);
   for (int nn = 0; nn <= 99; ++nn) {
-    const std::string ending = std::string(".K") + static_cast<char>('0' + nn / 10) + static_cast<char>('0' + nn % 10);
-    if (std::any_of(all.begin(), all.end(), [&](const std::string& n) { return n.ends_with(ending); })) {
-      if (!copies) continue;
-      if (!told.empty() && std::all_of(told.begin(), told.end(), [&](const std::string& n) {
-            return fio::EXISTS(JOINPATH(folder, n + ending));
-          }))
-        return {ending.substr(1), {}};
-      if (head.empty() || !sameBytes(JOINPATH(folder, head), JOINPATH(folder, head + ending))) continue;
-    }
+    const std::string ending = keptEnding(nn);
+    if (std::any_of(all.begin(), all.end(), [&](const std::string& n) { return n.ends_with(ending); }) &&
+        !(copies && !head.empty() && sameBytes(JOINPATH(folder, head), JOINPATH(folder, head + ending))))
+      continue;
     WcKept kept;
     for (const std::string& n : files) {
       const std::string from = JOINPATH(folder, n), to = from + ending;

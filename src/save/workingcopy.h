@@ -42,8 +42,9 @@ struct WcCommit {
   std::uint64_t stamp[WC_NFILES] = {};
   std::int64_t size[WC_NFILES] = {};
 };
-// Reads the folder's commit record: "" when read, else why it cannot be used.
-std::string READWCCOMMIT(const std::string& folder, WcCommit& commit);
+// Reads the folder's commit record (or the one kept aside with `ending`, ".K00"): "" when read, else
+// why it cannot be used.
+std::string READWCCOMMIT(const std::string& folder, WcCommit& commit, const std::string& ending = "");
 // The path of the file that holds the version of file `index` that the commit names: the file
 // itself, or its new version when the run ended (or the rename failed) before it was renamed.
 // "" when neither carries its run mark and stamp; `why` then says what was found.
@@ -67,7 +68,12 @@ struct WcMark {
   unsigned files = 0;     // the edit's files, one bit per index (at least this mark's own)
   bool told = false;      // left out by a restore, and named by it
 };
-std::vector<WcMark> WCMARKS(const std::string& folder);
+// The marks in `folder`; with `ending` (".K00"), those of the set kept aside with it.
+std::vector<WcMark> WCMARKS(const std::string& folder, const std::string& ending = "");
+// The set kept aside ("K00") that holds each told mark of `folder` as it was before it was told:
+// the record of the copy whose restore told them, whose marks name every edit that restore left
+// out, also where the run after it ended while removing them. "" when there is none.
+std::string WCTOLDSET(const std::string& folder);
 
 // After a restore: the writer goes on with the copy it read. `inTemp`: the files found under their
 // new version's name; `longer`: stop_times.bin holds bytes past the copy's, which no append may

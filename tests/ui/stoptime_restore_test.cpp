@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -725,9 +726,10 @@ TEST_F(StopTimeRestoreTest, ACopyOfAnEarlierVersionWithoutItsAgencyFileIsNotPass
 
 namespace {
 
-// How the copy that a restore reads came about: B got the code 9002, then T1 the short name 901.
+// How the copy that a restore reads came about: B got the code 9002, then T1 the short name 901
+// (and, in a copy restored without edits, C the code 9003).
 enum class CopyKind {
-  Partial,  // T1's write failed on a full disk: the copy is restored without it
+  Partial,  // T1's and C's writes failed on a full disk: the copy is restored without them
   Whole,    // every write went well
   Earlier,  // as an earlier version wrote it, without a commit record
 };
@@ -744,18 +746,24 @@ class SecondCrashTest : public StopTimeRestoreTest {
       msg.answers = {MsgAnswer::OK};  // the write failure
     }
     editTripShortName("T1", "901");
+    if (kind == CopyKind::Partial) {
+      msg.answers = {MsgAnswer::OK};
+      editStopCode("C", "9003");
+    }
     fio::SETFAULTHOOK(nullptr);
     msg.expectAllAnswered();
     msg.shown.clear();
     if (kind == CopyKind::Earlier) vmtest::ASEARLIERVERSION(dir.path());
     if (kind != CopyKind::Partial) return {};
     return "GTFS binary backup files in " + folder() +
-           " lack an edit of trips.bin and services.bin: writing it failed, and the run ended before it was written "
-           "again. The previous run was restored without that edit; make it again." + keptText();
+           " lack an edit of trips.bin and services.bin and an edit of stops.bin: writing them failed, and the run "
+           "ended before they were written again. The previous run was restored without those edits; make them "
+           "again." + keptText();
   }
   // The state the copy holds.
   void expectRestored(CopyKind kind) {
     EXPECT_EQ(STOP[stop("B")].stop_code.str(), "9002");
+    EXPECT_EQ(STOP[stop("C")].stop_code.str(), "");
     EXPECT_EQ(TRIPS[trip("T1")].trip_short_name.str(), kind == CopyKind::Partial ? "" : "901");
   }
   static std::vector<std::string> boxes(const std::string& said) {
@@ -775,25 +783,37 @@ TEST_F(SecondCrashTest, ARestoreCutAtAnyStepOrAtAnyStepOfItsRunsFirstWriteIsRest
   for (CopyKind kind : kinds) {
     SCOPED_TRACE(kindNames[static_cast<int>(kind)]);
     const std::string said = crashedRun(kind);
+    // The folder as the crashed run left it, put back before each cut.
+    std::map<std::string, std::string> crashed;
+    for (const std::string& n : fio::FILESIN(dir.path())) crashed[n] = dir.read(n);
+    auto putBack = [&] {
+      for (const std::string& n : fio::FILESIN(dir.path()))
+        if (!crashed.count(n)) fio::REMOVEFILE(dir.file(n));
+      for (const auto& [n, bytes] : crashed) dir.write(n, bytes);
+    };
     int steps[2] = {};
     for (bool inWrite : {false, true}) {
       for (int k = 1;; ++k) {
         SCOPED_TRACE((inWrite ? "the first paint's write ends at its step " : "the restore ends at its step ") +
                      std::to_string(k));
+        ASSERT_LT(k, 200);
+        putBack();
         if (inWrite) {
           restart(true, boxes(said));
           expectRestored(kind);
         }
         if (!(inWrite ? endsAtStep(k, WCWRITELOADED) : restartEndingAt(k))) break;
         steps[inWrite] = k;
-        ASSERT_LT(k, 200) << "the write takes more steps after each cut";
         restart(true, boxes(said));
         expectRestored(kind);
         EXPECT_FALSE(fio::EXISTS(dir.file(std::string("agency.bin.K01"))));
+        // And once more: a restore run again gives the same again.
+        restart(true, boxes(said));
+        expectRestored(kind);
       }
     }
     EXPECT_GT(steps[0], 20);
-    EXPECT_GT(steps[1], 30);
+    EXPECT_GT(steps[1], 40);
     // Once the first write is part of the copy, the copy holds the restored state on its own.
     WCWRITELOADED();
     EXPECT_EQ(marks(), std::vector<std::string>{});
@@ -822,9 +842,9 @@ TEST_F(SecondCrashTest, ARestoredRunWhoseWritesAllFailLeavesTheCopyItRestored) {
     EXPECT_TRUE(names(shownBoxes(), "routes.bin"));
     restart(true, {kind == CopyKind::Partial
                        ? "GTFS binary backup files in " + folder() +
-                             " lack an edit of trips.bin and services.bin and an edit of routes.bin: writing them failed, "
-                             "and the run ended before they were written again. The previous run was restored without "
-                             "those edits; make them again." + keptText()
+                             " lack an edit of trips.bin and services.bin, an edit of stops.bin and an edit of routes.bin: "
+                             "writing them failed, and the run ended before they were written again. The previous run was "
+                             "restored without those edits; make them again." + keptText()
                        : "GTFS binary backup file: " + folder() +
                              "routes.bin lacks an edit: writing it failed, and the run ended before it was written again. "
                              "The previous run was restored without that edit; make it again." + keptText()});
@@ -837,7 +857,7 @@ TEST_F(SecondCrashTest, ARestoredRunWhoseWritesAllFailLeavesTheCopyItRestored) {
 // A file that cannot be kept aside is named in the box: one another program holds, which cannot be
 // renamed (a copy that never held a whole write) or copied (a copy restored without an edit).
 TEST_F(SecondCrashTest, TheBoxNamesTheFilesThatCouldNotBeKeptAside) {
-  // A copy restored without T1's edit; stop_times.bin cannot be copied.
+  // A copy restored without T1's and C's edits; stop_times.bin cannot be copied.
   const std::string said = crashedRun(CopyKind::Partial);
   const std::string head = said.substr(0, said.size() - keptText().size());
   CLOSEALLUNITS();
