@@ -658,6 +658,47 @@ TEST_F(StopTimeRestoreTest, ACopyThatCannotBeWrittenFromTheLoadOnIsNeverPassedOv
   }
 }
 
+// An edit of several writes is one unit of the working copy however full the disk gets after its
+// first commit: Add Trip's copy of T1 (the trip, then its stop times) and Pop In on T1's group (its
+// frequencies, then the whole copy) each reach the disk whole, and a crash restore gives them whole.
+TEST_F(StopTimeRestoreTest, AnEditWhoseDiskFillsJustAfterItsFirstCommitIsRestoredWhole) {
+  // The disk fills as the first commit record of the edit is renamed into place.
+  auto fillAfterCommit = [] {
+    fio::SETFAULTHOOK([](fio::Step st, const std::string& p) {
+      if (st == fio::Step::Rename && p.ends_with(WC_COMMITFILE)) fio::SETDISKROOM(0);
+      return false;
+    });
+  };
+  for (bool popIn : {false, true}) {
+    SCOPED_TRACE(popIn ? "Pop In" : "Add Trip's copy");
+    groupFeed();
+    if (popIn) {
+      selectTrip("T1");
+      ASSERT_TRUE(RUNCOMMAND(IDC_POPOUT));
+      std::string file = dir.read("popout.csv");
+      const std::size_t c = file.find("08:20:00");
+      ASSERT_NE(c, std::string::npos) << file;
+      dir.write("popout.csv", file.replace(c, 8, "08:21:00"));
+      msg.shown.clear();
+      fillAfterCommit();
+      ASSERT_TRUE(RUNCOMMAND(IDC_POPIN));
+      EXPECT_EQ(STOPTM[at("T1", "C")].arrival_time, hms(8, 21));
+    } else {
+      fillAfterCommit();
+      copyT1();
+      ASSERT_GE(trip("T1C"), 1);
+    }
+    for (const std::string& b : shownBoxes()) EXPECT_EQ(b.find("Could not"), std::string::npos) << b;
+    restart(true, {});
+    if (popIn) {
+      EXPECT_EQ(STOPTM[at("T1", "C")].arrival_time, hms(8, 21));
+    } else {
+      ASSERT_GE(trip("T1C"), 1);
+      EXPECT_EQ(pattern("T1C"), "ABCD");
+    }
+  }
+}
+
 // The restore names exactly the edits it left out: two failed edits of one file are two; an edit
 // made good by a later one is none, even where the run ended before the later one took its mark
 // away; and a stop-time edit whose record reached the disk but not the commit record is left out,
