@@ -529,9 +529,11 @@ std::string WCLOCATE(const std::string& folder, const WcCommit& c, int index, st
   return {};
 }
 
-void WCADOPT(const WcCommit& c, const bool (&inTemp)[WC_NFILES], bool longer, std::uint64_t lastEdit) {
+void WCADOPT(const WcCommit& c, const bool (&inTemp)[WC_NFILES], bool longer, std::uint64_t lastEdit, bool restored) {
   copy = Copy{};
-  copy.held = copy.cleared = copy.restored = true;
+  copy.held = copy.cleared = true;
+  copy.restored = restored;
+  copy.swept = !restored;
   copy.commit = c;
   copy.edits = std::max(c.edit, lastEdit);
   for (int k = 0; k < NFILES; ++k) copy.inTemp[k] = inTemp[k];
@@ -608,27 +610,30 @@ WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies) {
   // The file that tells one copy from another: its commit record, or an earlier version's agency.bin.
   std::string head = fio::EXISTS(JOINPATH(folder, WC_COMMITFILE)) ? WC_COMMITFILE : WCFILENAME(0);
   if (!fio::EXISTS(JOINPATH(folder, head))) head.clear();
-  // It is copied first: a set whose head matches was kept of this copy, whole or in part.
+  // It is copied first: a set whose head matches was kept of this copy, whole or in part, and is
+  // kept again. Else marks told by a restore before were kept with that restore's copy: that set
+  // is the record of the copy this one restates. Else the first free ending.
   std::stable_partition(files.begin(), files.end(), [&](const std::string& n) { return n == head; });
-  // Marks told by a restore before were kept with that restore's copy: that set is the record of
-  // the copy this one restates.
-  if (copies)
-    if (std::string told = WCTOLDSET(folder); !told.empty()) return {told, {}};
   const std::vector<std::string> all = fio::FILESIN(folder);
-  for (int nn = 0; nn <= 99; ++nn) {
-    const std::string ending = keptEnding(nn);
-    if (std::any_of(all.begin(), all.end(), [&](const std::string& n) { return n.ends_with(ending); }) &&
-        !(copies && !head.empty() && sameBytes(JOINPATH(folder, head), JOINPATH(folder, head + ending))))
-      continue;
-    WcKept kept;
-    for (const std::string& n : files) {
-      const std::string from = JOINPATH(folder, n), to = from + ending;
-      if (!(copies ? fio::COPYFILE(from, to) : fio::REPLACEFILE(from, to))) kept.left.push_back(n);
-    }
-    if (kept.left.size() < files.size()) kept.ending = ending.substr(1);
-    return kept;
+  auto taken = [&](const std::string& ending) {
+    return std::any_of(all.begin(), all.end(), [&](const std::string& n) { return n.ends_with(ending); });
+  };
+  int use = -1;
+  for (int nn = 0; nn <= 99 && use < 0 && copies && !head.empty(); ++nn)
+    if (taken(keptEnding(nn)) && sameBytes(JOINPATH(folder, head), JOINPATH(folder, head + keptEnding(nn)))) use = nn;
+  if (use < 0 && copies)
+    if (std::string told = WCTOLDSET(folder); !told.empty()) return {told, {}};
+  for (int nn = 0; nn <= 99 && use < 0; ++nn)
+    if (!taken(keptEnding(nn))) use = nn;
+  if (use < 0) return {};
+  const std::string ending = keptEnding(use);
+  WcKept kept;
+  for (const std::string& n : files) {
+    const std::string from = JOINPATH(folder, n), to = from + ending;
+    if (!(copies ? fio::COPYFILE(from, to) : fio::REPLACEFILE(from, to))) kept.left.push_back(n);
   }
-  return {};
+  if (kept.left.size() < files.size()) kept.ending = ending.substr(1);
+  return kept;
 }
 
 void WCEDIT(const std::function<void()>& body) {

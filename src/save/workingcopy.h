@@ -77,8 +77,10 @@ std::string WCTOLDSET(const std::string& folder);
 
 // After a restore: the writer goes on with the copy it read. `inTemp`: the files found under their
 // new version's name; `longer`: stop_times.bin holds bytes past the copy's, which no append may
-// follow; `lastEdit`: the last edit the run began (the copy's, or one it lacks).
-void WCADOPT(const WcCommit& commit, const bool (&inTemp)[WC_NFILES], bool longer, std::uint64_t lastEdit);
+// follow; `lastEdit`: the last edit the run began (the copy's, or one it lacks). `restored` false:
+// the copy is the run's own, as its last commit left it (a test that puts a run back).
+void WCADOPT(const WcCommit& commit, const bool (&inTemp)[WC_NFILES], bool longer, std::uint64_t lastEdit,
+             bool restored = true);
 // After the restore of a copy of an earlier version (no commit record): that copy stays the copy
 // of record, untouched, until the first write of this run is part of a copy of its own, which
 // then writes every file whole. `lastEdit`: the last edit a run that restored it before began.

@@ -47,12 +47,17 @@ TEST(SessionFuzz, FixedSeedsKeepWhatTheFlowsDidNotTouch) {
   if (!std::getenv("SESSION_SEEDS"))
     seeds.insert(seeds.end(), {{3010847, 40, false}, {1956, 7, false}, {1102, 5, false}});
   long flows = 0, sessions = 0, suppressed = 0, asked = 0, partWay = 0, kills = 0;
+  long restoreCuts = 0, writeCuts = 0, stillFull = 0, closeCuts = 0;
   auto start = std::chrono::steady_clock::now();
   for (const auto& [seed, flowsOf, faults] : seeds) {
     auto bytes = vmsession::SEEDEDSESSION(seed, flowsOf);
     vmsession::Result r = vmsession::PLAY(bytes.data(), bytes.size(), flowsOf, faults);
     partWay += r.partWay;
     kills += r.kills;
+    restoreCuts += r.restoreCuts;
+    writeCuts += r.writeCuts;
+    stillFull += r.stillFull;
+    closeCuts += r.closeCuts;
     asked += flowsOf;
     EXPECT_EQ(r.failure, "") << "seed " << seed;
     flows += r.flows;
@@ -65,12 +70,18 @@ TEST(SessionFuzz, FixedSeedsKeepWhatTheFlowsDidNotTouch) {
   }
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("sessions %ld (seeds %u-%u), flows %ld, ended on a known fault %ld; working-copy writes cut part way %ld, "
-              "runs ended between the files of an edit %ld; %.1f flows/s\n",
-              sessions, first, last, flows, suppressed, partWay, kills, secs > 0 ? flows / secs : 0.0);
+              "runs ended between the files of an edit %ld, restores cut %ld, restored runs' first writes cut %ld, "
+              "restored runs on a full disk %ld, closes cut %ld; %.1f flows/s\n",
+              sessions, first, last, flows, suppressed, partWay, kills, restoreCuts, writeCuts, stillFull, closeCuts,
+              secs > 0 ? flows / secs : 0.0);
   EXPECT_GE(flows, asked * 5 / 16);  // most sessions play on
-  if (!std::getenv("SESSION_SEEDS")) {  // the default seeds reach both faults of the working copy's writes
+  if (!std::getenv("SESSION_SEEDS")) {  // the default seeds reach every fault of the working copy's writes
     EXPECT_GT(partWay, 0);
     EXPECT_GT(kills, 0);
+    EXPECT_GT(restoreCuts, 0);
+    EXPECT_GT(writeCuts, 0);
+    EXPECT_GT(stillFull, 0);
+    EXPECT_GT(closeCuts, 0);
   }
 }
 

@@ -634,20 +634,22 @@ void mount(const std::map<std::string, std::string>& fs) {
 // working copy restored, answering Yes to its question).
 // `rewrite` false leaves the working copy as it was read (a restore that the session goes on from
 // needs no new copy: the one it read holds the same tables).
+// `started` runs once the run has started, before the load (a test's fault hook survives no reset).
 void load(const std::map<std::string, std::string>& fs, vm::Ports ports, SessionBoxes& boxes, bool rewrite = true,
-          const std::string& folder = FOLDER) {
+          const std::string& folder = FOLDER, const std::function<void()>& started = {}) {
   vm::CLOSEALLUNITS();
   vm::RESETALL();
   vm::RESETPORTS();
   vm::PORTS() = ports;
   vm::mem::MOUNT(folder);
   for (const auto& [n, b] : fs) vm::mem::PUT(folder + "/" + n, b);
+  if (started) started();
   vm::GTFSFILENAME = folder;
   boxes.forced["Previous run of Velomark was unexpectedly ended."] = vm::MsgAnswer::Yes;
   vm::READGTFS();
   boxes.forced.clear();
   if (vm::NERRMESS != 0) throw Failure("3", "the feed loads with " + std::to_string(vm::NERRMESS) + " errors: " + vm::ERRMESS[1].str());
-  if (rewrite) vm::SAVEGTFSBINARY(99, 0);  // the working copy, as the first paint writes it
+  if (rewrite) vm::WCWRITELOADED();  // the working copy, as the first paint writes it
   vm::LOADROUTEOPTIONS();
 }
 
@@ -1502,6 +1504,13 @@ void putImage(const Image& im, vm::Ports ports) {
   vm::STOPTMINDEX();
   vm::BUILDTRIPGROUPS();
   vm::LOADROUTEOPTIONS();
+  // The writer goes on with the load's copy as the load's first write left it, as the program's
+  // does: the session's first edit is the one after that write.
+  vm::WcCommit c;
+  if (vm::READWCCOMMIT(app::FOLDER, c).empty()) {
+    const bool inTemp[vm::WC_NFILES] = {};
+    vm::WCADOPT(c, inTemp, false, c.edit, false);
+  }
 }
 
 // Everything the check of an image compares: the tables, the indexes and lists, the values.
@@ -1545,29 +1554,40 @@ struct Player {
   std::map<std::string, std::string> feedText;  // the feed's text files as the session loaded them
 
   // Faults of the working copy's writes. An episode plays one or more flows whose writes fail (the
-  // disk fills part way through a write, or a file of the copy cannot be opened) or whose run ends
-  // at the open of a file of an edit, then, where the run did not end, a few flows whose writes
-  // work again; then the run ends and the next restores. The restore must give the state after
-  // the last flow whose edits the copy holds, each flow whole or not at all, and name every edit
-  // it left out. The faults are drawn from the session's bytes by a generator of their own, so a
-  // session plays its flows as it did before the faults were added until the first one.
+  // disk fills part way through a write or just after the flow's first commit, or a file of the
+  // copy cannot be opened) or whose run ends at the open of a file of an edit, then, where the run
+  // did not end, a few flows whose writes work again; then the run ends and the next restores. The
+  // restore must give the state after the last flow whose edits the copy holds, each flow whole or
+  // not at all, and name every edit it left out. Now and then the restore itself is cut at a step,
+  // or the restored run's first write (and the next start restores again, to the same state, with
+  // the same edits named), or that write fails on a disk that stays full for the flows after it;
+  // and now and then a close is cut at a step. The faults are drawn from the session's bytes by a
+  // generator of their own, so a session plays its flows as it did before the faults were added
+  // until the first one.
   struct Faults {
     bool on = false;          // this session plays episodes
     std::mt19937 rng;
     bool active = false;      // an episode is under way
     int faultedLeft = 0;      // flows of the episode still to play with the fault
     int cleanLeft = 0;        // flows with working writes before the run ends
-    int type = 0;             // 0 the disk fills part way, 1 a file cannot be opened, 2 the run ends
+    int type = 0;             // 0 the disk fills part way, 1 a file cannot be opened, 2 the run ends,
+                              // 3 the disk fills just after the flow's first commit
     std::int64_t room = 0;
     std::string target;       // the file whose open fails
     int killAt = 0, opens = 0;  // the run ends at this open of a file of an edit, the opens so far
     int idle = 0;             // faulted flows that wrote nothing
     std::uint64_t openedIn = 0;  // the edit of the last such open
     bool installed = false;   // the fault holds for the flow being played
+    bool filled = false;      // type 3: the disk filled in the flow being played
+    // The edits that restated a restored copy (the first write after a restore): they hold no edit
+    // of the user's, and no restore names them.
+    std::set<std::uint64_t> restated;
     // From the episode's start, after each flow: the edits begun, the state, and the numbering
     // model of that state.
     struct After {
       std::uint64_t edits;
+      std::size_t flow;     // the flow after which it was taken, and its name
+      std::string name;
       State state;
       std::set<vm::RECNO> renumbered, either;
       std::int64_t day;          // the operating day then (what follows from it is in the state)
@@ -1575,11 +1595,14 @@ struct Player {
     };
     std::vector<After> states;
     long partWay = 0, kills = 0;  // writes cut part way, runs ended between the files of one edit
+    // Restores cut at a step, restored runs' first writes cut at a step, restored runs whose disk
+    // stayed full, closes cut at a step.
+    long restoreCuts = 0, writeCuts = 0, stillFull = 0, closeCuts = 0;
   } faults;
   struct Killed {};  // the run ends at a fault
   // The episode's record of the state `state` just taken.
   Faults::After afterNow(const State& state) {
-    return {vm::WCEDITCOUNT(), state, seqRenumbered, seqEither, vm::OPERATINGDAY, bar.operatingDay()};
+    return {vm::WCEDITCOUNT(), history.size(), flowName, state, seqRenumbered, seqEither, vm::OPERATINGDAY, bar.operatingDay()};
   }
 
   vm::Ports ports() { return vm::Ports{&boxes, &bar, &progress, &shell, &mainwin, &dialogs}; }
@@ -2602,27 +2625,64 @@ struct Player {
   // Close (the window's close box and Exit alike) with the answers the bytes give. Kept open, the
   // tables are as they were (a save may have run). Closed, the run ends normally and the feed is
   // opened again: it holds what was last saved, or what memory held when the close saved or had
-  // nothing to save; no working copy is left to restore.
+  // nothing to save; no working copy is left to restore. Now and then the run ends at a step of the
+  // close's work on the working copy: the next start then restores memory as the close found it,
+  // or, once the copy was ended, asks nothing and shows no box of the copy.
   void closeAndReopen() {
     flowName = "Close and reopen";
     const SeqIds ids = seqIds();
     auto memory = memoryFeed();
     const bool unsaved = vm::UNSAVEDEDITS != 0;
-    bool closed = false;
+    const State atClose = snapshot();
+    const int cutAt = faults.on && faults.rng() % 3 == 0 ? 1 + static_cast<int>(faults.rng() % 60) : 0;
+    if (cutAt > 0)
+      vm::fio::SETFAULTHOOK([n = 0, cutAt](vm::fio::Step, const std::string& path) mutable -> bool {
+        const bool ofCopy = path.find(".bin") != std::string::npos || path.find(".bkb") != std::string::npos ||
+                            path.find(vm::WC_ENDEDFILE) != std::string::npos;
+        if (ofCopy && ++n == cutAt) throw Killed{};
+        return false;
+      });
+    bool closed = false, cut = false;
     try {
       closed = vm::MAPCLOSE();
     } catch (const vm::RunError&) {
+      vm::fio::SETFAULTHOOK(nullptr);
       throw;
     } catch (const vm::RunEnd& e) {
+      vm::fio::SETFAULTHOOK(nullptr);
       if (e.code != 0) throw;
       closed = true;
+    } catch (const Killed&) {
+      closed = cut = true;
     }
+    vm::fio::SETFAULTHOOK(nullptr);
     const bool savedNow = unsaved && vm::UNSAVEDEDITS == 0;
     closeSaved = savedNow;
     if (savedNow) savedFeed = memory, savedIds = ids, savedBackwards = stillBackwards;
     if (!closed) {
       flagsAheadOfCopy = flagsAheadOfCopy || savedNow;
       return;
+    }
+    if (cut) {
+      ++faults.closeCuts;
+      const bool restorable = vm::mem::GET(app::FOLDER + "/" + vm::WC_COMMITFILE) != nullptr;
+      history.push_back("the run ends at the close's step " + std::to_string(cutAt) + ", " +
+                        (restorable ? "before" : "after") + " its copy was ended");
+      boxes.texts.clear();
+      reopened = true;
+      if (restorable) {
+        // The copy is offered: it holds memory as the close found it; the session goes on from it.
+        app::load(app::files(), ports(), boxes, false);
+        for (const std::string& b : boxes.texts)
+          if (b.find("GTFS binary backup") != std::string::npos || b.find("unexpectedly ended, but") != std::string::npos)
+            throw Failure("4", "a close cut before its copy was ended leaves a next start that shows: " + b);
+        flagsAheadOfCopy = flagsAheadOfCopy || savedNow;
+        if (std::string d = restoredDiffers(masked(atClose)); !d.empty())
+          throw Failure("4", "a close cut before its copy was ended restores otherwise than memory at the close: " + d);
+        vm::WCWRITELOADED();
+        boxes.texts.clear();
+        return;
+      }
     }
     flagsAheadOfCopy = false;
     if (!unsaved && memory != savedFeed)
@@ -2633,7 +2693,12 @@ struct Player {
     fs.erase("popout.csv");
     if (savedNow)
       if (const std::string forms = checkWrittenForms(feedText, fs); !forms.empty()) finding("3", forms);
+    boxes.texts.clear();
     app::load(fs, ports(), boxes);
+    faults.restated.clear();  // a new run numbers its edits from the start
+    for (const std::string& b : boxes.texts)
+      if (b.find("Previous run of Velomark") != std::string::npos || b.find("GTFS binary backup") != std::string::npos)
+        throw Failure("4", "a normal close leaves a next start that shows: " + b);
     auto loaded = filesFeed(unsaved && !savedNow ? savedIds : ids);
     const auto& expected = unsaved && !savedNow ? savedFeed : memory;
     if (loaded != expected)
@@ -2784,6 +2849,7 @@ struct Player {
     std::erase_if(fs, [](const auto& f) { return f.first.find(".bin") != std::string::npos; });  // the working copy
     fs.erase("popout.csv");
     app::load(fs, ports(), boxes);
+    faults.restated.clear();  // a new run numbers its edits from the start
     flagsAheadOfCopy = false;
     auto loaded = filesFeed(ids);
     if (loaded != memory) {
@@ -2845,7 +2911,7 @@ struct Player {
   void startEpisode() {
     Faults& f = faults;
     f.active = true;
-    f.type = static_cast<int>(f.rng() % 3);
+    f.type = static_cast<int>(f.rng() % 4);
     f.faultedLeft = 1 + (f.rng() % 2 == 0 ? static_cast<int>(f.rng() % 3) : 0);
     f.cleanLeft = f.type == 2 || f.rng() % 2 == 0 ? 0 : 1 + static_cast<int>(f.rng() % 2);
     const auto record = static_cast<std::int64_t>(vm::WCTABLE(9).recordSize());
@@ -2862,6 +2928,8 @@ struct Player {
     f.states.clear();
     f.states.push_back(afterNow(snapshot()));
     const std::string what = f.type == 0 ? "the disk fills after " + std::to_string(f.room) + " more bytes"
+                             : f.type == 3 ? "the disk fills just after the flow's first commit, with room for " +
+                                                 std::to_string(f.room) + " more bytes"
                              : f.type == 1 ? f.target + " cannot be opened"
                                            : "the run ends at the open of the file " + std::to_string(f.killAt) +
                                                  " of an edit after its first";
@@ -2874,6 +2942,17 @@ struct Player {
     f.installed = true;
     if (f.type == 0) {
       vm::fio::SETDISKROOM(f.room, [this, part = f.room > 0] { faults.partWay += part ? 1 : 0; });
+      return;
+    }
+    if (f.type == 3) {
+      f.filled = false;
+      vm::fio::SETFAULTHOOK([this](vm::fio::Step step, const std::string& path) -> bool {
+        if (step == vm::fio::Step::Rename && path.ends_with(std::string("/") + vm::WC_COMMITFILE) && !faults.filled) {
+          faults.filled = true;
+          vm::fio::SETDISKROOM(faults.room, [this, part = faults.room > 0] { faults.partWay += part ? 1 : 0; });
+        }
+        return false;
+      });
       return;
     }
     vm::fio::SETFAULTHOOK([this](vm::fio::Step step, const std::string& path) -> bool {
@@ -2899,10 +2978,35 @@ struct Player {
     vm::fio::SETDISKROOM(-1);
   }
 
+  // Runs `op` with the run ending at its `at`-th file step; true when it ended there. `op` is given
+  // what installs the fault, for a run it starts itself.
+  static bool runEndsAt(int at, const std::function<void(const std::function<void()>&)>& op) {
+    int n = 0;
+    auto install = [&] {
+      vm::fio::SETFAULTHOOK([&](vm::fio::Step, const std::string&) -> bool {
+        if (++n == at) throw Killed{};
+        return false;
+      });
+    };
+    install();
+    bool ended = false;
+    try {
+      op(install);
+    } catch (const Killed&) {
+      ended = true;
+    }
+    vm::fio::SETFAULTHOOK(nullptr);
+    return ended;
+  }
+
   // The end of an episode: the run ends (where the fault did not end it already) and the next
   // restores its working copy. It gives the state after the last flow whose edits the copy holds,
-  // which holds every edit of each flow or none, and it names every edit after those.
-  void endRunAndCheck() {
+  // which holds every edit of each flow or none, and it names every edit after those. The restore
+  // may itself be cut at a step, or the restored run's first write, and the start after it must
+  // restore the same state with the same edits named; or that write fails on a disk that stays
+  // full, and the episode goes on (where `goOn`: not before a flow that writes files of its own,
+  // nor at the session's end).
+  void endRunAndCheck(bool goOn = true) {
     uninstallFault();
     Faults& f = faults;
     f.active = false;
@@ -2917,17 +3021,87 @@ struct Player {
       if (k > 0 && f.states[k - 1].edits < held && held < f.states[k].edits)
         throw Failure("4", "the working copy holds edit " + std::to_string(held) + ", part of the edits " +
                                std::to_string(f.states[k - 1].edits + 1) + " to " + std::to_string(f.states[k].edits) +
-                               " of one flow");
+                               " of flow " + std::to_string(f.states[k].flow) + " (" + f.states[k].name + ")");
     }
     if (!expected) throw Failure("4", "the working copy holds edit " + std::to_string(held) + ", before the faults began");
     history.push_back("the run ends; the next restores its working copy, which holds edit " + std::to_string(held) +
                       " of the " + std::to_string(begun) + " begun");
     const vm::RECNO route = vm::SELROUTENO, trip = selectedTrip();
-    boxes.texts.clear();
-    // The restored run goes on from that flow, with the day the session had then.
-    restoreAsACrash(expected->day, expected->picked);
     std::vector<std::uint64_t> lacking;
-    for (std::uint64_t e = held + 1; e <= begun; ++e) lacking.push_back(e);
+    for (std::uint64_t e = held + 1; e <= begun; ++e)
+      if (!f.restated.count(e)) lacking.push_back(e);
+    std::erase_if(f.restated, [&](std::uint64_t e) { return e <= held; });
+    // The restored run goes on from that flow, with the day the session had then.
+    const Faults::After state = *expected;
+    const int cut = static_cast<int>(f.rng() % 4);
+    if (cut == 0) {
+      // A restore runs whole first, to count its steps (a restore run again gives the same).
+      int steps = 0;
+      restoreAsACrash(state.day, state.picked, [&steps] {
+        vm::fio::SETFAULTHOOK([&steps](vm::fio::Step, const std::string&) { return ++steps, false; });
+      });
+      vm::fio::SETFAULTHOOK(nullptr);
+      const int at = 1 + static_cast<int>(f.rng() % static_cast<std::uint64_t>(std::max(steps, 1)));
+      boxes.texts.clear();
+      if (runEndsAt(at, [&](const std::function<void()>& install) { restoreAsACrash(state.day, state.picked, install); })) {
+        ++f.restoreCuts;
+        history.push_back("the restore ends at its step " + std::to_string(at) + "; the next start restores again");
+      }
+    }
+    restoreAndCheck(state, lacking);
+    if (cut == 1) {
+      const int at = 1 + static_cast<int>(f.rng() % 100);
+      if (runEndsAt(at, [](const std::function<void()>&) { vm::WCWRITELOADED(); })) {
+        ++f.writeCuts;
+        history.push_back("the restored run's first write ends at its step " + std::to_string(at) +
+                          "; the next start restores again");
+        restoreAndCheck(state, lacking);
+      }
+    }
+    seqRenumbered = state.renumbered;
+    seqEither = state.either;
+    boxes.texts.clear();
+    boxes.answers.clear();
+    log.lines.clear();
+    inserted = 0;
+    lastKind = -1;
+    if (cut == 2 && goOn) {
+      // The disk is still full: the restored run's first write fails, and the flows after it write
+      // on the same disk until the run ends. The restored copy stays the copy of record.
+      ++f.stillFull;
+      f.active = true;
+      f.type = 0;
+      f.room = f.rng() % 2 == 0 ? 0 : static_cast<std::int64_t>(f.rng() % 4000);
+      f.faultedLeft = 1 + static_cast<int>(f.rng() % 3);
+      f.cleanLeft = f.rng() % 3 == 0 ? 1 : 0;
+      f.idle = 0;
+      f.states.clear();
+      f.states.push_back(afterNow(snapshot()));
+      f.states.back().edits = held;  // the restored copy holds this state
+      installFault();
+      vm::WCWRITELOADED();
+      uninstallFault();
+      f.restated.insert(vm::WCEDITCOUNT());
+      f.states.push_back(afterNow(snapshot()));
+      history.push_back("the disk is still full for the restored run's first write (room for " + std::to_string(f.room) +
+                        " bytes) and " + std::to_string(f.faultedLeft) + " flow(s) after it, then " +
+                        std::to_string(f.cleanLeft) + " with working writes");
+      boxes.texts.clear();
+      boxes.answers.clear();
+    } else {
+      vm::WCWRITELOADED();  // the working copy, as the restored run's first paint writes it
+      f.states.clear();
+    }
+    reselect(route, trip);
+  }
+
+  // A restore as a crash would give it, checked: the state `state` (after the last flow whose edits
+  // the copy holds), exactly the edits `lacking` named and a box that names them, and every file
+  // the box says was kept aside, where it says.
+  void restoreAndCheck(const Faults::After& state, const std::vector<std::uint64_t>& lacking) {
+    std::vector<vm::WcMark> marks = vm::WCMARKS(app::FOLDER);
+    boxes.texts.clear();
+    restoreAsACrash(state.day, state.picked);
     auto listed = [](const std::vector<std::uint64_t>& v) {
       std::string t;
       for (std::uint64_t e : v) t += (t.empty() ? "" : ",") + std::to_string(e);
@@ -2939,18 +3113,28 @@ struct Player {
     bool told = lacking.empty();
     for (const std::string& b : boxes.texts) told = told || b.find(" lack") != std::string::npos;
     if (!told) throw Failure("4", "no box named the edits the restore left out: " + listed(lacking));
-    if (std::string d = restoredDiffers(masked(expected->state)); !d.empty())
+    if (std::string d = restoredDiffers(masked(state.state)); !d.empty())
       throw Failure("4", "the restored working copy differs from the state after the last flow whose edits it holds: " + d);
-    seqRenumbered = expected->renumbered;
-    seqEither = expected->either;
-    vm::SAVEGTFSBINARY(99, 0);  // the working copy, as the restored run's first paint writes it
-    f.states.clear();
-    boxes.texts.clear();
-    boxes.answers.clear();
-    log.lines.clear();
-    inserted = 0;
-    lastKind = -1;
-    reselect(route, trip);
+    // The files kept aside: the copy's commit record and the marks of every edit named, as they
+    // were before they were told, under the ending the box gives, but for those it says were not.
+    for (const std::string& b : boxes.texts) {
+      const std::string said = " Its files are kept in " + app::FOLDER + "/ with the ending .";
+      const std::size_t at = b.find(said);
+      if (at == std::string::npos) continue;
+      const std::string ending = b.substr(at + said.size() - 1, 4);
+      const std::size_t except = b.find(", except ", at);
+      const std::string left = except == std::string::npos ? "" : b.substr(except);
+      auto kept = [&](std::string name) {
+        if (name.ends_with(vm::WC_TOLD)) name.resize(name.size() - std::strlen(vm::WC_TOLD));
+        if (left.find(" " + name + ",") != std::string::npos || left.find(" " + name + " ") != std::string::npos) return;
+        if (!vm::mem::GET(app::FOLDER + "/" + name + ending))
+          throw Failure("4", "the restore's box says the copy's files are kept with the ending " + ending + ", but " + name +
+                                 ending + " is not there");
+      };
+      kept(vm::WC_COMMITFILE);
+      for (const vm::WcMark& m : marks)
+        if (std::find(lacking.begin(), lacking.end(), m.edit) != lacking.end()) kept(m.name);
+    }
   }
 
   // Check 3 at the session's end: every stored time (stop times' arrival and departure, frequencies'
@@ -3062,8 +3246,9 @@ struct Player {
   // starting day again from the calendars, and what follows the day is rebuilt as a change of the
   // day does.
   void restoreAsACrash() { restoreAsACrash(vm::OPERATINGDAY, bar.operatingDay()); }
-  void restoreAsACrash(std::int64_t day, vm::DialogDate picked) {
-    app::load(app::files(), ports(), boxes, false);
+  // `started`: see app::load.
+  void restoreAsACrash(std::int64_t day, vm::DialogDate picked, const std::function<void()>& started = {}) {
+    app::load(app::files(), ports(), boxes, false, app::FOLDER, started);
     if (vm::OPERATINGDAY != day) {
       bar.setOperatingDay(picked.year, picked.month, picked.day);
       vm::OPERATINGDAY = day;
@@ -3290,7 +3475,7 @@ struct Player {
         // Faults of the working copy's writes: Save, Close and Restructure write files of their
         // own, and an episode's run ends before them.
         const bool writesFiles = kind == 16 || kind == 24 || kind == 25;
-        if (faults.active && writesFiles) endRunAndCheck();
+        if (faults.active && writesFiles) endRunAndCheck(false);
         if (faults.on && !faults.active && !writesFiles && faults.rng() % 100 < 15) startEpisode();
         if (faults.active && faults.faultedLeft > 0) installFault();
         State before = snapshot();
@@ -3393,7 +3578,7 @@ struct Player {
         }
       }
       flowName = "the session's end";
-      if (faults.active) endRunAndCheck();  // an episode under way ends with the session
+      if (faults.active) endRunAndCheck(false);  // an episode under way ends with the session
       checkTimesAsSaved();
     } catch (const Failure& f) {
       res.failure = report(f.check, f.what());
@@ -3423,6 +3608,10 @@ Result PLAY(const std::uint8_t* data, std::size_t size, int maxFlows, bool fault
   Result r = p.play(data, size, maxFlows, faults);
   r.partWay = p.faults.partWay;
   r.kills = p.faults.kills;
+  r.restoreCuts = p.faults.restoreCuts;
+  r.writeCuts = p.faults.writeCuts;
+  r.stillFull = p.faults.stillFull;
+  r.closeCuts = p.faults.closeCuts;
   return r;
 }
 
