@@ -77,6 +77,7 @@ struct Copy {
   bool swept = false;        // the marks of earlier runs removed (at the first commit)
   bool cleared = false;      // another run's copy ended (before the first write), or the copy adopted
   bool restored = false;     // the copy was restored: the run's first write restates it
+  std::uint64_t leftOutTo = 0;  // a restored copy: the last edit its restore may have left out
 };
 Copy copy;
 
@@ -261,9 +262,6 @@ void commitUnit() {
   own[CODE_STOPTIMES] = own[CODE_STOPTIMES] || !u.appended.empty();
   if (std::none_of(std::begin(whole), std::end(whole), [](bool b) { return b; }) && !appends) return;
 
-  // A run that holds no copy yet writes a copy of its own: the commit record and marks of a copy
-  // another run left (one the user declined, whose files could not be moved aside) go first, so
-  // that a restore never takes that copy for this run's, nor this run's marks for that copy's.
   // A run that holds no copy yet writes a copy of its own: a copy another run left (one the user
   // declined, or what a close left of one) is ended first, so that a restore never takes that copy
   // for this run's, nor this run's marks for that copy's. Its ended mark goes whatever was left of
@@ -309,10 +307,10 @@ void commitUnit() {
       fail(WCFILENAME(CODE_STOPTIMES), how, true);
   // The restored run's first commit: the marks of the edits the restore left out are marked told
   // before the write is part of the copy, so that a restore after it (before they are swept) names
-  // them still.
+  // them still. The marks of this run's own edits are not: its commit holds them.
   if (!failed && copy.restored && !copy.swept)
     for (const WcMark& m : WCMARKS(OUTPUTDIR))
-      if (!m.told && (m.edit == 0 || m.edit > copy.commit.edit))
+      if (!m.told && (m.edit == 0 || (m.edit > copy.commit.edit && m.edit <= copy.leftOutTo)))
         fio::REPLACEFILE(JOINPATH(OUTPUTDIR, m.name), JOINPATH(OUTPUTDIR, m.name + WC_TOLD));
   if (!failed)
     if (Fail how = writeCommit(next); how != Fail::None) fail(WC_COMMITFILE, how, true);
@@ -535,7 +533,7 @@ void WCADOPT(const WcCommit& c, const bool (&inTemp)[WC_NFILES], bool longer, st
   copy.restored = restored;
   copy.swept = !restored;
   copy.commit = c;
-  copy.edits = std::max(c.edit, lastEdit);
+  copy.edits = copy.leftOutTo = std::max(c.edit, lastEdit);
   for (int k = 0; k < NFILES; ++k) copy.inTemp[k] = inTemp[k];
   copy.behind[CODE_STOPTIMES] = longer;
   unit = Unit{};
@@ -544,7 +542,7 @@ void WCADOPT(const WcCommit& c, const bool (&inTemp)[WC_NFILES], bool longer, st
 void WCADOPTEARLIER(std::uint64_t lastEdit) {
   resetWorkingCopy();
   copy.cleared = copy.restored = true;  // its files, commit-less, are the copy: nothing of it goes before a commit
-  copy.edits = lastEdit;
+  copy.edits = copy.leftOutTo = lastEdit;
 }
 
 void WCWRITELOADED() {

@@ -2634,6 +2634,8 @@ struct Player {
     auto memory = memoryFeed();
     const bool unsaved = vm::UNSAVEDEDITS != 0;
     const State atClose = snapshot();
+    const std::int64_t day = vm::OPERATINGDAY;
+    const vm::DialogDate picked = bar.operatingDay();
     const int cutAt = faults.on && faults.rng() % 3 == 0 ? 1 + static_cast<int>(faults.rng() % 60) : 0;
     if (cutAt > 0)
       vm::fio::SETFAULTHOOK([n = 0, cutAt](vm::fio::Step, const std::string& path) mutable -> bool {
@@ -2671,8 +2673,9 @@ struct Player {
       boxes.texts.clear();
       reopened = true;
       if (restorable) {
-        // The copy is offered: it holds memory as the close found it; the session goes on from it.
-        app::load(app::files(), ports(), boxes, false);
+        // The copy is offered: it holds memory as the close found it; the session goes on from it,
+        // with the day it had.
+        restoreAsACrash(day, picked);
         for (const std::string& b : boxes.texts)
           if (b.find("GTFS binary backup") != std::string::npos || b.find("unexpectedly ended, but") != std::string::npos)
             throw Failure("4", "a close cut before its copy was ended leaves a next start that shows: " + b);
@@ -3107,9 +3110,11 @@ struct Player {
       for (std::uint64_t e : v) t += (t.empty() ? "" : ",") + std::to_string(e);
       return "{" + t + "}";
     };
-    if (vm::RESTORELEFTOUTEDITS() != lacking)
+    if (vm::RESTORELEFTOUTEDITS() != lacking) {
+      if (std::getenv("DBG")) { for (auto& n : vm::mem::NAMES(app::FOLDER)) std::fprintf(stderr, "F %s\n", n.c_str()); for (auto& m : marks) std::fprintf(stderr, "M %s\n", m.name.c_str()); }
       throw Failure("4", "the restore named the edits " + listed(vm::RESTORELEFTOUTEDITS()) + " as left out, where the copy lacks " +
                              listed(lacking));
+    }
     bool told = lacking.empty();
     for (const std::string& b : boxes.texts) told = told || b.find(" lack") != std::string::npos;
     if (!told) throw Failure("4", "no box named the edits the restore left out: " + listed(lacking));

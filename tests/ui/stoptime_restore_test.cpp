@@ -895,6 +895,48 @@ TEST_F(SecondCrashTest, ARestoredRunWhoseWritesAllFailLeavesTheCopyItRestored) {
   }
 }
 
+// After a restore whose first write failed, the run's next edit is its first commit: the marks it
+// tells are those of the edits the restore left out, never its own. Its run ends as it writes the
+// commit record: the next restore names it (with T1's and C's edits) and keeps its marks aside as
+// they were made; and a cut of that restore's first write at any step names the same three.
+TEST_F(SecondCrashTest, TheFirstCommitAfterARestoreTellsOnlyTheEditsTheRestoreLeftOut) {
+  const std::string said = crashedRun(CopyKind::Partial);
+  restart(true, {said});
+  fio::SETFAULTHOOK(fullDisk);
+  msg.answers = {MsgAnswer::OK};
+  WCWRITELOADED();
+  msg.expectAllAnswered();
+  fio::SETFAULTHOOK([](fio::Step st, const std::string& p) -> bool {
+    if (st == fio::Step::Open && p.ends_with(std::string(WC_COMMITFILE) + WC_TEMP)) throw std::runtime_error("the run ends");
+    return false;
+  });
+  EXPECT_THROW(editRouteShortName("R3", "3Y"), std::runtime_error);
+  fio::SETFAULTHOOK(nullptr);
+  dialogs.script.clear();
+  for (const std::string& m : marks())
+    if (m.starts_with("routes.bin")) EXPECT_FALSE(m.ends_with(WC_TOLD)) << m;
+  const std::string three = "GTFS binary backup files in " + folder() +
+                            " lack an edit of trips.bin and services.bin, an edit of stops.bin and an edit of routes.bin: "
+                            "writing the first 2 failed, and the run ended while the last was being written. The previous "
+                            "run was restored without those edits; make them again." + keptText();
+  restart(true, {three});
+  EXPECT_TRUE(fio::EXISTS(dir.file("routes.bin.6.writing.K00")));
+  std::map<std::string, std::string> crashed;
+  for (const std::string& n : fio::FILESIN(dir.path())) crashed[n] = dir.read(n);
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE("the first write ends at its step " + std::to_string(k));
+    ASSERT_LT(k, 200);
+    for (const std::string& n : fio::FILESIN(dir.path()))
+      if (!crashed.count(n)) fio::REMOVEFILE(dir.file(n));
+    for (const auto& [n, bytes] : crashed) dir.write(n, bytes);
+    restart(true, {three});
+    if (!endsAtStep(k, WCWRITELOADED)) break;
+    restart(true, {three});
+    EXPECT_EQ(ROUTES[ROUTEBYID("R3")].route_short_name.str(), "3");
+  }
+  dropKept();
+}
+
 // A file that cannot be kept aside is named in the box: one another program holds, which cannot be
 // renamed (a copy that never held a whole write) or copied (a copy restored without an edit).
 TEST_F(SecondCrashTest, TheBoxNamesTheFilesThatCouldNotBeKeptAside) {
