@@ -3111,7 +3111,6 @@ struct Player {
       return "{" + t + "}";
     };
     if (vm::RESTORELEFTOUTEDITS() != lacking) {
-      if (std::getenv("DBG")) { for (auto& n : vm::mem::NAMES(app::FOLDER)) std::fprintf(stderr, "F %s\n", n.c_str()); for (auto& m : marks) std::fprintf(stderr, "M %s\n", m.name.c_str()); }
       throw Failure("4", "the restore named the edits " + listed(vm::RESTORELEFTOUTEDITS()) + " as left out, where the copy lacks " +
                              listed(lacking));
     }
