@@ -455,10 +455,14 @@ std::string WCTOLDSET(const std::string& folder) {
   std::vector<std::string> told;
   for (const WcMark& m : WCMARKS(folder))
     if (m.told) told.push_back(m.name.substr(0, m.name.size() - std::strlen(WC_TOLD)));
-  if (told.empty()) return {};
+  // The set is of the copy the folder's commit record restates: the same run (edits are numbered
+  // anew in every run, so names alone may match a set of another).
+  WcCommit now, kept;
+  if (told.empty() || !READWCCOMMIT(folder, now).empty()) return {};
   for (int nn = 0; nn <= 99; ++nn) {
     const std::string ending = keptEnding(nn);
-    if (std::all_of(told.begin(), told.end(), [&](const std::string& n) { return fio::EXISTS(JOINPATH(folder, n + ending)); }))
+    if (READWCCOMMIT(folder, kept, ending).empty() && kept.runMark == now.runMark &&
+        std::all_of(told.begin(), told.end(), [&](const std::string& n) { return fio::EXISTS(JOINPATH(folder, n + ending)); }))
       return ending.substr(1);
   }
   return {};

@@ -70,9 +70,10 @@ struct WcMark {
 };
 // The marks in `folder`; with `ending` (".K00"), those of the set kept aside with it.
 std::vector<WcMark> WCMARKS(const std::string& folder, const std::string& ending = "");
-// The set kept aside ("K00") that holds each told mark of `folder` as it was before it was told:
-// the record of the copy whose restore told them, whose marks name every edit that restore left
-// out, also where the run after it ended while removing them. "" when there is none.
+// The set kept aside ("K00") that holds each told mark of `folder` as it was before it was told,
+// with the commit record of the run that the folder's commit record is of: the record of the copy
+// whose restore told them, whose marks name every edit that restore left out, also where the run
+// after it ended while removing them. "" when there is none.
 std::string WCTOLDSET(const std::string& folder);
 
 // After a restore: the writer goes on with the copy it read. `inTemp`: the files found under their

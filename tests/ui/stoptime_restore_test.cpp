@@ -937,6 +937,45 @@ TEST_F(SecondCrashTest, TheFirstCommitAfterARestoreTellsOnlyTheEditsTheRestoreLe
   dropKept();
 }
 
+// A set kept aside by an earlier run holds marks of the same names (every run numbers its edits
+// anew): run A loses T1's, C's and R3's edits, keeps its copy aside (.K00) and closes; run B loses
+// T1's and C's. A cut of B's restored run's first write at any step names B's two edits, never A's
+// third, and keeps B's set (.K01).
+TEST_F(SecondCrashTest, ARestoreNamesTheEditsOfItsOwnRunBesideASetKeptByAnother) {
+  crashedRun(CopyKind::Partial);
+  fio::SETFAULTHOOK(fullDisk);
+  msg.answers = {MsgAnswer::OK};
+  editRouteShortName("R3", "3Y");
+  fio::SETFAULTHOOK(nullptr);
+  msg.shown.clear();
+  restart(true, {"GTFS binary backup files in " + folder() +
+                 " lack an edit of trips.bin and services.bin, an edit of stops.bin and an edit of routes.bin: writing "
+                 "them failed, and the run ended before they were written again. The previous run was restored without "
+                 "those edits; make them again." + keptText()});
+  WCWRITELOADED();
+  CLOSEALLUNITS();
+  ROTATEWORKINGCOPY();
+  std::string saidB = crashedRun(CopyKind::Partial);
+  saidB.replace(saidB.rfind(".K00."), 5, ".K01.");
+  restart(true, {saidB});
+  std::map<std::string, std::string> crashed;
+  for (const std::string& n : fio::FILESIN(dir.path())) crashed[n] = dir.read(n);
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE("the first write ends at its step " + std::to_string(k));
+    ASSERT_LT(k, 200);
+    for (const std::string& n : fio::FILESIN(dir.path()))
+      if (!crashed.count(n)) fio::REMOVEFILE(dir.file(n));
+    for (const auto& [n, bytes] : crashed) dir.write(n, bytes);
+    restart(true, {saidB});
+    if (!endsAtStep(k, WCWRITELOADED)) break;
+    restart(true, {saidB});
+    expectRestored(CopyKind::Partial);
+  }
+  dropKept();
+  for (const std::string& n : fio::FILESIN(dir.path()))
+    if (n.ends_with(".K01")) fio::REMOVEFILE(dir.file(n));
+}
+
 // A file that cannot be kept aside is named in the box: one another program holds, which cannot be
 // renamed (a copy that never held a whole write) or copied (a copy restored without an edit).
 TEST_F(SecondCrashTest, TheBoxNamesTheFilesThatCouldNotBeKeptAside) {
