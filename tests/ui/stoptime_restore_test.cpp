@@ -913,8 +913,11 @@ TEST_F(SecondCrashTest, TheFirstCommitAfterARestoreTellsOnlyTheEditsTheRestoreLe
   EXPECT_THROW(editRouteShortName("R3", "3Y"), std::runtime_error);
   fio::SETFAULTHOOK(nullptr);
   dialogs.script.clear();
-  for (const std::string& m : marks())
-    if (m.starts_with("routes.bin")) EXPECT_FALSE(m.ends_with(WC_TOLD)) << m;
+  for (const std::string& m : marks()) {
+    if (m.starts_with("routes.bin")) {
+      EXPECT_FALSE(m.ends_with(WC_TOLD)) << m;
+    }
+  }
   const std::string three = "GTFS binary backup files in " + folder() +
                             " lack an edit of trips.bin and services.bin, an edit of stops.bin and an edit of routes.bin: "
                             "writing the first 2 failed, and the run ended while the last was being written. The previous "
