@@ -810,6 +810,30 @@ class SecondCrashTest : public StopTimeRestoreTest {
   static std::vector<std::string> boxes(const std::string& said) {
     return said.empty() ? std::vector<std::string>{} : std::vector<std::string>{said};
   }
+  // Cuts the run at each step of the restore (`inRestore`) or of the restored run's first write,
+  // each time from the folder as it is now; the restore after each cut shows `said`, and `check`
+  // holds after it. Returns the steps cut.
+  int cutAtEveryStep(bool inRestore, const std::string& said, const std::function<void()>& check) {
+    std::map<std::string, std::string> crashed;
+    for (const std::string& n : fio::FILESIN(dir.path())) crashed[n] = dir.read(n);
+    int k = 1;
+    for (;; ++k) {
+      SCOPED_TRACE((inRestore ? "the restore ends at its step " : "the restored run's first write ends at its step ") +
+                   std::to_string(k));
+      if (k >= 200) {
+        ADD_FAILURE() << "the cuts take more steps each time";
+        break;
+      }
+      for (const std::string& n : fio::FILESIN(dir.path()))
+        if (!crashed.count(n)) fio::REMOVEFILE(dir.file(n));
+      for (const auto& [n, bytes] : crashed) dir.write(n, bytes);
+      if (!inRestore) restart(true, boxes(said));
+      if (!(inRestore ? restartEndingAt(k) : endsAtStep(k, WCWRITELOADED))) break;
+      restart(true, boxes(said));
+      check();
+    }
+    return k - 1;
+  }
 };
 
 const CopyKind kinds[] = {CopyKind::Partial, CopyKind::Whole, CopyKind::Earlier};
@@ -824,37 +848,15 @@ TEST_F(SecondCrashTest, ARestoreCutAtAnyStepOrAtAnyStepOfItsRunsFirstWriteIsRest
   for (CopyKind kind : kinds) {
     SCOPED_TRACE(kindNames[static_cast<int>(kind)]);
     const std::string said = crashedRun(kind);
-    // The folder as the crashed run left it, put back before each cut.
-    std::map<std::string, std::string> crashed;
-    for (const std::string& n : fio::FILESIN(dir.path())) crashed[n] = dir.read(n);
-    auto putBack = [&] {
-      for (const std::string& n : fio::FILESIN(dir.path()))
-        if (!crashed.count(n)) fio::REMOVEFILE(dir.file(n));
-      for (const auto& [n, bytes] : crashed) dir.write(n, bytes);
+    const auto restoredAgain = [&] {
+      expectRestored(kind);
+      EXPECT_FALSE(fio::EXISTS(dir.file(std::string("agency.bin.K01"))));
+      // And once more: a restore run again gives the same again.
+      restart(true, boxes(said));
+      expectRestored(kind);
     };
-    int steps[2] = {};
-    for (bool inWrite : {false, true}) {
-      for (int k = 1;; ++k) {
-        SCOPED_TRACE((inWrite ? "the first paint's write ends at its step " : "the restore ends at its step ") +
-                     std::to_string(k));
-        ASSERT_LT(k, 200);
-        putBack();
-        if (inWrite) {
-          restart(true, boxes(said));
-          expectRestored(kind);
-        }
-        if (!(inWrite ? endsAtStep(k, WCWRITELOADED) : restartEndingAt(k))) break;
-        steps[inWrite] = k;
-        restart(true, boxes(said));
-        expectRestored(kind);
-        EXPECT_FALSE(fio::EXISTS(dir.file(std::string("agency.bin.K01"))));
-        // And once more: a restore run again gives the same again.
-        restart(true, boxes(said));
-        expectRestored(kind);
-      }
-    }
-    EXPECT_GT(steps[0], 20);
-    EXPECT_GT(steps[1], 40);
+    EXPECT_GT(cutAtEveryStep(true, said, restoredAgain), 20);
+    EXPECT_GT(cutAtEveryStep(false, said, restoredAgain), 40);
     // Once the first write is part of the copy, the copy holds the restored state on its own.
     WCWRITELOADED();
     EXPECT_EQ(marks(), std::vector<std::string>{});
@@ -924,19 +926,7 @@ TEST_F(SecondCrashTest, TheFirstCommitAfterARestoreTellsOnlyTheEditsTheRestoreLe
                             "run was restored without those edits; make them again." + keptText();
   restart(true, {three});
   EXPECT_TRUE(fio::EXISTS(dir.file("routes.bin.6.writing.K00")));
-  std::map<std::string, std::string> crashed;
-  for (const std::string& n : fio::FILESIN(dir.path())) crashed[n] = dir.read(n);
-  for (int k = 1;; ++k) {
-    SCOPED_TRACE("the first write ends at its step " + std::to_string(k));
-    ASSERT_LT(k, 200);
-    for (const std::string& n : fio::FILESIN(dir.path()))
-      if (!crashed.count(n)) fio::REMOVEFILE(dir.file(n));
-    for (const auto& [n, bytes] : crashed) dir.write(n, bytes);
-    restart(true, {three});
-    if (!endsAtStep(k, WCWRITELOADED)) break;
-    restart(true, {three});
-    EXPECT_EQ(ROUTES[ROUTEBYID("R3")].route_short_name.str(), "3");
-  }
+  cutAtEveryStep(false, three, [] { EXPECT_EQ(ROUTES[ROUTEBYID("R3")].route_short_name.str(), "3"); });
   dropKept();
 }
 
@@ -961,19 +951,7 @@ TEST_F(SecondCrashTest, ARestoreNamesTheEditsOfItsOwnRunBesideASetKeptByAnother)
   std::string saidB = crashedRun(CopyKind::Partial);
   saidB.replace(saidB.rfind(".K00."), 5, ".K01.");
   restart(true, {saidB});
-  std::map<std::string, std::string> crashed;
-  for (const std::string& n : fio::FILESIN(dir.path())) crashed[n] = dir.read(n);
-  for (int k = 1;; ++k) {
-    SCOPED_TRACE("the first write ends at its step " + std::to_string(k));
-    ASSERT_LT(k, 200);
-    for (const std::string& n : fio::FILESIN(dir.path()))
-      if (!crashed.count(n)) fio::REMOVEFILE(dir.file(n));
-    for (const auto& [n, bytes] : crashed) dir.write(n, bytes);
-    restart(true, {saidB});
-    if (!endsAtStep(k, WCWRITELOADED)) break;
-    restart(true, {saidB});
-    expectRestored(CopyKind::Partial);
-  }
+  cutAtEveryStep(false, saidB, [&] { expectRestored(CopyKind::Partial); });
   dropKept();
   for (const std::string& n : fio::FILESIN(dir.path()))
     if (n.ends_with(".K01")) fio::REMOVEFILE(dir.file(n));
