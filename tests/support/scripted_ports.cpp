@@ -1,6 +1,12 @@
 // Scripted ports and the shared test fixture.
 #include "support/scripted_ports.h"
 
+#include "core/runtime.h"
+#include "core/units.h"
+#include "feed/errors.h"
+#include "feed/tables.h"
+#include "load/loader.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +68,15 @@ void CoreTest::SetUp() {
   vm::RESETALL();
   vm::RESETPORTS();
   vm::PORTS() = vm::Ports{&msg, &bar, &progress, &shell, &mainwin, &dialogs};
+}
+void CoreTest::crashAndRestore(const std::string& folder) {
+  vm::CLOSEALLUNITS();
+  vm::RESETALL();
+  vm::GTFSFILENAME = folder;
+  msg.answers = {vm::MsgAnswer::Yes};
+  vm::READGTFS();
+  ASSERT_EQ(vm::NERRMESS, 0);
+  msg.expectAllAnswered();
 }
 void CoreTest::TearDown() {
   dialogs.verifyDone();

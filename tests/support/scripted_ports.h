@@ -106,6 +106,9 @@ class CoreTest : public ::testing::Test {
   ScriptedDialogs dialogs;
   void SetUp() override;
   void TearDown() override;
+  // The run ends without a save; the next one, on `folder`, restores its working copy (Yes to the
+  // question, and no other box).
+  void crashAndRestore(const std::string& folder);
 };
 
 // A fresh temporary folder (removed at destruction); path() ends without a separator.

@@ -44,13 +44,7 @@ class CalendarEditorTest : public vmtest::EditorTest {
   }
   // The run ends without a save; the next one restores its working copy.
   void crashAndRestore() {
-    CLOSEALLUNITS();
-    RESETALL();
-    GTFSFILENAME = dir.path();
-    msg.answers = {MsgAnswer::Yes};
-    READGTFS();
-    ASSERT_EQ(NERRMESS, 0);
-    msg.expectAllAnswered();
+    CoreTest::crashAndRestore(dir.path());
     msg.shown.clear();
     LOADROUTEOPTIONS();
   }

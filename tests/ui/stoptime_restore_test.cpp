@@ -230,15 +230,7 @@ class StopTimeRestoreTest : public StopTimeFlowTest {
     msg.shown.clear();
   }
   // The run ends without a save; the next one restores its working copy.
-  void crashAndRestore() {
-    CLOSEALLUNITS();
-    RESETALL();
-    GTFSFILENAME = dir.path();
-    msg.answers = {MsgAnswer::Yes};
-    READGTFS();
-    ASSERT_EQ(NERRMESS, 0);
-    msg.expectAllAnswered();
-  }
+  void crashAndRestore() { CoreTest::crashAndRestore(dir.path()); }
   // The feed's trips and stop times after a Save.
   std::string saved() {
     SAVEMODE = 1;
