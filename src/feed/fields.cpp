@@ -377,8 +377,6 @@ bool LineReader::open(std::string_view path) {
   unclosed_ = 0;
   unclosedAtEnd_ = false;
   closedOn_ = 0;
-  columns_ = needed_ = 0;
-  shortCells_ = shortLines_ = 0;
   return true;
 }
 
@@ -483,6 +481,7 @@ bool LineReader::read(std::string_view& out, bool record, int& lines) {
           if (!nl || stop - begin_ - firstLine > MAXQUOTEDSPAN) {
             unclosed_ = quote.unclosed();
             unclosedAtEnd_ = !nl;
+            refusedEnd_ = stop;
             return false;
           }
           lineFrom = scanFrom = stop + 1;
@@ -493,22 +492,8 @@ bool LineReader::read(std::string_view& out, bool record, int& lines) {
           unclosed_ = quote.suspectOn;
           unclosedAtEnd_ = false;
           closedOn_ = quote.suspectClosedOn;
+          refusedEnd_ = stop;
           return false;
-        }
-        // A record over several lines that lacks cells of its row has taken the rows after a lost
-        // quote into one value. That value is the one open at the end of the record's first line
-        // (a record goes on past a line only while a value is open at its end), so it began there.
-        if (line > 1 && needed_ > 0) {
-          std::size_t len = stop - begin_;
-          if (len > 0 && buf_[begin_ + len - 1] == '\r') --len;
-          const int cells = CsvLine(std::string_view(buf_.data() + begin_, len)).cells();
-          if (cells < needed_) {
-            unclosed_ = 1;
-            unclosedAtEnd_ = false;
-            shortCells_ = cells;
-            shortLines_ = line;
-            return false;
-          }
         }
       }
       std::size_t len = stop - begin_;
@@ -526,6 +511,7 @@ bool LineReader::read(std::string_view& out, bool record, int& lines) {
     if (line > 1 && have - firstLine > MAXQUOTEDSPAN) {
       unclosed_ = quote.unclosed();
       unclosedAtEnd_ = false;
+      refusedEnd_ = end_;
       return false;
     }
     if (begin_ > 0) {
@@ -548,9 +534,6 @@ bool LineReader::read(std::string_view& out, bool record, int& lines) {
 }
 
 std::string LineReader::notClosed() const {
-  if (shortLines_ != 0)
-    return runsOn("record", lines_ + shortLines_) + " and has " + std::to_string(shortCells_) + " of the header's " +
-           std::to_string(columns_) + " columns";
   if (closedOn_ != 0)
     return "not closed on its line: line " + std::to_string(lines_ + closedOn_) +
            " of the file closes it with text after the quote";
@@ -559,7 +542,7 @@ std::string LineReader::notClosed() const {
                               " MB that a quoted value may span";
 }
 
-bool MOREDATALINES(std::string_view path, std::int64_t limit, int needed) {
+bool MOREDATALINES(std::string_view path, std::int64_t limit) {
   // A record takes two bytes at least (a character and its line end; the last one may lack the
   // end), and the header line one: a file smaller than that is not read.
   if (std::FILE* f = OPENFILE(path, "rb")) {
@@ -576,7 +559,6 @@ bool MOREDATALINES(std::string_view path, std::int64_t limit, int needed) {
   std::string_view record;
   int lines = 0;
   if (!in.nextRecord(record, lines)) return false;
-  in.expectCells(CsvLine(record).count(), needed);
   std::int64_t count = 0;
   while (count <= limit && in.nextRecord(record, lines))
     if (record.find_first_not_of(" \r") != std::string_view::npos) ++count;

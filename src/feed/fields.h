@@ -1,5 +1,6 @@
 // Field readers for the comma-separated feed tables, a whole-line file reader, and text helpers.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -44,6 +45,20 @@ class CsvLine {
   // The cells as a spreadsheet counts them: the fields located, and an empty one after a comma
   // that ends the line.
   int cells() const;
+  // Each field whose value holds a line break (a record read over several lines):
+  // fn(fieldno, first, last) with the lines of the record (1 = its first) on which the field
+  // begins and ends. Every line break of a record lies inside a quoted field.
+  template <class Fn>
+  void lineBreaks(Fn&& fn) const {
+    if (line_.find('\n') == std::string_view::npos) return;
+    int at = 1;
+    for (int f = 1; f <= count(); ++f) {
+      const std::string_view r = raw(f);
+      const int n = static_cast<int>(std::count(r.begin(), r.end(), '\n'));
+      if (n > 0) fn(f, at, at + n);
+      at += n;
+    }
+  }
   // Field text with the dialect's quote rules, of any length, trailing blanks removed; valid
   // until the next text() or set().
   std::string_view text(int fieldno);
@@ -86,21 +101,10 @@ class LineReader {
   // when a read fails, and when a quote is still open at the end of the file or MAXQUOTEDSPAN
   // bytes after the record's first line, or a value that began on an earlier line of the record
   // closes with text after its closing quote (taken to have lost its own closing quote, the quote
-  // that closes it having opened a value of a later record), or the record runs over a line break
-  // with fewer cells than expectCells() asks (below): unclosed() then tells where it opened, and
-  // the reader gives nothing more.
+  // that closes it having opened a value of a later record): unclosed() then tells where it opened,
+  // and the reader gives nothing more. A record over several lines is returned whole: a GTFS value
+  // holds no line break, so each reader tells the values that do (CsvLine::lineBreaks).
   bool nextRecord(std::string_view& record, int& lines);
-  // The cells the records after the header must reach when they run over a line break: `needed`
-  // of the header's `columns` (those up to the last column that the file's reader takes; 0 asks
-  // nothing). A lost quote whose value a later quote closes at a comma or a line end reads as
-  // well-formed, but the lines it took in are one cell of its record, which then lacks the cells
-  // of its own row after that value: such a record is refused, naming its first line, where the
-  // value that runs over the line break began. A value that holds a line break in a full row reads
-  // as ever. open() asks nothing until it is set again.
-  void expectCells(int columns, int needed) {
-    columns_ = columns;
-    needed_ = needed;
-  }
   void close();
   bool isOpen() const { return f_ != nullptr; }
   bool failed() const { return failed_; }  // a read failed (next() then gave false)
@@ -113,15 +117,18 @@ class LineReader {
   bool unclosedAtEnd() const { return unclosedAtEnd_; }
   // That line as a line of the file, as the messages name it.
   std::int64_t unclosedLine() const { return lines_ + unclosed_; }
+  // The unreturned record as far as it was read (its first line is line linesRead() + 1 of the
+  // file): the values over a line break that closed before the line named are told as any.
+  std::string_view refusedRecord() const {
+    return unclosed_ != 0 ? std::string_view(buf_.data() + begin_, refusedEnd_ - begin_) : std::string_view();
+  }
   // How far the open quote went, as every reader's message says it: "not closed by the end of the
-  // file", "not closed within the 1 MB that a quoted value may span", "not closed on its line:
-  // line 7 of the file closes it with text after the quote" or "not closed on its line: its record
-  // runs to line 9 and has 2 of the header's 4 columns" (the loader's error list holds 200
+  // file", "not closed within the 1 MB that a quoted value may span" or "not closed on its line:
+  // line 7 of the file closes it with text after the quote" (the loader's error list holds 200
   // characters: the line named before it says that its lines are the file's).
   std::string notClosed() const;
-  // A quoted value that runs over a line break where it has no place, as the finding above says
-  // it: "not closed on its line: its <what> runs to line <line>". A reader that finds such a value
-  // in a cell of its own (Pop In's times) says it so too.
+  // A quoted value that runs over a line break where it has no place (a cell that never holds
+  // one), as the findings above say it: "not closed on its line: its <what> runs to line <line>".
   static std::string runsOn(std::string_view what, std::int64_t line) {
     return "not closed on its line: its " + std::string(what) + " runs to line " + std::to_string(line);
   }
@@ -130,6 +137,12 @@ class LineReader {
   std::string quoteNotClosed(std::string_view file) const {
     return "A quote opened in line " + std::to_string(unclosedLine()) + " of the " + std::string(file) + " is " +
            notClosed();
+  }
+  // The finding for a value over a line break that a reader refuses: "A quote opened in line 12 of
+  // the <file> is not closed on its line: its <what> runs to line 13".
+  static std::string quoteRunsOn(std::string_view file, std::int64_t first, std::string_view what, std::int64_t last) {
+    return "A quote opened in line " + std::to_string(first) + " of the " + std::string(file) + " is " +
+           runsOn(what, last);
   }
 
  private:
@@ -145,17 +158,14 @@ class LineReader {
   int unclosed_ = 0;
   bool unclosedAtEnd_ = false;
   int closedOn_ = 0;  // the record's line whose quote closed the value of unclosed_, 0 if none did
-  int columns_ = 0, needed_ = 0;  // as expectCells() set them
-  int shortCells_ = 0;  // the cells of a record refused for having fewer than needed_, 0 if none was
-  int shortLines_ = 0;  // and the lines it took
+  std::size_t refusedEnd_ = 0;  // the end in buf_ of the unreturned record's bytes read
 };
 
 // Whether a table file holds more than `limit` data records: the records after the header that
 // hold something besides blanks and CRs, each read whole by nextRecord (the records a table step
-// reads; the header is such a record too), a record over several lines being held to the `needed`
-// cells that the table step asks (LineReader::expectCells). A file too small to hold that many is
-// not read; a count stops as soon as it passes the limit. False when the file cannot be opened.
-bool MOREDATALINES(std::string_view path, std::int64_t limit, int needed = 0);
+// reads; the header is such a record too). A file too small to hold that many is not read; a count
+// stops as soon as it passes the limit. False when the file cannot be opened.
+bool MOREDATALINES(std::string_view path, std::int64_t limit);
 
 // Whether a field's bytes begin (after blanks) with a quote but are not one quoted value: text
 // after the closing quote, or a quote inside that is not doubled. Such a field reads as its text

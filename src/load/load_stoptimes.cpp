@@ -104,7 +104,7 @@ void LOADSTOPTIMES() {
     HAS_PICKUP_TYPE = tf.has(StopTimeCol::pickup_type);
     HAS_DROP_OFF_TYPE = tf.has(StopTimeCol::drop_off_type);
     // A feed beyond the capacity is refused before its rows are read: counting lines is cheap.
-    if (MOREDATALINES(TRIM(FULL_FILE_NAME.view()), MAXSTOPTM, tf.cellsNeeded())) {
+    if (MOREDATALINES(TRIM(FULL_FILE_NAME.view()), MAXSTOPTM)) {
       ADDERRORMESSAGE("***Error: Number of stop_time records exceeds program dimensions" + fmt::I(MAXSTOPTM, 10));
       LOADFATAL();
     }

@@ -34,6 +34,8 @@ std::vector<std::pair<std::string, std::string>> cutOrder;
 // Normalised column names of the header: many columns, reused between tables.
 std::vector<std::string> headerNames;
 
+std::int64_t lineBreakValues = 0;  // values of the load that hold a line break
+
 void resetTableState() {
   SCANLN.clear();
   FIELD.reset();
@@ -42,6 +44,7 @@ void resetTableState() {
   IOK = 0;
   cuts.clear();
   cutOrder.clear();
+  lineBreakValues = 0;
 }
 ResetHook hook(resetTableState);
 
@@ -85,7 +88,7 @@ void TableFile::begin() {
 
 bool TableFile::open() {
   close();
-  row_ = dataLine_ = dataLines_ = spanning_ = 0;
+  row_ = dataLine_ = dataLines_ = 0;
   return in_.open(NATIVEPATH(FULL_FILE_NAME.view()));
 }
 
@@ -117,8 +120,9 @@ void TableFile::processingLine() {
 
 void TableFile::close() { in_.close(); }
 
-// The header is a record like the rows: a quoted column name may hold a line break, and the lines
-// it takes are the header's, never a record of their own.
+// The header is a record like the rows. A column name never holds a line break: one that does has
+// lost its closing quote and taken in the rows up to a later quote (the last name, closed at the
+// end of the first data row, would swallow that row), and the load ends naming it.
 bool TableFile::header() {
   std::string_view l;
   int lines = 0;
@@ -126,6 +130,15 @@ bool TableFile::header() {
     if (in_.failed()) readFailed();
     if (in_.unclosed() != 0) quoteNotClosed(true);
     return false;
+  }
+  if (lines > 1) {
+    int first = 0, last = 0;
+    CsvLine(l).lineBreaks([&](int, int a, int b) {
+      if (first == 0) first = a, last = b;
+    });
+    ADDERRORMESSAGE("***Error: " + std::string(s_.file) + " has a quote opened in its header (line " +
+                    std::to_string(first) + " of the file) that is " + LineReader::runsOn("column name", last));
+    LOADFATAL();
   }
   SCANLN.assign(l);
   WRITELINE(UNIT_REPORT, "header:" + std::string(TRIM(SCANLN)) + "<");
@@ -143,7 +156,9 @@ void TableFile::match() {
   for (int j = 1; j <= 200; ++j) FIELD[j] = 0;
   HEADEROK = 1;
   headerNames.assign(nfields_, std::string());
+  names_.assign(nfields_, std::string());
   for (int c = 1; c <= nfields_; ++c) {
+    names_[c - 1] = TRIMBOTH(line_.text(c).substr(0, 40));
     std::string& name = headerNames[c - 1];
     name = NOBLANK(UPPER(line_.textc(c).view()));
     name.resize(TRIM(name).size());
@@ -163,12 +178,6 @@ void TableFile::match() {
     }
     FIELD[j] = static_cast<i16>(exact ? exact : prefix);
   }
-  // A record over several lines must reach the last column that the table takes: one that ends
-  // before it has lost a quote (a row that lacks only trailing columns the table does not know
-  // loads as before).
-  needed_ = 0;
-  for (int j = 1; j <= s_.ncols; ++j) needed_ = std::max<int>(needed_, FIELD[j]);
-  in_.expectCells(line_.count(), needed_);
   // The columns that no known column takes are kept with their header names, in their order; so
   // is a second column of a known name, which the report names.
   extra_.clear();
@@ -231,44 +240,50 @@ bool TableFile::next() {
     ++row_;
     dataLine_ = dataLines_ + 1;
     dataLines_ += lines;
-    if (lines > 1) noteSpanning(lines);
     line_.set(l);
+    if (lines > 1) noteLineBreaks(in_.linesRead() - lines + 1, INT64_MAX);
     CURRENTFILE = s_.label;
     if (!extra_.empty()) keepExtraCells();
     return true;
   }
   if (in_.failed()) readFailed();
   if (in_.unclosed() != 0) quoteNotClosed(false);
-  reportSpanning();
   return false;
 }
 
-namespace {
-constexpr std::int64_t SPANNINGNAMED = 5;  // records over several lines named one by one per file
+// A GTFS value holds no line break, yet a quoted one may, and a quote whose closing quote was lost
+// makes one of the rows up to a later quote that closes it at a comma or a line end. The two read
+// alike, so each such value is loaded as written and named in the report: its record's first data
+// line, its column and the lines of the file (the header and blank lines counted) it runs over.
+// A record refused for a quote not closed on its line tells those that begin before the line its
+// message names, where the quote state is still the file's: one of them may be the quote whose
+// closing quote was lost, though a later value closed with text after its quote is the one named.
+void TableFile::noteLineBreaks(std::int64_t first, std::int64_t before) {
+  line_.lineBreaks([&](int f, int a, int b) {
+    if (first + a - 1 >= before) return;
+    ++lineBreakValues;
+    const std::string column = f <= static_cast<int>(names_.size()) && !names_[f - 1].empty()
+                                   ? names_[f - 1]
+                                   : std::to_string(f);
+    WRITELINE(UNIT_REPORT, "Warning: " + std::string(s_.file) + " data line " + std::to_string(dataLine_) +
+                               ", column " + column + ": its value holds a line break, from line " +
+                               std::to_string(first + a - 1) + " to line " + std::to_string(first + b - 1) +
+                               " of the file");
+  });
 }
 
-// A record over several lines is named in the report, with its first data line and its line in
-// the file (the header and blank lines counted), the first few of each file one by one.
-void TableFile::noteSpanning(int lines) {
-  if (++spanning_ > SPANNINGNAMED) return;
-  WRITELINE(UNIT_REPORT, "Warning: " + std::string(s_.file) + " data line " + std::to_string(dataLine_) + " (line " +
-                             std::to_string(in_.linesRead() - lines + 1) + " of the file) holds a quoted value with a "
-                             "line break: its " + std::to_string(lines) + " lines are read as one record");
-}
-
-void TableFile::reportSpanning() {
-  if (spanning_ > SPANNINGNAMED)
-    WRITELINE(UNIT_REPORT, "Warning: " + std::string(s_.file) + " has " + std::to_string(spanning_) +
-                               " records over more than one line; the first " + std::to_string(SPANNINGNAMED) +
-                               " are named above");
-  spanning_ = 0;
-}
+std::int64_t LINEBREAKVALUES() { return lineBreakValues; }
 
 // A quote still open at the end of the file (or past the span a record may take), or one whose
-// closing quote is lost (a later line's quote closes its value with text after it, or its record
-// runs over a line break without the cells the table takes), makes no record of what follows it,
-// in the header as in the rows: the load ends, naming the line where the quoted value opened.
+// closing quote is lost (a later line's quote closes its value with text after it), makes no
+// record of what follows it, in the header as in the rows: the load ends, naming the line where
+// the quoted value opened.
 void TableFile::quoteNotClosed(bool inHeader) {
+  if (!inHeader) {
+    dataLine_ = dataLines_ + 1;
+    line_.set(in_.refusedRecord());
+    noteLineBreaks(in_.linesRead() + 1, in_.unclosedLine());
+  }
   const std::string where =
       inHeader ? std::string("its header") : "data line " + std::to_string(dataLines_ + in_.unclosed());
   ADDERRORMESSAGE("***Error: " + std::string(s_.file) + " has a quote opened in " + where + " (line " +

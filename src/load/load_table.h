@@ -67,9 +67,6 @@ class TableFile {
   // its processing line; false when it is absent.
   bool openOptional(i16& found);
   bool has(int slot) const { return FIELD[slot] != 0; }
-  // The cells a data record over several lines must reach: the header's last column that the table
-  // takes (after match()).
-  int cellsNeeded() const { return needed_; }
   // The next data line that is not blank; false at the end of the file.
   bool next();
   std::int64_t row() const { return row_; }  // records read so far
@@ -129,8 +126,9 @@ class TableFile {
   T numbered(T value, std::int32_t errorsBefore);
   [[noreturn]] void readFailed();
   [[noreturn]] void quoteNotClosed(bool inHeader);
-  void noteSpanning(int lines);
-  void reportSpanning();
+  // Tells the values over a line break of the record in line_, which begins in line `first` of the
+  // file, that begin before line `before`.
+  void noteLineBreaks(std::int64_t first, std::int64_t before);
   void keepExtraCells();
 
   const TableLayout& s_;
@@ -139,8 +137,7 @@ class TableFile {
   std::int64_t row_ = 0;
   std::int64_t dataLine_ = 0;    // the current record's first data line
   std::int64_t dataLines_ = 0;   // data lines read so far
-  std::int64_t spanning_ = 0;    // records over more than one line
-  int needed_ = 0;               // as cellsNeeded() gives it
+  std::vector<std::string> names_;  // the header's column names as written, for the report
   SideTable* side_ = nullptr;     // the table's side values, when it is one of the ten
   std::vector<int> extra_;        // the header's columns that no known column takes
   std::vector<std::string> cells_;
@@ -157,6 +154,9 @@ void OPENREQUIRED(TableFile& tf, std::string_view placeholder, std::string_view 
 // The values cut to their field's width during the load, listed in the report at its end.
 void REPORTCUTVALUES();
 bool ANYCUTVALUES();
+
+// How many values of the tables loaded hold a line break (each named in the report as it is read).
+std::int64_t LINEBREAKVALUES();
 
 // An integer right-aligned in at least w columns, never cut.
 std::string ATLEAST(std::int64_t v, int w);

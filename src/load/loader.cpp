@@ -133,6 +133,12 @@ void ENDOFLOADCHECK() {
     SHOWBOX("Error: Could not write the report file: " + std::string(TRIMBOTH(REPORTFILENAME.view())) +
                 ". The report is incomplete. Make sure that the disk is not full.",
             "Error", MsgIcon::Error);
+  if (const std::int64_t n = LINEBREAKVALUES(); n > 0)
+    SHOWBOX(std::to_string(n) + (n == 1 ? " value of the feed holds" : " values of the feed hold") +
+                " a line break. A GTFS value holds none, and a quote whose closing quote was lost joins the rows "
+                "after it into one value this way. They are loaded and saved as written; the report file lists "
+                "each one with its table, column and lines.",
+            "Warning", MsgIcon::Warning);
   if (ANYCUTVALUES())
     SHOWBOX("Some text values of the feed are longer than their fields and were shortened; the "
             "report file lists them. Their full values are kept: saving the feed writes them in full "

@@ -678,37 +678,41 @@ Taken WRITEUSEDSHAPES(fio::Writer& out, const std::string& from, std::string& lo
   // A quote never closed, or one whose closing quote is lost, leaves the rows from its record on
   // without their bounds: a line of them copied alone would carry the open quote into the copy,
   // where it takes in the rows after it, and a line that continues the value would be taken for a
-  // row of its own. The copy names the line and keeps nothing.
+  // row of its own. So does a value over a line break, which no GTFS value holds: a lost quote that
+  // a later quote closes at a comma or a line end makes one of the rows in between, and a row of a
+  // used shape may be among them. The copy names the line and keeps nothing.
   auto quoteLost = [&] {
     lost = in.quoteNotClosed("shapes file");
     return Taken::QuoteLost;
   };
-  // The header is a record like the rows: a quoted column name may hold a line break.
+  CsvLine csv;
+  auto lineBreak = [&] {
+    const std::int64_t at = in.linesRead() - lines + 1;
+    int first = 0, last = 0;
+    csv.lineBreaks([&](int, int a, int b) {
+      if (first == 0) first = a, last = b;
+    });
+    lost = LineReader::quoteRunsOn("shapes file", at + first - 1, "value", at + last - 1);
+    return Taken::QuoteLost;
+  };
   if (!in.nextRecord(l, lines)) return in.failed() ? Taken::ReadFailed : in.unclosed() != 0 ? quoteLost() : Taken::Absent;
+  csv.set(l);
+  if (lines > 1) return lineBreak();
   // The shape_id column, named as the loader matches names (any case, blanks and a byte-order
-  // mark ignored). A file without one is taken whole: none of its rows can be told apart. A record
-  // over several lines must reach the last column of a shape point that the header has.
-  CsvLine csv(l);
-  int idColumn = 0, needed = 0;
-  for (int c = 1; c <= csv.count(); ++c) {
+  // mark ignored). A file without one is taken whole: none of its rows can be told apart.
+  int idColumn = 0;
+  for (int c = 1; c <= csv.count() && idColumn == 0; ++c) {
     std::string name = NOBLANK(UPPER(csv.text(c)));
     if (name.starts_with("\xEF\xBB\xBF")) name.erase(0, 3);
     name.resize(TRIM(name).size());
-    if (name == "SHAPE_ID" && idColumn == 0) idColumn = c;
-    if (name == "SHAPE_ID" || name == "SHAPE_PT_LAT" || name == "SHAPE_PT_LON" || name == "SHAPE_PT_SEQUENCE" ||
-        name == "SHAPE_DIST_TRAVELED")
-      needed = c;
+    if (name == "SHAPE_ID") idColumn = c;
   }
-  in.expectCells(csv.count(), needed);
   out.line(l);
   std::size_t rows = 0;
-  // Records, as the loader reads a table: a quoted value may hold line breaks, and its record is
-  // written whole with the row of its shape.
   while (in.nextRecord(l, lines)) {
-    if (idColumn != 0) {
-      csv.set(l);
-      if (!used.count(std::string(TRIMBOTH(csv.text(idColumn))))) continue;
-    }
+    csv.set(l);
+    if (lines > 1) return lineBreak();
+    if (idColumn != 0 && !used.count(std::string(TRIMBOTH(csv.text(idColumn))))) continue;
     out.line(l);
     ++rows;
   }

@@ -26,11 +26,12 @@ struct TableWriter {
   bool (*write)(fio::Writer& out, bool restructured);
 };
 // shapes.txt of a restructured save: the header and, as the feed's file `from` has them, the
-// records (a quoted value may hold line breaks) of the shapes that its written trips name. Absent:
-// the feed has no shapes.txt or its trips name none of them (no file is to be left in the output
-// folder). QuoteLost: a quote in the file is never closed or has lost its closing quote, so that
-// its rows cannot be told apart; `lost` then says where, as the reader's finding ("A quote opened
-// in line 4 of the shapes file is not closed by the end of the file"), and nothing is to be kept.
+// records of the shapes that its written trips name. Absent: the feed has no shapes.txt or its
+// trips name none of them (no file is to be left in the output folder). QuoteLost: a quote in the
+// file is never closed, has lost its closing quote, or a value holds a line break (which may be a
+// lost quote closed by a later one), so that its rows cannot be told apart; `lost` then says
+// where, as the reader's finding ("A quote opened in line 4 of the shapes file is not closed by
+// the end of the file"), and nothing is to be kept.
 enum class Taken { Written, Absent, ReadFailed, QuoteLost };
 Taken WRITEUSEDSHAPES(fio::Writer& out, const std::string& from, std::string& lost);
 

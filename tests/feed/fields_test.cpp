@@ -209,25 +209,36 @@ TEST_F(FieldsTest, LineReaderHandlesLinesAcrossBufferRefills) {
 }
 
 // A quoted value may hold a line break: its record is read whole, with the break inside, and the
-// lines it took are counted; a quote opens only as a field's first non-blank character.
+// lines it took are counted; a quote opens only as a field's first non-blank character. Each value
+// over a line break is told with the lines of its record that it runs over (a lost quote that a
+// later quote closes at a line end or a comma reads as such a value).
 TEST_F(FieldsTest, LineReaderReadsAQuotedLineBreakAsOneRecord) {
   struct Case {
     const char* what;
     std::string file;
     std::vector<std::pair<std::string, int>> records;  // each record and its lines
+    std::vector<std::string> breaks;  // per record, each value over a line break: "field:first-last"
   } cases[] = {
       {"a CRLF inside a quoted value",
        "h\r\nC,1003,\"Name\",\"multi\r\nline desc\",45.0,-121.98,Z2,0,,m3\r\nD,1\r\n",
-       {{"h", 1}, {"C,1003,\"Name\",\"multi\r\nline desc\",45.0,-121.98,Z2,0,,m3", 2}, {"D,1", 1}}},
+       {{"h", 1}, {"C,1003,\"Name\",\"multi\r\nline desc\",45.0,-121.98,Z2,0,,m3", 2}, {"D,1", 1}},
+       {"", "4:1-2", ""}},
       {"several breaks, a blank line and a doubled quote inside, a byte-order mark before",
-       BOM + "\"a\n\n\"\"b\"\"\nc\",x\nlast", {{BOM + "\"a\n\n\"\"b\"\"\nc\",x", 4}, {"last", 1}}},
+       BOM + "\"a\n\n\"\"b\"\"\nc\",x\nlast", {{BOM + "\"a\n\n\"\"b\"\"\nc\",x", 4}, {"last", 1}}, {"1:1-4", ""}},
       {"a quote closed on its line, stray quotes that open nothing",
        "\"Palo Alto\" Caltrain,1\nS2,Palo Alto 12\" Caltrain,2\" wide\n", {{"\"Palo Alto\" Caltrain,1", 1},
-                                                                        {"S2,Palo Alto 12\" Caltrain,2\" wide", 1}}},
+                                                                        {"S2,Palo Alto 12\" Caltrain,2\" wide", 1}},
+       {"", ""}},
       {"a field that opens a quote after blanks, its value and the next one over lines",
-       "a,  \"x\ny\", \"z\n\",b\n", {{"a,  \"x\ny\", \"z\n\",b", 3}}},
+       "a,  \"x\ny\", \"z\n\",b\n", {{"a,  \"x\ny\", \"z\n\",b", 3}}, {"2:1-2 3:2-3"}},
       {"values over lines closed before blanks and a comma, and before blanks at the record's end",
-       "a,\"x\ny\"  ,b\n\"p\r\nq\"  \r\nc\n", {{"a,\"x\ny\"  ,b", 2}, {"\"p\r\nq\"  ", 2}, {"c", 1}}},
+       "a,\"x\ny\"  ,b\n\"p\r\nq\"  \r\nc\n", {{"a,\"x\ny\"  ,b", 2}, {"\"p\r\nq\"  ", 2}, {"c", 1}},
+       {"2:1-2", "1:1-2", ""}},
+      {"a lost quote closed by a quote at a later line's end",
+       "h1,h2,h3,h4\nA,\"Stop A,a\nB,Stop B,Pole 12\"\nC,c,1,2\n",
+       {{"h1,h2,h3,h4", 1}, {"A,\"Stop A,a\nB,Stop B,Pole 12\"", 2}, {"C,c,1,2", 1}}, {"", "2:1-2", ""}},
+      {"...and closed before a comma, a value over lines after it",
+       "A,\"lost\nC,c,1,2\nD,d\",\"x\r\ny\",3\n", {{"A,\"lost\nC,c,1,2\nD,d\",\"x\r\ny\",3", 4}}, {"2:1-3 3:3-4"}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -238,8 +249,17 @@ TEST_F(FieldsTest, LineReaderReadsAQuotedLineBreakAsOneRecord) {
     std::string_view rec;
     int lines = 0, total = 0;
     std::vector<std::pair<std::string, int>> got;
-    while (r.nextRecord(rec, lines)) got.emplace_back(rec, lines), total += lines;
+    std::vector<std::string> breaks;
+    while (r.nextRecord(rec, lines)) {
+      got.emplace_back(rec, lines), total += lines;
+      std::string told;
+      CsvLine(rec).lineBreaks([&](int f, int first, int last) {
+        told += (told.empty() ? "" : " ") + std::to_string(f) + ":" + std::to_string(first) + "-" + std::to_string(last);
+      });
+      breaks.push_back(told);
+    }
     EXPECT_EQ(got, c.records);
+    EXPECT_EQ(breaks, c.breaks);
     EXPECT_EQ(r.unclosed(), 0);
     EXPECT_EQ(r.linesRead(), total);
     EXPECT_EQ(r.bytesRead(), c.file.size());
@@ -252,9 +272,8 @@ TEST_F(FieldsTest, LineReaderReadsAQuotedLineBreakAsOneRecord) {
 }
 
 // A quote that is never closed makes no record: the reader stops at the end of the file, once the
-// record's lines after its first pass the bound, where a quote with text after it closes a value
-// that began on an earlier line, or where a record over several lines lacks cells that the header
-// asks, and names the line where the quote opened.
+// record's lines after its first pass the bound, or where a quote with text after it closes a value
+// that began on an earlier line, and names the line where the quote opened.
 TEST_F(FieldsTest, LineReaderStopsAtAQuoteThatIsNeverClosed) {
   vmtest::TempDir tmp;
   std::string many;
@@ -266,7 +285,6 @@ TEST_F(FieldsTest, LineReaderStopsAtAQuoteThatIsNeverClosed) {
     int opened;   // the line of the unreturned record where it opened
     bool atEnd;
     std::string says = {};  // how far the quote went, where it is not the end of the file or the span
-    int needed = 0;         // the cells that the records after the header must reach (expectCells)
   } cases[] = {
       {"open at the end of the file", "h\nA,1\nB,\"open\nC,2\n", 2, 1, true},
       {"opened on the record's second line", "h\nB,\"x\ny\",\"open\nC,2", 1, 2, true},
@@ -288,21 +306,6 @@ TEST_F(FieldsTest, LineReaderStopsAtAQuoteThatIsNeverClosed) {
        "not closed on its line: line 5 of the file closes it with text after the quote"},
       {"in the first record, the header", "h1,\"h2\nA,1\nB,\"x, y\"\n", 0, 1, false,
        "not closed on its line: line 3 of the file closes it with text after the quote"},
-      // A lost quote that a later quote closes at a line end or a comma reads as well-formed, but the
-      // rows it took in are one cell: the record lacks the cells of its row after that value.
-      {"a lost quote closed by a quote at a later line's end: its record lacks cells",
-       "h1,h2,h3,h4\nA,\"Stop A,a\nB,Stop B,Pole 12\"\nC,c,1,2\n", 1, 1, false,
-       "not closed on its line: its record runs to line 3 and has 2 of the header's 4 columns",
-       4},
-      {"...closed by a quote that opens a value at a later line's end, the line after it a record of its own",
-       "h1,h2,h3,h4\r\nA,\"Stop A,a\r\nB,Stop B,\"\r\nlater\"\r\n", 1, 1, false,
-       "not closed on its line: its record runs to line 3 and has 2 of the header's 4 columns",
-       4},
-      {"...closed before a comma, after a full record over lines and a blank line; the header's columns past "
-       "the needed ones are not asked",
-       "h1,h2,h3,h4,x5\nA,\"x\ny\",1,2\n\nB,\"lost\nC,c,1,2\nD,d\",3\n", 3, 1, false,
-       "not closed on its line: its record runs to line 7 and has 3 of the header's 5 columns",
-       4},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -311,8 +314,7 @@ TEST_F(FieldsTest, LineReaderStopsAtAQuoteThatIsNeverClosed) {
     ASSERT_TRUE(r.open(tmp.file("t.txt")));
     std::string_view rec;
     int lines = 0, n = 0;
-    while (r.nextRecord(rec, lines))
-      if (++n == 1 && c.needed != 0) r.expectCells(CsvLine(rec).count(), c.needed);
+    while (r.nextRecord(rec, lines)) ++n;
     EXPECT_EQ(n, c.records);
     EXPECT_FALSE(r.failed());
     EXPECT_EQ(r.unclosed(), c.opened);
@@ -334,7 +336,6 @@ TEST_F(FieldsTest, MoreDataLinesCountsRecordsNotLines) {
     const char* what;
     std::string file;
     std::int64_t records;  // the count the check must stop at: more than records - 1, not more than records
-    int needed = 6;        // the cells that a record over several lines must reach
   } cases[] = {
       {"three records over two lines among five", head + plain + spanning + spanning + plain + spanning, 5},
       {"a record over four lines, blank lines and a last record without its line end",
@@ -349,19 +350,20 @@ TEST_F(FieldsTest, MoreDataLinesCountsRecordsNotLines) {
       {"a quote lost in the header", "trip_id,arrival_time,departure_time,stop_id,stop_sequence,\"stop_headsign\r\n" + plain +
                                          "T1,,,A,2,\"x, y\"\r\n" + plain + plain,
        0},
-      // ...or closed by a later quote at a line end, its record lacking cells of its row.
+      // A lost quote that a later quote closes at a line end is one record with a value over lines,
+      // as the table step reads it (and names that value).
       {"a quote lost in a row, closed at a later line's end", head + plain + plain + "T1,,,\"A\r\n" + plain + "T1,,,A,5,x\"\r\n" +
                                                                   plain + plain,
-       2},
-      {"a record over lines that lacks only cells past the needed ones", head + spanning + "T1,,,\"A\r\nB\",2\r\n" + plain, 3, 5},
+       5},
+      {"a short record over lines", head + spanning + "T1,,,\"A\r\nB\",2\r\n" + plain, 3},
   };
   vmtest::TempDir tmp;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     tmp.write("stop_times.txt", c.file);
-    EXPECT_FALSE(MOREDATALINES(tmp.file("stop_times.txt"), c.records, c.needed));
+    EXPECT_FALSE(MOREDATALINES(tmp.file("stop_times.txt"), c.records));
     if (c.records > 0) {
-      EXPECT_TRUE(MOREDATALINES(tmp.file("stop_times.txt"), c.records - 1, c.needed));
+      EXPECT_TRUE(MOREDATALINES(tmp.file("stop_times.txt"), c.records - 1));
     }
   }
   EXPECT_FALSE(MOREDATALINES(tmp.file("missing.txt"), 0));

@@ -100,38 +100,6 @@ std::vector<BadCase> badCases() {
        "***Error: stop_times.txt has a quote opened in data line 1 (line 2 of the file) that is not closed on its line: "
        "line 3 of the file closes it with text after the quote",
        ""},
-      // A lost quote that a later quote closes at a line end or before a comma reads as well-formed,
-      // but the rows it took in are one value of its record, which then lacks cells of its own row:
-      // the load ends, naming the line where the value began, in every table. Read on, stop B would
-      // be gone without a word, or a stop, an agency or a calendar date made up of the line after.
-      {"QuoteLostClosedAtALaterLineEnd",
-       [](Files& f) { f["stops.txt"] += "A,\"Stop A,a\nB,Stop B,Pole 12\"\n"; },
-       "***Error: stops.txt has a quote opened in data line 4 (line 5 of the file) that is not closed on its line: its "
-       "record runs to line 6 and has 2 of the header's 7 columns",
-       ""},
-      {"QuoteLostClosedByAQuoteOpenedAtALaterLineEnd",
-       [](Files& f) {
-         f["agency.txt"] += "A2,\"Bus Co,http://bus.example,America/Chicago,en,\r\nA3,Rail Co,http://rail.example,"
-                            "America/Chicago,en,\"\r\nlater\"\r\n";
-       },
-       "***Error: agency.txt has a quote opened in data line 2 (line 3 of the file) that is not closed on its line: its "
-       "record runs to line 4 and has 2 of the header's 6 columns",
-       ""},
-      {"QuoteLostInCalendarDates",
-       [](Files& f) { f["calendar_dates.txt"] += "\"HOL,20240704,1\nWK,20240308,\"\nlater\"\n"; },
-       "***Error: calendar_dates.txt has a quote opened in data line 4 (line 6 of the file) that is not closed on its "
-       "line: its record runs to line 7 and has 1 of the header's 3 columns",
-       ""},
-      {"QuoteLostInFrequencies",
-       [](Files& f) { f["frequencies.txt"] += "T2,\"7:00:00,8:00:00,600\nT3,9:00:00,10:00:00,600\"\n"; },
-       "***Error: frequencies.txt has a quote opened in data line 2 (line 3 of the file) that is not closed on its "
-       "line: its record runs to line 4 and has 2 of the header's 4 columns",
-       ""},
-      {"QuoteLostInStopTimes",
-       [](Files& f) { f["stop_times.txt"] += "T3,8:40:00,8:40:00,\"S2,3,,,,\nT3,8:50:00,8:50:00,S1,4,,,,\"\n"; },
-       "***Error: stop_times.txt has a quote opened in data line 8 (line 9 of the file) that is not closed on its "
-       "line: its record runs to line 10 and has 4 of the header's 9 columns",
-       ""},
       // A header whose quote is never closed makes no records of the rows after it.
       {"HeaderQuoteNeverClosed",
        [](Files& f) { f["stops.txt"] = "stop_id,stop_name,stop_lat,\"stop_lon\nS1,a,41,-87\nS2,b,41,-87\n"; },
@@ -280,35 +248,21 @@ TEST_F(LoaderTest, ErrorLogEndsTheReport) {
   EXPECT_EQ(NSTOPTM, 7);
 }
 
-// A record over several lines counts each of its lines: a later message names its true data line.
-// A header over several lines is no data line: the data lines count from the line after it, and the
-// lines of the file count every line.
+// A record over several lines counts each of its lines: a later message names its true data line,
+// and the report names the value over the line break with the lines of the file it runs over (a
+// blank line is no data line, but a line of the file).
 TEST_F(LoaderTest, AMessageAfterARecordOverSeveralLinesNamesItsTrueLine) {
-  const std::string rows = "S1,a,\"two\nlines\",41,-87\nS2,b,,4x,-87\nS3,c,,1,1\n";
-  struct Case {
-    const char* what;
-    std::string header;
-    int headerLines;
-  } cases[] = {
-      {"a header on one line", "stop_id,stop_name,stop_desc,stop_lat,stop_lon\n", 1},
-      {"a header over three lines", "stop_id,stop_name,stop_desc,stop_lat,stop_lon,\"my\r\nextra\n\"\n", 3},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    RESETALL();
-    msg.shown.clear();
-    files["stops.txt"] = c.header + rows;
-    msg.answers = {MsgAnswer::OK};
-    ASSERT_FALSE(load());
-    ASSERT_EQ(errors().size(), 1u);
-    const std::string e = errors()[0];
-    EXPECT_TRUE(e.ends_with("*** Replacing with 0 in data line 3")) << e;
-    EXPECT_EQ(NSTOP, 3);
-    EXPECT_EQ(STOP[1].stop_desc.str(), "two\nlines");
-    EXPECT_NE(report().find("Warning: stops.txt data line 1 (line " + std::to_string(c.headerLines + 1) +
-                            " of the file) holds a quoted value with a line break"),
-              std::string::npos);
-  }
+  files["stops.txt"] = "stop_id,stop_name,stop_desc,stop_lat,stop_lon\n\nS1,a,\"two\nlines\",41,-87\nS2,b,,4x,-87\nS3,c,,1,1\n";
+  msg.answers = {MsgAnswer::OK};
+  ASSERT_FALSE(load());
+  ASSERT_EQ(errors().size(), 1u);
+  const std::string e = errors()[0];
+  EXPECT_TRUE(e.ends_with("*** Replacing with 0 in data line 3")) << e;
+  EXPECT_EQ(NSTOP, 3);
+  EXPECT_EQ(STOP[1].stop_desc.str(), "two\nlines");
+  EXPECT_NE(report().find("Warning: stops.txt data line 1, column stop_desc: its value holds a line break, from line 3 "
+                          "to line 4 of the file"),
+            std::string::npos);
 }
 
 TEST_F(LoaderTest, MissingRequiredColumnsAreAllListedAndLaterTablesNotRead) {

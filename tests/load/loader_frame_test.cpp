@@ -141,57 +141,6 @@ TEST_F(LoaderTest, HeaderMatching) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "field 6:STOP_DESC" + std::string(191, ' ')), lines.end());
 }
 
-// Every table's header is read as a record, like its rows: a quoted column name may hold a line
-// break. The header's later lines make no record, the name is kept whole as an extra column's, and
-// the report echoes the whole header. A header never takes a data row: a header name whose closing
-// quote is lost, so that a quote of the first row (with text after it) would close it, ends the load
-// naming the header.
-TEST_F(LoaderTest, AHeaderIsReadLikeItsRows) {
-  files["calendar.txt"] =
-      "service_id,monday,tuesday,wednesday,thursday,friday,saturday,sunday,start_date,end_date\n"
-      "WK,1,1,1,1,1,0,0,20240101,20241231\n";
-  files["pnr.txt"] = "PNRname,latitude,longitude,PNRtype\nLot,41.5,-87.6,1\n";
-  const std::map<std::string, std::string> plain = files;
-  auto counts = [] {
-    return std::vector<std::int64_t>{NAGENCY, NCALENDAR,      NCALENDAR_DATES, NROUTES, NTRIPS,
-                                     NFREQ,   NCODEDTRANSFER, NPNR,            NSTOP,   NSTOPTM};
-  };
-  ASSERT_TRUE(load()) << (errors().empty() ? "" : errors()[0]);
-  const std::vector<std::int64_t> expected = counts();
-  const char* const tables[NSIDETABLES] = {"agency.txt", "calendar.txt", "calendar_dates.txt", "routes.txt",
-                                           "trips.txt", "frequencies.txt", "transfers.txt", "pnr.txt",
-                                           "stops.txt", "stop_times.txt"};
-  for (int t = 0; t < NSIDETABLES; ++t) {
-    SCOPED_TRACE(tables[t]);
-    RESETALL();
-    files = plain;
-    std::string& f = files[tables[t]];
-    std::size_t end = f.find('\n');
-    if (end > 0 && f[end - 1] == '\r') --end;
-    const std::string header = f.substr(0, end) + ",\"my\r\nextra\"";
-    f = header + f.substr(end);
-    ASSERT_TRUE(load()) << (errors().empty() ? "" : errors()[0]);
-    EXPECT_EQ(counts(), expected);
-    ASSERT_FALSE(SIDEVALUES[t].columns().empty());
-    EXPECT_EQ(SIDEVALUES[t].columns().back(), "my\r\nextra");
-    EXPECT_NE(report().find("header:" + header + "<"), std::string::npos);
-
-    RESETALL();
-    files = plain;
-    std::string& g = files[tables[t]];
-    std::size_t rowEnd = g.find('\n', g.find('\n') + 1);
-    if (g[rowEnd - 1] == '\r') --rowEnd;
-    g = g.substr(0, end) + ",\"extra" + g.substr(end, rowEnd - end) + ",\"boxing, day\"" + g.substr(rowEnd);
-    msg.answers = {MsgAnswer::OK};
-    EXPECT_FALSE(load());
-    EXPECT_EQ(errors(), std::vector<std::string>{"***Error: " + std::string(tables[t]) +
-                                                 " has a quote opened in its header (line 1 of the file) that is not "
-                                                 "closed on its line: line 2 of the file closes it with text after the "
-                                                 "quote"});
-    msg.shown.clear();
-  }
-}
-
 TEST_F(LoaderTest, ColumnsPastTheTwentiethAreFound) {
   std::string header = "stop_id,stop_name";
   std::string row = "S1,First";

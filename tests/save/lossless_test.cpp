@@ -74,12 +74,13 @@ class LosslessTest : public vmtest::CoreTest {
   void readInput() {
     for (auto* t : TEN) input[t] = dir.read(std::string(t) + ".txt");
   }
-  // A fresh run loading the feed folder; `answer` answers its one box: the question a working copy
-  // raises, or else the warning that values were cut (and are kept).
-  void load(MsgAnswer answer = MsgAnswer::OK) {
+  // A fresh run loading the feed folder; `answer` answers its last box: the question a working copy
+  // raises, or else the warning that values were cut (and are kept); `before` the boxes before it.
+  void load(MsgAnswer answer = MsgAnswer::OK, std::initializer_list<vmtest::ScriptedAnswer> before = {}) {
     RESETALL();
     GTFSFILENAME = dir.path();
-    msg.answers = {answer};
+    msg.answers.assign(before.begin(), before.end());
+    msg.answers.push_back(answer);
     msg.shown.clear();
     try {
       READGTFS();
@@ -506,7 +507,8 @@ Rows records(const std::string& path) {
 
 // A quoted value that holds line breaks: its record is read whole (no stop made of its tail), named
 // in the report, and written back quoted with its breaks; a value cut to its field and an extra
-// column's cell keep theirs too.
+// column's cell keep theirs too, and so does a two-line name in a row that leaves off its trailing
+// columns.
 TEST_F(LosslessTest, AQuotedLineBreakIsReadWholeAndWrittenBackQuoted) {
   const std::string longDesc = std::string(90, 'd') + "\nsecond line";
   const std::string stops =
@@ -516,7 +518,12 @@ TEST_F(LosslessTest, AQuotedLineBreakIsReadWholeAndWrittenBackQuoted) {
       "C,1003,\"Name\",\"multi\r\nline desc\",45.000000,-121.980000,Z2,0,,m3\r\n"
       "S3,,Third,\"" + longDesc + "\",41.890000,-87.640000,Z3,0,,\"B\nover\nlines\"\r\n";
   dir.write("stops.txt", stops);
-  load();
+  // The values over a line break are told, then the value cut to its field.
+  load(MsgAnswer::OK, {{MsgAnswer::OK,
+                        "3 values of the feed hold a line break. A GTFS value holds none, and a quote whose closing "
+                        "quote was lost joins the rows after it into one value this way. They are loaded and saved as "
+                        "written; the report file lists each one with its table, column and lines.",
+                        "Warning", MsgIcon::Warning}});
   ASSERT_EQ(NSTOP, 4);
   EXPECT_EQ(STOP[3].stop_id.str(), "C");
   EXPECT_EQ(STOP[3].stop_desc.str(), "multi\r\nline desc");
@@ -528,12 +535,11 @@ TEST_F(LosslessTest, AQuotedLineBreakIsReadWholeAndWrittenBackQuoted) {
   EXPECT_EQ(SIDEVALUES[SIDE_STOPS].cut(4, StopCol::stop_desc), longDesc);
   EXPECT_EQ(SIDEVALUES[SIDE_STOPS].cell(4, 0), "B\nover\nlines");
   const std::string report = dir.read("report.prn");
-  EXPECT_NE(report.find("Warning: stops.txt data line 3 (line 4 of the file) holds a quoted value with a line break: "
-                        "its 2 lines are read as one record"),
-            std::string::npos);
-  EXPECT_NE(report.find("Warning: stops.txt data line 5 (line 6 of the file) holds a quoted value with a line break: "
-                        "its 4 lines are read as one record"),
-            std::string::npos);
+  for (const char* told :
+       {"stops.txt data line 3, column stop_desc: its value holds a line break, from line 4 to line 5 of the file",
+        "stops.txt data line 5, column stop_desc: its value holds a line break, from line 6 to line 7 of the file",
+        "stops.txt data line 5, column platform_code: its value holds a line break, from line 7 to line 9 of the file"})
+    EXPECT_NE(report.find(std::string("Warning: ") + told), std::string::npos) << told;
   save();
   const std::string out = saved("stops");
   EXPECT_NE(out.find(",\"multi\r\nline desc\","), std::string::npos) << out;
@@ -541,33 +547,36 @@ TEST_F(LosslessTest, AQuotedLineBreakIsReadWholeAndWrittenBackQuoted) {
   EXPECT_NE(out.find(",\"B\nover\nlines\"\r\n"), std::string::npos) << out;
   EXPECT_EQ(show(records(dir.file("stops.txt"))), show(records(dir.file("stops.T00"))));
   // Loaded again, the saved file gives the same records and the same file.
-  load();
+  load(MsgAnswer::OK, {MsgAnswer::OK});
   EXPECT_EQ(NSTOP, 4);
   EXPECT_EQ(STOP[3].stop_desc.str(), "multi\r\nline desc");
   save();
   EXPECT_EQ(saved("stops"), out);
 }
 
-// A header cell that holds a line break names an extra column whole: a save writes the name back
-// quoted with its break, and the saved file loads again the same.
-TEST_F(LosslessTest, AHeaderCellWithALineBreakIsWrittenBackWhole) {
+// A two-line name in a row that leaves off its trailing columns, and an extra column's cell that
+// holds a line break (CRLF), are written back whole, and the saved file loads again the same.
+TEST_F(LosslessTest, ARaggedRowAndAnExtraCellWithALineBreakAreWrittenBackWhole) {
   const std::string stops =
-      "stop_id,stop_name,stop_lat,stop_lon,\"my\r\nextra\"\r\n"
-      "S1,First,41.878300,-87.629500,a\r\n"
-      "S2,Second,41.880000,-87.630000,\"b\r\nc\"\r\n"
-      "S3,Third,41.890000,-87.640000,\r\n";
+      "stop_id,stop_code,stop_name,stop_desc,stop_lat,stop_lon,zone_id,stop_url,my extra\r\n"
+      "S1,101,First,,41.878300,-87.629500,Z1,,a\r\n"
+      "N1X,1009,\"Stop N1X\r\n(north side)\",,45.001000,-122.001000,Z1\r\n"
+      "S2,102,Second,,41.880000,-87.630000,Z1,,\"b\r\nc\"\r\n"
+      "S3,103,Third,,41.890000,-87.640000,Z1,,\r\n";
   dir.write("stops.txt", stops);
-  load();
-  ASSERT_EQ(NSTOP, 3);
-  ASSERT_EQ(SIDEVALUES[SIDE_STOPS].columns(), std::vector<std::string>{"my\r\nextra"});
-  EXPECT_EQ(SIDEVALUES[SIDE_STOPS].cell(2, 0), "b\r\nc");
+  load(MsgAnswer::OK, {MsgAnswer::OK});  // the values over a line break are told, then those cut
+  ASSERT_EQ(NSTOP, 4);
+  EXPECT_EQ(STOP[2].stop_name.str(), "Stop N1X\r\n(north side)");
+  EXPECT_EQ(STOP[2].zone_id.str(), "Z1");
+  ASSERT_EQ(SIDEVALUES[SIDE_STOPS].columns(), std::vector<std::string>{"my extra"});
+  EXPECT_EQ(SIDEVALUES[SIDE_STOPS].cell(3, 0), "b\r\nc");
   save();
   const std::string out = saved("stops");
-  EXPECT_TRUE(out.starts_with("stop_id,stop_name,stop_lat,stop_lon,\"my\r\nextra\"\r\n")) << out;
+  EXPECT_NE(out.find("N1X,1009,\"Stop N1X\r\n(north side)\",,45.001000,-122.001000,Z1,"), std::string::npos) << out;
+  EXPECT_NE(out.find(",\"b\r\nc\"\r\n"), std::string::npos) << out;
   EXPECT_EQ(show(records(dir.file("stops.txt"))), show(records(dir.file("stops.T00"))));
-  load();
-  EXPECT_EQ(NSTOP, 3);
-  EXPECT_EQ(SIDEVALUES[SIDE_STOPS].columns(), std::vector<std::string>{"my\r\nextra"});
+  load(MsgAnswer::OK, {MsgAnswer::OK});
+  EXPECT_EQ(SIDEVALUES[SIDE_STOPS].cell(3, 0), "b\r\nc");
   save();
   EXPECT_EQ(saved("stops"), out);
 }

@@ -84,6 +84,7 @@ struct ExpectedBoxes {
   std::vector<const char*> texts;
 };
 const char* const LOADWARNING = "one more than a trip pattern holds";  // the 1,500-stop trip of the generated feed, at every load
+const char* const LINEBREAKWARNING = "a line break. A GTFS value holds none";  // the generated feed's names, at every load
 // The save's questions, and its refusals of tables that would write a feed that does not load again
 // (a time before midnight after an earlier shift; a trip whose service only deleted records held).
 const char* const SAVEBOXES[] = {"Question:  OK to save edited GTFS in ", "Question:  OK to save existing GTFS to backup with extension",
@@ -144,7 +145,7 @@ const ExpectedBoxes EXPECTEDBOXES[] = {
       "Question: This trip group has associated frequency records.", " errors found in pop in file.",
       "Information: Number of trips exceeds maximum for a trip group  1000, please contact Kelvane for assistance",
       "which a Pop Out file cannot hold.  Please correct the trip's times and pop out again."}},
-    {{"Save"}, {SAVEBOXES[0], SAVEBOXES[1], SAVEBOXES[2], SAVEBOXES[3], SAVEBOXES[4], SAVEBOXES[5], LOADWARNING}},
+    {{"Save"}, {SAVEBOXES[0], SAVEBOXES[1], SAVEBOXES[2], SAVEBOXES[3], SAVEBOXES[4], SAVEBOXES[5], LOADWARNING, LINEBREAKWARNING}},
     {{"Add Stop", "Edit Stop"},
      {". Returning to the stop dialogue for correction.", "Information: Click on desired new stop location.",
       "Information: No stops in the selected area."}},
@@ -156,10 +157,10 @@ const ExpectedBoxes EXPECTEDBOXES[] = {
       ". Returning to the transfer dialogue for ", "Information:  No stops occured within the selected area.",
       "Information: No coded transfers in the selected area."}},
     {{"Close and reopen"},
-     {"Closing Velomark: ", SAVEBOXES[0], SAVEBOXES[1], SAVEBOXES[2], SAVEBOXES[3], SAVEBOXES[4], SAVEBOXES[5], LOADWARNING}},
+     {"Closing Velomark: ", SAVEBOXES[0], SAVEBOXES[1], SAVEBOXES[2], SAVEBOXES[3], SAVEBOXES[4], SAVEBOXES[5], LOADWARNING, LINEBREAKWARNING}},
     {{"Restructure"},
      {"Question: Restructured file to be saved to directory: ", "Information: No output location selected",
-      "Warning: Restructured GTFS save stopped by user.", SAVEBOXES[4], SAVEBOXES[5], LOADWARNING,
+      "Warning: Restructured GTFS save stopped by user.", SAVEBOXES[4], SAVEBOXES[5], LOADWARNING, LINEBREAKWARNING,
       // the session going on from its working copy
       "Question: Previous run of Velomark was unexpectedly ended."}},
     {{"Find Transfer"}, {"Information: No existing transfer records to edit."}},
@@ -3786,10 +3787,10 @@ const std::vector<std::pair<std::string, std::string>>& GENERATEDFEED(bool longT
     f.push_back({"transfers.txt", "from_stop_id,to_stop_id,transfer_type,min_transfer_time\nA,B,2,120\nC,D,2,90\n"});
     f.push_back({"pnr.txt", "PNRname,latitude,longitude,PNRtype,PNRcost\nLot One,45.01000123,-122.00100456,1,2.50\n"
                             "Lot Two,45.03,-122.001,1,\nLot Three,,,1,1.00\n"});
-    // The shape of the LOOP trips, one point with a line break in an extra column: the
-    // restructure copies the rows of the shapes its trips use.
+    // The shape of the LOOP trips, quoted values in an extra column: the restructure copies the
+    // rows of the shapes its trips use (a value over a line break would refuse the copy).
     f.push_back({"shapes.txt", "shape_id,shape_pt_lat,shape_pt_lon,shape_pt_sequence,x_shape_note\nS1,45.0,-122.0,1,\n"
-                               "S1,45.01,-122.001,2,\"first\r\nsecond\"\nS1,45.02,-122.002,3,\"\"\"q\"\" tail\"\n"});
+                               "S1,45.01,-122.001,2,\"first, second\"\nS1,45.02,-122.002,3,\"\"\"q\"\" tail\"\n"});
     return f;
   }();
 }

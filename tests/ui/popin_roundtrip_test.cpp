@@ -148,10 +148,12 @@ namespace {
 // Values that a spreadsheet shows in one cell, as the feed's files give them: a stop name that holds
 // a CR LF, a route long name that holds a LF, and a frequency of headway 0 (which the frequency
 // editor accepts) listed beside one that implies trips. An untouched Pop Out and Pop In then Save
-// writes what a plain Save writes, with no box but the frequency question.
+// writes what a plain Save writes, with no box but the frequency question (and the load's, which
+// tells a value over a line break).
 struct ValueCase {
   const char* name;
   std::map<std::string, std::string> files;
+  bool lineBreak = false;  // the load tells a value over a line break
 };
 
 void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
@@ -160,6 +162,7 @@ class PopInValuesTest : public LoopFeedTest, public ::testing::WithParamInterfac
  protected:
   void SetUp() override {
     CoreTest::SetUp();
+    if (GetParam().lineBreak) msg.answers = {MsgAnswer::OK};
     loadFeed("trip_id,arrival_time,departure_time,stop_id,stop_sequence\n"
              "L1,08:00:00,08:00:00,A,1\nL1,08:10:00,08:10:00,B,2\nL1,08:20:00,08:20:00,C,3\nL1,08:30:00,08:30:00,D,4\n"
              "L2,09:00:00,09:00:00,A,1\nL2,09:10:00,09:10:00,B,2\nL2,09:20:00,09:20:00,C,3\nL2,09:30:00,09:30:00,D,4\n",
@@ -199,9 +202,11 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"AStopNameOverTwoLines",
                   {{"stops.txt", "stop_id,stop_name,stop_lat,stop_lon\r\nA,Stop A,45.000000,-122.000000\r\n"
                                  "B,\"Two\r\nLines\",45.000000,-121.990000\r\nC,Stop C,45.010000,-121.990000\r\n"
-                                 "D,Stop D,45.010000,-122.000000\r\n"}}},
+                                 "D,Stop D,45.010000,-122.000000\r\n"}},
+                  true},
         ValueCase{"ARouteNameOverTwoLines",
-                  {{"routes.txt", "route_id,agency_id,route_short_name,route_long_name,route_type\nR1,A1,1,\"Main\nLine\",3\n"}}},
+                  {{"routes.txt", "route_id,agency_id,route_short_name,route_long_name,route_type\nR1,A1,1,\"Main\nLine\",3\n"}},
+                  true},
         ValueCase{"AFrequencyOfHeadwayZero",
                   {{"frequencies.txt", "trip_id,start_time,end_time,headway_secs\nL1,07:00:00,02:01:00,0\n"
                                        "L2,09:00:00,09:20:00,600\n"}}}),

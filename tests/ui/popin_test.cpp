@@ -343,6 +343,60 @@ TEST_F(PopInTest, FatalConditions) {
                                        "open in another program.");
 }
 
+// A cell holds a line break only where Pop Out wrote a value of the feed that holds one (a stop
+// name, say). Any other that does has lost its closing quote, and a later quote closed it at a
+// comma, a line end or the file's end, taking in the rows between: read on, their stops would go
+// from every trip (or a frequency row's DELETE would be dropped) and the cell's first characters
+// would still pass. Pop In ends naming the lines of the cell, and applies nothing.
+TEST_F(PopInTest, ACellOverALineBreakEndsPopIn) {
+  feed();
+  FREQ[++NFREQ] = FreqRec{t3, 480, 482, 1.0f, 0, 0};
+  INDEXTRIP();
+  const Snapshot before = Snapshot::take();
+  msg.answers = {MsgAnswer::Yes};
+  const std::string sheet = asASpreadsheetSaves(popOut());
+  const std::string stopB = lineOf(sheet, "Stop>B,"), stopC = lineOf(sheet, "Stop>C,"),
+                    heading = lineOf(sheet, "Stop_ID,"), stopA = lineOf(sheet, "Stop>A,"),
+                    frequency = lineOf(sheet, ",RETAIN,1,"), last = std::to_string(std::count(sheet.begin(), sheet.end(), '\n'));
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> edits;  // each replaces the first text that starts with its own
+    std::string cell, from, to;
+    bool endsInTheQuote = false;  // the file's last line end replaced by a quote
+  } cases[] = {
+      {"B's name opened, C's name ending in a stray quote",
+       {{"Stop>B,Second,", "Stop>B,\"Second,"}, {"Stop>C,Third,", "Stop>C,Third\","}}, "stop name cell", stopB, stopC},
+      {"B's name opened, C's last code cell ending in a quote at the line end",
+       {{"Stop>B,Second,", "Stop>B,\"Second,"}, {"25:20:00,\r\n", "25:20:00,TPPD000\"\r\n"}}, "stop name cell", stopB,
+       stopC},
+      {"C's name opened, closed by the file's last byte",
+       {{"Stop>C,Third,", "Stop>C,\"Third,"}, {"Stop>A,\"First, \"\"Stop\"\"\",06:30:00", "Stop>A,First Stop,06:30:00"}},
+       "stop name cell", stopC, last, true},
+      {"the heading's Stop_Name opened, closed by A's name",
+       {{"Stop_ID,Stop_Name,", "Stop_ID,\"Stop_Name,"}, {"Stop>A,\"First, \"\"Stop\"\"\",", "Stop>A,First Stop\","}},
+       "cell in column B", heading, stopA},
+      {"a frequency row's action opened, closed by the next row's DELETE\"",
+       {{",RETAIN,1,", ",\"RETAIN,1,"}, {",RETAIN,2,", ",DELETE\",2,"}}, "action cell", frequency,
+       std::to_string(std::stoi(frequency) + 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = sheet;
+    for (const auto& [from, to] : c.edits) replace(file, from, to);
+    if (c.endsInTheQuote) file.replace(file.size() - 2, 2, "\"");
+    dir.write("popout.csv", file);
+    msg.shown.clear();
+    msg.answers = {MsgAnswer::OK};
+    popIn();
+    ASSERT_EQ(msg.shown.size(), 1u);
+    EXPECT_EQ(msg.shown[0].text, "Error: A quote opened in line " + c.from + " of the Pop Out file is not closed on its "
+                                 "line: its " + c.cell + " runs to line " + c.to +
+                                     ". Correct Pop Out file or re-generate using Pop Out.");
+    EXPECT_EQ(UNSAVEDEDITS, 0);
+    Snapshot::take().expectSame(before);
+  }
+}
+
 // A frequency row that Pop Out wrote and the user left as it was is taken as it stands, as a time
 // cell left as shown is: its headway of 0 (which the frequency editor accepts) passes, also as a
 // spreadsheet rewrites the row's numbers and times, and with UPDATE it stores what the record

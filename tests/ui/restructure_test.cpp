@@ -280,17 +280,31 @@ TEST_F(RestructureTest, EveryRefusalOfTheApplication) {
       {"a route row with fewer cells than its heading", {routeHeading, r1 + "\"DROP\",,,", r2 + "\"KEEP\",,,,"},
        {"Line 2 of the restructure definition file has 10 cells where its heading (line 1) has 11: " + r1 + "\"DROP\",,,",
         ERRORS}},
+      // A cell holds a line break only where the definition file wrote a name or an identifier that
+      // holds one: any other has lost a quote that a later quote closed before a comma or at a line
+      // end, and the rows in between are part of it. Read on, the first stop would take the second
+      // stop's row as its new stop_id, a route its next route's row as its short name, and the rows
+      // taken in would be renamed no more. The row is refused, naming the lines of the cell.
       {"rows run together by a lost quote that a quote before a comma closes",
        {stopHeading, s1 + "\"NEW1,,,,,,", "Stp#     2,S2,Oak 12\", 40.732784, -74.025941,>>>>,NEW2,,,,,,"},
-       {"Line 2 of the restructure definition file has 16 cells where its heading (line 1) has 12: " + s1 +
-            "\"NEW1,,,,,,\r\nStp#     2,S2,Oak 12\", 40.732784, -74.025941,>>>>,NEW2,,,,,,",
+       {"Error: A quote opened in line 2 of the restructure definition file is not closed on its line: its cell in "
+        "column F runs to line 3",
         ERRORS}},
-      // ...or that a stray quote ends at the next row's end: the row lacks cells, and the line named is
-      // the one where the lost quote opened.
       {"rows run together by a lost quote that a quote at a later row's end closes",
        {stopHeading, s1 + "\"NEW1,,,,,,", "Stp#     2,S2,Oak,>>>>,NEW2,,,,,,\"", s2 + ",,,,,,"},
-       {"Line 2 of the restructure definition file has 6 cells where its heading (line 1) has 12: " + s1 +
-            "\"NEW1,,,,,,\r\nStp#     2,S2,Oak,>>>>,NEW2,,,,,,\"",
+       {"Error: A quote opened in line 2 of the restructure definition file is not closed on its line: its cell in "
+        "column F runs to line 3",
+        ERRORS}},
+      {"a new stop name whose closing quote a later row's name closes",
+       {"Stp#     1,S1,\"Elm St, North\",\" 40.722784, -74.015941\",>>>>,NEW1,\"Main St,,,,,",
+        "Stp#     2,S2,Pole 12\",\" 40.732784, -74.025941\",>>>>,,,,,,,", "Stp#     3,S3,Central,x,>>>>,,,,,,,"},
+       {"Error: A quote opened in line 1 of the restructure definition file is not closed on its line: its cell in "
+        "column G runs to line 2",
+        ERRORS}},
+      {"a new route short name whose closing quote the next route row closes",
+       {routeHeading, r1 + "\"KEEP\",,\"N1,,", "Rte#   2,'R2,X,Express,700,>>>>,KEEP,,\",,", r2 + "\"KEEP\",,,,"},
+       {"Error: A quote opened in line 2 of the restructure definition file is not closed on its line: its cell in "
+        "column I runs to line 3",
         ERRORS}},
       {"each refusal once, reading on",
        {"\"Rte#   9\"", "\"Stp#     1\",\"S9\"", "\"Allstops?\",\">>>>\",\"NONE\""},
@@ -509,7 +523,8 @@ TEST_F(RestructureTest, TheReducedFeedIsWrittenIntoTheChosenFolder) {
 
 // A stop name that holds a line break stays in its row: the definition file quotes it, and the
 // reader takes the row whole, so that a rename typed on that row (saved as a spreadsheet writes
-// it, each cell quoted only where it needs it) renames that stop and no other.
+// it, each cell quoted only where it needs it) renames that stop and no other. A name the user types
+// holds no line break: one that does is refused as a lost quote is.
 TEST_F(RestructureTest, ARowWhoseNameHoldsALineBreakIsReadWhole) {
   smallFeed();
   STOP[3].stop_id = "70171";
@@ -518,32 +533,41 @@ TEST_F(RestructureTest, ARowWhoseNameHoldsALineBreakIsReadWhole) {
   EXPECT_NE(file().find("\r\n\"Stp#     3\",\"70171\",\"Palo Alto\r\nCaltrain\",\" 40.742784, -74.035941\",\">>>>\",,,,,,,\r\n"),
             std::string::npos)
       << file();
-  writeFile(crlf({"Allstops?,>>>>,ALL", "Stp#     2,S2,\"Oak \"\"Big\"\" Ave\",\" 40.732784, -74.025941\",>>>>,,,,,,,",
-                  "Stp#     3,70171,\"Palo Alto\r\nCaltrain\",\" 40.742784, -74.035941\",>>>>,PAC,\"Palo Alto\nStation\",,,,,",
-                  "Stp#     4,S4,Pine,\" 40.752784, -74.045941\",>>>>,,,,,,,"}));
+  auto sheet = [](const std::string& newName) {
+    return crlf({"Allstops?,>>>>,ALL", "Stp#     2,S2,\"Oak \"\"Big\"\" Ave\",\" 40.732784, -74.025941\",>>>>,,,,,,,",
+                 "Stp#     3,70171,\"Palo Alto\r\nCaltrain\",\" 40.742784, -74.035941\",>>>>,PAC," + newName + ",,,,,",
+                 "Stp#     4,S4,Pine,\" 40.752784, -74.045941\",>>>>,,,,,,,"});
+  };
+  writeFile(sheet("Palo Alto Station"));
   shell.dialogAnswers = {""};  // no folder: the reading is all
   msg.answers = {MsgAnswer::OK};
   ASSERT_TRUE(RUNCOMMAND(222));
   EXPECT_EQ(texts(), std::vector<std::string>{"No output location selected for restructured GTFS"});
   EXPECT_EQ(STOP[3].STOP_NEWID.str(), "PAC");
-  EXPECT_EQ(STOP[3].STOP_NEWNAME.str(), "Palo Alto\nStation");
+  EXPECT_EQ(STOP[3].STOP_NEWNAME.str(), "Palo Alto Station");
   for (RECNO k : {2, 4}) {
     EXPECT_EQ(STOP[k].STOP_NEWID.str(), STOP[k].stop_id.str()) << k;
     EXPECT_EQ(STOP[k].STOP_NEWNAME.str(), STOP[k].stop_name.str()) << k;
   }
+  writeFile(sheet("\"Palo Alto\nStation\""));
+  msg.shown.clear();
+  msg.answers = {MsgAnswer::OK, MsgAnswer::OK};
+  ASSERT_TRUE(RUNCOMMAND(222));
+  EXPECT_EQ(texts(), (std::vector<std::string>{"Error: A quote opened in line 4 of the restructure definition file is "
+                                               "not closed on its line: its cell in column G runs to line 5",
+                                               "Errors found in restructure file... updates will not be processed"}));
 }
 
-// shapes.txt is copied record by record: a quoted value over two lines goes with the row of its
-// shape, whole, and a line inside another shape's quoted value is no row of its own; the header is
-// a record too. A quote that is never closed, or one whose closing quote is lost, leaves the rows
-// from its record on without their bounds: a line of them copied alone would carry the open quote
-// into the copy (where it would take the next row in) and a line continuing the value would be
-// taken for a row of its own. The save is refused, naming the line, and writes nothing.
+// shapes.txt is copied record by record, the rows of the shapes in use as they stand. A value over a
+// line break is refused (GTFS values hold none, and a lost quote that a later quote closes at a
+// comma or a line end reads as one, with rows of a shape in use inside it), as a quote never closed
+// or one closed with text after it on a later line is: copied line by line, such rows would lose
+// their bounds. The save is refused, naming the line, and writes nothing.
 TEST_F(RestructureTest, ShapesAreCopiedRecordByRecord) {
   smallFeed();
   TRIPS[1].shape_id = "SH1";
   const std::string head = "shape_id,shape_pt_lat,shape_pt_lon,shape_pt_sequence,shape_note";
-  const std::string one = "SH1,40.71,-74.00,1,", two = "SH1,40.72,-74.01,2,\"first\r\nsecond\"",
+  const std::string one = "SH1,40.71,-74.00,1,", two = "SH1,40.72,-74.01,2,\"first, \"\"second\"\"\"",
                     other = "SH9,40.73,-74.02,1,\"unused\r\nSH1,40.99,-74.99,9,inside a value\"",
                     three = "SH1,40.73,-74.02,3,plain", four = "SH1,40.75,-74.04,5,\"my, note\"";
   struct Case {
@@ -551,12 +575,13 @@ TEST_F(RestructureTest, ShapesAreCopiedRecordByRecord) {
     std::string in, written;
     std::string lost = {};  // the reader's finding that refuses the save
   } cases[] = {
-      {"quoted line breaks", crlf({head, one, two, other, three}), crlf({head, one, two, three})},
+      {"the rows of the shape in use", crlf({head, one, two, "SH9,40.73,-74.02,1,unused", three}), crlf({head, one, two, three})},
+      {"a value over a line break, in a shape not in use", crlf({head, one, two, other, three}), "",
+       "A quote opened in line 4 of the shapes file is not closed on its line: its value runs to line 5"},
       {"a quote never closed", crlf({head, one, two, "SH1,40.74,-74.03,4,\"open", "SH9,1,1,1,", "SH1,40.75,-74.04,5,"}), "",
-       "A quote opened in line 5 of the shapes file is not closed by the end of the file"},
-      // A row that lacks only a trailing column that is no part of a shape point is copied whole.
-      {"a header over two lines", crlf({head + ",\"my\r\nnote\"", one, two, other, three}),
-       crlf({head + ",\"my\r\nnote\"", one, two, three})},
+       "A quote opened in line 4 of the shapes file is not closed by the end of the file"},
+      {"a header over two lines", crlf({head + ",\"my\r\nnote\"", one, two, three}), "",
+       "A quote opened in line 1 of the shapes file is not closed on its line: its value runs to line 2"},
       {"a header whose quote is never closed", crlf({head + ",\"my", one, "SH9,1,1,1,", three}), "",
        "A quote opened in line 1 of the shapes file is not closed by the end of the file"},
       // A value whose closing quote is lost, where a later row's quote would close it with text after
@@ -567,16 +592,16 @@ TEST_F(RestructureTest, ShapesAreCopiedRecordByRecord) {
       {"a header quote lost, closed by a later row", crlf({head + ",\"my", one, "SH9,1,1,1,", four, three}), "",
        "A quote opened in line 1 of the shapes file is not closed on its line: line 4 of the file closes it with text "
        "after the quote"},
-      // ...or closed by a later quote at a line end: the bytes are well-formed, but the point's record
-      // lacks the cells of its row after the value that took the next rows in.
+      // ...or closed by a later quote at a line end or before a comma: the bytes are well-formed, but
+      // the rows in between are one value.
       {"a shape point's quote lost, closed at a later line's end",
        crlf({head, one, "SH1,\"Two", "Lines,-122.0,1,v0", "SH1,40.75,-74.04,5,Pole 12\"", three}), "",
-       "A quote opened in line 3 of the shapes file is not closed on its line: its record runs to line 5 and has 2 of "
-       "the header's 5 columns"},
+       "A quote opened in line 3 of the shapes file is not closed on its line: its value runs to line 5"},
       {"...by a quote that opens a value at a later line's end",
        crlf({head, one, "SH1,\"Two", "Lines,-122.0,1,v0", "SH1,40.75,-74.04,5,\"", "later\"", three}), "",
-       "A quote opened in line 3 of the shapes file is not closed on its line: its record runs to line 5 and has 2 of "
-       "the header's 5 columns"},
+       "A quote opened in line 3 of the shapes file is not closed on its line: its value runs to line 5"},
+      {"...before a comma", crlf({head, one, "SH1,40.74,\"-74.03,4,", "SH1\",40.75,-74.04,5,", three}), "",
+       "A quote opened in line 3 of the shapes file is not closed on its line: its value runs to line 4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

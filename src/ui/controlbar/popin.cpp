@@ -128,6 +128,9 @@ bool blankInteger(std::string_view s, std::int64_t& v) {
   return true;
 }
 
+// The actions of a frequency row, in the order of their numbers (RETAIN is 1).
+const char* const FREQACTIONS[] = {"RETAIN", "DELETE", "CONVERT", "UPDATE"};
+
 // Identifier lookups: the first record, deleted ones included, whose identifier equals the text
 // exactly (trailing blanks aside).
 template <class Get>
@@ -180,20 +183,75 @@ class PopIn {
     }
     line.assign(v);
     recordLine_ = in_.linesRead() - lines + 1;
+    if (lines > 1) noLineBreak(line);
     return true;
   }
   std::int64_t recordLine_ = 0;  // the line of the file on which the last record read begins
-  // A cell of a time or a stop code never holds a line break: one that does holds a value whose
-  // closing quote was lost, with the rows after it up to a later quote that closed it at a comma or
-  // a line end. Read on, the rows taken in would drop their stops from every trip and the cell's
-  // own text would still pass for a time. Pop In ends, naming the line where the cell began.
-  void noLineBreak(const std::string& record, const CsvLine& f, int fno, const char* what) const {
-    const std::string_view raw = f.raw(fno);
-    if (raw.find('\n') == std::string_view::npos) return;
-    auto lineAt = [&](const char* at) { return recordLine_ + std::count(record.data(), at, '\n'); };
-    throw Fatal{"Error: A quote opened in line " + std::to_string(lineAt(raw.data())) + " of the Pop Out file is " +
-                LineReader::runsOn(what, lineAt(raw.data() + raw.size())) +
-                ". Correct Pop Out file or re-generate using Pop Out."};
+  // A cell holds a line break only where Pop Out wrote a value of the feed that holds one (a stop
+  // or route name, an identifier; a row's stop name may be another stop's where the user typed
+  // another stop into the row). Any other that does holds a value whose closing quote was lost,
+  // with the rows after it up to a later quote that closed it at a comma or a line end: read on,
+  // the rows taken in would drop their stops from every trip, or a frequency row its action, and
+  // the cell's own text would still pass for a time or a word. Pop In ends, naming the lines of the
+  // cell, whatever row it is in (a row Pop In skips may have taken in one it reads).
+  void noLineBreak(const std::string& record) {
+    CsvLine f(record);
+    int fno = 0, first = 0, last = 0;
+    f.lineBreaks([&](int c, int a, int b) {
+      if (fno == 0 && !fromFeed(f, c)) fno = c, first = a, last = b;
+    });
+    if (fno != 0)
+      throw Fatal{"Error: " +
+                  LineReader::quoteRunsOn("Pop Out file", recordLine_ + first - 1, cellName(f, fno),
+                                          recordLine_ + last - 1) +
+                  ". Correct Pop Out file or re-generate using Pop Out."};
+  }
+  std::unordered_set<std::string> stopNames_;  // the feed's stop names that hold a line break
+  // Whether cell fno of a record is what Pop Out writes there from the feed.
+  bool fromFeed(CsvLine& f, int fno) const {
+    const std::string head(f.text(1)), cell = trimmed(f.text(fno));
+    if (begins(upper(head), "STOP>")) {
+      // The stop's name, or another stop's where the user typed another stop into the row.
+      if (fno == 2) return stopNames_.count(cell) != 0;
+      return fno == 1 && STOPBYID(head.size() > 5 ? std::string_view(head).substr(5) : std::string_view()) != 0;
+    }
+    if (begins(upper(head), "ROUTE_ID-->")) {
+      const RECNO route = lookup(routes_, f.textv(4));
+      if (route == 0) return false;
+      const RouteRec& r = ROUTES[route];
+      return fno == 4 ||
+             (fno == 6 && cell == trimmed(r.route_short_name.view()) + "--" + trimmed(r.route_long_name.view()));
+    }
+    if (begins(upper(head), "TRIP_ID-->")) {
+      // A trip of the feed, or one implied by its frequency record: its trip_id, "-FRQ" and a serial.
+      const std::size_t frq = cell.rfind("-FRQ");
+      const bool implied = frq != std::string::npos && frq + 4 < cell.size() &&
+                           cell.find_first_not_of("0123456789", frq + 4) == std::string::npos;
+      return fno > 1 && (lookup(trips_, cell) != 0 || (implied && lookup(trips_, cell.substr(0, frq)) != 0));
+    }
+    if (begins(upper(head), "SERVICE_ID-->")) return fno > 1 && lookup(services_, cell) != 0;
+    return fno == 4 && actionRow(f) && lookup(trips_, cell) != 0;  // a frequency row's trip
+  }
+  // Whether the record is a frequency action row of the head: its second cell begins with an action.
+  static bool actionRow(CsvLine& f) {
+    const std::string w = upper(f.textv(2));
+    for (const char* word : FREQACTIONS)
+      if (begins(w, word)) return true;
+    return false;
+  }
+  // How a message names cell fno of a record: by its part in a stop row or a frequency row, else
+  // by its column.
+  static std::string cellName(CsvLine& f, int fno) {
+    if (begins(upper(f.textv(1)), "STOP>")) {
+      if (fno > 2) return fno % 2 == 1 ? "time cell" : "stop code cell";
+      return fno == 1 ? "stop id cell" : "stop name cell";
+    }
+    static const char* const FREQUENCYROW[] = {"action cell", "frequency number cell", "trip id cell", "time cell",
+                                               "time cell", "headway cell"};
+    if (fno >= 2 && fno <= 7 && actionRow(f)) return FREQUENCYROW[fno - 2];
+    std::string column;
+    for (int c = fno; c > 0; c = (c - 1) / 26) column.insert(column.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return "cell in column " + column;
   }
   void freqAction(CsvLine& f, int action);
   bool readTime(std::string_view text, float& minutes) { return POPINTIME(padded(text, 8), minutes); }
@@ -410,6 +468,8 @@ void PopIn::read(const std::string& path) {
   trips_ = firstRecords(NTRIPS, [](RECNO k) { return TRIPS[k].trip_id.view(); });
   routes_ = firstRecords(NROUTES, [](RECNO k) { return ROUTES[k].route_id.view(); });
   services_ = firstRecords(NSERVICE, [](RECNO k) { return SERVICE[k].service_id.view(); });
+  for (RECNO k = 1; k <= NSTOP; ++k)
+    if (STOP[k].stop_name.view().find('\n') != std::string_view::npos) stopNames_.insert(trimmed(STOP[k].stop_name.view()));
   if (!in_.open(path))
     throw Fatal{"Error: Could not open Pop Out file for reading: " + trimmed(path) +
                 " Make sure that the file&directory exists and the file is not open in another program."};
@@ -433,11 +493,8 @@ void PopIn::read(const std::string& path) {
       break;
     }
     std::string w = upper(f.textv(2));
-    static const char* const WORDS[] = {"RETAIN", "DELETE", "CONVERT", "UPDATE"};
     for (int a = 0; a < 4; ++a) {
-      if (!begins(w, WORDS[a])) continue;
-      noLineBreak(line, f, 5, "time cell");
-      noLineBreak(line, f, 6, "time cell");
+      if (!begins(w, FREQACTIONS[a])) continue;
       if (actions.size() >= MAXFREQACTION) {
         if (!tooManyActions) error("ERROR, more than 5000 frequency action records in pop out file");
         tooManyActions = true;
@@ -550,10 +607,6 @@ void PopIn::read(const std::string& path) {
     if (head.substr(0, 5) != "STOP>" && head != "\"STOP>") continue;
     if (++stopRows == MAXSTOPROWS + 1) error("ERROR, more than 1500 stop rows in pop out file");
     f.set(line);
-    for (std::size_t j = 0; j < cols.size(); ++j) {
-      noLineBreak(line, f, static_cast<int>(2 * (j + 1) + 1), "time cell");
-      noLineBreak(line, f, static_cast<int>(2 * (j + 1) + 2), "stop code cell");
-    }
     std::string_view cell1 = f.text(1);
     std::string stopId(cell1.size() > 5 ? cell1.substr(5) : std::string_view());
     InRow r;

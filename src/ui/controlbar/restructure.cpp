@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -219,6 +220,13 @@ bool wholeNumber(std::string_view s, std::int64_t& v) {
   return true;
 }
 
+// A column's name as a spreadsheet shows it: A to Z, then AA, AB and on.
+std::string columnLetters(int column) {
+  std::string name;
+  for (int c = column; c > 0; c = (c - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (c - 1) % 26));
+  return name;
+}
+
 // An existing identifier of column B: one leading apostrophe removed, compared at full width.
 std::string existingId(CsvLine& csv) {
   std::string b(csv.text(2));
@@ -346,18 +354,52 @@ struct Reader {
     return false;
   }
 
+  // What Define wrote in column `column` of the row of the current key, where it wrote a value of
+  // the feed (an identifier or a name, which may hold a line break); nullopt elsewhere.
+  std::optional<std::string> defined(int column) {
+    std::int64_t n;
+    if (key.starts_with("RTE#") && number(n) && n >= 1 && n <= NROUTES) {
+      const RouteRec& r = ROUTES[n];
+      if (column == 2) return "'" + r.route_id.str();
+      if (column == 3) return r.route_short_name.str();
+      if (column == 4) return r.route_long_name.str();
+    } else if (key.starts_with("STP#") && number(n) && n >= 1 && n <= NSTOP) {
+      const StopRec& st = STOP[n];
+      if (column == 2) return st.stop_id.str();
+      if (column == 3) return st.stop_name.str();
+    }
+    return std::nullopt;
+  }
+
+  // A cell holds a line break only where Define wrote a value that holds one. Any other cell that
+  // does has lost a quote, and the rows up to the later quote that closed it at a comma or a line
+  // end are part of it: read on, their changes would be lost and the cell's would hold them. The
+  // row is refused, naming the lines the cell runs over, and the rows it took in are not read.
+  bool noLineBreak() {
+    bool fine = true;
+    csv.lineBreaks([&](int column, int first, int last) {
+      if (!fine) return;
+      const std::optional<std::string> wrote = defined(column);
+      if (wrote && TRIM(csv.text(column)) == TRIM(*wrote)) return;
+      fine = false;
+      refuse("Error: " + LineReader::quoteRunsOn("restructure definition file", at + first - 1,
+                                                  "cell in column " + columnLetters(column), at + last - 1));
+    });
+    return fine;
+  }
+
   // One row (a record, which may hold line breaks); false when the application must end at once.
   bool line(std::string_view l) {
     at = nextAt;
     nextAt += 1 + std::count(l.begin(), l.end(), '\n');
     csv.set(l);
     cells = csv.cells();
+    key = UPPER(cell(csv, 1, KEYTEXT, false));
+    if (!noLineBreak()) return true;
     if (l.size() > LINELIMIT) {
       l = l.substr(0, LINELIMIT);
       csv.set(l);
     }
-    key = cell(csv, 1, KEYTEXT, false);
-    key = UPPER(key);
     if (key == "ALLSTOPS?") {
       row = std::string(TRIM(l));
       allStops();

@@ -1,0 +1,318 @@
+// Values over a line break. A GTFS value holds none, and a quote whose closing quote was lost, closed
+// by a later quote at a comma or a line end, makes one of the rows in between: both read alike, so
+// the load takes each such value as written and tells it (one box, and a line of the report naming
+// the table, the column and the lines of the file), and never passes one over in silence.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "feed/sidevalues.h"
+#include "loader_support.h"
+
+using namespace vm;
+
+namespace vmtest {
+namespace {
+
+const std::string LINEBREAKBOX1 =
+    "1 value of the feed holds a line break. A GTFS value holds none, and a quote whose closing quote was lost joins "
+    "the rows after it into one value this way. They are loaded and saved as written; the report file lists each one "
+    "with its table, column and lines.";
+
+// The report's line for a value over a line break.
+std::string told(const std::string& table, std::int64_t dataLine, const std::string& column, std::int64_t from,
+                 std::int64_t to) {
+  return "Warning: " + table + " data line " + std::to_string(dataLine) + ", column " + column +
+         ": its value holds a line break, from line " + std::to_string(from) + " to line " + std::to_string(to) +
+         " of the file";
+}
+
+// Every table with its known columns first and a column the loader does not take last, three data
+// rows each, no quote anywhere: a quote put in one row is the only one of its file.
+struct Table {
+  const char* file;
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+};
+std::vector<Table> tables() {
+  return {
+      {"agency.txt", {"agency_id", "agency_name", "agency_url", "agency_timezone", "note"},
+       {{"A1", "Metro", "http://metro.example", "America/Chicago", "n1"},
+        {"A2", "Bus", "http://bus.example", "America/Chicago", "n2"},
+        {"A3", "Rail", "http://rail.example", "America/Chicago", "n3"}}},
+      {"calendar.txt",
+       {"service_id", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday", "start_date",
+        "end_date", "note"},
+       {{"WK", "1", "1", "1", "1", "1", "0", "0", "20240101", "20241231", "n1"},
+        {"SA", "0", "0", "0", "0", "0", "1", "0", "20240101", "20241231", "n2"},
+        {"SU", "0", "0", "0", "0", "0", "0", "1", "20240101", "20241231", "n3"}}},
+      {"calendar_dates.txt", {"service_id", "date", "exception_type", "note"},
+       {{"WK", "20240704", "2", "n1"}, {"SA", "20240706", "2", "n2"}, {"SU", "20240707", "2", "n3"}}},
+      {"routes.txt", {"route_id", "agency_id", "route_short_name", "route_long_name", "route_type", "note"},
+       {{"R1", "A1", "1", "Main", "3", "n1"}, {"R2", "A2", "2", "Airport", "3", "n2"}, {"R3", "A3", "3", "Harbor", "2", "n3"}}},
+      {"trips.txt", {"route_id", "service_id", "trip_id", "note"},
+       {{"R1", "WK", "T1", "n1"}, {"R2", "SA", "T2", "n2"}, {"R3", "SU", "T3", "n3"}}},
+      {"frequencies.txt", {"trip_id", "start_time", "end_time", "headway_secs", "note"},
+       {{"T1", "6:00:00", "7:00:00", "600", "n1"}, {"T2", "6:00:00", "7:00:00", "900", "n2"},
+        {"T3", "6:00:00", "7:00:00", "1200", "n3"}}},
+      {"transfers.txt", {"from_stop_id", "to_stop_id", "transfer_type", "note"},
+       {{"S1", "S2", "0", "n1"}, {"S2", "S3", "0", "n2"}, {"S3", "S1", "0", "n3"}}},
+      {"pnr.txt", {"PNRname", "latitude", "longitude", "PNRtype", "note"},
+       {{"Lot1", "41.5", "-87.6", "1", "n1"}, {"Lot2", "41.6", "-87.5", "1", "n2"}, {"Lot3", "41.7", "-87.4", "1", "n3"}}},
+      {"stops.txt", {"stop_id", "stop_name", "stop_lat", "stop_lon", "note"},
+       {{"S1", "First", "41.5", "-87.6", "n1"}, {"S2", "Second", "41.6", "-87.5", "n2"}, {"S3", "Third", "41.7", "-87.4", "n3"}}},
+      {"stop_times.txt", {"trip_id", "arrival_time", "departure_time", "stop_id", "stop_sequence", "note"},
+       {{"T1", "7:00:00", "7:00:00", "S1", "1", "n1"}, {"T1", "7:10:00", "7:10:00", "S2", "2", "n2"},
+        {"T1", "7:20:00", "7:20:00", "S3", "3", "n3"}}},
+  };
+}
+
+std::string joined(const std::vector<std::string>& cells) {
+  std::string s;
+  for (std::size_t c = 0; c < cells.size(); ++c) s += (c ? "," : "") + cells[c];
+  return s;
+}
+
+class LineBreakTest : public LoaderTest {
+ protected:
+  void SetUp() override {
+    LoaderTest::SetUp();
+    files.clear();
+    for (const Table& t : tables()) files[t.file] = text(t);
+  }
+  static std::string text(const Table& t) {
+    std::string s = joined(t.header) + "\r\n";
+    for (const auto& r : t.rows) s += joined(r) + "\r\n";
+    return s;
+  }
+  // Loads again from a clean start, with up to two boxes answered OK (those left are dropped).
+  bool reload() {
+    RESETALL();
+    msg.shown.clear();
+    msg.answers = {MsgAnswer::OK, MsgAnswer::OK};
+    const bool loaded = load();
+    msg.answers.clear();
+    return loaded;
+  }
+};
+
+TEST_F(LineBreakTest, TheFeedLoadsWithoutABox) {
+  ASSERT_TRUE(reload()) << errors()[0];
+  EXPECT_TRUE(msg.shown.empty());
+  EXPECT_EQ(NSTOPTM, 3);
+  EXPECT_EQ(NPNR, 3);
+}
+
+// A lost quote in the first, a middle, the last taken and an untaken column of a table's first
+// row, closed by a later quote before a comma, at a line end or as the file's last byte: the value
+// it makes is named, in every table, whether the load then goes on (the box tells it) or ends on
+// what the rows taken in left (a trip, a stop or a number no longer there).
+TEST_F(LineBreakTest, ALostQuoteClosedByALaterQuoteIsToldInEveryTable) {
+  enum Closer { BeforeAComma, AtALineEnd, AtTheEndOfTheFile };
+  for (const Table& t : tables()) {
+    const int untaken = static_cast<int>(t.header.size()), last = untaken - 1;
+    for (int column : {1, 2, last, untaken}) {
+      for (Closer closer : {BeforeAComma, AtALineEnd, AtTheEndOfTheFile}) {
+        SCOPED_TRACE(std::string(t.file) + " column " + std::to_string(column) + " closer " + std::to_string(closer));
+        Table lost = t;
+        lost.rows[0][column - 1] = "\"" + lost.rows[0][column - 1];
+        std::int64_t to = 3;
+        if (closer == BeforeAComma) lost.rows[1][0] += "\"";
+        if (closer == AtALineEnd) lost.rows[1].back() += "\"";
+        if (closer == AtTheEndOfTheFile) lost.rows[2].back() += "\"", to = 4;
+        std::string file = text(lost);
+        if (closer == AtTheEndOfTheFile) file.resize(file.size() - 2);
+        files = {};
+        for (const Table& u : tables()) files[u.file] = text(u);
+        files[t.file] = file;
+        const bool loaded = reload();
+        EXPECT_NE(report().find(told(t.file, 1, t.header[column - 1], 2, to)), std::string::npos) << report();
+        ASSERT_FALSE(msg.shown.empty());
+        if (loaded) {
+          EXPECT_EQ(msg.shown[0].text, LINEBREAKBOX1);
+          EXPECT_EQ(msg.shown[0].caption, "Warning");
+          EXPECT_EQ(msg.shown[0].icon, MsgIcon::Warning);
+        } else {
+          EXPECT_EQ(msg.shown[0].caption, "Errors found in GTFS");
+        }
+      }
+    }
+  }
+}
+
+// A row read on past its own line: stop A's name took in the row of stop NEWA, whose later cells
+// then stand as A's. Loaded as written, it is told; a well-formed value over two lines in a row
+// that leaves off its trailing columns loads too, told the same way, and a save writes both back
+// as they were read.
+TEST_F(LineBreakTest, AStopRowThatTookInTheNextIsToldAndAWellFormedOneLoads) {
+  const std::string header = "stop_id,stop_code,stop_name,stop_desc,stop_lat,stop_lon,zone_id,stop_url,location_type\r\n";
+  struct Case {
+    const char* what;
+    std::string rows;
+    std::string told;
+    std::int64_t stops;
+  } cases[] = {
+      {"a lost quote closed by a later row's quote",
+       "A,1001,\"Stop A,desc A,45.00000123,-122.00000456,Z1,,0\r\nNEWA,1005,Pole 12\",desc N,45.1,-122.1,Z1,,0\r\n"
+       "S1,1002,First,,41.5,-87.6,Z1,,0\r\nS2,1003,Second,,41.6,-87.5,Z1,,0\r\nS3,1004,Third,,41.7,-87.4,Z1,,0\r\n",
+       told("stops.txt", 1, "stop_name", 2, 3), 4},
+      {"a two-line name in a row without its trailing columns",
+       "N1X,1009,\"Stop N1X\r\n(north side)\",,45.001,-122.001,Z1\r\nS1,1002,First,,41.5,-87.6,Z1,,0\r\n"
+       "S2,1003,Second,,41.6,-87.5,Z1,,0\r\nS3,1004,Third,,41.7,-87.4,Z1,,0\r\n",
+       told("stops.txt", 1, "stop_name", 2, 3), 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    files["stops.txt"] = header + c.rows;
+    ASSERT_TRUE(reload()) << errors()[0];
+    ASSERT_EQ(msg.shown.size(), 1u);
+    EXPECT_EQ(msg.shown[0].text, LINEBREAKBOX1);
+    EXPECT_NE(report().find(c.told), std::string::npos) << report();
+    EXPECT_EQ(NSTOP, c.stops);
+  }
+  EXPECT_EQ(STOP[1].stop_name.str(), "Stop N1X\r\n(north side)");
+  EXPECT_DOUBLE_EQ(STOP[1].stop_lat, 45.001);
+  EXPECT_EQ(STOP[1].zone_id.str(), "Z1");
+}
+
+// A column name never holds a line break: the name whose closing quote is lost would take in the
+// first data row. The load ends naming the file and line 1, in every table; a quote closed with
+// text after it on a later line still ends it so.
+TEST_F(LineBreakTest, AColumnNameOverALineBreakEndsTheLoad) {
+  for (const Table& t : tables()) {
+    SCOPED_TRACE(t.file);
+    const std::string plain = text(t), head = joined(t.header), rest = plain.substr(head.size() + 2);
+    const std::string firstRow = rest.substr(0, rest.find("\r\n"));
+    struct Form {
+      std::string file, error;
+    } forms[] = {
+        {head + ",\"my\r\nextra\"\r\n" + rest, "its column name runs to line 2"},
+        {head + ",\"extra\r\n" + firstRow + "\"" + rest.substr(firstRow.size()), "its column name runs to line 2"},
+        {head + ",\"extra\r\n" + firstRow + ",\"boxing, day\"" + rest.substr(firstRow.size()),
+         "line 2 of the file closes it with text after the quote"},
+    };
+    for (const Form& f : forms) {
+      files = {};
+      for (const Table& u : tables()) files[u.file] = text(u);
+      files[t.file] = f.file;
+      EXPECT_FALSE(reload());
+      EXPECT_EQ(errors(), std::vector<std::string>{"***Error: " + std::string(t.file) +
+                                                   " has a quote opened in its header (line 1 of the file) that is not "
+                                                   "closed on its line: " + f.error});
+    }
+  }
+}
+
+// Random well-formed stop tables (ragged rows, values over line breaks, quotes, commas, in known and
+// unknown columns) load with every record as written and every value over a line break named. A
+// value's closing quote dropped (the last quote of its line, so that the quote stays open there)
+// is then refused naming the line where the value began, or named as a value over a line break
+// from that line: never silent.
+TEST_F(LineBreakTest, RandomTablesLoadAsWrittenAndADroppedQuoteIsNeverSilent) {
+  std::mt19937 rng(20261214);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const char* const pieces[] = {"a", "b", "Main St", "x", ",", "\"", "\n", "\r\n", "12", "-"};
+  auto value = [&] {
+    std::string v;
+    for (int n = pick(6); n > 0; --n) v += pieces[pick(10)];
+    // No blank, line break or quote at either end: the reader trims blanks, and a value that the
+    // check below compares must read back as generated.
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\r' || v.front() == '\n' || v.front() == '"')) v.erase(0, 1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\r' || v.back() == '\n' || v.back() == '"')) v.pop_back();
+    return v;
+  };
+  auto quoted = [&](const std::string& v) {
+    if (v.find_first_of(",\"\n") == std::string::npos && pick(4) != 0) return v;
+    std::string q = "\"";
+    for (char ch : v) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return q + "\"";
+  };
+  int dropped = 0, droppedTold = 0, droppedRefused = 0;
+  for (int round = 0; round < 150; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const int extras = pick(4), nstops = 3 + pick(8);
+    std::string file = "stop_id,stop_name,stop_lat,stop_lon";
+    for (int x = 1; x <= extras; ++x) file += ",x" + std::to_string(x);
+    file += "\r\n";
+    std::vector<std::string> names(nstops + 1);
+    std::vector<std::vector<std::string>> cells(nstops + 1);
+    std::set<std::string> expected;
+    std::int64_t line = 2;
+    struct Quote {
+      std::size_t at;        // the closing quote's offset in the file
+      std::int64_t began;    // the line where its value began
+    };
+    std::vector<Quote> closers;
+    for (int k = 1; k <= nstops; ++k) {
+      const int kept = pick(extras + 1);  // ragged: trailing extra cells left off
+      names[k] = value();
+      cells[k].resize(static_cast<std::size_t>(extras));
+      std::vector<std::pair<std::string, std::string>> row = {
+          {"stop_id", "S" + std::to_string(k)}, {"stop_name", names[k]}, {"stop_lat", "41.5"}, {"stop_lon", "-87.6"}};
+      for (int x = 1; x <= kept; ++x) row.emplace_back("x" + std::to_string(x), cells[k][x - 1] = value());
+      std::int64_t at = line;
+      for (std::size_t c = 0; c < row.size(); ++c) {
+        // The identifier and the coordinates stay plain; the name and the extra cells take any value.
+        const std::string w = c == 1 || c >= 4 ? quoted(row[c].second) : row[c].second;
+        if (c) file += ",";
+        const std::int64_t breaks = std::count(w.begin(), w.end(), '\n');
+        if (breaks > 0) expected.insert(told("stops.txt", line - 1, row[c].first, at, at + breaks));
+        file += w;
+        at += breaks;
+        if (!w.empty() && w.back() == '"') closers.push_back({file.size() - 1, at - breaks});
+      }
+      file += "\r\n";
+      // The data line of a record is its first line counted after the header.
+      line = at + 1;
+    }
+    // The stop times and transfers of the base feed name S1 to S3, which every table holds.
+    files = {};
+    for (const Table& u : tables()) files[u.file] = text(u);
+    files["stops.txt"] = file;
+    ASSERT_TRUE(reload()) << errors()[0] << "\n" << file;
+    ASSERT_EQ(NSTOP, nstops);
+    for (int k = 1; k <= nstops; ++k) {
+      EXPECT_EQ(STOP[k].stop_id.str(), "S" + std::to_string(k));
+      EXPECT_EQ(STOP[k].stop_name.str(), names[k]);
+      for (int x = 1; x <= extras; ++x)
+        EXPECT_EQ(SIDEVALUES[SIDE_STOPS].cell(k, static_cast<std::size_t>(x - 1)), cells[k][x - 1]) << k << " x" << x;
+    }
+    std::set<std::string> named;
+    for (const std::string& l : reportLines())
+      if (l.find("its value holds a line break") != std::string::npos) named.insert(l);
+    EXPECT_EQ(named, expected) << file;
+    EXPECT_EQ(msg.shown.size(), expected.empty() ? 0u : 1u);
+
+    // The closing quote of a value that is the last quote on its line, dropped.
+    std::vector<Quote> droppable;
+    for (const Quote& q : closers) {
+      const std::size_t eol = file.find('\n', q.at);
+      if (file.find('"', q.at + 1) >= eol) droppable.push_back(q);
+    }
+    if (droppable.empty()) continue;
+    const Quote q = droppable[static_cast<std::size_t>(pick(static_cast<int>(droppable.size())))];
+    files["stops.txt"] = file.substr(0, q.at) + file.substr(q.at + 1);
+    ++dropped;
+    const bool loaded = reload();
+    const std::string r = report(), from = "from line " + std::to_string(q.began) + " to line ";
+    const bool toldIt = r.find(from) != std::string::npos;
+    bool refused = false;
+    for (const std::string& e : errors())
+      refused = refused || e.find("(line " + std::to_string(q.began) + " of the file)") != std::string::npos;
+    EXPECT_TRUE(toldIt || refused) << files["stops.txt"] << "\n" << r;
+    droppedTold += toldIt;
+    droppedRefused += refused;
+    if (loaded) {
+      ASSERT_FALSE(msg.shown.empty());
+      EXPECT_EQ(msg.shown[0].caption, "Warning");
+    }
+  }
+  // Both outcomes were reached.
+  EXPECT_GT(dropped, 50);
+  EXPECT_GT(droppedTold, 0);
+  EXPECT_GT(droppedRefused, 0);
+}
+
+}  // namespace
+}  // namespace vmtest
