@@ -161,12 +161,15 @@ Fail writeTable(int index, const std::string& path) {
 }
 
 // Writes file `index` whole into its temporary file. Where that file still holds the copy's version
-// (its rename failed), the rename is tried first: the copy's version is never written over.
+// (its rename failed), the rename is tried first: the copy's version is never written over. An
+// older temporary file is removed first, so that the version is a new file: a set kept aside keeps
+// its files as second names of the same bytes, which a write in place would change.
 Fail writeWhole(int index) {
   if (copy.inTemp[index]) {
     if (!fio::REPLACEFILE(tempPath(index), filePath(index))) return Fail::Write;
     copy.inTemp[index] = false;
   }
+  if (fio::EXISTS(tempPath(index))) fio::REMOVEFILE(tempPath(index));
   if (index != SIDE) return writeTable(index, tempPath(index));
   return WRITESIDEFILE(tempPath(index)) ? Fail::None : Fail::Write;
 }
@@ -210,6 +213,7 @@ std::string commitImage(const WcCommit& c) {
 
 Fail writeCommit(const WcCommit& c) {
   const std::string temp = commitPath() + WC_TEMP, image = commitImage(c);
+  if (fio::EXISTS(temp)) fio::REMOVEFILE(temp);  // a new file, as in writeWhole
   fio::Writer out;
   if (!out.open(temp)) return Fail::Open;
   out.write(image.data(), image.size());
@@ -417,6 +421,18 @@ bool sameBytes(const std::string& a, const std::string& b) {
     if (ga != gb || ra.failed() || rb.failed() || std::memcmp(ba.data(), bb.data(), ga) != 0) return false;
     if (ga < ba.size()) return true;
   }
+}
+
+// Gives the file `from` the kept name `to` without taking the room the run needs: a second name
+// of its bytes, or, where the file system has none, a copy, which is removed again where it fails
+// (a part-written file is no copy). A kept name held before is let go first: a copy written into
+// it would write into the file it names.
+bool keepBeside(const std::string& from, const std::string& to) {
+  if (fio::LINKFILE(from, to)) return true;
+  if (fio::EXISTS(to) && !fio::REMOVEFILE(to)) return false;
+  if (fio::COPYFILE(from, to)) return true;
+  fio::REMOVEFILE(to);
+  return false;
 }
 
 // Every file of the working copy that lies in `folder`.
@@ -632,7 +648,7 @@ WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies) {
   WcKept kept;
   for (const std::string& n : files) {
     const std::string from = JOINPATH(folder, n), to = from + ending;
-    if (!(copies ? fio::COPYFILE(from, to) : fio::REPLACEFILE(from, to))) kept.left.push_back(n);
+    if (!(copies ? keepBeside(from, to) : fio::REPLACEFILE(from, to))) kept.left.push_back(n);
   }
   if (kept.left.size() < files.size()) kept.ending = ending.substr(1);
   return kept;

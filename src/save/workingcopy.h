@@ -118,11 +118,13 @@ std::vector<std::string> WCFILESIN(const std::string& folder);
 
 // Keeps every file of the working copy in `folder` (the files, their new versions, the commit
 // record and the marks) under its name with the ending ".Knn", the first nn from 00 to 99 that no
-// file of the folder ends with. `copies`: each is copied, so that the copy stays where it lies as
-// the copy of record (a set already kept of the same copy, by its commit record or its agency.bin,
-// is kept again under its ending, so that a restore run again keeps the same set); else each is
-// renamed, so that a new run never writes over it. `ending` is "Knn", or "" when nothing was kept
-// (no file, or every nn taken); `left` names the files that could not be kept.
+// file of the folder ends with. `copies`: each gets the kept name as a second name of its bytes (a
+// hard link, which takes no room; a copy where the file system has no such names, removed again
+// where it fails), so that the copy stays where it lies as the copy of record (a set already kept
+// of the same copy, by its commit record or its agency.bin, is kept again under its ending, so that
+// a restore run again keeps the same set); else each is renamed, so that a new run never writes
+// over it. `ending` is "Knn", or "" when nothing was kept (no file, or every nn taken); `left` names
+// the files that could not be kept.
 struct WcKept {
   std::string ending;
   std::vector<std::string> left;

@@ -3,6 +3,7 @@
 // the crash writes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -218,10 +219,12 @@ class StopTimeRestoreTest : public StopTimeFlowTest {
   // "<folder>\\": the folder as the restore's boxes name it.
   std::string folder() const { return dir.path() + "\\"; }
   std::string keptText() const { return " Its files are kept in " + folder() + " with the ending .K00."; }
-  // Removes the working copies that restores kept aside.
+  // Removes the working copies that restores kept aside (every ".Knn" set).
   void dropKept() {
     for (const std::string& n : fio::FILESIN(dir.path()))
-      if (n.ends_with(".K00")) fio::REMOVEFILE(dir.file(n));
+      if (n.size() > 4 && n.compare(n.size() - 4, 2, ".K") == 0 && std::isdigit(static_cast<unsigned char>(n[n.size() - 2])) &&
+          std::isdigit(static_cast<unsigned char>(n.back())))
+        fio::REMOVEFILE(dir.file(n));
   }
   void expectDone() {
     EXPECT_TRUE(dialogs.script.empty());
@@ -945,29 +948,56 @@ TEST_F(SecondCrashTest, ARestoreNamesTheEditsOfItsOwnRunBesideASetKeptByAnother)
   restart(true, {saidB});
   cutAtEveryStep(false, saidB, [&] { expectRestored(CopyKind::Partial); });
   dropKept();
-  for (const std::string& n : fio::FILESIN(dir.path()))
-    if (n.ends_with(".K01")) fio::REMOVEFILE(dir.file(n));
 }
 
-// A file that cannot be kept aside is named in the box: one another program holds, which cannot be
-// renamed (a copy that never held a whole write) or copied (a copy restored without an edit).
+// A file that cannot be kept aside is named in the box, and no part of it is left as kept: one
+// another program holds, which gets no second name and cannot be copied, and one whose copy fills
+// the disk where the file system keeps no second names (a copy restored without an edit); one
+// another program holds in a copy that never held a whole write.
 TEST_F(SecondCrashTest, TheBoxNamesTheFilesThatCouldNotBeKeptAside) {
-  // A copy restored without T1's and C's edits; stop_times.bin cannot be copied.
-  const std::string said = crashedRun(CopyKind::Partial);
-  const std::string head = said.substr(0, said.size() - keptText().size());
-  CLOSEALLUNITS();
-  RESETALL();
-  GTFSFILENAME = dir.path();
-  fio::SETFAULTHOOK([](fio::Step st, const std::string& p) { return st == fio::Step::Copy && p.ends_with("stop_times.bin.K00"); });
-  msg.answers = {MsgAnswer::Yes,
-                 {MsgAnswer::OK, head + " Its files are kept in " + folder() +
-                                     " with the ending .K00, except stop_times.bin, which could not be kept aside."}};
-  READGTFS();
-  msg.expectAllAnswered();
-  expectRestored(CopyKind::Partial);
-  EXPECT_TRUE(fio::EXISTS(dir.file("stops.bin.K00")));
-  EXPECT_FALSE(fio::EXISTS(dir.file("stop_times.bin.K00")));
-  dropKept();
+  // A copy restored without T1's and C's edits.
+  struct Case {
+    const char* name;
+    fio::FaultHook fault;
+    bool diskFills;  // the disk has room for the files before stop_times.bin and half of it
+  } cases[] = {
+      {"another program holds stop_times.bin",
+       [](fio::Step st, const std::string& p) {
+         return (st == fio::Step::Link || st == fio::Step::Copy) && p.ends_with("stop_times.bin.K00");
+       },
+       false},
+      {"no second names, and the disk fills in the copy of stop_times.bin",
+       [](fio::Step st, const std::string&) { return st == fio::Step::Link; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string said = crashedRun(CopyKind::Partial);
+    const std::string head = said.substr(0, said.size() - keptText().size());
+    std::int64_t room = fio::FILESIZE(dir.file(WC_COMMITFILE)) + fio::FILESIZE(dir.file("stop_times.bin")) / 2;
+    for (const std::string& n : WCFILESIN(dir.path()))
+      if (n < std::string("stop_times.bin") && n != WC_COMMITFILE) room += fio::FILESIZE(dir.file(n));
+    CLOSEALLUNITS();
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    fio::SETFAULTHOOK(c.fault);
+    if (c.diskFills) fio::SETDISKROOM(room);
+    msg.answers = {MsgAnswer::Yes, MsgAnswer::OK};
+    READGTFS();
+    fio::SETDISKROOM(-1);
+    msg.expectAllAnswered();
+    ASSERT_EQ(msg.shown.size(), 2u);
+    const std::string except = head + " Its files are kept in " + folder() + " with the ending .K00, except stop_times.bin";
+    EXPECT_EQ(msg.shown[1].text.substr(0, except.size()), except);
+    EXPECT_TRUE(msg.shown[1].text.ends_with(", which could not be kept aside.")) << msg.shown[1].text;
+    expectRestored(CopyKind::Partial);
+    EXPECT_FALSE(fio::EXISTS(dir.file("stop_times.bin.K00")));
+    EXPECT_TRUE(fio::EXISTS(dir.file("agency.bin.K00")));
+    for (const std::string& n : fio::FILESIN(dir.path()))
+      if (n.ends_with(".K00")) {
+        EXPECT_EQ(dir.read(n), dir.read(n.substr(0, n.size() - 4))) << n;
+      }
+    dropKept();
+  }
 
   // A copy that never held a whole write (a full disk from the load on), whose mark of the stop's
   // edit another program holds.
@@ -1004,6 +1034,44 @@ TEST_F(SecondCrashTest, TheBoxNamesTheFilesThatCouldNotBeKeptAside) {
   // The run's first write ends what could not be kept aside before it writes a copy of its own.
   SAVEGTFSBINARY(99, 0);
   EXPECT_FALSE(fio::EXISTS(dir.file(mark)));
+  dropKept();
+}
+
+// Keeping a copy aside takes no room the restored run needs, and the run's writes leave the set as
+// it was kept. The run that leaves the copy ends after writing R3's new routes.bin, before the
+// edit's commit record. On a disk with room for one working copy and an edit, but not two copies,
+// the restored run's first write and R3's short name made again are written without a box, every
+// file of the set keeps the bytes it had (R3's new routes.bin too, which the run writes anew), and a
+// crash restores R3's short name.
+TEST_F(SecondCrashTest, KeepingACopyAsideTakesNoRoomTheRestoredRunNeeds) {
+  crashedRun(CopyKind::Partial);
+  fio::SETFAULTHOOK([](fio::Step st, const std::string& p) -> bool {
+    if (st == fio::Step::Open && p.ends_with(std::string(WC_COMMITFILE) + WC_TEMP)) throw std::runtime_error("the run ends");
+    return false;
+  });
+  EXPECT_THROW(editRouteShortName("R3", "3Y"), std::runtime_error);
+  fio::SETFAULTHOOK(nullptr);
+  dialogs.script.clear();
+  ASSERT_TRUE(fio::EXISTS(dir.file("routes.bin.tmp")));
+  std::map<std::string, std::string> crashed;
+  std::int64_t copy = 0;
+  for (const std::string& n : WCFILESIN(dir.path())) {
+    crashed[n] = dir.read(n);
+    copy += fio::FILESIZE(dir.file(n));
+  }
+  CLOSEALLUNITS();
+  RESETALL();
+  GTFSFILENAME = dir.path();
+  fio::SETDISKROOM(copy + fio::FILESIZE(dir.file("routes.bin")) + 1024);
+  msg.answers = {MsgAnswer::Yes, MsgAnswer::OK};  // the box names T1's, C's and R3's edits
+  READGTFS();
+  LOADROUTEOPTIONS();
+  WCWRITELOADED();
+  editRouteShortName("R3", "3Z");
+  msg.expectAllAnswered();
+  for (const auto& [n, bytes] : crashed) EXPECT_EQ(dir.read(n + ".K00"), bytes) << n;
+  restart(true, {});
+  EXPECT_EQ(ROUTES[ROUTEBYID("R3")].route_short_name.str(), "3Z");
   dropKept();
 }
 
