@@ -573,6 +573,12 @@ void WCWRITELOADED() {
   SAVEGTFSBINARY(99, 0);
 }
 
+void WCKEEPLEFTOUT(std::uint64_t lastEdit) {
+  resetWorkingCopy();
+  copy.cleared = true;  // the marks stay until the run's first commit sweeps them
+  copy.edits = lastEdit;
+}
+
 void WCFORGET() {
   const std::uint64_t edits = copy.edits;
   resetWorkingCopy();
@@ -639,6 +645,19 @@ WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies) {
   int use = -1;
   for (int nn = 0; nn <= 99 && use < 0 && copies && !head.empty(); ++nn)
     if (taken(keptEnding(nn)) && sameBytes(JOINPATH(folder, head), JOINPATH(folder, head + keptEnding(nn)))) use = nn;
+  // A copy without either (one that never held a whole write): a set each of whose files lies in
+  // the folder with the same bytes (its marks stay in place until a write is part of a copy).
+  for (int nn = 0; nn <= 99 && use < 0 && copies && head.empty(); ++nn) {
+    const std::string ending = keptEnding(nn);
+    bool same = taken(ending);
+    for (const std::string& n : all)
+      if (same && n.ends_with(ending)) {
+        const std::string name = n.substr(0, n.size() - ending.size());
+        same = name != WC_COMMITFILE && name != WCFILENAME(0) &&
+               sameBytes(JOINPATH(folder, name), JOINPATH(folder, n));
+      }
+    if (same) use = nn;
+  }
   if (use < 0 && copies)
     if (std::string told = WCTOLDSET(folder); !told.empty()) return {told, {}};
   for (int nn = 0; nn <= 99 && use < 0; ++nn)

@@ -86,6 +86,11 @@ void WCADOPT(const WcCommit& commit, const bool (&inTemp)[WC_NFILES], bool longe
 // of record, untouched, until the first write of this run is part of a copy of its own, which
 // then writes every file whole. `lastEdit`: the last edit a run that restored it before began.
 void WCADOPTEARLIER(std::uint64_t lastEdit);
+// After a start named the edits of a copy that never held a whole write (and kept its files aside
+// as second names): those files and their marks stay where they lie, so that every start names the
+// edits again, until this run's first write is part of a copy of its own; the run's edits are
+// numbered after `lastEdit`, the last the marks name.
+void WCKEEPLEFTOUT(std::uint64_t lastEdit);
 // After the copy's files were moved away: the next write writes the whole copy.
 void WCFORGET();
 // The first paint's write of the whole copy after the load (SAVEGTFSBINARY with code 99). After a
@@ -121,10 +126,11 @@ std::vector<std::string> WCFILESIN(const std::string& folder);
 // file of the folder ends with. `copies`: each gets the kept name as a second name of its bytes (a
 // hard link, which takes no room; a copy where the file system has no such names, removed again
 // where it fails), so that the copy stays where it lies as the copy of record (a set already kept
-// of the same copy, by its commit record or its agency.bin, is kept again under its ending, so that
-// a restore run again keeps the same set); else each is renamed, so that a new run never writes
-// over it. `ending` is "Knn", or "" when nothing was kept (no file, or every nn taken); `left` names
-// the files that could not be kept.
+// of the same copy is kept again under its ending, so that a restore run again keeps the same set:
+// one whose commit record or agency.bin has the same bytes, or, for a copy without either, one
+// whose every file lies in the folder with the same bytes); else each is renamed, so that a new run
+// never writes over it. `ending` is "Knn", or "" when nothing was kept (no file, or every nn
+// taken); `left` names the files that could not be kept.
 struct WcKept {
   std::string ending;
   std::vector<std::string> left;

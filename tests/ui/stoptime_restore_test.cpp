@@ -3,7 +3,9 @@
 // the crash writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -14,6 +16,7 @@
 #include "port/commands.h"
 #include "feed/sidevalues.h"
 #include "index/times.h"
+#include "load/restore.h"
 #include "save/fileio.h"
 #include "save/sidefile.h"
 #include "save/small_feed.h"
@@ -1019,7 +1022,9 @@ TEST_F(SecondCrashTest, TheBoxNamesTheFilesThatCouldNotBeKeptAside) {
   CLOSEALLUNITS();
   RESETALL();
   GTFSFILENAME = dir.path();
-  fio::SETFAULTHOOK([&](fio::Step st, const std::string& p) { return st == fio::Step::Rename && p.ends_with(mark + ".K00"); });
+  fio::SETFAULTHOOK([&](fio::Step st, const std::string& p) {
+    return (st == fio::Step::Link || st == fio::Step::Copy) && p.ends_with(mark + ".K00");
+  });
   msg.answers = {{MsgAnswer::OK,
                   "Previous run of Velomark was unexpectedly ended, but it never wrote a whole backup that could be "
                   "restored. GTFS binary backup files in " + folder() +
@@ -1031,7 +1036,7 @@ TEST_F(SecondCrashTest, TheBoxNamesTheFilesThatCouldNotBeKeptAside) {
   msg.expectAllAnswered();
   EXPECT_TRUE(fio::EXISTS(dir.file("agency.bin.1.7ff.missed.K00")));  // the load's write of all the tables
   EXPECT_TRUE(fio::EXISTS(dir.file(mark)));
-  // The run's first write ends what could not be kept aside before it writes a copy of its own.
+  // The marks stay where they lie until the run's first write is part of a copy of its own.
   SAVEGTFSBINARY(99, 0);
   EXPECT_FALSE(fio::EXISTS(dir.file(mark)));
   dropKept();
@@ -1072,6 +1077,88 @@ TEST_F(SecondCrashTest, KeepingACopyAsideTakesNoRoomTheRestoredRunNeeds) {
   for (const auto& [n, bytes] : crashed) EXPECT_EQ(dir.read(n + ".K00"), bytes) << n;
   restart(true, {});
   EXPECT_EQ(ROUTES[ROUTEBYID("R3")].route_short_name.str(), "3Z");
+  dropKept();
+}
+
+// A copy that never held a whole write (the disk full from the load on: the load's write of the
+// whole copy, B's code, T1's short name and R3's short name each fail, edits 1 to 4) is named whole
+// by every start until a run's write is part of a copy of its own: after a start cut at any step
+// (its files are kept aside as it starts), and after a run that ends at any step of its first
+// write before its commit. Once that write is part of the copy, a crash restores it and names
+// nothing.
+TEST_F(SecondCrashTest, ACopyThatNeverHeldAWholeWriteIsNamedWholeUntilARunsWriteIsPartOfACopy) {
+  CLOSEALLUNITS();
+  MOVEWORKINGCOPYASIDE(dir.path());
+  RESETALL();
+  GTFSFILENAME = dir.path();
+  READGTFS();
+  fio::SETFAULTHOOK(fullDisk);
+  msg.answers.assign(4, MsgAnswer::OK);  // each write's failure
+  SAVEGTFSBINARY(99, 0);
+  LOADROUTEOPTIONS();
+  setView();
+  editStopCode("B", "9002");
+  editTripShortName("T1", "901");
+  editRouteShortName("R3", "3Y");
+  fio::SETFAULTHOOK(nullptr);
+  msg.expectAllAnswered();
+  msg.shown.clear();
+  std::map<std::string, std::string> crashed;
+  for (const std::string& n : fio::FILESIN(dir.path())) crashed[n] = dir.read(n);
+  auto putBack = [&] {
+    for (const std::string& n : fio::FILESIN(dir.path()))
+      if (!crashed.count(n)) fio::REMOVEFILE(dir.file(n));
+    for (const auto& [n, bytes] : crashed) dir.write(n, bytes);
+  };
+  // The next start: it names (at least) the four edits, in a box, and reads the text files.
+  auto namesAllFour = [&] {
+    CLOSEALLUNITS();
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    msg.shown.clear();
+    msg.answers = {MsgAnswer::OK};
+    READGTFS();
+    ASSERT_EQ(NERRMESS, 0);
+    msg.expectAllAnswered();
+    std::vector<std::uint64_t> named = RESTORELEFTOUTEDITS();
+    named.resize(std::min<std::size_t>(named.size(), 4));
+    EXPECT_EQ(named, (std::vector<std::uint64_t>{1, 2, 3, 4}));
+    ASSERT_EQ(msg.shown.size(), 1u);
+    EXPECT_NE(msg.shown[0].text.find("it never wrote a whole backup"), std::string::npos) << msg.shown[0].text;
+    EXPECT_EQ(STOP[stop("B")].stop_code.str(), "");
+    msg.shown.clear();
+    LOADROUTEOPTIONS();
+  };
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE("the start ends at its step " + std::to_string(k));
+    ASSERT_LT(k, 300);
+    putBack();
+    const bool ended = restartEndingAt(k);
+    namesAllFour();
+    if (!ended) break;
+  }
+  int named = 0, committed = 0;  // the cuts of the first write before its commit, and after it
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE("the run's first write ends at its step " + std::to_string(k));
+    ASSERT_LT(k, 300);
+    putBack();
+    namesAllFour();
+    if (!endsAtStep(k, WCWRITELOADED)) break;
+    if (fio::EXISTS(dir.file(WC_COMMITFILE))) {
+      ++committed;
+      restart(true, {});
+      EXPECT_EQ(STOP[stop("B")].stop_code.str(), "");
+    } else {
+      ++named;
+      namesAllFour();
+    }
+  }
+  EXPECT_GT(named, 20);
+  EXPECT_GT(committed, 5);
+  // The last run's first write went whole: its copy holds the text files, and the marks are gone.
+  EXPECT_EQ(marks(), std::vector<std::string>{});
+  restart(true, {});
+  EXPECT_EQ(STOP[stop("B")].stop_code.str(), "");
   dropKept();
 }
 
