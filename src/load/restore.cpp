@@ -699,9 +699,11 @@ RestoreOutcome RESTOREWORKINGCOPY() {
   // copy.
   const bool committed = fio::EXISTS(JOINPATH(folder, WC_COMMITFILE));
   // A copy that a normal close ended (or the user declined): what is left of it is not restored,
-  // refused nor named. A commit record beside the mark is of a run after it.
-  if (!committed && WCENDED(folder)) return RestoreOutcome::TextLoad;
-  if (!committed && !fio::EXISTS(FULL_FILE_NAME.view())) {
+  // refused nor named. A commit record beside the mark is of a run after it; so are the marks
+  // beside it once a run after it began a copy of its own there (the mark is then commit.later).
+  const bool later = !committed && fio::EXISTS(JOINPATH(folder, WC_LATERFILE));
+  if (!committed && WCENDED(folder) && !later) return RestoreOutcome::TextLoad;
+  if (!committed && (later || !fio::EXISTS(FULL_FILE_NAME.view()))) {
     // Its files stay where they lie, kept aside as second names, and its edits are named by every
     // start until the next run's first write is part of a copy.
     if (const std::vector<LeftOut> edits = editsAfter(WCMARKS(folder), 0); !edits.empty()) {
@@ -711,6 +713,7 @@ RestoreOutcome RESTOREWORKINGCOPY() {
       WCKEEPLEFTOUT(edits.back().edit);
       return text;
     }
+    if (later) return RestoreOutcome::TextLoad;
     // A copy of an earlier version whose agency.bin was never written holds no table it can be
     // restored from: it is said so, and kept aside.
     if (WCFILESIN(folder).empty()) return RestoreOutcome::TextLoad;

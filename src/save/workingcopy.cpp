@@ -21,8 +21,11 @@
 // until it is part of the copy the copy that the restore read stays the copy of record.
 //
 // A copy is ended (at a normal close) by its commit record renamed commit.ended (an empty file of
-// that name for a copy without one), before the copy's files are removed; the mark goes after them.
-// A start that finds the mark and no commit record restores nothing.
+// that name for a copy without one), before the copy's files are removed; the mark goes after them,
+// and stays while a file of the copy could not be removed. A start that finds the mark and no
+// commit record restores nothing. A run that begins its own copy beside files of an ended copy it
+// cannot remove renames the mark commit.later: a start that finds it and no commit record takes the
+// marks for that run's, whose edits its copy never held, and what else is left for nothing.
 #include "save/workingcopy.h"
 
 #include <algorithm>
@@ -238,6 +241,7 @@ void makeEmpty(const std::string& path) {
 }
 void makeMark(const std::string& name) { makeEmpty(JOINPATH(OUTPUTDIR, name)); }
 std::string endedPath(const std::string& folder) { return JOINPATH(folder, WC_ENDEDFILE); }
+std::string laterPath(const std::string& folder) { return JOINPATH(folder, WC_LATERFILE); }
 
 // Writes the edit gathered in `unit`, with every file an earlier edit left behind; the edit becomes
 // part of the copy only when all of it reached the disk.
@@ -268,12 +272,12 @@ void commitUnit() {
 
   // A run that holds no copy yet writes a copy of its own: a copy another run left (one the user
   // declined, or what a close left of one) is ended first, so that a restore never takes that copy
-  // for this run's, nor this run's marks for that copy's. Its ended mark goes whatever was left of
-  // it: this run's copy follows, and a start must restore it.
+  // for this run's, nor this run's marks for that copy's. Where a file of it is left (another
+  // program holds it), its ended mark stays, as commit.later: until this run's copy holds a whole
+  // write, a start takes the marks for this run's and never offers what is left of that copy.
   if (!copy.held && !copy.cleared) {
     copy.cleared = true;
-    ENDWORKINGCOPY(OUTPUTDIR);
-    fio::REMOVEFILE(endedPath(OUTPUTDIR));
+    if (!ENDWORKINGCOPY(OUTPUTDIR)) fio::REPLACEFILE(endedPath(OUTPUTDIR), laterPath(OUTPUTDIR));
   }
   const std::uint64_t edit = ++copy.edits;
   WCEDITSTAMP = edit;
@@ -351,6 +355,8 @@ void commitUnit() {
   if (!copy.swept) {
     copy.swept = true;
     for (const WcMark& m : WCMARKS(OUTPUTDIR)) fio::REMOVEFILE(JOINPATH(OUTPUTDIR, m.name));
+    for (const std::string& mark : {laterPath(OUTPUTDIR), endedPath(OUTPUTDIR)})
+      if (fio::EXISTS(mark)) fio::REMOVEFILE(mark);
   }
 }
 
@@ -440,7 +446,7 @@ std::vector<std::string> copyFiles(const std::string& folder) {
   std::vector<std::string> names;
   for (const std::string& n : fio::FILESIN(folder)) {
     WcMark m;
-    bool ours = n == WC_COMMITFILE || n == std::string(WC_COMMITFILE) + WC_TEMP || parseMark(n, m);
+    bool ours = n == WC_COMMITFILE || n == std::string(WC_COMMITFILE) + WC_TEMP || n == WC_LATERFILE || parseMark(n, m);
     for (int k = 0; k < NFILES && !ours; ++k) ours = n == WCFILENAME(k) || n == WCFILENAME(k) + WC_TEMP;
     if (ours) names.push_back(n);
   }

@@ -101,10 +101,15 @@ void WCWRITELOADED();
 
 // The mark of a copy that was ended (at a normal close, or when the user declined to restore it):
 // its commit record renamed (an empty file for a copy without one), before the copy's files are
-// removed; removed after them. A start that finds it and no commit record takes whatever is left
-// of the copy for what it is, and restores nothing.
+// removed; removed after them, and kept while one of them could not be removed. A start that finds
+// it and no commit record takes whatever is left of the copy for what it is, and restores nothing.
 inline constexpr const char* WC_ENDEDFILE = "commit.ended";
 bool WCENDED(const std::string& folder);
+// The ended mark renamed by a run that began a copy of its own beside files of the ended copy that
+// it could not remove: until that run's copy holds a whole write, a start that finds it and no
+// commit record names the edits its marks name, as of a copy that never held a whole write, and
+// offers nothing of what is left. That run's first commit removes it.
+inline constexpr const char* WC_LATERFILE = "commit.later";
 // Ends the copy in `folder`: takes the ended mark (the one step after which no start restores it,
 // refuses it or calls it damaged), removes every file of the copy, then the mark, which stays where
 // a file could not be removed. Where the mark cannot be taken, the copy stays whole. Returns

@@ -1162,6 +1162,99 @@ TEST_F(SecondCrashTest, ACopyThatNeverHeldAWholeWriteIsNamedWholeUntilARunsWrite
   dropKept();
 }
 
+// A close (or a declined restore) that cannot remove agency.bin, which another program holds from
+// then on: the next run's first write cannot end what is left of that copy either. Where that
+// run ends at any step of its first write, the start after it offers no copy it would refuse: it
+// restores that run's copy where the write was part of it, else asks nothing and shows at most the
+// box of a copy that never held a whole write. Where the disk is full for that write and for C's
+// code 9003, the start after it names both edits; with room again, the run's writes make a copy of
+// its own, which a crash restores.
+TEST_F(SecondCrashTest, AFileOfAnEndedCopyLeftBehindIsNeverOfferedAsACopy) {
+  const fio::FaultHook held = [](fio::Step st, const std::string& p) {
+    return (st == fio::Step::Remove || st == fio::Step::Rename) && p.ends_with("agency.bin");
+  };
+  // The run after the close (or the one that declines), under `fault`, from its first paint on.
+  auto runAfterTheEnd = [&](bool declined, const fio::FaultHook& fault) {
+    reload();
+    setView();
+    editStopCode("B", "9002");
+    CLOSEALLUNITS();
+    if (!declined) {
+      fio::SETFAULTHOOK(held);
+      ROTATEWORKINGCOPY();
+      restart(false, {});
+    } else {
+      RESETALL();
+      GTFSFILENAME = dir.path();
+      fio::SETFAULTHOOK(held);
+      msg.answers = {MsgAnswer::No};
+      READGTFS();
+      msg.expectAllAnswered();
+      LOADROUTEOPTIONS();
+    }
+    ASSERT_TRUE(fio::EXISTS(dir.file("agency.bin")));
+    EXPECT_FALSE(fio::EXISTS(dir.file(WC_COMMITFILE)));
+    setView();
+    fio::SETFAULTHOOK(fault);
+  };
+  // The next start, with agency.bin still held: a question only where the run's copy holds a
+  // commit, and no error; the boxes it showed besides the question.
+  auto nextStart = [&] {
+    CLOSEALLUNITS();
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    fio::SETFAULTHOOK(held);
+    const bool committed = fio::EXISTS(dir.file(WC_COMMITFILE));
+    msg.shown.clear();
+    msg.answers = {committed ? MsgAnswer::Yes : MsgAnswer::OK};
+    READGTFS();
+    EXPECT_EQ(NERRMESS, 0) << ERRMESS[1].str();
+    msg.answers.clear();
+    std::vector<std::string> shown;
+    for (const auto& b : msg.shown) {
+      if (b.caption == "Question") {
+        EXPECT_TRUE(committed) << b.text;
+        continue;
+      }
+      shown.push_back(b.text);
+    }
+    msg.shown.clear();
+    LOADROUTEOPTIONS();
+    setView();
+    return shown;
+  };
+  for (bool declined : {false, true}) {
+    SCOPED_TRACE(declined ? "a declined restore" : "a close");
+    for (int k = 1;; ++k) {
+      SCOPED_TRACE("the next run's first write ends at its step " + std::to_string(k));
+      ASSERT_LT(k, 300);
+      runAfterTheEnd(declined, nullptr);
+      const bool ended = endsAtStep(k, WCWRITELOADED, held);
+      for (const std::string& b : nextStart()) EXPECT_NE(b.find("it never wrote a whole backup"), std::string::npos) << b;
+      dropKept();
+      if (!ended) break;
+    }
+    runAfterTheEnd(declined, [&](fio::Step st, const std::string& p) { return held(st, p) || fullDisk(st, p); });
+    msg.answers = {MsgAnswer::OK, MsgAnswer::OK};  // the first write's failure, C's
+    WCWRITELOADED();
+    editStopCode("C", "9003");
+    msg.expectAllAnswered();
+    EXPECT_EQ(nextStart(), std::vector<std::string>{
+                               "Previous run of Velomark was unexpectedly ended, but it never wrote a whole backup that "
+                               "could be restored. GTFS binary backup files in " + folder() +
+                               " lack the write of the whole copy and an edit of stops.bin: writing them failed, and "
+                               "the run ended before they were written again." + keptText() +
+                               " The GTFS text files are read as they currently exist."});
+    EXPECT_EQ(RESTORELEFTOUTEDITS(), (std::vector<std::uint64_t>{1, 2}));
+    fio::SETFAULTHOOK(held);
+    WCWRITELOADED();
+    editStopCode("C", "9003");
+    restart(true, {});
+    EXPECT_EQ(STOP[stop("C")].stop_code.str(), "9003");
+    dropKept();
+  }
+}
+
 // A normal close has one step after which its copy is no copy to restore: the run ending at any
 // step of the close before it leaves the copy restorable (the state the user saved, or the edits
 // the user chose to drop), and at any step after it a next start that asks nothing, refuses
