@@ -106,7 +106,7 @@ bool LINKFILE(std::string_view from, std::string_view to) {
   if (mem::INMEMORY(from) || mem::INMEMORY(to)) return mem::LINK(from, to);
   if (!EXISTS(from)) return false;
   std::error_code ec;
-  std::filesystem::remove(fsPath(to), ec);
+  if (EXISTS(to)) std::filesystem::remove(fsPath(to), ec);
   std::filesystem::create_hard_link(fsPath(from), fsPath(to), ec);
   return !ec;
 }

@@ -625,9 +625,11 @@ void MOVEWORKINGCOPYASIDE(const std::string& folder) {
       if (c.stamp[index] == 0) from.clear();
       else if (std::string located = WCLOCATE(folder, c, index, why); !located.empty()) from = located;
     }
+    // The .bkb is a second name of the file where it can be (the close then takes no room), else a
+    // copy; a copy that fails is removed again: a part-written file is no copy.
     const std::string bkb = JOINPATH(folder, name.substr(0, name.size() - 4) + ".bkb");
     fio::REMOVEFILE(bkb);
-    if (!from.empty() && fio::EXISTS(from)) fio::COPYFILE(from, bkb);
+    if (!from.empty() && fio::EXISTS(from)) keepBeside(from, bkb);
   }
   ENDWORKINGCOPY(folder);
 }
