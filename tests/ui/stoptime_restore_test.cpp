@@ -808,12 +808,33 @@ class SecondCrashTest : public StopTimeRestoreTest {
   static std::vector<std::string> boxes(const std::string& said) {
     return said.empty() ? std::vector<std::string>{} : std::vector<std::string>{said};
   }
+  // Every file of the folder, and the folder put back as they were.
+  std::map<std::string, std::string> folderFiles() const {
+    std::map<std::string, std::string> files;
+    for (const std::string& n : fio::FILESIN(dir.path())) files[n] = dir.read(n);
+    return files;
+  }
+  void putBack(const std::map<std::string, std::string>& files) const {
+    for (const std::string& n : fio::FILESIN(dir.path()))
+      if (!files.count(n)) fio::REMOVEFILE(dir.file(n));
+    for (const auto& [n, bytes] : files) dir.write(n, bytes);
+  }
+  // Route R3 gets the short name 3Y; the run ends as the edit opens its commit record's new
+  // version, routes.bin's new version written.
+  void endRunInR3sEdit() {
+    fio::SETFAULTHOOK([](fio::Step st, const std::string& p) -> bool {
+      if (st == fio::Step::Open && p.ends_with(std::string(WC_COMMITFILE) + WC_TEMP)) throw std::runtime_error("the run ends");
+      return false;
+    });
+    EXPECT_THROW(editRouteShortName("R3", "3Y"), std::runtime_error);
+    fio::SETFAULTHOOK(nullptr);
+    dialogs.script.clear();
+  }
   // Cuts the run at each step of the restore (`inRestore`) or of the restored run's first write,
   // each time from the folder as it is now; the restore after each cut shows `said`, and `check`
   // holds after it. Returns the steps cut.
   int cutAtEveryStep(bool inRestore, const std::string& said, const std::function<void()>& check) {
-    std::map<std::string, std::string> crashed;
-    for (const std::string& n : fio::FILESIN(dir.path())) crashed[n] = dir.read(n);
+    const std::map<std::string, std::string> crashed = folderFiles();
     int k = 1;
     for (;; ++k) {
       SCOPED_TRACE((inRestore ? "the restore ends at its step " : "the restored run's first write ends at its step ") +
@@ -822,9 +843,7 @@ class SecondCrashTest : public StopTimeRestoreTest {
         ADD_FAILURE() << "the cuts take more steps each time";
         break;
       }
-      for (const std::string& n : fio::FILESIN(dir.path()))
-        if (!crashed.count(n)) fio::REMOVEFILE(dir.file(n));
-      for (const auto& [n, bytes] : crashed) dir.write(n, bytes);
+      putBack(crashed);
       if (!inRestore) restart(true, boxes(said));
       if (!(inRestore ? restartEndingAt(k) : endsAtStep(k, WCWRITELOADED))) break;
       restart(true, boxes(said));
@@ -906,13 +925,7 @@ TEST_F(SecondCrashTest, TheFirstCommitAfterARestoreTellsOnlyTheEditsTheRestoreLe
   msg.answers = {MsgAnswer::OK};
   WCWRITELOADED();
   msg.expectAllAnswered();
-  fio::SETFAULTHOOK([](fio::Step st, const std::string& p) -> bool {
-    if (st == fio::Step::Open && p.ends_with(std::string(WC_COMMITFILE) + WC_TEMP)) throw std::runtime_error("the run ends");
-    return false;
-  });
-  EXPECT_THROW(editRouteShortName("R3", "3Y"), std::runtime_error);
-  fio::SETFAULTHOOK(nullptr);
-  dialogs.script.clear();
+  endRunInR3sEdit();
   for (const std::string& m : marks()) {
     if (m.starts_with("routes.bin")) {
       EXPECT_FALSE(m.ends_with(WC_TOLD)) << m;
@@ -1050,13 +1063,7 @@ TEST_F(SecondCrashTest, TheBoxNamesTheFilesThatCouldNotBeKeptAside) {
 // crash restores R3's short name.
 TEST_F(SecondCrashTest, KeepingACopyAsideTakesNoRoomTheRestoredRunNeeds) {
   crashedRun(CopyKind::Partial);
-  fio::SETFAULTHOOK([](fio::Step st, const std::string& p) -> bool {
-    if (st == fio::Step::Open && p.ends_with(std::string(WC_COMMITFILE) + WC_TEMP)) throw std::runtime_error("the run ends");
-    return false;
-  });
-  EXPECT_THROW(editRouteShortName("R3", "3Y"), std::runtime_error);
-  fio::SETFAULTHOOK(nullptr);
-  dialogs.script.clear();
+  endRunInR3sEdit();
   ASSERT_TRUE(fio::EXISTS(dir.file("routes.bin.tmp")));
   std::map<std::string, std::string> crashed;
   std::int64_t copy = 0;
@@ -1103,13 +1110,7 @@ TEST_F(SecondCrashTest, ACopyThatNeverHeldAWholeWriteIsNamedWholeUntilARunsWrite
   fio::SETFAULTHOOK(nullptr);
   msg.expectAllAnswered();
   msg.shown.clear();
-  std::map<std::string, std::string> crashed;
-  for (const std::string& n : fio::FILESIN(dir.path())) crashed[n] = dir.read(n);
-  auto putBack = [&] {
-    for (const std::string& n : fio::FILESIN(dir.path()))
-      if (!crashed.count(n)) fio::REMOVEFILE(dir.file(n));
-    for (const auto& [n, bytes] : crashed) dir.write(n, bytes);
-  };
+  const std::map<std::string, std::string> crashed = folderFiles();
   // The next start: it names (at least) the four edits, in a box, and reads the text files.
   auto namesAllFour = [&] {
     CLOSEALLUNITS();
@@ -1132,7 +1133,7 @@ TEST_F(SecondCrashTest, ACopyThatNeverHeldAWholeWriteIsNamedWholeUntilARunsWrite
   for (int k = 1;; ++k) {
     SCOPED_TRACE("the start ends at its step " + std::to_string(k));
     ASSERT_LT(k, 300);
-    putBack();
+    putBack(crashed);
     const bool ended = restartEndingAt(k);
     namesAllFour();
     if (!ended) break;
@@ -1141,7 +1142,7 @@ TEST_F(SecondCrashTest, ACopyThatNeverHeldAWholeWriteIsNamedWholeUntilARunsWrite
   for (int k = 1;; ++k) {
     SCOPED_TRACE("the run's first write ends at its step " + std::to_string(k));
     ASSERT_LT(k, 300);
-    putBack();
+    putBack(crashed);
     namesAllFour();
     if (!endsAtStep(k, WCWRITELOADED)) break;
     if (fio::EXISTS(dir.file(WC_COMMITFILE))) {
