@@ -819,6 +819,20 @@ class SecondCrashTest : public StopTimeRestoreTest {
       if (!files.count(n)) fio::REMOVEFILE(dir.file(n));
     for (const auto& [n, bytes] : files) dir.write(n, bytes);
   }
+  // A run on the text files whose disk is full from its first paint on: the write of the whole copy
+  // fails, and every write after it; the boxes they show take `failures` answers.
+  void fullFromTheLoadOn(int failures) {
+    CLOSEALLUNITS();
+    MOVEWORKINGCOPYASIDE(dir.path());
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    READGTFS();
+    fio::SETFAULTHOOK(fullDisk);
+    msg.answers.assign(static_cast<std::size_t>(failures), MsgAnswer::OK);
+    SAVEGTFSBINARY(99, 0);
+    LOADROUTEOPTIONS();
+    setView();
+  }
   // Route R3 gets the short name 3Y; the run ends as the edit opens its commit record's new
   // version, routes.bin's new version written.
   void endRunInR3sEdit() {
@@ -1017,16 +1031,7 @@ TEST_F(SecondCrashTest, TheBoxNamesTheFilesThatCouldNotBeKeptAside) {
 
   // A copy that never held a whole write (a full disk from the load on), whose mark of the stop's
   // edit another program holds.
-  CLOSEALLUNITS();
-  MOVEWORKINGCOPYASIDE(dir.path());
-  RESETALL();
-  GTFSFILENAME = dir.path();
-  READGTFS();
-  fio::SETFAULTHOOK(fullDisk);
-  msg.answers = {MsgAnswer::OK, MsgAnswer::OK};  // the load's write, the stop's edit
-  SAVEGTFSBINARY(99, 0);
-  LOADROUTEOPTIONS();
-  setView();
+  fullFromTheLoadOn(2);  // the load's write, the stop's edit
   editStopCode("B", "9002");
   msg.expectAllAnswered();
   fio::SETFAULTHOOK(nullptr);
@@ -1094,16 +1099,7 @@ TEST_F(SecondCrashTest, KeepingACopyAsideTakesNoRoomTheRestoredRunNeeds) {
 // write before its commit. Once that write is part of the copy, a crash restores it and names
 // nothing.
 TEST_F(SecondCrashTest, ACopyThatNeverHeldAWholeWriteIsNamedWholeUntilARunsWriteIsPartOfACopy) {
-  CLOSEALLUNITS();
-  MOVEWORKINGCOPYASIDE(dir.path());
-  RESETALL();
-  GTFSFILENAME = dir.path();
-  READGTFS();
-  fio::SETFAULTHOOK(fullDisk);
-  msg.answers.assign(4, MsgAnswer::OK);  // each write's failure
-  SAVEGTFSBINARY(99, 0);
-  LOADROUTEOPTIONS();
-  setView();
+  fullFromTheLoadOn(4);
   editStopCode("B", "9002");
   editTripShortName("T1", "901");
   editRouteShortName("R3", "3Y");
