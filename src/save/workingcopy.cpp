@@ -431,10 +431,10 @@ bool sameBytes(const std::string& a, const std::string& b) {
 
 // Gives the file `from` the kept name `to` without taking the room the run needs: a second name
 // of its bytes, or, where the file system has none, a copy, which is removed again where it fails
-// (a part-written file is no copy). A kept name held before is let go first: a copy written into
-// it would write into the file it names.
+// (a part-written file is no copy). A file kept before under the name with the same bytes stays;
+// another is let go first: a copy written into it would write into the file it may name.
 bool keepBeside(const std::string& from, const std::string& to) {
-  if (fio::LINKFILE(from, to)) return true;
+  if (fio::LINKFILE(from, to) || sameBytes(from, to)) return true;
   if (fio::EXISTS(to) && !fio::REMOVEFILE(to)) return false;
   if (fio::COPYFILE(from, to)) return true;
   fio::REMOVEFILE(to);

@@ -983,21 +983,23 @@ TEST_F(SecondCrashTest, ARestoreNamesTheEditsOfItsOwnRunBesideASetKeptByAnother)
 // A file that cannot be kept aside is named in the box, and no part of it is left as kept: one
 // another program holds, which gets no second name and cannot be copied, and one whose copy fills
 // the disk where the file system keeps no second names (a copy restored without an edit); one
-// another program holds in a copy that never held a whole write.
+// another program holds in a copy that never held a whole write. One kept before with its bytes (by
+// a restore that ended before its box) stays kept.
 TEST_F(SecondCrashTest, TheBoxNamesTheFilesThatCouldNotBeKeptAside) {
   // A copy restored without T1's and C's edits.
+  const fio::FaultHook heldKept = [](fio::Step st, const std::string& p) {
+    return (st == fio::Step::Link || st == fio::Step::Copy) && p.ends_with("stop_times.bin.K00");
+  };
   struct Case {
     const char* name;
     fio::FaultHook fault;
-    bool diskFills;  // the disk has room for the files before stop_times.bin and half of it
+    bool diskFills;   // the disk has room for the files before stop_times.bin and half of it
+    bool keptBefore;  // a restore that ended before its box kept the set
   } cases[] = {
-      {"another program holds stop_times.bin",
-       [](fio::Step st, const std::string& p) {
-         return (st == fio::Step::Link || st == fio::Step::Copy) && p.ends_with("stop_times.bin.K00");
-       },
-       false},
+      {"another program holds stop_times.bin", heldKept, false, false},
       {"no second names, and the disk fills in the copy of stop_times.bin",
-       [](fio::Step st, const std::string&) { return st == fio::Step::Link; }, true},
+       [](fio::Step st, const std::string&) { return st == fio::Step::Link; }, true, false},
+      {"another program holds stop_times.bin, kept before", heldKept, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1006,6 +1008,9 @@ TEST_F(SecondCrashTest, TheBoxNamesTheFilesThatCouldNotBeKeptAside) {
     std::int64_t room = fio::FILESIZE(dir.file(WC_COMMITFILE)) + fio::FILESIZE(dir.file("stop_times.bin")) / 2;
     for (const std::string& n : WCFILESIN(dir.path()))
       if (n < std::string("stop_times.bin") && n != WC_COMMITFILE) room += fio::FILESIZE(dir.file(n));
+    if (c.keptBefore) {
+      EXPECT_EQ(KEEPWORKINGCOPYASIDE(dir.path(), true).ending, "K00");
+    }
     CLOSEALLUNITS();
     RESETALL();
     GTFSFILENAME = dir.path();
@@ -1017,10 +1022,14 @@ TEST_F(SecondCrashTest, TheBoxNamesTheFilesThatCouldNotBeKeptAside) {
     msg.expectAllAnswered();
     ASSERT_EQ(msg.shown.size(), 2u);
     const std::string except = head + " Its files are kept in " + folder() + " with the ending .K00, except stop_times.bin";
-    EXPECT_EQ(msg.shown[1].text.substr(0, except.size()), except);
-    EXPECT_TRUE(msg.shown[1].text.ends_with(", which could not be kept aside.")) << msg.shown[1].text;
+    if (c.keptBefore) {
+      EXPECT_EQ(msg.shown[1].text, said);
+    } else {
+      EXPECT_EQ(msg.shown[1].text.substr(0, except.size()), except);
+      EXPECT_TRUE(msg.shown[1].text.ends_with(", which could not be kept aside.")) << msg.shown[1].text;
+    }
     expectRestored(CopyKind::Partial);
-    EXPECT_FALSE(fio::EXISTS(dir.file("stop_times.bin.K00")));
+    EXPECT_EQ(fio::EXISTS(dir.file("stop_times.bin.K00")), c.keptBefore);
     EXPECT_TRUE(fio::EXISTS(dir.file("agency.bin.K00")));
     for (const std::string& n : fio::FILESIN(dir.path()))
       if (n.ends_with(".K00")) {
