@@ -122,6 +122,20 @@ bool PUT(std::string_view path, std::string_view bytes) {
 
 void ERASE(std::string_view path) { files.erase(normal(path)); }
 
+bool RENAME(std::string_view from, std::string_view to) {
+  if (!LINK(from, to)) return false;
+  if (normal(from) != normal(to)) files.erase(normal(from));
+  return true;
+}
+
+bool LINK(std::string_view from, std::string_view to) {
+  const std::string f = normal(from), t = normal(to);
+  auto it = files.find(f);
+  if (it == files.end() || !under(t)) return false;
+  files[t] = it->second;
+  return true;
+}
+
 void FAILAT(std::string_view path, std::size_t offset) { faults[normal(path)] = offset; }
 
 const std::string* GET(std::string_view path) {

@@ -21,6 +21,12 @@ void MOUNT(std::string_view folder);
 bool PUT(std::string_view path, std::string_view bytes);
 // Removes a file of a memory folder.
 void ERASE(std::string_view path);
+// Gives the bytes of `from` the name `to` (false when either path is in no memory folder or `from`
+// does not exist). RENAME takes the name from `from`, replacing a file `to`; LINK adds it as a
+// second name of the same bytes, as a hard link does: a write to either shows under both, and a
+// file renamed over one leaves the other as it was.
+bool RENAME(std::string_view from, std::string_view to);
+bool LINK(std::string_view from, std::string_view to);
 // The bytes of a memory file, nullptr when there is none.
 const std::string* GET(std::string_view path);
 // The names of the memory files directly in a folder, in name order.

@@ -645,10 +645,11 @@ void warnOfCopy(const std::string& text) {
   SHOWBOX(text, "Warning", MsgIcon::Warning);
 }
 
-// A copy that cannot be restored: its files are kept aside, the user is told `why` (a sentence
-// that ends with its full stop), and the text files are read.
-RestoreOutcome keepAsideAndReadText(const std::string& folder, const std::string& why) {
-  warnOfCopy("Previous run of Velomark was unexpectedly ended, but " + why + keptText(folder, KEEPWORKINGCOPYASIDE(folder, false)) +
+// A copy that cannot be restored: its files are kept aside (`inPlace`: as second names, the files
+// staying where they lie; else renamed), the user is told `why` (a sentence that ends with its full
+// stop), and the text files are read.
+RestoreOutcome keepAsideAndReadText(const std::string& folder, const std::string& why, bool inPlace) {
+  warnOfCopy("Previous run of Velomark was unexpectedly ended, but " + why + keptText(folder, KEEPWORKINGCOPYASIDE(folder, inPlace)) +
              " The GTFS text files are read as they currently exist.");
   return RestoreOutcome::TextLoad;
 }
@@ -691,26 +692,35 @@ RestoreOutcome RESTOREWORKINGCOPY() {
   const std::string folder = std::string(TRIM(GTFSDIR.view()));
   // A copy that never held a whole write (its first write failed, or the run ended during it)
   // holds nothing to restore: its marks say which edits it lacks. It is never passed over in
-  // silence, and its files are kept aside for the new run to write its own. A copy of an earlier
-  // version (its agency.bin and no commit record) beside such marks is restored: the run that made
-  // them restored it, and it stays the copy of record until a run's write is part of a copy.
+  // silence: every start names its edits until the new run's first write is part of a copy of its
+  // own, beside which its marks and files wait where they lie (kept aside as well). A copy of an
+  // earlier version (its agency.bin and no commit record) beside such marks is restored: the run
+  // that made them restored it, and it stays the copy of record until a run's write is part of a
+  // copy.
   const bool committed = fio::EXISTS(JOINPATH(folder, WC_COMMITFILE));
   // A copy that a normal close ended (or the user declined): what is left of it is not restored,
-  // refused nor named. A commit record beside the mark is of a run after it.
-  if (!committed && WCENDED(folder)) return RestoreOutcome::TextLoad;
-  if (!committed && !fio::EXISTS(FULL_FILE_NAME.view())) {
+  // refused nor named. A commit record beside the mark is of a run after it; so are the marks
+  // beside it once a run after it began a copy of its own there (the mark is then commit.later).
+  const bool later = !committed && fio::EXISTS(JOINPATH(folder, WC_LATERFILE));
+  if (!committed && WCENDED(folder) && !later) return RestoreOutcome::TextLoad;
+  if (!committed && (later || !fio::EXISTS(FULL_FILE_NAME.view()))) {
+    // Its files stay where they lie, kept aside as second names, and its edits are named by every
+    // start until the next run's first write is part of a copy.
     if (const std::vector<LeftOut> edits = editsAfter(WCMARKS(folder), 0); !edits.empty()) {
       for (const LeftOut& l : edits) named.push_back(l.edit);
-      return keepAsideAndReadText(folder, "it never wrote a whole backup that could be restored. " +
-                                              leftOutText(folder, edits) + ".");
+      const RestoreOutcome text = keepAsideAndReadText(
+          folder, "it never wrote a whole backup that could be restored. " + leftOutText(folder, edits) + ".", true);
+      WCKEEPLEFTOUT(edits.back().edit);
+      return text;
     }
+    if (later) return RestoreOutcome::TextLoad;
     // A copy of an earlier version whose agency.bin was never written holds no table it can be
     // restored from: it is said so, and kept aside.
     if (WCFILESIN(folder).empty()) return RestoreOutcome::TextLoad;
     const std::string agency = JOINPATH(folder, WCFILENAME(0));
     const bool failed = fio::EXISTS(agency + WC_MISSED);
     return keepAsideAndReadText(folder, "its backup cannot be restored: " + agency + " does not exist" +
-                                            (failed ? ": writing it failed." : "."));
+                                            (failed ? ": writing it failed." : "."), false);
   }
   if (SHOWBOX("Previous run of Velomark was unexpectedly ended. Do you want to restore the backup from the "
               "previous run? Click Yes to restore the backup or No to re-read the GTFS text files as they "

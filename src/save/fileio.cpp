@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "core/memfiles.h"
 #include "core/runtime.h"
@@ -47,8 +48,41 @@ std::int64_t FILESIZE(std::string_view path) {
   return ec ? -1 : static_cast<std::int64_t>(n);
 }
 
+namespace {
+// A copy on a disk with the room a test gave it: what fits is written, then the copy fails as on a
+// disk that filled up (the part written stays, as a copy's does).
+bool copyWithinRoom(std::string_view from, std::string_view to) {
+  std::FILE* in = OPENFILE(from, "rb");
+  if (!in) return false;
+  std::FILE* out = OPENFILE(to, "wb");
+  if (!out) {
+    std::fclose(in);
+    return false;
+  }
+  std::vector<char> buf(BUFSIZE);
+  bool ok = true, full = false;
+  for (;;) {
+    std::size_t n = std::fread(buf.data(), 1, buf.size(), in);
+    if (n == 0) {
+      ok = !std::ferror(in);
+      break;
+    }
+    full = static_cast<std::int64_t>(n) > room;
+    if (full) n = static_cast<std::size_t>(room);
+    if (std::fwrite(buf.data(), 1, n, out) != n) ok = false;
+    room -= static_cast<std::int64_t>(n);
+    if (full || !ok) break;
+  }
+  std::fclose(in);
+  if (std::fclose(out) != 0) ok = false;
+  if (full && whenFull) whenFull();
+  return ok && !full;
+}
+}  // namespace
+
 bool COPYFILE(std::string_view from, std::string_view to) {
   if (fails(Step::Copy, std::string(to))) return false;
+  if (room >= 0) return copyWithinRoom(from, to);
   if (mem::INMEMORY(from) || mem::INMEMORY(to)) {
     const std::string* b = mem::GET(from);
     return b && mem::PUT(to, std::string(*b));
@@ -61,14 +95,19 @@ bool COPYFILE(std::string_view from, std::string_view to) {
 
 bool REPLACEFILE(std::string_view from, std::string_view to) {
   if (fails(Step::Rename, std::string(to))) return false;
-  if (mem::INMEMORY(from) || mem::INMEMORY(to)) {
-    const std::string* b = mem::GET(from);
-    if (!b || !mem::PUT(to, std::string(*b))) return false;
-    mem::ERASE(from);
-    return true;
-  }
+  if (mem::INMEMORY(from) || mem::INMEMORY(to)) return mem::RENAME(from, to);
   std::error_code ec;
   std::filesystem::rename(fsPath(from), fsPath(to), ec);
+  return !ec;
+}
+
+bool LINKFILE(std::string_view from, std::string_view to) {
+  if (fails(Step::Link, std::string(to))) return false;
+  if (mem::INMEMORY(from) || mem::INMEMORY(to)) return mem::LINK(from, to);
+  if (!EXISTS(from)) return false;
+  std::error_code ec;
+  if (EXISTS(to)) std::filesystem::remove(fsPath(to), ec);
+  std::filesystem::create_hard_link(fsPath(from), fsPath(to), ec);
   return !ec;
 }
 

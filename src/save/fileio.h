@@ -11,20 +11,24 @@
 
 namespace vm::fio {
 
-enum class Step { Open, Write, Close, Rename, Copy, Remove, Read };
+enum class Step { Open, Write, Close, Rename, Copy, Remove, Read, Link };
 
 // A fault hook answers true to make the step on that path fail; it may also throw to stop the
 // program at that step (a simulated crash). None is installed at start; RESETALL removes it.
 using FaultHook = std::function<bool(Step, const std::string& path)>;
 void SETFAULTHOOK(FaultHook hook);
-// A disk with room for `bytes` more bytes (below 0: no limit), for tests: a write takes what fits,
-// then fails as on a disk that filled up, and `whenFull` runs (it may throw to stop the program
-// right there). RESETALL lifts the limit.
+// A disk with room for `bytes` more bytes (below 0: no limit), for tests: a write or a copy takes
+// what fits, then fails as on a disk that filled up, and `whenFull` runs (it may throw to stop the
+// program right there). RESETALL lifts the limit.
 void SETDISKROOM(std::int64_t bytes, std::function<void()> whenFull = {});
 
 bool EXISTS(std::string_view path);
 std::int64_t FILESIZE(std::string_view path);  // -1 when the file does not exist
 bool COPYFILE(std::string_view from, std::string_view to);  // replaces the target
+// Gives the file `from` the second name `to` (a hard link, replacing a file `to`): it takes no room,
+// the bytes stay under `to` when a new version is renamed over `from`, and appends to `from` show
+// under both. False where the file system keeps no such names.
+bool LINKFILE(std::string_view from, std::string_view to);
 bool REPLACEFILE(std::string_view from, std::string_view to);  // rename over the target
 bool REMOVEFILE(std::string_view path);  // true when the file is gone afterwards
 std::vector<std::string> FILESIN(std::string_view folder);  // names of the files in it, in name order

@@ -21,8 +21,11 @@
 // until it is part of the copy the copy that the restore read stays the copy of record.
 //
 // A copy is ended (at a normal close) by its commit record renamed commit.ended (an empty file of
-// that name for a copy without one), before the copy's files are removed; the mark goes after them.
-// A start that finds the mark and no commit record restores nothing.
+// that name for a copy without one), before the copy's files are removed; the mark goes after them,
+// and stays while a file of the copy could not be removed. A start that finds the mark and no
+// commit record restores nothing. A run that begins its own copy beside files of an ended copy it
+// cannot remove renames the mark commit.later: a start that finds it and no commit record takes the
+// marks for that run's, whose edits its copy never held, and what else is left for nothing.
 #include "save/workingcopy.h"
 
 #include <algorithm>
@@ -161,12 +164,15 @@ Fail writeTable(int index, const std::string& path) {
 }
 
 // Writes file `index` whole into its temporary file. Where that file still holds the copy's version
-// (its rename failed), the rename is tried first: the copy's version is never written over.
+// (its rename failed), the rename is tried first: the copy's version is never written over. An
+// older temporary file is removed first, so that the version is a new file: a set kept aside keeps
+// its files as second names of the same bytes, which a write in place would change.
 Fail writeWhole(int index) {
   if (copy.inTemp[index]) {
     if (!fio::REPLACEFILE(tempPath(index), filePath(index))) return Fail::Write;
     copy.inTemp[index] = false;
   }
+  if (fio::EXISTS(tempPath(index))) fio::REMOVEFILE(tempPath(index));
   if (index != SIDE) return writeTable(index, tempPath(index));
   return WRITESIDEFILE(tempPath(index)) ? Fail::None : Fail::Write;
 }
@@ -210,6 +216,7 @@ std::string commitImage(const WcCommit& c) {
 
 Fail writeCommit(const WcCommit& c) {
   const std::string temp = commitPath() + WC_TEMP, image = commitImage(c);
+  if (fio::EXISTS(temp)) fio::REMOVEFILE(temp);  // a new file, as in writeWhole
   fio::Writer out;
   if (!out.open(temp)) return Fail::Open;
   out.write(image.data(), image.size());
@@ -234,6 +241,7 @@ void makeEmpty(const std::string& path) {
 }
 void makeMark(const std::string& name) { makeEmpty(JOINPATH(OUTPUTDIR, name)); }
 std::string endedPath(const std::string& folder) { return JOINPATH(folder, WC_ENDEDFILE); }
+std::string laterPath(const std::string& folder) { return JOINPATH(folder, WC_LATERFILE); }
 
 // Writes the edit gathered in `unit`, with every file an earlier edit left behind; the edit becomes
 // part of the copy only when all of it reached the disk.
@@ -264,12 +272,12 @@ void commitUnit() {
 
   // A run that holds no copy yet writes a copy of its own: a copy another run left (one the user
   // declined, or what a close left of one) is ended first, so that a restore never takes that copy
-  // for this run's, nor this run's marks for that copy's. Its ended mark goes whatever was left of
-  // it: this run's copy follows, and a start must restore it.
+  // for this run's, nor this run's marks for that copy's. Where a file of it is left (another
+  // program holds it), its ended mark stays, as commit.later: until this run's copy holds a whole
+  // write, a start takes the marks for this run's and never offers what is left of that copy.
   if (!copy.held && !copy.cleared) {
     copy.cleared = true;
-    ENDWORKINGCOPY(OUTPUTDIR);
-    fio::REMOVEFILE(endedPath(OUTPUTDIR));
+    if (!ENDWORKINGCOPY(OUTPUTDIR)) fio::REPLACEFILE(endedPath(OUTPUTDIR), laterPath(OUTPUTDIR));
   }
   const std::uint64_t edit = ++copy.edits;
   WCEDITSTAMP = edit;
@@ -347,6 +355,8 @@ void commitUnit() {
   if (!copy.swept) {
     copy.swept = true;
     for (const WcMark& m : WCMARKS(OUTPUTDIR)) fio::REMOVEFILE(JOINPATH(OUTPUTDIR, m.name));
+    for (const std::string& mark : {laterPath(OUTPUTDIR), endedPath(OUTPUTDIR)})
+      if (fio::EXISTS(mark)) fio::REMOVEFILE(mark);
   }
 }
 
@@ -419,12 +429,24 @@ bool sameBytes(const std::string& a, const std::string& b) {
   }
 }
 
+// Gives the file `from` the kept name `to` without taking the room the run needs: a second name
+// of its bytes, or, where the file system has none, a copy, which is removed again where it fails
+// (a part-written file is no copy). A file kept before under the name with the same bytes stays;
+// another is let go first: a copy written into it would write into the file it may name.
+bool keepBeside(const std::string& from, const std::string& to) {
+  if (fio::LINKFILE(from, to) || sameBytes(from, to)) return true;
+  if (fio::EXISTS(to) && !fio::REMOVEFILE(to)) return false;
+  if (fio::COPYFILE(from, to)) return true;
+  fio::REMOVEFILE(to);
+  return false;
+}
+
 // Every file of the working copy that lies in `folder`.
 std::vector<std::string> copyFiles(const std::string& folder) {
   std::vector<std::string> names;
   for (const std::string& n : fio::FILESIN(folder)) {
     WcMark m;
-    bool ours = n == WC_COMMITFILE || n == std::string(WC_COMMITFILE) + WC_TEMP || parseMark(n, m);
+    bool ours = n == WC_COMMITFILE || n == std::string(WC_COMMITFILE) + WC_TEMP || n == WC_LATERFILE || parseMark(n, m);
     for (int k = 0; k < NFILES && !ours; ++k) ours = n == WCFILENAME(k) || n == WCFILENAME(k) + WC_TEMP;
     if (ours) names.push_back(n);
   }
@@ -557,6 +579,12 @@ void WCWRITELOADED() {
   SAVEGTFSBINARY(99, 0);
 }
 
+void WCKEEPLEFTOUT(std::uint64_t lastEdit) {
+  resetWorkingCopy();
+  copy.cleared = true;  // the marks stay until the run's first commit sweeps them
+  copy.edits = lastEdit;
+}
+
 void WCFORGET() {
   const std::uint64_t edits = copy.edits;
   resetWorkingCopy();
@@ -597,9 +625,11 @@ void MOVEWORKINGCOPYASIDE(const std::string& folder) {
       if (c.stamp[index] == 0) from.clear();
       else if (std::string located = WCLOCATE(folder, c, index, why); !located.empty()) from = located;
     }
+    // The .bkb is a second name of the file where it can be (the close then takes no room), else a
+    // copy; a copy that fails is removed again: a part-written file is no copy.
     const std::string bkb = JOINPATH(folder, name.substr(0, name.size() - 4) + ".bkb");
     fio::REMOVEFILE(bkb);
-    if (!from.empty() && fio::EXISTS(from)) fio::COPYFILE(from, bkb);
+    if (!from.empty() && fio::EXISTS(from)) keepBeside(from, bkb);
   }
   ENDWORKINGCOPY(folder);
 }
@@ -623,6 +653,19 @@ WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies) {
   int use = -1;
   for (int nn = 0; nn <= 99 && use < 0 && copies && !head.empty(); ++nn)
     if (taken(keptEnding(nn)) && sameBytes(JOINPATH(folder, head), JOINPATH(folder, head + keptEnding(nn)))) use = nn;
+  // A copy without either (one that never held a whole write): a set each of whose files lies in
+  // the folder with the same bytes (its marks stay in place until a write is part of a copy).
+  for (int nn = 0; nn <= 99 && use < 0 && copies && head.empty(); ++nn) {
+    const std::string ending = keptEnding(nn);
+    bool same = taken(ending);
+    for (const std::string& n : all)
+      if (same && n.ends_with(ending)) {
+        const std::string name = n.substr(0, n.size() - ending.size());
+        same = name != WC_COMMITFILE && name != WCFILENAME(0) &&
+               sameBytes(JOINPATH(folder, name), JOINPATH(folder, n));
+      }
+    if (same) use = nn;
+  }
   if (use < 0 && copies)
     if (std::string told = WCTOLDSET(folder); !told.empty()) return {told, {}};
   for (int nn = 0; nn <= 99 && use < 0; ++nn)
@@ -632,7 +675,7 @@ WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies) {
   WcKept kept;
   for (const std::string& n : files) {
     const std::string from = JOINPATH(folder, n), to = from + ending;
-    if (!(copies ? fio::COPYFILE(from, to) : fio::REPLACEFILE(from, to))) kept.left.push_back(n);
+    if (!(copies ? keepBeside(from, to) : fio::REPLACEFILE(from, to))) kept.left.push_back(n);
   }
   if (kept.left.size() < files.size()) kept.ending = ending.substr(1);
   return kept;

@@ -86,6 +86,11 @@ void WCADOPT(const WcCommit& commit, const bool (&inTemp)[WC_NFILES], bool longe
 // of record, untouched, until the first write of this run is part of a copy of its own, which
 // then writes every file whole. `lastEdit`: the last edit a run that restored it before began.
 void WCADOPTEARLIER(std::uint64_t lastEdit);
+// After a start named the edits of a copy that never held a whole write (and kept its files aside
+// as second names): those files and their marks stay where they lie, so that every start names the
+// edits again, until this run's first write is part of a copy of its own; the run's edits are
+// numbered after `lastEdit`, the last the marks name.
+void WCKEEPLEFTOUT(std::uint64_t lastEdit);
 // After the copy's files were moved away: the next write writes the whole copy.
 void WCFORGET();
 // The first paint's write of the whole copy after the load (SAVEGTFSBINARY with code 99). After a
@@ -96,10 +101,15 @@ void WCWRITELOADED();
 
 // The mark of a copy that was ended (at a normal close, or when the user declined to restore it):
 // its commit record renamed (an empty file for a copy without one), before the copy's files are
-// removed; removed after them. A start that finds it and no commit record takes whatever is left
-// of the copy for what it is, and restores nothing.
+// removed; removed after them, and kept while one of them could not be removed. A start that finds
+// it and no commit record takes whatever is left of the copy for what it is, and restores nothing.
 inline constexpr const char* WC_ENDEDFILE = "commit.ended";
 bool WCENDED(const std::string& folder);
+// The ended mark renamed by a run that began a copy of its own beside files of the ended copy that
+// it could not remove: until that run's copy holds a whole write, a start that finds it and no
+// commit record names the edits its marks name, as of a copy that never held a whole write, and
+// offers nothing of what is left. That run's first commit removes it.
+inline constexpr const char* WC_LATERFILE = "commit.later";
 // Ends the copy in `folder`: takes the ended mark (the one step after which no start restores it,
 // refuses it or calls it damaged), removes every file of the copy, then the mark, which stays where
 // a file could not be removed. Where the mark cannot be taken, the copy stays whole. Returns
@@ -118,11 +128,14 @@ std::vector<std::string> WCFILESIN(const std::string& folder);
 
 // Keeps every file of the working copy in `folder` (the files, their new versions, the commit
 // record and the marks) under its name with the ending ".Knn", the first nn from 00 to 99 that no
-// file of the folder ends with. `copies`: each is copied, so that the copy stays where it lies as
-// the copy of record (a set already kept of the same copy, by its commit record or its agency.bin,
-// is kept again under its ending, so that a restore run again keeps the same set); else each is
-// renamed, so that a new run never writes over it. `ending` is "Knn", or "" when nothing was kept
-// (no file, or every nn taken); `left` names the files that could not be kept.
+// file of the folder ends with. `copies`: each gets the kept name as a second name of its bytes (a
+// hard link, which takes no room; a copy where the file system has no such names, removed again
+// where it fails), so that the copy stays where it lies as the copy of record (a set already kept
+// of the same copy is kept again under its ending, so that a restore run again keeps the same set:
+// one whose commit record or agency.bin has the same bytes, or, for a copy without either, one
+// whose every file lies in the folder with the same bytes); else each is renamed, so that a new run
+// never writes over it. `ending` is "Knn", or "" when nothing was kept (no file, or every nn
+// taken); `left` names the files that could not be kept.
 struct WcKept {
   std::string ending;
   std::vector<std::string> left;

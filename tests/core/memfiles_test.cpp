@@ -8,6 +8,7 @@
 #include "core/units.h"
 #include "feed/fields.h"
 #include "save/fileio.h"
+#include "support/scripted_ports.h"
 
 using namespace vm;
 
@@ -64,4 +65,50 @@ TEST(MemoryFiles, ReadWriteSeekAndSizeWithoutTheDisk) {
   RESETALL();  // unmounts: the path is a disk path again
   EXPECT_FALSE(mem::INMEMORY(folder + "d.bin"));
   EXPECT_FALSE(fio::EXISTS(folder + "d.bin"));
+}
+
+// A second name of a file (a hard link) takes no room: it keeps the bytes it named when a new
+// version is renamed over the file or the file is removed, and shows what is appended to the file
+// in place; on the disk and in a memory folder alike. A copy on a disk with too little room writes
+// what fits and fails.
+TEST(FileLinks, ASecondNameKeepsItsBytesAcrossARenameAndSharesAppends) {
+  vmtest::TempDir dir;
+  auto read = [](const std::string& path) {
+    fio::Reader in;
+    std::string b(64, '\0');
+    if (!in.open(path)) return std::string("(none)");
+    b.resize(in.read(b.data(), b.size()));
+    return b;
+  };
+  auto write = [](const std::string& path, const std::string& bytes, bool append) {
+    fio::Writer out;
+    ASSERT_TRUE(out.open(path, append));
+    out.write(bytes.data(), bytes.size());
+    ASSERT_TRUE(out.close());
+  };
+  for (bool memory : {false, true}) {
+    if (memory && !mem::SUPPORTED()) continue;
+    SCOPED_TRACE(memory ? "a memory folder" : "the disk");
+    RESETALL();
+    const std::string folder = memory ? "/velomark-memory-test/links" : dir.path();
+    if (memory) mem::MOUNT(folder);
+    const std::string a = JOINPATH(folder, "a.bin"), kept = a + ".K00", temp = a + ".tmp";
+    write(a, "old", false);
+    fio::SETDISKROOM(0);
+    ASSERT_TRUE(fio::LINKFILE(a, kept));
+    EXPECT_FALSE(fio::COPYFILE(a, JOINPATH(folder, "b.bin")));
+    fio::SETDISKROOM(-1);
+    EXPECT_FALSE(fio::LINKFILE(JOINPATH(folder, "none.bin"), JOINPATH(folder, "none.K00")));
+    write(a, "+", true);
+    EXPECT_EQ(read(kept), "old+");
+    write(temp, "new", false);
+    ASSERT_TRUE(fio::REPLACEFILE(temp, a));
+    EXPECT_EQ(read(a), "new");
+    EXPECT_EQ(read(kept), "old+");
+    ASSERT_TRUE(fio::LINKFILE(a, kept));  // a kept name given again names the file as it is now
+    EXPECT_EQ(read(kept), "new");
+    EXPECT_TRUE(fio::REMOVEFILE(a));
+    EXPECT_EQ(read(kept), "new");
+  }
+  RESETALL();
 }

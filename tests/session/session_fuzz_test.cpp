@@ -36,7 +36,9 @@ TEST(SessionFuzz, FixedSeedsKeepWhatTheFlowsDidNotTouch) {
   // 1956 takes a group's stop time typed with odd seconds as the next day, the later ones with it;
   // 1102 moves a group's stop time by a typed change of odd seconds (the session's end then holds
   // each such time to a save and reopen, to the bit). They play without the faults of the working
-  // copy's writes, which would take them elsewhere.
+  // copy's writes, which would take them elsewhere. Seeds that reach faults and checks the range
+  // meets seldom, with them: 978 fills the disk between the files of Add Trip's copy, 974 refuses
+  // a group change as out of order, 409 cuts a close after its copy was ended.
   struct Reaching {
     std::uint32_t seed;
     int flows;
@@ -45,19 +47,19 @@ TEST(SessionFuzz, FixedSeedsKeepWhatTheFlowsDidNotTouch) {
   std::vector<Reaching> seeds;
   for (std::uint32_t seed = first; seed <= last && seed >= first; ++seed) seeds.push_back({seed, perSeed, true});
   if (!std::getenv("SESSION_SEEDS"))
-    seeds.insert(seeds.end(), {{3010847, 40, false}, {1956, 7, false}, {1102, 5, false}});
-  long flows = 0, sessions = 0, suppressed = 0, asked = 0, partWay = 0, kills = 0;
-  long restoreCuts = 0, writeCuts = 0, stillFull = 0, closeCuts = 0;
+    seeds.insert(seeds.end(),
+                 {{3010847, 40, false}, {1956, 7, false}, {1102, 5, false}, {978, 20, true}, {974, 20, true}, {409, 20, true}});
+  long flows = 0, sessions = 0, suppressed = 0, asked = 0;
+  const std::vector<std::string>& counted = vmsession::COUNTED();
+  std::vector<vmsession::Count> counts(counted.size());
   auto start = std::chrono::steady_clock::now();
   for (const auto& [seed, flowsOf, faults] : seeds) {
     auto bytes = vmsession::SEEDEDSESSION(seed, flowsOf);
     vmsession::Result r = vmsession::PLAY(bytes.data(), bytes.size(), flowsOf, faults);
-    partWay += r.partWay;
-    kills += r.kills;
-    restoreCuts += r.restoreCuts;
-    writeCuts += r.writeCuts;
-    stillFull += r.stillFull;
-    closeCuts += r.closeCuts;
+    for (std::size_t k = 0; k < counts.size() && k < r.counts.size(); ++k) {
+      counts[k].played += r.counts[k].played;
+      counts[k].acted += r.counts[k].acted;
+    }
     asked += flowsOf;
     EXPECT_EQ(r.failure, "") << "seed " << seed;
     flows += r.flows;
@@ -69,19 +71,18 @@ TEST(SessionFuzz, FixedSeedsKeepWhatTheFlowsDidNotTouch) {
     }
   }
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("sessions %ld (seeds %u-%u), flows %ld, ended on a known fault %ld; working-copy writes cut part way %ld, "
-              "runs ended between the files of an edit %ld, restores cut %ld, restored runs' first writes cut %ld, "
-              "restored runs on a full disk %ld, closes cut %ld; %.1f flows/s\n",
-              sessions, first, last, flows, suppressed, partWay, kills, restoreCuts, writeCuts, stillFull, closeCuts,
-              secs > 0 ? flows / secs : 0.0);
+  std::printf("sessions %ld (seeds %u-%u), flows %ld, ended on a known fault %ld; %.1f flows/s\n", sessions, first, last,
+              flows, suppressed, secs > 0 ? flows / secs : 0.0);
+  for (std::size_t k = 0; k < counts.size(); ++k) {
+    const bool fault = counted[k].rfind("fault: ", 0) == 0;
+    std::printf("  %s: %s %ld, %s %ld\n", counted[k].c_str(), fault ? "played" : "ran", counts[k].played,
+                fault ? "changed the folder" : "compared something", counts[k].acted);
+  }
   EXPECT_GE(flows, asked * 5 / 16);  // most sessions play on
-  if (!std::getenv("SESSION_SEEDS")) {  // the default seeds reach every fault of the working copy's writes
-    EXPECT_GT(partWay, 0);
-    EXPECT_GT(kills, 0);
-    EXPECT_GT(restoreCuts, 0);
-    EXPECT_GT(writeCuts, 0);
-    EXPECT_GT(stillFull, 0);
-    EXPECT_GT(closeCuts, 0);
+  // The default seeds reach every fault and every check, and each acts: a fault changes the folder
+  // at least once, a check compares something at least once. One that never acts holds nothing.
+  if (!std::getenv("SESSION_SEEDS")) {
+    for (std::size_t k = 0; k < counts.size(); ++k) EXPECT_GT(counts[k].acted, 0) << counted[k];
   }
 }
 

@@ -17,6 +17,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "core/memfiles.h"
 #include "core/runtime.h"
@@ -57,6 +58,88 @@
 
 namespace vmsession {
 namespace {
+
+// ---------------------------------------------------------------------------------------------
+// What the player counts, in the order of COUNTED(): each fault it plays (played, and changed the
+// folder) and each check it makes (ran, and compared something).
+enum Counted : int {
+  F_DISKFILLS,         // the disk fills part way through a write
+  F_FILLSAFTER,        // the disk fills just after a file of the flow's writes, or its first commit
+  F_FILLSINEDIT,       // the same, between the files of one edit (its commit record included)
+  F_FILLSINADDTRIP,    // the same, between the files of Add Trip's copy (before its commit record)
+  F_NOTOPENED,         // a file of the copy cannot be opened
+  F_RUNENDS,           // the run ends at the open of a later file of an edit
+  F_RESTORECUT,        // a restore is cut at a step
+  F_WRITECUT,          // the restored run's first write is cut at a step
+  F_STILLFULL,         // the disk stays full for the restored run
+  F_CLOSECUT,          // a close is cut at a step
+  C_UNCHANGED,
+  C_RENUMBERED,
+  C_TRIPLENGTHS,
+  C_REFUSAL,
+  C_DELAYQUESTION,
+  C_TIMES,
+  C_DAYMOVES,
+  C_POPINTIMES,
+  C_SAVE,
+  C_WRITTENFORMS,
+  C_CLOSE,
+  C_RESTRUCTURE,
+  C_TIMESASSAVED,
+  C_RESTORE,
+  C_RESTORESAVE,
+  C_EPISODE,
+  C_NAMED,
+  C_KEPTASIDE,
+  C_AGAIN,
+  C_CLOSECUTBEFORE,
+  C_CLOSECUTAFTER,
+  C_BOXES,
+  C_WHOLEBUILD,
+  N_COUNTED
+};
+const char* const COUNTEDNAMES[N_COUNTED] = {
+    "fault: the disk fills part way through a write",
+    "fault: the disk fills just after a file of the flow's writes or its first commit",
+    "fault: the disk fills between the files of an edit",
+    "fault: the disk fills between the files of Add Trip's copy",
+    "fault: a file of the copy cannot be opened",
+    "fault: the run ends at the open of a later file of an edit",
+    "fault: a restore is cut at a step",
+    "fault: the restored run's first write is cut at a step",
+    "fault: the disk stays full for the restored run",
+    "fault: a close is cut at a step",
+    "check 1: nothing outside the flow's change differs",
+    "check 1: an inserting flow renumbers a trip whole",
+    "check 1: no trip passes 1,500 live stop times",
+    "check 1: a group change refused as out of order",
+    "check 1: no delay asked of times left as shown",
+    "check 2: no trip runs backwards further",
+    "check 2: the typed change and the delay, a day more where taken as the next day",
+    "check 2: Pop In's column rule",
+    "check 3: a save loads again as the same feed",
+    "check 3: a saved value reads as the feed's own",
+    "check 3: a close and reopen give what was saved",
+    "check 3: a restructured feed loads as its definition says",
+    "check 3: every stored time as a save and reopen hold it",
+    "check 4: a restore gives the same tables and indexes",
+    "check 4: a save after a restore writes what a save before it writes",
+    "check 4: a restore after faults gives the last flow the copy holds",
+    "check 4: a restore names every edit it left out",
+    "check 4: the files the box says were kept aside are there",
+    "check 4: a cut restore or first write is restored the same again",
+    "check 4: a close cut before its copy was ended restores memory",
+    "check 4: a close cut after its copy was ended leaves no box",
+    "check 5: every box is one the flow may show",
+    "check 6: a whole build of the stop-time index changes no stored stop time",
+};
+
+// Whether `path` names the file `name`, its folder joined with '/' or with '\' (the program joins
+// the feed folder with '\').
+bool namesFile(std::string_view path, std::string_view name) {
+  return path.size() > name.size() && path.ends_with(name) &&
+         (path[path.size() - name.size() - 1] == '/' || path[path.size() - name.size() - 1] == '\\');
+}
 
 // ---------------------------------------------------------------------------------------------
 // Known faults and intended changes. A finding whose report holds the pattern ends the
@@ -626,6 +709,15 @@ std::map<std::string, std::string> files() {
     if (const std::string* s = vm::mem::GET(FOLDER + "/" + n)) out[n] = *s;
   return out;
 }
+// The files of the working copy in the folder: the copy's files, new versions, commit record and
+// marks, the sets kept aside and the .bkb copies (not the feed, its report or exchange files).
+std::map<std::string, std::string> copyFiles() {
+  std::map<std::string, std::string> out = files();
+  std::erase_if(out, [](const auto& f) {
+    return f.first.find(".bin") == std::string::npos && f.first.rfind("commit.", 0) != 0 && !f.first.ends_with(".bkb");
+  });
+  return out;
+}
 void mount(const std::map<std::string, std::string>& fs) {
   vm::mem::MOUNT(FOLDER);
   for (const auto& [n, b] : fs) vm::mem::PUT(FOLDER + "/" + n, b);
@@ -904,7 +996,8 @@ void checkUnchanged(const State& a, const State& b, const Scope& scope) {
 
 // Check 1, for an insert: a trip whose stored stop times changed their load sequence was
 // renumbered as a whole, each live stop time's load sequence now equal to its working sequence.
-void checkRenumbered(const State& a, const State& b) {
+// Returns whether a trip was renumbered.
+bool checkRenumbered(const State& a, const State& b) {
   const auto& ra = a.records[T_STOPTM];
   const auto& rb = b.records[T_STOPTM];
   std::set<vm::RECNO> renumbered;
@@ -917,6 +1010,7 @@ void checkRenumbered(const State& a, const State& b) {
       throw Failure("1", "stop_times record " + std::to_string(k + 1) + " of a renumbered trip keeps load sequence " +
                              std::to_string(s.STOPTM_LOADSEQ) + " at working sequence " + std::to_string(s.STOPTM_SEQ));
   }
+  return !renumbered.empty();
 }
 
 // A trip's live stop times in working order, as indexes of a table image's records.
@@ -968,8 +1062,8 @@ std::string clockText(float minutes) {
 // as the next day is a day later, so the trip runs forwards through it: no exception. Times are
 // compared in whole seconds, as the files write them and the program orders them; a flow that
 // asked no such question (a delay, a group change, Pop In, a shift) runs no trip backwards where it
-// did not run so before.
-void checkTimes(const State& a, const State& b, bool keptAsEntered) {
+// did not run so before. Returns whether a trip's stop times changed.
+bool checkTimes(const State& a, const State& b, bool keptAsEntered) {
   const auto& ra = a.records[T_STOPTM];
   const auto& rb = b.records[T_STOPTM];
   std::set<vm::RECNO> touched;
@@ -1073,16 +1167,17 @@ void checkTimes(const State& a, const State& b, bool keptAsEntered) {
       prev = static_cast<long>(k);
     }
   }
+  return !touched.empty();
 }
 
 // Check 1, the longest trip: no flow takes a trip past the 1,500 live stop times a trip may hold
-// (from then on no save would write the feed).
-void checkTripLengths(const State& a, const State& b) {
+// (from then on no save would write the feed). Returns whether a trip grew.
+bool checkTripLengths(const State& a, const State& b) {
   const auto& ra = a.records[T_STOPTM];
   const auto& rb = b.records[T_STOPTM];
   std::set<vm::RECNO> grown;
   for (std::size_t k = ra.size(); k < rb.size(); ++k) grown.insert(as<vm::StopTmRec>(rb[k]).STOPTM_TRIPNO);
-  if (grown.empty()) return;
+  if (grown.empty()) return false;
   std::map<vm::RECNO, long> count;
   for (std::size_t k = 0; k < rb.size(); ++k) {
     const auto& s = as<vm::StopTmRec>(rb[k]);
@@ -1092,11 +1187,13 @@ void checkTripLengths(const State& a, const State& b) {
     if (n > vm::MAXPATTERN)
       throw Failure("1", "trip " + trim(vm::TRIPS[trip].trip_id.raw()) + " now holds " + std::to_string(n) + " stop times, more than " +
                              std::to_string(vm::MAXPATTERN));
+  return true;
 }
 
 // Check 6: a whole build of the stop-time index, as a restore or a reload makes it, changes no
-// stored stop time: what a flow leaves is what any later re-index of any trip keeps.
-void checkWholeBuild() {
+// stored stop time: what a flow leaves is what any later re-index of any trip keeps. Returns
+// whether the table holds a stop time.
+bool checkWholeBuild() {
   const Records ra = tableImage(T_STOPTM);
   vm::NSTOPTMLIST = 0;  // the last index no longer matches the table: the next one is built whole
   vm::STOPTMINDEX();
@@ -1114,6 +1211,7 @@ void checkWholeBuild() {
                            std::to_string(x.STOPTM_SEQ) + " -> " + std::to_string(y.STOPTM_SEQ) + (x.STOPTM_TIMED ? "" : ", untimed") +
                            (x.STOPTM_DELETED ? ", deleted" : ""));
   }
+  return ra.size() > 0;
 }
 
 // The indexes and lists a flow keeps, as the tables' record numbers: each trip's stop-time order,
@@ -1555,8 +1653,8 @@ struct Player {
   std::map<std::string, std::string> feedText;  // the feed's text files as the session loaded them
 
   // Faults of the working copy's writes. An episode plays one or more flows whose writes fail (the
-  // disk fills part way through a write or just after the flow's first commit, or a file of the
-  // copy cannot be opened) or whose run ends at the open of a file of an edit, then, where the run
+  // disk fills part way through a write, or just after a file of the flow's writes or its commit,
+  // or a file of the copy cannot be opened) or whose run ends at the open of a file of an edit, then, where the run
   // did not end, a few flows whose writes work again; then the run ends and the next restores. The
   // restore must give the state after the last flow whose edits the copy holds, each flow whole or
   // not at all, and name every edit it left out. Now and then the restore itself is cut at a step,
@@ -1572,14 +1670,25 @@ struct Player {
     int faultedLeft = 0;      // flows of the episode still to play with the fault
     int cleanLeft = 0;        // flows with working writes before the run ends
     int type = 0;             // 0 the disk fills part way, 1 a file cannot be opened, 2 the run ends,
-                              // 3 the disk fills just after the flow's first commit
+                              // 3 the disk fills just after a file of the flow's writes
     std::int64_t room = 0;
-    std::string target;       // the file whose open fails
+    bool stillFull = false;   // type 0 after a restore: the disk stayed full for the restored run
+    // Type 1: the how-manieth file of the episode's edits whose open fails, and from then on every
+    // open of it (the file another program holds). Type 3: the disk fills just after the flow's
+    // nth file step: a file of an edit written whole (a new version, the stop-time file's appended
+    // records, the commit record's new version), or the commit record made part of the copy.
+    int nth = 0;
+    std::string target;       // type 1: the name of the file whose open fails, once chosen
     int killAt = 0, opens = 0;  // the run ends at this open of a file of an edit, the opens so far
     int idle = 0;             // faulted flows that wrote nothing
     std::uint64_t openedIn = 0;  // the edit of the last such open
     bool installed = false;   // the fault holds for the flow being played
-    bool filled = false;      // type 3: the disk filled in the flow being played
+    // Type 3: the file steps of the flow being played; whether the disk filled in it, in which
+    // edit, and in Add Trip; the file last written.
+    int steps = 0;
+    bool filled = false, inEdit = false, inAddTrip = false;
+    std::uint64_t filledIn = 0;
+    std::string writing;
     // The edits that restated a restored copy (the first write after a restore): they hold no edit
     // of the user's, and no restore names them.
     std::set<std::uint64_t> restated;
@@ -1595,11 +1704,23 @@ struct Player {
       vm::DialogDate picked;
     };
     std::vector<After> states;
-    long partWay = 0, kills = 0;  // writes cut part way, runs ended between the files of one edit
-    // Restores cut at a step, restored runs' first writes cut at a step, restored runs whose disk
-    // stayed full, closes cut at a step.
-    long restoreCuts = 0, writeCuts = 0, stillFull = 0, closeCuts = 0;
   } faults;
+  // Each acts once at most per time played.
+  std::vector<Count> counts = std::vector<Count>(N_COUNTED);
+  std::vector<bool> actedSince = std::vector<bool>(N_COUNTED);
+  void played(Counted c) {
+    ++counts[c].played;
+    actedSince[c] = false;
+  }
+  void acted(Counted c) {
+    if (actedSince[c]) return;
+    actedSince[c] = true;
+    ++counts[c].acted;
+  }
+  void ran(Counted c, bool compared) {
+    played(c);
+    if (compared) acted(c);
+  }
   struct Killed {};  // the run ends at a fault
   // The episode's record of the state `state` just taken.
   Faults::After afterNow(const State& state) {
@@ -2033,6 +2154,7 @@ struct Player {
   void checkRefusal(const std::string& text) {
     const std::size_t at = text.find(" would get a stop time out of order");
     if (at == std::string::npos || text.rfind("Trip ", 0) != 0 || flowName != "Edit Stop Times" || !refusalFinding.empty()) return;
+    played(C_REFUSAL);
     const std::string tripId = text.substr(5, at - 5);
     const auto& shown = dialogs.stopTimeShown;
     // The boxes as they stand when the refusal shows (from the dialog's own OK, which may have
@@ -2153,6 +2275,7 @@ struct Player {
     const bool worseEarly = !was.STOPTM_TIMED ? false : early(tb, arr, dep) > early(tb, was.arrival_time, was.departure_time) + eps;
     const bool worseLate =
         !was.STOPTM_TIMED ? pairWorse(tb, ta) : lateMoved(ta, dep, tripNextDay) > late(ta, was.departure_time, 0.0f) + eps;
+    acted(C_REFUSAL);
     if ((worseEarly && !ownEarly) || (worseLate && !ownLate)) return;
     auto fraction = [](float minutes) {
       const double sec = static_cast<double>(minutes) * 60.0;
@@ -2177,6 +2300,8 @@ struct Player {
     if (text.find("In order to maintain sequence with the coded time, the trip delay must be increased") == std::string::npos ||
         flowName != "Edit Stop Times" || !dialogs.stopTimeView || !delayFinding.empty())
       return;
+    played(C_DELAYQUESTION);
+    acted(C_DELAYQUESTION);
     for (int id : {IDC_STOPTM_ARR_HOUR, IDC_STOPTM_ARR_MIN, IDC_STOPTM_ARR_SEC, IDC_STOPTM_DEP_HOUR, IDC_STOPTM_DEP_MIN, IDC_STOPTM_DEP_SEC,
                    IDC_STOPTM_DELAY}) {
       auto shown = dialogs.stopTimeShown.find(id);
@@ -2196,6 +2321,7 @@ struct Player {
     if (dialogs.stopTimeOks != 1 || a.records[T_STOPTM] == b.records[T_STOPTM]) return;
     const bool add = flowName == "Add Stop Times";
     if (!add && flowName != "Edit Stop Times") return;
+    played(C_DAYMOVES);
     const auto& e = dialogs.stopTimeEntered;
     auto box = [&](int id) {
       auto it = e.find(id);
@@ -2277,6 +2403,7 @@ struct Player {
                                    clockText(static_cast<float>(want)) + " (the typed change) nor a day later");
         }
       }
+      acted(C_DAYMOVES);
       for (std::size_t q = place; q < o.size(); ++q) {
         const auto& was = as<vm::StopTmRec>(ra[o[q]]);
         const auto& now = as<vm::StopTmRec>(rb[o[q]]);
@@ -2450,6 +2577,7 @@ struct Player {
   // line in Pop In's report, naming the trip, the stop and the time as stored.
   void checkPopInTimes(const State& a, const State& b) {
     if (a.records[T_STOPTM] == b.records[T_STOPTM]) return;  // nothing stored
+    played(C_POPINTIMES);
     std::vector<std::string> lines = csvRecords(popFile);
     std::vector<std::string> tripRow, actionRow;
     std::vector<std::size_t> rows;
@@ -2515,6 +2643,7 @@ struct Player {
         const vm::RECNO m = vm::FINDSTOPVISIT(trip, stop, storedVisit);
         if (m < 1 || !vm::STOPTM[m].STOPTM_TIMED) throw Failure("2", "Pop In stored no timed stop time for " + where);
         const float arr = vm::STOPTM[m].arrival_time;
+        acted(C_POPINTIMES);
         if (std::fabs(arr - t) > 0.6f * second)
           throw Failure("2", "Pop In stored " + clockText(arr) + " for " + where + " where the column's next-day rule gives " + clockText(t));
         if (later) {
@@ -2638,6 +2767,7 @@ struct Player {
     const std::int64_t day = vm::OPERATINGDAY;
     const vm::DialogDate picked = bar.operatingDay();
     const int cutAt = faults.on && faults.rng() % 3 == 0 ? 1 + static_cast<int>(faults.rng() % 60) : 0;
+    const std::map<std::string, std::string> atCloseFiles = cutAt > 0 ? app::copyFiles() : std::map<std::string, std::string>{};
     if (cutAt > 0)
       vm::fio::SETFAULTHOOK([n = 0, cutAt](vm::fio::Step, const std::string& path) mutable -> bool {
         const bool ofCopy = path.find(".bin") != std::string::npos || path.find(".bkb") != std::string::npos ||
@@ -2667,7 +2797,8 @@ struct Player {
       return;
     }
     if (cut) {
-      ++faults.closeCuts;
+      played(F_CLOSECUT);
+      if (app::copyFiles() != atCloseFiles) acted(F_CLOSECUT);
       const bool restorable = vm::mem::GET(app::FOLDER + "/" + vm::WC_COMMITFILE) != nullptr;
       history.push_back("the run ends at the close's step " + std::to_string(cutAt) + ", " +
                         (restorable ? "before" : "after") + " its copy was ended");
@@ -2683,6 +2814,7 @@ struct Player {
         flagsAheadOfCopy = flagsAheadOfCopy || savedNow;
         if (std::string d = restoredDiffers(masked(atClose)); !d.empty())
           throw Failure("4", "a close cut before its copy was ended restores otherwise than memory at the close: " + d);
+        ran(C_CLOSECUTBEFORE, true);
         vm::WCWRITELOADED();
         boxes.texts.clear();
         return;
@@ -2695,16 +2827,20 @@ struct Player {
     reopened = true;
     auto fs = app::files();
     fs.erase("popout.csv");
-    if (savedNow)
+    if (savedNow) {
+      ran(C_WRITTENFORMS, true);
       if (const std::string forms = checkWrittenForms(feedText, fs); !forms.empty()) finding("3", forms);
+    }
     boxes.texts.clear();
     app::load(fs, ports(), boxes);
     faults.restated.clear();  // a new run numbers its edits from the start
     for (const std::string& b : boxes.texts)
       if (b.find("Previous run of Velomark") != std::string::npos || b.find("GTFS binary backup") != std::string::npos)
         throw Failure("4", "a normal close leaves a next start that shows: " + b);
+    if (cut) ran(C_CLOSECUTAFTER, true);
     auto loaded = filesFeed(unsaved && !savedNow ? savedIds : ids);
     const auto& expected = unsaved && !savedNow ? savedFeed : memory;
+    ran(C_CLOSE, true);
     if (loaded != expected)
       finding("3", std::string("the reopened feed differs from ") + (unsaved && !savedNow ? "the last save" : "memory at the close") + ": " +
                        firstDifference(expected, loaded) + ruleNote(expected, loaded, unsaved && !savedNow ? savedBackwards : stillBackwards));
@@ -2763,11 +2899,13 @@ struct Player {
     for (const auto& n : app::fileNames())
       if (n.size() > 4 && n.compare(n.size() - 4, 4, ".txt") == 0)
         if (const std::string* b = vm::mem::GET(app::RESTRUCTURED + "/" + n)) out[n] = *b;
+    played(C_RESTRUCTURE);
     if (!out.count("trips.txt")) return;
     log.add("restructured feed: " + std::to_string(out.size()) + " files");
     auto session = app::files();
     const auto unsaved = vm::UNSAVEDEDITS;
     app::load(out, ports(), boxes, false, app::RESTRUCTURED);
+    acted(C_RESTRUCTURE);
     // Check 3 of the restructure: the restructured feed names its stops and routes as the
     // definition file said, and holds the rows of the shapes its trips use as the feed has them.
     for (const auto& [key, name] : names()) {
@@ -2849,6 +2987,7 @@ struct Player {
     const SeqIds ids = seqIds();
     auto memory = memoryFeed();
     auto fs = app::files();
+    ran(C_WRITTENFORMS, true);
     if (const std::string forms = checkWrittenForms(feedText, fs); !forms.empty()) finding("3", forms);
     std::erase_if(fs, [](const auto& f) { return f.first.find(".bin") != std::string::npos; });  // the working copy
     fs.erase("popout.csv");
@@ -2856,6 +2995,7 @@ struct Player {
     faults.restated.clear();  // a new run numbers its edits from the start
     flagsAheadOfCopy = false;
     auto loaded = filesFeed(ids);
+    ran(C_SAVE, true);
     if (loaded != memory) {
       std::vector<std::string> onlyMem, onlyFile;
       std::set_difference(memory.begin(), memory.end(), loaded.begin(), loaded.end(), std::back_inserter(onlyMem));
@@ -2915,46 +3055,79 @@ struct Player {
   void startEpisode() {
     Faults& f = faults;
     f.active = true;
+    f.stillFull = false;
     f.type = static_cast<int>(f.rng() % 4);
     f.faultedLeft = 1 + (f.rng() % 2 == 0 ? static_cast<int>(f.rng() % 3) : 0);
     f.cleanLeft = f.type == 2 || f.rng() % 2 == 0 ? 0 : 1 + static_cast<int>(f.rng() % 2);
     const auto record = static_cast<std::int64_t>(vm::WCTABLE(9).recordSize());
     f.room = f.rng() % 2 == 0 ? static_cast<std::int64_t>(f.rng() % static_cast<std::uint64_t>(4 * record))
                               : static_cast<std::int64_t>(f.rng() % 40000);
-    const int k = static_cast<int>(f.rng() % (vm::WC_NFILES + 2));
-    f.target = k < vm::WC_NFILES ? vm::WCFILENAME(k) + vm::WC_TEMP
-               : k == vm::WC_NFILES ? std::string("stop_times.bin")
-                                    : std::string(vm::WC_COMMITFILE) + vm::WC_TEMP;
+    // A disk that fills after a file of an edit leaves room for less than the next file needs.
+    if (f.type == 3) f.room = f.rng() % 2 == 0 ? 0 : static_cast<std::int64_t>(f.rng() % static_cast<std::uint64_t>(4 * record));
+    played(f.type == 0 ? F_DISKFILLS : f.type == 1 ? F_NOTOPENED : f.type == 2 ? F_RUNENDS : F_FILLSAFTER);
+    f.nth = f.type == 1 ? 1 + static_cast<int>(f.rng() % 2) : 1 + static_cast<int>(f.rng() % 3);
+    f.target.clear();
     f.killAt = 1 + static_cast<int>(f.rng() % 2);
     f.opens = 0;
     f.idle = 0;
     f.openedIn = 0;
     f.states.clear();
     f.states.push_back(afterNow(snapshot()));
+    const std::string nth = f.nth == 1 ? "first" : f.nth == 2 ? "second" : "third";
     const std::string what = f.type == 0 ? "the disk fills after " + std::to_string(f.room) + " more bytes"
-                             : f.type == 3 ? "the disk fills just after the flow's first commit, with room for " +
+                             : f.type == 3 ? "the disk fills just after the flow's " + nth +
+                                                 " file step (a file of an edit written, or its commit), with room for " +
                                                  std::to_string(f.room) + " more bytes"
-                             : f.type == 1 ? f.target + " cannot be opened"
+                             : f.type == 1 ? "the " + nth + " file the edits open cannot be opened, nor later"
                                            : "the run ends at the open of the file " + std::to_string(f.killAt) +
                                                  " of an edit after its first";
     history.push_back("fault: " + what + " for " + std::to_string(f.faultedLeft) + " flow(s), then " +
                       std::to_string(f.cleanLeft) + " with working writes");
   }
 
+  // A file of an edit, as the program writes it: a new version (a table's, the commit record's)
+  // or the stop-time file its records are appended to; not the marks.
+  static bool editFile(const std::string& path) { return path.ends_with(vm::WC_TEMP) || namesFile(path, "stop_times.bin"); }
+
+  // The disk that fills at a fault: a write cut by it changed the folder.
+  void fillDisk(std::int64_t room) {
+    vm::fio::SETDISKROOM(room, [this, room] {
+      Faults& f = faults;
+      if (f.type == 0) {
+        if (f.stillFull) acted(F_STILLFULL);
+        else if (room > 0) acted(F_DISKFILLS);
+        return;
+      }
+      acted(F_FILLSAFTER);
+      if (!f.inEdit || vm::WCEDITCOUNT() != f.filledIn) return;
+      acted(F_FILLSINEDIT);
+      if (f.inAddTrip && !namesFile(f.writing, std::string(vm::WC_COMMITFILE) + vm::WC_TEMP)) acted(F_FILLSINADDTRIP);
+    });
+  }
+
   void installFault() {
     Faults& f = faults;
     f.installed = true;
     if (f.type == 0) {
-      vm::fio::SETDISKROOM(f.room, [this, part = f.room > 0] { faults.partWay += part ? 1 : 0; });
+      fillDisk(f.room);
       return;
     }
     if (f.type == 3) {
-      f.filled = false;
+      f.steps = 0;
+      f.filled = f.inEdit = f.inAddTrip = false;
       vm::fio::SETFAULTHOOK([this](vm::fio::Step step, const std::string& path) -> bool {
-        if (step == vm::fio::Step::Rename && path.ends_with(std::string("/") + vm::WC_COMMITFILE) && !faults.filled) {
-          faults.filled = true;
-          vm::fio::SETDISKROOM(faults.room, [this, part = faults.room > 0] { faults.partWay += part ? 1 : 0; });
-        }
+        Faults& f = faults;
+        if (step == vm::fio::Step::Write) f.writing = path;
+        const bool fileStep = (step == vm::fio::Step::Close && editFile(path)) ||
+                              (step == vm::fio::Step::Rename && namesFile(path, vm::WC_COMMITFILE));
+        if (f.filled || !fileStep || ++f.steps != f.nth) return false;
+        f.filled = true;
+        f.filledIn = vm::WCEDITCOUNT();
+        f.inEdit = step == vm::fio::Step::Close;
+        f.inAddTrip = f.inEdit && flowName == "Add Trip";
+        if (f.inEdit) played(F_FILLSINEDIT);
+        if (f.inAddTrip) played(F_FILLSINADDTRIP);
+        fillDisk(f.room);
         return false;
       });
       return;
@@ -2963,13 +3136,18 @@ struct Player {
       Faults& f = faults;
       // The opens of an edit's files: new versions, the stop-time file appended to, the commit
       // record's new version (not the marks).
-      if (step != vm::fio::Step::Open || !(path.ends_with(vm::WC_TEMP) || path.ends_with("stop_times.bin"))) return false;
-      if (f.type == 1) return path.ends_with(f.target);
+      if (step != vm::fio::Step::Open || !editFile(path)) return false;
+      if (f.type == 1) {
+        if (f.target.empty() && ++f.opens == f.nth) f.target = path.substr(path.find_last_of("/\\") + 1);
+        if (f.target.empty() || !namesFile(path, f.target)) return false;
+        acted(F_NOTOPENED);
+        return true;
+      }
       const std::uint64_t edit = vm::WCEDITCOUNT();
       const bool later = edit == f.openedIn;  // a file of the edit after its first
       f.openedIn = edit;
       if (later && ++f.opens >= f.killAt) {
-        ++f.kills;
+        acted(F_RUNENDS);
         throw Killed{};
       }
       return false;
@@ -3038,28 +3216,45 @@ struct Player {
     // The restored run goes on from that flow, with the day the session had then.
     const Faults::After state = *expected;
     const int cut = static_cast<int>(f.rng() % 4);
+    bool again = false;  // the restore checked next follows a cut one
     if (cut == 0) {
-      // A restore runs whole first, to count its steps (a restore run again gives the same).
+      // A restore runs whole first, to count its steps, on a copy of the crashed folder: it keeps
+      // files aside, which the restore cut after it would otherwise find made. The cut restore
+      // then runs on the folder as the crash left it, cut at any step, or, one time in two, at a
+      // step that changes the folder (most are reads).
+      const std::map<std::string, std::string> crashed = app::files();
       int steps = 0;
-      restoreAsACrash(state.day, state.picked, [&steps] {
-        vm::fio::SETFAULTHOOK([&steps](vm::fio::Step, const std::string&) { return ++steps, false; });
+      std::vector<int> changing;
+      restoreAsACrash(state.day, state.picked, [&steps, &changing] {
+        vm::fio::SETFAULTHOOK([&steps, &changing](vm::fio::Step step, const std::string&) {
+          if (step != vm::fio::Step::Read && step != vm::fio::Step::Open) changing.push_back(steps + 1);
+          return ++steps, false;
+        });
       });
       vm::fio::SETFAULTHOOK(nullptr);
-      const int at = 1 + static_cast<int>(f.rng() % static_cast<std::uint64_t>(std::max(steps, 1)));
+      app::mount(crashed);
+      const int at = f.rng() % 2 == 0 && !changing.empty()
+                         ? changing[f.rng() % changing.size()]
+                         : 1 + static_cast<int>(f.rng() % static_cast<std::uint64_t>(std::max(steps, 1)));
       boxes.texts.clear();
+      const std::map<std::string, std::string> beforeCut = app::copyFiles();
       if (runEndsAt(at, [&](const std::function<void()>& install) { restoreAsACrash(state.day, state.picked, install); })) {
-        ++f.restoreCuts;
+        played(F_RESTORECUT);
+        if (app::copyFiles() != beforeCut) acted(F_RESTORECUT);
+        again = true;
         history.push_back("the restore ends at its step " + std::to_string(at) + "; the next start restores again");
       }
     }
-    restoreAndCheck(state, lacking);
+    restoreAndCheck(state, lacking, again);
     if (cut == 1) {
+      const std::map<std::string, std::string> restored = app::copyFiles();
       const int at = 1 + static_cast<int>(f.rng() % 100);
       if (runEndsAt(at, [](const std::function<void()>&) { vm::WCWRITELOADED(); })) {
-        ++f.writeCuts;
+        played(F_WRITECUT);
+        if (app::copyFiles() != restored) acted(F_WRITECUT);
         history.push_back("the restored run's first write ends at its step " + std::to_string(at) +
                           "; the next start restores again");
-        restoreAndCheck(state, lacking);
+        restoreAndCheck(state, lacking, true);
       }
     }
     seqRenumbered = state.renumbered;
@@ -3072,8 +3267,9 @@ struct Player {
     if (cut == 2 && goOn) {
       // The disk is still full: the restored run's first write fails, and the flows after it write
       // on the same disk until the run ends. The restored copy stays the copy of record.
-      ++f.stillFull;
+      played(F_STILLFULL);
       f.active = true;
+      f.stillFull = true;
       f.type = 0;
       f.room = f.rng() % 2 == 0 ? 0 : static_cast<std::int64_t>(f.rng() % 4000);
       f.faultedLeft = 1 + static_cast<int>(f.rng() % 3);
@@ -3101,8 +3297,9 @@ struct Player {
 
   // A restore as a crash would give it, checked: the state `state` (after the last flow whose edits
   // the copy holds), exactly the edits `lacking` named and a box that names them, and every file
-  // the box says was kept aside, where it says.
-  void restoreAndCheck(const Faults::After& state, const std::vector<std::uint64_t>& lacking) {
+  // the box says was kept aside, where it says. `again`: it follows a restore or a first write
+  // that was cut.
+  void restoreAndCheck(const Faults::After& state, const std::vector<std::uint64_t>& lacking, bool again) {
     std::vector<vm::WcMark> marks = vm::WCMARKS(app::FOLDER);
     boxes.texts.clear();
     restoreAsACrash(state.day, state.picked);
@@ -3118,15 +3315,23 @@ struct Player {
     bool told = lacking.empty();
     for (const std::string& b : boxes.texts) told = told || b.find(" lack") != std::string::npos;
     if (!told) throw Failure("4", "no box named the edits the restore left out: " + listed(lacking));
+    ran(C_NAMED, !lacking.empty());
     if (std::string d = restoredDiffers(masked(state.state)); !d.empty())
       throw Failure("4", "the restored working copy differs from the state after the last flow whose edits it holds: " + d);
+    ran(C_EPISODE, true);
+    if (again) ran(C_AGAIN, true);
     // The files kept aside: the copy's commit record and the marks of every edit named, as they
     // were before they were told, under the ending the box gives, but for those it says were not.
     for (const std::string& b : boxes.texts) {
-      const std::string said = " Its files are kept in " + app::FOLDER + "/ with the ending .";
-      const std::size_t at = b.find(said);
+      // The folder as the program names it, joined to what follows with '/' or '\'.
+      const std::string said = " Its files are kept in " + app::FOLDER, with = " with the ending .";
+      std::size_t at = b.find(said);
       if (at == std::string::npos) continue;
-      const std::string ending = b.substr(at + said.size() - 1, 4);
+      played(C_KEPTASIDE);
+      at += said.size();
+      if (at < b.size() && (b[at] == '/' || b[at] == '\\')) ++at;
+      if (b.compare(at, with.size(), with) != 0) throw Failure("4", "the restore's box names no ending the files are kept with: " + b);
+      const std::string ending = b.substr(at + with.size() - 1, 4);
       const std::size_t except = b.find(", except ", at);
       const std::string left = except == std::string::npos ? "" : b.substr(except);
       auto kept = [&](std::string name) {
@@ -3135,6 +3340,7 @@ struct Player {
         if (!vm::mem::GET(app::FOLDER + "/" + name + ending))
           throw Failure("4", "the restore's box says the copy's files are kept with the ending " + ending + ", but " + name +
                                  ending + " is not there");
+        acted(C_KEPTASIDE);
       };
       kept(vm::WC_COMMITFILE);
       for (const vm::WcMark& m : marks)
@@ -3210,6 +3416,7 @@ struct Player {
       app::load(fs, ports(), boxes, false);
       reopened = heldTimes();
     }
+    ran(C_TIMESASSAVED, !memory.empty());
     // One stored time against the reopen's at the same place (none where the reopen lacks it).
     auto compare = [&](const auto& what, float m, const float* reopen, bool headway) {
       if (!(m >= 0.0f)) return;
@@ -3292,6 +3499,7 @@ struct Player {
     vm::UNSAVEDEDITS = unsaved;  // the same run goes on: its edits are as unsaved as before
     std::string d = restoredDiffers(memory);
     if (!d.empty()) throw Failure("4", "the restored working copy differs from memory: " + d);
+    ran(C_RESTORE, true);
     std::string rebuilt = indexImage();
     if (rebuilt != index) {
       std::size_t at = 0;
@@ -3304,6 +3512,7 @@ struct Player {
     // (No save texts where no stop time changed, nor after a save kept open: a column it raised
     // may be written before the restore and not after.)
     if (!texts) return;
+    ran(C_RESTORESAVE, !saved.empty());
     const auto restoredText = saveText();
     for (const auto& [file, text] : saved) {
       auto other = restoredText.find(file);
@@ -3323,6 +3532,7 @@ struct Player {
 
   // Check 5, the boxes: every box the flow showed is one it may show.
   void checkBoxes() {
+    ran(C_BOXES, !boxes.texts.empty());
     for (const auto& b : boxes.texts) {
       // A write of the working copy that a fault made fail says so.
       if (faults.installed && (b.find("Could not write output GTFS binary backup file") != std::string::npos ||
@@ -3553,12 +3763,13 @@ struct Player {
         }
         State after = snapshot();
         checkUnchanged(before, after, sc);
-        if (sc.renumbers) checkRenumbered(before, after);
-        checkTripLengths(before, after);
-        checkTimes(before, after, sc.keptAsEntered);
+        ran(C_UNCHANGED, true);
+        if (sc.renumbers) ran(C_RENUMBERED, checkRenumbered(before, after));
+        ran(C_TRIPLENGTHS, checkTripLengths(before, after));
+        ran(C_TIMES, checkTimes(before, after, sc.keptAsEntered));
         checkDayMoves(before, after);
         if (kind == 15 || kind == 27) checkPopInTimes(before, after);
-        checkWholeBuild();
+        ran(C_WHOLEBUILD, checkWholeBuild());
         modelSequences(kind, before, after);
         if (kind == 1)
           for (std::size_t k = before.records[T_STOPTM].size(); k < after.records[T_STOPTM].size(); ++k)
@@ -3567,8 +3778,12 @@ struct Player {
           // Within an episode the run goes on; its end restores and checks the copy.
           // A flow counts in the episode where it wrote (an edit began); the fault waits for one
           // that writes, for a few flows.
+          const bool faulted = faults.installed;
           uninstallFault();
           const bool wrote = vm::WCEDITCOUNT() != faults.states.back().edits;
+          // An edit made where a file of the copy cannot be opened meets that file.
+          if (faulted && faults.type == 1 && wrote && !actedSince[F_NOTOPENED])
+            throw Failure("4", "the flow began an edit, yet no open of a file of the copy failed where the fault holds one that cannot be opened");
           faults.states.push_back(afterNow(after));
           if (faults.faultedLeft > 0 && (wrote || ++faults.idle > 4)) --faults.faultedLeft;
           else if (faults.faultedLeft == 0 && faults.cleanLeft > 0) --faults.cleanLeft;
@@ -3611,13 +3826,13 @@ struct Player {
 Result PLAY(const std::uint8_t* data, std::size_t size, int maxFlows, bool faults) {
   Player p;
   Result r = p.play(data, size, maxFlows, faults);
-  r.partWay = p.faults.partWay;
-  r.kills = p.faults.kills;
-  r.restoreCuts = p.faults.restoreCuts;
-  r.writeCuts = p.faults.writeCuts;
-  r.stillFull = p.faults.stillFull;
-  r.closeCuts = p.faults.closeCuts;
+  r.counts = p.counts;
   return r;
+}
+
+const std::vector<std::string>& COUNTED() {
+  static const std::vector<std::string> names(std::begin(COUNTEDNAMES), std::end(COUNTEDNAMES));
+  return names;
 }
 
 std::vector<std::uint8_t> SEEDEDSESSION(std::uint32_t seed, int flows) {

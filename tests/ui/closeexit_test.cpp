@@ -68,32 +68,56 @@ TEST_F(CloseTest, SaveAskedForThenThePlainQuestion) {
 // At a close every file of the working copy becomes its .bkb, and the copy's files go (its marks,
 // new versions and commit record too), also where a copy cannot be made: the user saved the edits
 // or chose to drop them, and a copy left behind would be offered at the next start as a run that
-// ended unexpectedly. Nothing marks the copy as ended once it is gone.
+// ended unexpectedly. Nothing marks the copy as ended once it is gone. A .bkb is made whole or not
+// at all: a copy that fills the disk (where the file system keeps no second names) leaves no part.
 TEST_F(CloseTest, WorkingCopyBecomesBkbAndGoesWhateverTheCopiesGave) {
-  for (bool copyFails : {false, true}) {
-    SCOPED_TRACE(copyFails ? "the copy of stop_times.bin fails" : "every copy is made");
+  struct Case {
+    const char* name;
+    fio::FaultHook fault;
+    std::int64_t room;  // below 0: no limit
+    bool stopTimes;     // stop_times.bkb is made
+    bool after;         // the .bkb of the files after it are made
+  } cases[] = {
+      {"every copy is made", nullptr, -1, true, true},
+      {"another program holds stop_times.bin",
+       [](fio::Step s, const std::string& path) {
+         return (s == fio::Step::Link || s == fio::Step::Copy) && path.find("stop_times") != std::string::npos;
+       },
+       -1, false, true},
+      {"no second names, and the disk fills in the copy of stop_times.bin",
+       [](fio::Step s, const std::string&) { return s == fio::Step::Link; }, 3, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     TempDir dir;
     GTFSFILENAME = dir.path() + "/";
     dir.write("stops.bin", "S");
     dir.write("trips.bin", "T");
     dir.write("routes.bkb", "old");  // a table without a .bin: its old .bkb goes
-    dir.write("stop_times.bin", "X");
+    dir.write("stop_times.bin", "XYZ");
     dir.write("services.bin", "V");
     dir.write("sidevalues.bin", "W");
     dir.write("stops.bin.missed", "");  // marks of an earlier version's failed writes
     dir.write("routes.bin.missed", "");
     dir.write("trips.bin.3.writing", "");  // this version's
     dir.write("trips.bin.tmp", "new");
-    fio::SETFAULTHOOK([&](fio::Step s, const std::string& path) {
-      return copyFails && s == fio::Step::Copy && path.find("stop_times") != std::string::npos;
-    });
+    fio::SETFAULTHOOK(c.fault);
+    fio::SETDISKROOM(c.room);
     ROTATEWORKINGCOPY();
     fio::SETFAULTHOOK(nullptr);
+    fio::SETDISKROOM(-1);
     EXPECT_EQ(dir.read("stops.bkb"), "S");
     EXPECT_EQ(dir.read("trips.bkb"), "T");
-    EXPECT_EQ(dir.read("services.bkb"), "V");
-    EXPECT_EQ(dir.read("sidevalues.bkb"), "W");
-    EXPECT_EQ(fio::EXISTS(dir.file("stop_times.bkb")), !copyFails);
+    EXPECT_EQ(fio::EXISTS(dir.file("stop_times.bkb")), c.stopTimes);
+    if (c.stopTimes) {
+      EXPECT_EQ(dir.read("stop_times.bkb"), "XYZ");
+    }
+    EXPECT_EQ(fio::EXISTS(dir.file("services.bkb")), c.after);
+    EXPECT_EQ(fio::EXISTS(dir.file("sidevalues.bkb")), c.after);
+    if (c.after) {
+      EXPECT_EQ(dir.read("services.bkb"), "V");
+      EXPECT_EQ(dir.read("sidevalues.bkb"), "W");
+    }
     EXPECT_FALSE(fio::EXISTS(dir.file("routes.bkb")));
     for (const char* f : {"stops.bin", "trips.bin", "stop_times.bin", "stops.bin.missed", "routes.bin.missed",
                           "trips.bin.3.writing", "trips.bin.tmp", WC_ENDEDFILE})

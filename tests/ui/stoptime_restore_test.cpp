@@ -3,6 +3,9 @@
 // the crash writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -13,6 +16,7 @@
 #include "port/commands.h"
 #include "feed/sidevalues.h"
 #include "index/times.h"
+#include "load/restore.h"
 #include "save/fileio.h"
 #include "save/sidefile.h"
 #include "save/small_feed.h"
@@ -218,10 +222,12 @@ class StopTimeRestoreTest : public StopTimeFlowTest {
   // "<folder>\\": the folder as the restore's boxes name it.
   std::string folder() const { return dir.path() + "\\"; }
   std::string keptText() const { return " Its files are kept in " + folder() + " with the ending .K00."; }
-  // Removes the working copies that restores kept aside.
+  // Removes the working copies that restores kept aside (every ".Knn" set).
   void dropKept() {
     for (const std::string& n : fio::FILESIN(dir.path()))
-      if (n.ends_with(".K00")) fio::REMOVEFILE(dir.file(n));
+      if (n.size() > 4 && n.compare(n.size() - 4, 2, ".K") == 0 && std::isdigit(static_cast<unsigned char>(n[n.size() - 2])) &&
+          std::isdigit(static_cast<unsigned char>(n.back())))
+        fio::REMOVEFILE(dir.file(n));
   }
   void expectDone() {
     EXPECT_TRUE(dialogs.script.empty());
@@ -802,12 +808,47 @@ class SecondCrashTest : public StopTimeRestoreTest {
   static std::vector<std::string> boxes(const std::string& said) {
     return said.empty() ? std::vector<std::string>{} : std::vector<std::string>{said};
   }
+  // Every file of the folder, and the folder put back as they were.
+  std::map<std::string, std::string> folderFiles() const {
+    std::map<std::string, std::string> files;
+    for (const std::string& n : fio::FILESIN(dir.path())) files[n] = dir.read(n);
+    return files;
+  }
+  void putBack(const std::map<std::string, std::string>& files) const {
+    for (const std::string& n : fio::FILESIN(dir.path()))
+      if (!files.count(n)) fio::REMOVEFILE(dir.file(n));
+    for (const auto& [n, bytes] : files) dir.write(n, bytes);
+  }
+  // A run on the text files whose disk is full from its first paint on: the write of the whole copy
+  // fails, and every write after it; the boxes they show take `failures` answers.
+  void fullFromTheLoadOn(int failures) {
+    CLOSEALLUNITS();
+    MOVEWORKINGCOPYASIDE(dir.path());
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    READGTFS();
+    fio::SETFAULTHOOK(fullDisk);
+    msg.answers.assign(static_cast<std::size_t>(failures), MsgAnswer::OK);
+    SAVEGTFSBINARY(99, 0);
+    LOADROUTEOPTIONS();
+    setView();
+  }
+  // Route R3 gets the short name 3Y; the run ends as the edit opens its commit record's new
+  // version, routes.bin's new version written.
+  void endRunInR3sEdit() {
+    fio::SETFAULTHOOK([](fio::Step st, const std::string& p) -> bool {
+      if (st == fio::Step::Open && p.ends_with(std::string(WC_COMMITFILE) + WC_TEMP)) throw std::runtime_error("the run ends");
+      return false;
+    });
+    EXPECT_THROW(editRouteShortName("R3", "3Y"), std::runtime_error);
+    fio::SETFAULTHOOK(nullptr);
+    dialogs.script.clear();
+  }
   // Cuts the run at each step of the restore (`inRestore`) or of the restored run's first write,
   // each time from the folder as it is now; the restore after each cut shows `said`, and `check`
   // holds after it. Returns the steps cut.
   int cutAtEveryStep(bool inRestore, const std::string& said, const std::function<void()>& check) {
-    std::map<std::string, std::string> crashed;
-    for (const std::string& n : fio::FILESIN(dir.path())) crashed[n] = dir.read(n);
+    const std::map<std::string, std::string> crashed = folderFiles();
     int k = 1;
     for (;; ++k) {
       SCOPED_TRACE((inRestore ? "the restore ends at its step " : "the restored run's first write ends at its step ") +
@@ -816,9 +857,7 @@ class SecondCrashTest : public StopTimeRestoreTest {
         ADD_FAILURE() << "the cuts take more steps each time";
         break;
       }
-      for (const std::string& n : fio::FILESIN(dir.path()))
-        if (!crashed.count(n)) fio::REMOVEFILE(dir.file(n));
-      for (const auto& [n, bytes] : crashed) dir.write(n, bytes);
+      putBack(crashed);
       if (!inRestore) restart(true, boxes(said));
       if (!(inRestore ? restartEndingAt(k) : endsAtStep(k, WCWRITELOADED))) break;
       restart(true, boxes(said));
@@ -900,13 +939,7 @@ TEST_F(SecondCrashTest, TheFirstCommitAfterARestoreTellsOnlyTheEditsTheRestoreLe
   msg.answers = {MsgAnswer::OK};
   WCWRITELOADED();
   msg.expectAllAnswered();
-  fio::SETFAULTHOOK([](fio::Step st, const std::string& p) -> bool {
-    if (st == fio::Step::Open && p.ends_with(std::string(WC_COMMITFILE) + WC_TEMP)) throw std::runtime_error("the run ends");
-    return false;
-  });
-  EXPECT_THROW(editRouteShortName("R3", "3Y"), std::runtime_error);
-  fio::SETFAULTHOOK(nullptr);
-  dialogs.script.clear();
+  endRunInR3sEdit();
   for (const std::string& m : marks()) {
     if (m.starts_with("routes.bin")) {
       EXPECT_FALSE(m.ends_with(WC_TOLD)) << m;
@@ -945,42 +978,69 @@ TEST_F(SecondCrashTest, ARestoreNamesTheEditsOfItsOwnRunBesideASetKeptByAnother)
   restart(true, {saidB});
   cutAtEveryStep(false, saidB, [&] { expectRestored(CopyKind::Partial); });
   dropKept();
-  for (const std::string& n : fio::FILESIN(dir.path()))
-    if (n.ends_with(".K01")) fio::REMOVEFILE(dir.file(n));
 }
 
-// A file that cannot be kept aside is named in the box: one another program holds, which cannot be
-// renamed (a copy that never held a whole write) or copied (a copy restored without an edit).
+// A file that cannot be kept aside is named in the box, and no part of it is left as kept: one
+// another program holds, which gets no second name and cannot be copied, and one whose copy fills
+// the disk where the file system keeps no second names (a copy restored without an edit); one
+// another program holds in a copy that never held a whole write. One kept before with its bytes (by
+// a restore that ended before its box) stays kept.
 TEST_F(SecondCrashTest, TheBoxNamesTheFilesThatCouldNotBeKeptAside) {
-  // A copy restored without T1's and C's edits; stop_times.bin cannot be copied.
-  const std::string said = crashedRun(CopyKind::Partial);
-  const std::string head = said.substr(0, said.size() - keptText().size());
-  CLOSEALLUNITS();
-  RESETALL();
-  GTFSFILENAME = dir.path();
-  fio::SETFAULTHOOK([](fio::Step st, const std::string& p) { return st == fio::Step::Copy && p.ends_with("stop_times.bin.K00"); });
-  msg.answers = {MsgAnswer::Yes,
-                 {MsgAnswer::OK, head + " Its files are kept in " + folder() +
-                                     " with the ending .K00, except stop_times.bin, which could not be kept aside."}};
-  READGTFS();
-  msg.expectAllAnswered();
-  expectRestored(CopyKind::Partial);
-  EXPECT_TRUE(fio::EXISTS(dir.file("stops.bin.K00")));
-  EXPECT_FALSE(fio::EXISTS(dir.file("stop_times.bin.K00")));
-  dropKept();
+  // A copy restored without T1's and C's edits.
+  const fio::FaultHook heldKept = [](fio::Step st, const std::string& p) {
+    return (st == fio::Step::Link || st == fio::Step::Copy) && p.ends_with("stop_times.bin.K00");
+  };
+  struct Case {
+    const char* name;
+    fio::FaultHook fault;
+    bool diskFills;   // the disk has room for the files before stop_times.bin and half of it
+    bool keptBefore;  // a restore that ended before its box kept the set
+  } cases[] = {
+      {"another program holds stop_times.bin", heldKept, false, false},
+      {"no second names, and the disk fills in the copy of stop_times.bin",
+       [](fio::Step st, const std::string&) { return st == fio::Step::Link; }, true, false},
+      {"another program holds stop_times.bin, kept before", heldKept, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string said = crashedRun(CopyKind::Partial);
+    const std::string head = said.substr(0, said.size() - keptText().size());
+    std::int64_t room = fio::FILESIZE(dir.file(WC_COMMITFILE)) + fio::FILESIZE(dir.file("stop_times.bin")) / 2;
+    for (const std::string& n : WCFILESIN(dir.path()))
+      if (n < std::string("stop_times.bin") && n != WC_COMMITFILE) room += fio::FILESIZE(dir.file(n));
+    if (c.keptBefore) {
+      EXPECT_EQ(KEEPWORKINGCOPYASIDE(dir.path(), true).ending, "K00");
+    }
+    CLOSEALLUNITS();
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    fio::SETFAULTHOOK(c.fault);
+    if (c.diskFills) fio::SETDISKROOM(room);
+    msg.answers = {MsgAnswer::Yes, MsgAnswer::OK};
+    READGTFS();
+    fio::SETDISKROOM(-1);
+    msg.expectAllAnswered();
+    ASSERT_EQ(msg.shown.size(), 2u);
+    const std::string except = head + " Its files are kept in " + folder() + " with the ending .K00, except stop_times.bin";
+    if (c.keptBefore) {
+      EXPECT_EQ(msg.shown[1].text, said);
+    } else {
+      EXPECT_EQ(msg.shown[1].text.substr(0, except.size()), except);
+      EXPECT_TRUE(msg.shown[1].text.ends_with(", which could not be kept aside.")) << msg.shown[1].text;
+    }
+    expectRestored(CopyKind::Partial);
+    EXPECT_EQ(fio::EXISTS(dir.file("stop_times.bin.K00")), c.keptBefore);
+    EXPECT_TRUE(fio::EXISTS(dir.file("agency.bin.K00")));
+    for (const std::string& n : fio::FILESIN(dir.path()))
+      if (n.ends_with(".K00")) {
+        EXPECT_EQ(dir.read(n), dir.read(n.substr(0, n.size() - 4))) << n;
+      }
+    dropKept();
+  }
 
   // A copy that never held a whole write (a full disk from the load on), whose mark of the stop's
   // edit another program holds.
-  CLOSEALLUNITS();
-  MOVEWORKINGCOPYASIDE(dir.path());
-  RESETALL();
-  GTFSFILENAME = dir.path();
-  READGTFS();
-  fio::SETFAULTHOOK(fullDisk);
-  msg.answers = {MsgAnswer::OK, MsgAnswer::OK};  // the load's write, the stop's edit
-  SAVEGTFSBINARY(99, 0);
-  LOADROUTEOPTIONS();
-  setView();
+  fullFromTheLoadOn(2);  // the load's write, the stop's edit
   editStopCode("B", "9002");
   msg.expectAllAnswered();
   fio::SETFAULTHOOK(nullptr);
@@ -989,7 +1049,9 @@ TEST_F(SecondCrashTest, TheBoxNamesTheFilesThatCouldNotBeKeptAside) {
   CLOSEALLUNITS();
   RESETALL();
   GTFSFILENAME = dir.path();
-  fio::SETFAULTHOOK([&](fio::Step st, const std::string& p) { return st == fio::Step::Rename && p.ends_with(mark + ".K00"); });
+  fio::SETFAULTHOOK([&](fio::Step st, const std::string& p) {
+    return (st == fio::Step::Link || st == fio::Step::Copy) && p.ends_with(mark + ".K00");
+  });
   msg.answers = {{MsgAnswer::OK,
                   "Previous run of Velomark was unexpectedly ended, but it never wrote a whole backup that could be "
                   "restored. GTFS binary backup files in " + folder() +
@@ -1001,10 +1063,202 @@ TEST_F(SecondCrashTest, TheBoxNamesTheFilesThatCouldNotBeKeptAside) {
   msg.expectAllAnswered();
   EXPECT_TRUE(fio::EXISTS(dir.file("agency.bin.1.7ff.missed.K00")));  // the load's write of all the tables
   EXPECT_TRUE(fio::EXISTS(dir.file(mark)));
-  // The run's first write ends what could not be kept aside before it writes a copy of its own.
+  // The marks stay where they lie until the run's first write is part of a copy of its own.
   SAVEGTFSBINARY(99, 0);
   EXPECT_FALSE(fio::EXISTS(dir.file(mark)));
   dropKept();
+}
+
+// Keeping a copy aside takes no room the restored run needs, and the run's writes leave the set as
+// it was kept. The run that leaves the copy ends after writing R3's new routes.bin, before the
+// edit's commit record. On a disk with room for one working copy and an edit, but not two copies,
+// the restored run's first write and R3's short name made again are written without a box, every
+// file of the set keeps the bytes it had (R3's new routes.bin too, which the run writes anew), and a
+// crash restores R3's short name.
+TEST_F(SecondCrashTest, KeepingACopyAsideTakesNoRoomTheRestoredRunNeeds) {
+  crashedRun(CopyKind::Partial);
+  endRunInR3sEdit();
+  ASSERT_TRUE(fio::EXISTS(dir.file("routes.bin.tmp")));
+  std::map<std::string, std::string> crashed;
+  std::int64_t copy = 0;
+  for (const std::string& n : WCFILESIN(dir.path())) {
+    crashed[n] = dir.read(n);
+    copy += fio::FILESIZE(dir.file(n));
+  }
+  CLOSEALLUNITS();
+  RESETALL();
+  GTFSFILENAME = dir.path();
+  fio::SETDISKROOM(copy + fio::FILESIZE(dir.file("routes.bin")) + 1024);
+  msg.answers = {MsgAnswer::Yes, MsgAnswer::OK};  // the box names T1's, C's and R3's edits
+  READGTFS();
+  LOADROUTEOPTIONS();
+  WCWRITELOADED();
+  editRouteShortName("R3", "3Z");
+  msg.expectAllAnswered();
+  for (const auto& [n, bytes] : crashed) EXPECT_EQ(dir.read(n + ".K00"), bytes) << n;
+  restart(true, {});
+  EXPECT_EQ(ROUTES[ROUTEBYID("R3")].route_short_name.str(), "3Z");
+  dropKept();
+}
+
+// A copy that never held a whole write (the disk full from the load on: the load's write of the
+// whole copy, B's code, T1's short name and R3's short name each fail, edits 1 to 4) is named whole
+// by every start until a run's write is part of a copy of its own: after a start cut at any step
+// (its files are kept aside as it starts), and after a run that ends at any step of its first
+// write before its commit. Once that write is part of the copy, a crash restores it and names
+// nothing.
+TEST_F(SecondCrashTest, ACopyThatNeverHeldAWholeWriteIsNamedWholeUntilARunsWriteIsPartOfACopy) {
+  fullFromTheLoadOn(4);
+  editStopCode("B", "9002");
+  editTripShortName("T1", "901");
+  editRouteShortName("R3", "3Y");
+  fio::SETFAULTHOOK(nullptr);
+  msg.expectAllAnswered();
+  msg.shown.clear();
+  const std::map<std::string, std::string> crashed = folderFiles();
+  // The next start: it names (at least) the four edits, in a box, and reads the text files.
+  auto namesAllFour = [&] {
+    CLOSEALLUNITS();
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    msg.shown.clear();
+    msg.answers = {MsgAnswer::OK};
+    READGTFS();
+    ASSERT_EQ(NERRMESS, 0);
+    msg.expectAllAnswered();
+    std::vector<std::uint64_t> named = RESTORELEFTOUTEDITS();
+    named.resize(std::min<std::size_t>(named.size(), 4));
+    EXPECT_EQ(named, (std::vector<std::uint64_t>{1, 2, 3, 4}));
+    ASSERT_EQ(msg.shown.size(), 1u);
+    EXPECT_NE(msg.shown[0].text.find("it never wrote a whole backup"), std::string::npos) << msg.shown[0].text;
+    EXPECT_EQ(STOP[stop("B")].stop_code.str(), "");
+    msg.shown.clear();
+    LOADROUTEOPTIONS();
+  };
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE("the start ends at its step " + std::to_string(k));
+    ASSERT_LT(k, 300);
+    putBack(crashed);
+    const bool ended = restartEndingAt(k);
+    namesAllFour();
+    if (!ended) break;
+  }
+  int named = 0, committed = 0;  // the cuts of the first write before its commit, and after it
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE("the run's first write ends at its step " + std::to_string(k));
+    ASSERT_LT(k, 300);
+    putBack(crashed);
+    namesAllFour();
+    if (!endsAtStep(k, WCWRITELOADED)) break;
+    if (fio::EXISTS(dir.file(WC_COMMITFILE))) {
+      ++committed;
+      restart(true, {});
+      EXPECT_EQ(STOP[stop("B")].stop_code.str(), "");
+    } else {
+      ++named;
+      namesAllFour();
+    }
+  }
+  EXPECT_GT(named, 20);
+  EXPECT_GT(committed, 5);
+  // The last run's first write went whole: its copy holds the text files, and the marks are gone.
+  EXPECT_EQ(marks(), std::vector<std::string>{});
+  restart(true, {});
+  EXPECT_EQ(STOP[stop("B")].stop_code.str(), "");
+  dropKept();
+}
+
+// A close (or a declined restore) that cannot remove agency.bin, which another program holds from
+// then on: the next run's first write cannot end what is left of that copy either. Where that
+// run ends at any step of its first write, the start after it offers no copy it would refuse: it
+// restores that run's copy where the write was part of it, else asks nothing and shows at most the
+// box of a copy that never held a whole write. Where the disk is full for that write and for C's
+// code 9003, the start after it names both edits; with room again, the run's writes make a copy of
+// its own, which a crash restores.
+TEST_F(SecondCrashTest, AFileOfAnEndedCopyLeftBehindIsNeverOfferedAsACopy) {
+  const fio::FaultHook held = [](fio::Step st, const std::string& p) {
+    return (st == fio::Step::Remove || st == fio::Step::Rename) && p.ends_with("agency.bin");
+  };
+  // The run after the close (or the one that declines), under `fault`, from its first paint on.
+  auto runAfterTheEnd = [&](bool declined, const fio::FaultHook& fault) {
+    reload();
+    setView();
+    editStopCode("B", "9002");
+    CLOSEALLUNITS();
+    if (!declined) {
+      fio::SETFAULTHOOK(held);
+      ROTATEWORKINGCOPY();
+      restart(false, {});
+    } else {
+      RESETALL();
+      GTFSFILENAME = dir.path();
+      fio::SETFAULTHOOK(held);
+      msg.answers = {MsgAnswer::No};
+      READGTFS();
+      msg.expectAllAnswered();
+      LOADROUTEOPTIONS();
+    }
+    ASSERT_TRUE(fio::EXISTS(dir.file("agency.bin")));
+    EXPECT_FALSE(fio::EXISTS(dir.file(WC_COMMITFILE)));
+    setView();
+    fio::SETFAULTHOOK(fault);
+  };
+  // The next start, with agency.bin still held: a question only where the run's copy holds a
+  // commit, and no error; the boxes it showed besides the question.
+  auto nextStart = [&] {
+    CLOSEALLUNITS();
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    fio::SETFAULTHOOK(held);
+    const bool committed = fio::EXISTS(dir.file(WC_COMMITFILE));
+    msg.shown.clear();
+    msg.answers = {committed ? MsgAnswer::Yes : MsgAnswer::OK};
+    READGTFS();
+    EXPECT_EQ(NERRMESS, 0) << ERRMESS[1].str();
+    msg.answers.clear();
+    std::vector<std::string> shown;
+    for (const auto& b : msg.shown) {
+      if (b.caption == "Question") {
+        EXPECT_TRUE(committed) << b.text;
+        continue;
+      }
+      shown.push_back(b.text);
+    }
+    msg.shown.clear();
+    LOADROUTEOPTIONS();
+    setView();
+    return shown;
+  };
+  for (bool declined : {false, true}) {
+    SCOPED_TRACE(declined ? "a declined restore" : "a close");
+    for (int k = 1;; ++k) {
+      SCOPED_TRACE("the next run's first write ends at its step " + std::to_string(k));
+      ASSERT_LT(k, 300);
+      runAfterTheEnd(declined, nullptr);
+      const bool ended = endsAtStep(k, WCWRITELOADED, held);
+      for (const std::string& b : nextStart()) EXPECT_NE(b.find("it never wrote a whole backup"), std::string::npos) << b;
+      dropKept();
+      if (!ended) break;
+    }
+    runAfterTheEnd(declined, [&](fio::Step st, const std::string& p) { return held(st, p) || fullDisk(st, p); });
+    msg.answers = {MsgAnswer::OK, MsgAnswer::OK};  // the first write's failure, C's
+    WCWRITELOADED();
+    editStopCode("C", "9003");
+    msg.expectAllAnswered();
+    EXPECT_EQ(nextStart(), std::vector<std::string>{
+                               "Previous run of Velomark was unexpectedly ended, but it never wrote a whole backup that "
+                               "could be restored. GTFS binary backup files in " + folder() +
+                               " lack the write of the whole copy and an edit of stops.bin: writing them failed, and "
+                               "the run ended before they were written again." + keptText() +
+                               " The GTFS text files are read as they currently exist."});
+    EXPECT_EQ(RESTORELEFTOUTEDITS(), (std::vector<std::uint64_t>{1, 2}));
+    fio::SETFAULTHOOK(held);
+    WCWRITELOADED();
+    editStopCode("C", "9003");
+    restart(true, {});
+    EXPECT_EQ(STOP[stop("C")].stop_code.str(), "9003");
+    dropKept();
+  }
 }
 
 // A normal close has one step after which its copy is no copy to restore: the run ending at any
