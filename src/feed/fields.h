@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/runtime.h"
@@ -58,6 +59,14 @@ class CsvLine {
       if (n > 0) fn(f, at, at + n);
       at += n;
     }
+  }
+  // The first such field: its lines of the record, {0, 0} when none holds a line break.
+  std::pair<int, int> firstLineBreak() const {
+    std::pair<int, int> lines{0, 0};
+    lineBreaks([&](int, int first, int last) {
+      if (lines.first == 0) lines = {first, last};
+    });
+    return lines;
   }
   // Field text with the dialect's quote rules, of any length, trailing blanks removed; valid
   // until the next text() or set().

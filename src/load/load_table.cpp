@@ -132,10 +132,7 @@ bool TableFile::header() {
     return false;
   }
   if (lines > 1) {
-    int first = 0, last = 0;
-    CsvLine(l).lineBreaks([&](int, int a, int b) {
-      if (first == 0) first = a, last = b;
-    });
+    const auto [first, last] = CsvLine(l).firstLineBreak();
     ADDERRORMESSAGE("***Error: " + std::string(s_.file) + " has a quote opened in its header (line " +
                     std::to_string(first) + " of the file) that is " + LineReader::runsOn("column name", last));
     LOADFATAL();

@@ -688,10 +688,7 @@ Taken WRITEUSEDSHAPES(fio::Writer& out, const std::string& from, std::string& lo
   CsvLine csv;
   auto lineBreak = [&] {
     const std::int64_t at = in.linesRead() - lines + 1;
-    int first = 0, last = 0;
-    csv.lineBreaks([&](int, int a, int b) {
-      if (first == 0) first = a, last = b;
-    });
+    const auto [first, last] = csv.firstLineBreak();
     lost = LineReader::quoteRunsOn("shapes file", at + first - 1, "value", at + last - 1);
     return Taken::QuoteLost;
   };
