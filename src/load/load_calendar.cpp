@@ -22,15 +22,15 @@ namespace {
 
 constexpr KnownColumn calendarCols[] = {
     {"SERVICE_ID", "***Error: No service_id field in calendar file"},
-    {"SUNDAY", "***Error: No sunday field in calendar file", true},
-    {"MONDAY", "***Error: No monday field in calendar file", true},
-    {"TUESDAY", "***Error: No tuesday field in calendar file", true},
-    {"WEDNESDAY", "***Error: No wednesday field in calendar file", true},
-    {"THURSDAY", "***Error: No thursday field in calendar file", true},
-    {"FRIDAY", "***Error: No friday field in calendar file", true},
-    {"SATURDAY", "***Error: No saturday field in calendar file", true},
-    {"START_DATE", "***Error: No start_date field in calendar file"},
-    {"END_DATE", "***Error: No end-date field in calendar file", true},
+    {"SUNDAY", "***Error: No sunday field in calendar file", Held::Number, true},
+    {"MONDAY", "***Error: No monday field in calendar file", Held::Number, true},
+    {"TUESDAY", "***Error: No tuesday field in calendar file", Held::Number, true},
+    {"WEDNESDAY", "***Error: No wednesday field in calendar file", Held::Number, true},
+    {"THURSDAY", "***Error: No thursday field in calendar file", Held::Number, true},
+    {"FRIDAY", "***Error: No friday field in calendar file", Held::Number, true},
+    {"SATURDAY", "***Error: No saturday field in calendar file", Held::Number, true},
+    {"START_DATE", "***Error: No start_date field in calendar file", Held::Date},
+    {"END_DATE", "***Error: No end-date field in calendar file", Held::Date, true},
 };
 static_assert(std::size(calendarCols) == CalendarCol::count);
 const TableLayout calendarLayout{"calendar.txt", "Reading Calendar File: ", "Processing calendar file: ",
@@ -38,8 +38,8 @@ const TableLayout calendarLayout{"calendar.txt", "Reading Calendar File: ", "Pro
 
 constexpr KnownColumn calendarDateCols[] = {
     {"SERVICE_ID", "***Error: No service_id field in calendar_date file"},
-    {"DATE", "***Error: No date field in calendar_date file", true},
-    {"EXCEPTION_TYPE", "***Error: No exception_type field in calendar_date file"},
+    {"DATE", "***Error: No date field in calendar_date file", Held::Date, true},
+    {"EXCEPTION_TYPE", "***Error: No exception_type field in calendar_date file", Held::Number},
 };
 static_assert(std::size(calendarDateCols) == CalendarDateCol::count);
 const TableLayout calendarDateLayout{"calendar_dates.txt", "Reading Calendar_Dates File: ",

@@ -13,10 +13,10 @@ namespace {
 
 constexpr KnownColumn freqCols[] = {
     {"TRIP_ID", "***Error: No trip_id field in frequencies file"},
-    {"START_TIME", "***Error: No start_time field in frequencies file"},
-    {"END_TIME", "***Error: No end_time field in frequencies file"},
-    {"HEADWAY_SECS", "***Error: No headway_secs field in frequencies file"},
-    {"EXACT_TIMES", nullptr},
+    {"START_TIME", "***Error: No start_time field in frequencies file", Held::Time},
+    {"END_TIME", "***Error: No end_time field in frequencies file", Held::Time},
+    {"HEADWAY_SECS", "***Error: No headway_secs field in frequencies file", Held::Number},
+    {"EXACT_TIMES", nullptr, Held::Number},
 };
 static_assert(std::size(freqCols) == FreqCol::count);
 const TableLayout freqLayout{"frequencies.txt", "Reading Frequencies File: ",

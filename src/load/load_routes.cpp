@@ -17,11 +17,11 @@ namespace { ResetHook hook([] { NTRIPERRORS = 0; }); }
 namespace {
 
 constexpr KnownColumn routeCols[] = {
-    {"ROUTE_ID", "***Error: No route_id field in route file", false, true},
-    {"ROUTE_SHORT_NAME", "***Error: No route_short_name field in route file", false, true},
-    {"ROUTE_LONG_NAME", "***Error: No route_long_name field in route file", false, true},
+    {"ROUTE_ID", "***Error: No route_id field in route file", Held::Text, false, true},
+    {"ROUTE_SHORT_NAME", "***Error: No route_short_name field in route file", Held::Text, false, true},
+    {"ROUTE_LONG_NAME", "***Error: No route_long_name field in route file", Held::Text, false, true},
     {"ROUTE_DESC", nullptr},
-    {"ROUTE_TYPE", "***Error: No route_type field in route file", false, true},
+    {"ROUTE_TYPE", "***Error: No route_type field in route file", Held::Number, false, true},
     {"AGENCY_ID", nullptr},
     {"ROUTE_URL", nullptr},
     {"ROUTE_COLOR", nullptr},
@@ -35,13 +35,13 @@ constexpr KnownColumn tripCols[] = {
     {"ROUTE_ID", "***Error: No route_id field in trip file"},
     {"SERVICE_ID", "***Error: No service_id field in trip file"},
     {"TRIP_ID", "***Error: No trip_id field in trip file"},
-    {"DIRECTION_ID", nullptr},
+    {"DIRECTION_ID", nullptr, Held::Number},
     {"BLOCK_ID", nullptr},
     {"TRIP_HEADSIGN", nullptr},
     {"TRIP_SHORT_NAME", nullptr},
     {"SHAPE_ID", nullptr},
-    {"WHEELCHAIR_ACCESSIBLE", nullptr},
-    {"BIKES_ALLOWED", nullptr},
+    {"WHEELCHAIR_ACCESSIBLE", nullptr, Held::Number},
+    {"BIKES_ALLOWED", nullptr, Held::Number},
 };
 static_assert(std::size(tripCols) == TripCol::count);
 const TableLayout tripLayout{"trips.txt", "Reading Trip File: ", "Processing trip file: ", "Trips File", 11,

@@ -22,12 +22,12 @@ namespace {
 
 constexpr KnownColumn stopTimeCols[] = {
     {"TRIP_ID", "***Error: No trip_id field in stop_times file"},
-    {"ARRIVAL_TIME", "***Error: arrival_time field in stop_times file"},
-    {"DEPARTURE_TIME", "***Error: No departure_time field in stop_times file"},
+    {"ARRIVAL_TIME", "***Error: arrival_time field in stop_times file", Held::Time},
+    {"DEPARTURE_TIME", "***Error: No departure_time field in stop_times file", Held::Time},
     {"STOP_ID", "***Error: No stop_id field in stop_times file"},
-    {"STOP_SEQUENCE", "***Error: No stop_sequence field in stop_times file"},
-    {"PICKUP_TYPE", nullptr},
-    {"DROP_OFF_TYPE", nullptr},
+    {"STOP_SEQUENCE", "***Error: No stop_sequence field in stop_times file", Held::Number},
+    {"PICKUP_TYPE", nullptr, Held::Number},
+    {"DROP_OFF_TYPE", nullptr, Held::Number},
 };
 static_assert(std::size(stopTimeCols) == StopTimeCol::count);
 const TableLayout stopTimeLayout{"stop_times.txt", nullptr, "Processing stop_times file: ", "stop_times",

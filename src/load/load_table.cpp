@@ -238,7 +238,10 @@ bool TableFile::next() {
     dataLine_ = dataLines_ + 1;
     dataLines_ += lines;
     line_.set(l);
-    if (lines > 1) noteLineBreaks(in_.linesRead() - lines + 1, INT64_MAX);
+    if (lines > 1) {
+      noteLineBreaks(in_.linesRead() - lines + 1, INT64_MAX);
+      cellsPastHeader(in_.linesRead() - lines + 1);
+    }
     CURRENTFILE = s_.label;
     if (!extra_.empty()) keepExtraCells();
     return true;
@@ -255,6 +258,8 @@ bool TableFile::next() {
 // A record refused for a quote not closed on its line tells those that begin before the line its
 // message names, where the quote state is still the file's: one of them may be the quote whose
 // closing quote was lost, though a later value closed with text after its quote is the one named.
+// A column whose value the tables hold as a number, a time or a date cannot give such a value back:
+// it is refused as an illegal value is, naming the same lines, and the load ends on its errors.
 void TableFile::noteLineBreaks(std::int64_t first, std::int64_t before) {
   line_.lineBreaks([&](int f, int a, int b) {
     if (first + a - 1 >= before) return;
@@ -262,11 +267,31 @@ void TableFile::noteLineBreaks(std::int64_t first, std::int64_t before) {
     const std::string column = f <= static_cast<int>(names_.size()) && !names_[f - 1].empty()
                                    ? names_[f - 1]
                                    : std::to_string(f);
-    WRITELINE(UNIT_REPORT, "Warning: " + std::string(s_.file) + " data line " + std::to_string(dataLine_) +
-                               ", column " + column + ": its value holds a line break, from line " +
-                               std::to_string(first + a - 1) + " to line " + std::to_string(first + b - 1) +
-                               " of the file");
+    const std::string where = std::string(s_.file) + " data line " + std::to_string(dataLine_) + ", column " + column +
+                              ": its value holds a line break, from line " + std::to_string(first + a - 1) +
+                              " to line " + std::to_string(first + b - 1) + " of the file";
+    WRITELINE(UNIT_REPORT, "Warning: " + where);
+    static const char* const heldAs[] = {nullptr, "a number", "a time", "a date"};
+    for (int j = 1; j <= s_.ncols; ++j)
+      if (FIELD[j] == f && s_.cols[j - 1].held != Held::Text) {
+        ADDERRORMESSAGE("***Error: " + where + ", and " + heldAs[static_cast<int>(s_.cols[j - 1].held)] +
+                        " holds none");
+        break;
+      }
   });
+}
+
+// A record over a line break whose cells run on past the header's columns (a lost quote joins the
+// rows after it this way) holds values that no column takes and that a save could not write: the
+// load refuses it, naming its lines. Empty cells there lose nothing.
+void TableFile::cellsPastHeader(std::int64_t first) {
+  int past = 0;
+  for (int f = static_cast<int>(names_.size()) + 1; f <= line_.count(); ++f) past += line_.text(f).empty() ? 0 : 1;
+  if (past == 0) return;
+  ADDERRORMESSAGE("***Error: " + std::string(s_.file) + " data line " + std::to_string(dataLine_) +
+                  ", over lines " + std::to_string(first) + " to " + std::to_string(in_.linesRead()) +
+                  " of the file, has " + std::to_string(past) + (past == 1 ? " value" : " values") +
+                  " past the header's " + std::to_string(names_.size()) + " columns, which a save cannot write");
 }
 
 std::int64_t LINEBREAKVALUES() { return lineBreakValues; }

@@ -14,10 +14,15 @@
 
 namespace vm {
 
+// What the tables hold of a known column's value: its text, or a number, a time or a date read
+// from it. Only a text keeps a value over a line break as it was read.
+enum class Held { Text, Number, Time, Date };
+
 // One known column of a table, in slot order.
 struct KnownColumn {
   const char* name;     // normalised name (upper case, no blanks)
   const char* missing;  // the error text when the column is absent; nullptr for an optional column
+  Held held = Held::Text;
   bool exact = false;   // matches only the whole name, never a longer one beginning with it
   bool statusToo = false;  // a missing-column message is also shown in the status line
 };
@@ -129,6 +134,7 @@ class TableFile {
   // Tells the values over a line break of the record in line_, which begins in line `first` of the
   // file, that begin before line `before`.
   void noteLineBreaks(std::int64_t first, std::int64_t before);
+  void cellsPastHeader(std::int64_t first);
   void keepExtraCells();
 
   const TableLayout& s_;

@@ -13,8 +13,8 @@ namespace {
 constexpr KnownColumn xferCols[] = {
     {"FROM_STOP_ID", "***Error: No from_stop_id field in transfers file"},
     {"TO_STOP_ID", "***Error: No to_stop_id field in transfers file"},
-    {"TRANSFER_TYPE", "***Error: No transfer_type field in transfers file", false, true},
-    {"MIN_TRANSFER_TIME", nullptr},
+    {"TRANSFER_TYPE", "***Error: No transfer_type field in transfers file", Held::Number, false, true},
+    {"MIN_TRANSFER_TIME", nullptr, Held::Number},
 };
 static_assert(std::size(xferCols) == TransferCol::count);
 const TableLayout xferLayout{"transfers.txt", "Reading Transfers File: ", "Processing transfers file: ",
@@ -22,10 +22,10 @@ const TableLayout xferLayout{"transfers.txt", "Reading Transfers File: ", "Proce
 
 constexpr KnownColumn pnrCols[] = {
     {"PNRNAME", "***Error: No PNRName field in PNR file"},
-    {"LATITUDE", "***Error: No latitude field in PNR file"},
-    {"LONGITUDE", "***Error: No longitude field in PNR file"},
-    {"PNRTYPE", "***Error: No PNRtype field in PNR file"},
-    {"PNRCOST", nullptr},
+    {"LATITUDE", "***Error: No latitude field in PNR file", Held::Number},
+    {"LONGITUDE", "***Error: No longitude field in PNR file", Held::Number},
+    {"PNRTYPE", "***Error: No PNRtype field in PNR file", Held::Number},
+    {"PNRCOST", nullptr, Held::Number},
 };
 static_assert(std::size(pnrCols) == PnrCol::count);
 const TableLayout pnrLayout{"pnr.txt", "Reading PNR File: ", "Processing pnr file: ", "PNR", 5, pnrCols,

@@ -1,6 +1,8 @@
 // The feed loader: the frame of a load, the report file's opening and header, and the fatal end.
 #include "load/loader.h"
 
+#include <algorithm>
+
 #include "core/units.h"
 #include "load/load_steps.h"
 #include "load/load_table.h"
@@ -104,10 +106,24 @@ std::string refusedRestoreBox() {
          ".bkb files. Hit OK to open report file.";
 }
 
+// The values over a line break that the report names, as the first entry of the error list: a lost
+// quote makes them, and the errors after it are often its consequences (a row taken in leaves an
+// identifier or a number that is no longer there).
+void tellLineBreaks() {
+  const std::int64_t n = LINEBREAKVALUES();
+  if (n == 0) return;
+  for (i32 i = std::min<i32>(NERRMESS + 1, MAXERRMESS); i > 1; --i) ERRMESS[i] = ERRMESS[i - 1];
+  NERRMESS = std::min<i32>(NERRMESS + 1, MAXERRMESS);
+  ERRMESS[1] = std::to_string(n) + (n == 1 ? " value of the feed holds" : " values of the feed hold") +
+               " a line break, which no GTFS value holds: a quote whose closing quote was lost joins rows this way. "
+               "The report file lists each one with its table, column and lines.";
+}
+
 }  // namespace
 
 void LOADFATAL(const std::string& boxText) {
   if (!UNITOPEN(UNIT_REPORT) || UNITFAILED(UNIT_REPORT)) fatalWithoutReport();
+  tellLineBreaks();
   std::string rule(80, '=');
   WRITELINE(UNIT_REPORT, " ");
   WRITELINE(UNIT_REPORT, rule);

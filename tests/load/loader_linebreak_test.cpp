@@ -7,8 +7,12 @@
 #include <random>
 #include <set>
 
+#include "core/memfiles.h"
+#include "feed/errors.h"
+#include "feed/fields.h"
 #include "feed/sidevalues.h"
 #include "loader_support.h"
+#include "save/savegtfs.h"
 
 using namespace vm;
 
@@ -176,6 +180,53 @@ TEST_F(LineBreakTest, AStopRowThatTookInTheNextIsToldAndAWellFormedOneLoads) {
   EXPECT_EQ(STOP[1].zone_id.str(), "Z1");
 }
 
+// A value over a line break in a column that the tables hold as a time, a number or a date would be
+// saved as what its first characters read as, and the rows a lost quote took in with it would be
+// gone (the 16:00 period below); cells that run on past the header would be dropped. The load
+// refuses each, naming its lines, and its error list first says how many values hold a line break.
+TEST_F(LineBreakTest, AValueThatASaveCouldNotWriteAsReadEndsTheLoad) {
+  const std::string count1 =
+      "1 value of the feed holds a line break, which no GTFS value holds: a quote whose closing quote was lost "
+      "joins rows this way. The report file lists each one with its table, column and lines.";
+  struct Case {
+    const char* file;
+    std::string rows;  // after the header
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"frequencies.txt",
+       "T1,06:00:00,\"09:00:00,600,n1\r\nT1,16:00:00,09:00:00 12\",600,n2\r\nT2,6:00:00,7:00:00,900,n3\r\n",
+       {count1,
+        "***Error: frequencies.txt data line 1, column end_time: its value holds a line break, from line 2 to line 3 "
+        "of the file, and a time holds none"}},
+      {"stop_times.txt",
+       "T1,7:00:00,\"7:00:00,S1,1,n1\r\nT1,7:10:00,7:10:00\",S2,2,n2\r\nT1,7:20:00,7:20:00,S3,3,n3\r\n",
+       {count1,
+        "***Error: stop_times.txt data line 1, column departure_time: its value holds a line break, from line 2 to "
+        "line 3 of the file, and a time holds none"}},
+      {"calendar_dates.txt", "WK,\"20240704,2,n1\r\nSA,20240706\",2,n2\r\nSU,20240707,2,n3\r\n",
+       {count1,
+        "***Error: calendar_dates.txt data line 1, column date: its value holds a line break, from line 2 to line 3 "
+        "of the file, and a date holds none"}},
+      {"stops.txt", "S1,First,\"41.5\n\",-87.6,n1\r\nS2,Second,41.6,-87.5,n2\r\nS3,Third,41.7,-87.4,n3\r\n",
+       {count1,
+        "***Error: stops.txt data line 1, column stop_lat: its value holds a line break, from line 2 to line 3 of "
+        "the file, and a number holds none",
+        "*** Error Reading stops               , Real*8 field 41.5?              *** Replacing with 0 in data line 1"}},
+      {"calendar_dates.txt", "WK,20240704,2,\"n1\r\nSA\",20240706,2,n2\r\nSU,20240707,2,n3\r\n",
+       {count1,
+        "***Error: calendar_dates.txt data line 1, over lines 2 to 3 of the file, has 3 values past the header's 4 "
+        "columns, which a save cannot write"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    files = {};
+    for (const Table& u : tables()) files[u.file] = text(u);
+    files[c.file] = files[c.file].substr(0, files[c.file].find("\r\n") + 2) + c.rows;
+    EXPECT_FALSE(reload());
+    EXPECT_EQ(errors(), c.errors);
+  }
+}
+
 // A column name never holds a line break: the name whose closing quote is lost would take in the
 // first data row. The load ends naming the file and line 1, in every table; a quote closed with
 // text after it on a later line still ends it so.
@@ -312,6 +363,216 @@ TEST_F(LineBreakTest, RandomTablesLoadAsWrittenAndADroppedQuoteIsNeverSilent) {
   EXPECT_GT(dropped, 50);
   EXPECT_GT(droppedTold, 0);
   EXPECT_GT(droppedRefused, 0);
+}
+
+// Every table with every column the loader knows and one it does not, three rows each, in the
+// forms a save writes them (so that a save without edits gives back every value as it stands).
+std::vector<Table> everyColumn() {
+  return {
+      {"agency.txt",
+       {"agency_id", "agency_name", "agency_url", "agency_timezone", "agency_lang", "agency_phone", "agency_fare_url",
+        "agency_email", "note"},
+       {{"A1", "Metro", "http://metro.example", "America/Chicago", "en", "555-0101", "http://metro.example/f",
+         "a@metro.example", "n1"},
+        {"A2", "Bus", "http://bus.example", "America/Chicago", "en", "555-0102", "http://bus.example/f",
+         "b@bus.example", "n2"},
+        {"A3", "Rail", "http://rail.example", "America/Chicago", "en", "555-0103", "http://rail.example/f",
+         "c@rail.example", "n3"}}},
+      tables()[1],
+      tables()[2],
+      {"routes.txt",
+       {"route_id", "agency_id", "route_short_name", "route_long_name", "route_desc", "route_type", "route_url",
+        "route_color", "route_text_color", "note"},
+       {{"R1", "A1", "1", "Main", "d1", "3", "http://r1.example", "FF0000", "FFFFFF", "n1"},
+        {"R2", "A2", "2", "Airport", "d2", "3", "http://r2.example", "00FF00", "000000", "n2"},
+        {"R3", "A3", "3", "Harbor", "d3", "2", "http://r3.example", "0000FF", "FFFFFF", "n3"}}},
+      {"trips.txt",
+       {"route_id", "service_id", "trip_id", "direction_id", "block_id", "trip_headsign", "trip_short_name",
+        "shape_id", "wheelchair_accessible", "bikes_allowed", "note"},
+       {{"R1", "WK", "T1", "0", "B1", "North", "101", "SH1", "1", "1", "n1"},
+        {"R2", "SA", "T2", "1", "B2", "South", "102", "SH2", "2", "2", "n2"},
+        {"R3", "SU", "T3", "0", "B3", "East", "103", "SH3", "0", "0", "n3"}}},
+      {"frequencies.txt",
+       {"trip_id", "start_time", "end_time", "headway_secs", "exact_times", "note"},
+       {{"T1", "06:00:00", "07:00:00", "600", "0", "n1"},
+        {"T2", "06:00:00", "07:00:00", "900", "1", "n2"},
+        {"T3", "06:00:00", "07:00:00", "1200", "0", "n3"}}},
+      {"transfers.txt",
+       {"from_stop_id", "to_stop_id", "transfer_type", "min_transfer_time", "note"},
+       {{"S1", "S2", "2", "120", "n1"}, {"S2", "S3", "2", "180", "n2"}, {"S3", "S1", "2", "240", "n3"}}},
+      {"pnr.txt",
+       {"PNRname", "latitude", "longitude", "PNRtype", "PNRcost", "note"},
+       {{"Lot1", "41.500000", "-87.600000", "1", "2.00", "n1"},
+        {"Lot2", "41.600000", "-87.500000", "1", "3.00", "n2"},
+        {"Lot3", "41.700000", "-87.400000", "1", "4.00", "n3"}}},
+      {"stops.txt",
+       {"stop_id", "stop_code", "stop_name", "stop_desc", "stop_lat", "stop_lon", "zone_id", "stop_url",
+        "location_type", "parent_station", "stop_timezone", "wheelchair_boarding", "note"},
+       {{"S1", "1001", "First", "d1", "41.500000", "-87.600000", "Z1", "http://s1.example", "0", "", "America/Chicago",
+         "1", "n1"},
+        {"S2", "1002", "Second", "d2", "41.600000", "-87.500000", "Z1", "http://s2.example", "0", "", "America/Chicago",
+         "2", "n2"},
+        {"S3", "1003", "Third", "d3", "41.700000", "-87.400000", "Z2", "http://s3.example", "0", "", "America/Chicago",
+         "0", "n3"}}},
+      {"stop_times.txt",
+       {"trip_id", "arrival_time", "departure_time", "stop_id", "stop_sequence", "pickup_type", "drop_off_type",
+        "note"},
+       {{"T1", "07:00:00", "07:00:00", "S1", "1", "0", "0", "n1"},
+        {"T1", "07:10:00", "07:11:00", "S2", "2", "1", "1", "n2"},
+        {"T1", "07:20:00", "07:20:00", "S3", "3", "0", "0", "n3"}}},
+  };
+}
+
+// A table file as its records read whole (a value over a line break in one record), each a map from
+// column name to value; a row without its trailing cells reads them empty.
+using Records = std::vector<std::map<std::string, std::string>>;
+Records records(const std::string& path) {
+  Records r;
+  LineReader in;
+  if (!in.open(path)) return r;
+  std::string_view l;
+  int lines = 0;
+  std::vector<std::string> names;
+  while (in.nextRecord(l, lines)) {
+    CsvLine csv(l);
+    if (names.empty()) {
+      for (int c = 1; c <= csv.count(); ++c) names.emplace_back(csv.text(c));
+      continue;
+    }
+    if (TRIM(l).empty()) continue;
+    auto& row = r.emplace_back();
+    for (int c = 1; c <= std::max(csv.count(), static_cast<int>(names.size())); ++c)
+      row[c <= static_cast<int>(names.size()) ? names[c - 1] : "#" + std::to_string(c)] = csv.text(c);
+  }
+  return r;
+}
+std::string show(const Records& rows) {
+  std::string s;
+  for (auto& row : rows) {
+    for (auto& [k, v] : row) s += k + "=" + v + "|";
+    s += "\n";
+  }
+  return s;
+}
+
+// The feed in a memory folder: a thousand loads and saves touch no disk.
+class EveryColumnTest : public LineBreakTest {
+ protected:
+  const std::string folder = "/velomark-memory-every-column/feed/";
+  void SetUp() override {
+    LineBreakTest::SetUp();
+    base();
+  }
+  void base() {
+    files.clear();
+    for (const Table& t : everyColumn()) files[t.file] = text(t);
+  }
+  // A fresh run loading the feed, its boxes answered OK.
+  bool reload() {
+    RESETALL();
+    mem::MOUNT(folder);
+    for (auto& [name, content] : files) mem::PUT(folder + name, content);
+    GTFSFILENAME = folder;
+    msg.shown.clear();
+    msg.answers = {MsgAnswer::OK, MsgAnswer::OK};
+    bool loaded = true;
+    try {
+      READGTFS();
+    } catch (const RunEnd&) {
+      loaded = false;
+    }
+    msg.answers.clear();
+    return loaded;
+  }
+  std::string report() const {
+    const std::string* r = mem::GET(folder + "report.prn");
+    return r ? *r : std::string();
+  }
+  // A save of the loaded feed into its own folder, the files it read first backed up.
+  void save() {
+    SAVEMODE = 1;
+    UNSAVEDEDITS = 1;
+    msg.answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    SAVEGTFS();
+    msg.answers.clear();
+  }
+  // Every table as its records read now.
+  std::map<std::string, Records> readNow() {
+    std::map<std::string, Records> read;
+    for (const Table& t : everyColumn()) read[t.file] = records(folder + t.file);
+    return read;
+  }
+  // Every value of every table after a save, against the file as the load read it: the same records
+  // with the same cells, each value as read but for an empty number, which every save writes as 0
+  // (a row that a lost quote left short has such cells).
+  void expectSavedAsRead(const std::map<std::string, Records>& read) {
+    for (auto [file, rows] : readNow()) {
+      const Records& was = read.at(file);
+      for (std::size_t k = 0; k < std::min(rows.size(), was.size()); ++k)
+        for (auto& [column, value] : rows[k])
+          if (was[k].count(column) && was[k].at(column).empty() && (value == "0" || value == "0.00")) value.clear();
+      EXPECT_EQ(show(rows), show(was)) << file;
+    }
+  }
+};
+
+TEST_F(EveryColumnTest, TheFeedIsSavedAsRead) {
+  ASSERT_TRUE(reload()) << errors()[0];
+  EXPECT_TRUE(msg.shown.empty());
+  const auto read = readNow();
+  save();
+  expectSavedAsRead(read);
+}
+
+// A value over a line break in any column of any table, well formed (CRLF or LF inside quotes) or
+// made by a lost quote that a later quote closes in the next row (after its first cell, the cell of
+// the value's own column, the cell after it, or at its line end) or as the file's last byte: the load
+// names it, and either a save writes every value of the feed back as read or the load ends, its
+// error list saying how many values hold a line break. Never saved otherwise.
+TEST_F(EveryColumnTest, AValueOverALineBreakIsSavedAsReadOrRefused) {
+  int saved = 0, refused = 0;
+  for (const Table& t : everyColumn()) {
+    const int n = static_cast<int>(t.header.size());
+    for (int column = 1; column <= n; ++column) {
+      // Forms: -2 CRLF inside, -1 LF inside, j >= 0 a lost quote closed after cell j of the next row
+      // (j = n - 1: at its line end), n closed as the file's last byte.
+      for (int form : std::set<int>{-2, -1, 0, column - 1, std::min(column, n - 1), n - 1, n}) {
+        SCOPED_TRACE(std::string(t.file) + " column " + t.header[column - 1] + " form " + std::to_string(form));
+        Table lost = t;
+        std::string& cell = lost.rows[0][column - 1];
+        std::int64_t to = 3;
+        if (form < 0) {
+          cell = "\"" + cell + (form == -2 ? "\r\n" : "\n") + "x\"";
+        } else if (form < n) {
+          cell = "\"" + cell;
+          lost.rows[1][form] += "\"";
+        } else {
+          cell = "\"" + cell;
+          lost.rows[2].back() += "\"";
+          to = 4;
+        }
+        std::string file = text(lost);
+        if (form == n) file.resize(file.size() - 2);
+        base();
+        files[t.file] = file;
+        const bool loaded = reload();
+        EXPECT_NE(report().find(told(t.file, 1, t.header[column - 1], 2, to)), std::string::npos) << file << report();
+        if (!loaded) {
+          ++refused;
+          ASSERT_FALSE(errors().empty());
+          EXPECT_NE(errors()[0].find(" a line break, which no GTFS value holds"), std::string::npos)
+              << file << "\n" << ::testing::PrintToString(errors());
+          continue;
+        }
+        ++saved;
+        const auto read = readNow();
+        save();
+        expectSavedAsRead(read);
+      }
+    }
+  }
+  EXPECT_GT(saved, 0);
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace
