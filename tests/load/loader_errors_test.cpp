@@ -255,8 +255,10 @@ TEST_F(LoaderTest, AMessageAfterARecordOverSeveralLinesNamesItsTrueLine) {
   files["stops.txt"] = "stop_id,stop_name,stop_desc,stop_lat,stop_lon\n\nS1,a,\"two\nlines\",41,-87\nS2,b,,4x,-87\nS3,c,,1,1\n";
   msg.answers = {MsgAnswer::OK};
   ASSERT_FALSE(load());
-  ASSERT_EQ(errors().size(), 1u);
-  const std::string e = errors()[0];
+  // The error list first says how many values hold a line break, as the report names them.
+  ASSERT_EQ(errors().size(), 2u);
+  EXPECT_TRUE(errors()[0].starts_with("1 value of the feed holds a line break")) << errors()[0];
+  const std::string e = errors()[1];
   EXPECT_TRUE(e.ends_with("*** Replacing with 0 in data line 3")) << e;
   EXPECT_EQ(NSTOP, 3);
   EXPECT_EQ(STOP[1].stop_desc.str(), "two\nlines");
