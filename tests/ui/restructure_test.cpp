@@ -20,6 +20,7 @@
 #include "save/savegtfs.h"
 #include "save/small_feed.h"
 #include "support/scripted_ports.h"
+#include "support/spreadsheet.h"
 #include "ui/controlbar/restructure.h"
 #include "ui/shared/clickmodes.h"
 
@@ -556,6 +557,47 @@ TEST_F(RestructureTest, ARowWhoseNameHoldsALineBreakIsReadWhole) {
   EXPECT_EQ(texts(), (std::vector<std::string>{"Error: A quote opened in line 4 of the restructure definition file is "
                                                "not closed on its line: its cell in column G runs to line 5",
                                                "Errors found in restructure file... updates will not be processed"}));
+}
+
+// Identifiers and names of the feed that hold a quote, a comma and a line break written CR LF, read
+// back from the definition file as Define wrote it and as a spreadsheet saves it (the line break
+// inside a cell as LF): each is the feed's value apart from its line ends, and the renames typed on
+// their rows go to those stops and routes.
+TEST_F(RestructureTest, ValuesOverLineBreaksReadBackAsASpreadsheetSavesThem) {
+  smallFeed();
+  STOP[3].stop_id = "70\r\n171";
+  STOP[3].stop_name = "Palo \"Alto\",\r\nCaltrain";
+  ROUTES[1].route_id = "R\r\n1";
+  ROUTES[1].route_long_name = "Main St, \"Downtown\"\r\nLoop";
+  ASSERT_TRUE(RUNCOMMAND(221));
+  const std::string written = file();
+  ASSERT_NE(written.find(",\"Palo \"\"Alto\"\",\r\nCaltrain\","), std::string::npos) << written;
+  // The cells after the ">>>>" of the row keyed `key` replaced by `cells`.
+  auto typed = [](std::string& text, const std::string& key, const std::string& cells) {
+    const std::size_t at = text.find(">>>>", text.find(key));
+    const std::size_t from = text.find(',', at), to = text.find("\r\n", at);
+    ASSERT_NE(to, std::string::npos) << key;
+    text.replace(from, to - from, cells);
+  };
+  for (const std::string& form : {written, vmtest::ASASPREADSHEETSAVES(written)}) {
+    SCOPED_TRACE(form == written ? "as written" : "as a spreadsheet saves it");
+    std::string text = form;
+    typed(text, "Stp#     3", ",PAC,Palo Alto Station,,,,,");
+    typed(text, "Rte#   1", ",KEEP,,,Loop Line,");
+    if (HasFatalFailure()) return;
+    writeFile(text);
+    RESETRESTRUCTURE();
+    msg.shown.clear();
+    msg.answers = {MsgAnswer::OK};
+    shell.dialogAnswers = {""};  // no folder: the reading is all
+    ASSERT_TRUE(RUNCOMMAND(222));
+    EXPECT_EQ(texts(), std::vector<std::string>{"No output location selected for restructured GTFS"});
+    EXPECT_EQ(STOP[3].STOP_NEWID.str(), "PAC");
+    EXPECT_EQ(STOP[3].STOP_NEWNAME.str(), "Palo Alto Station");
+    EXPECT_EQ(ROUTES[1].ROUTE_NEWLONGNAME.str(), "Loop Line");
+    EXPECT_EQ(ROUTES[1].ROUTE_NEWID.str(), "R\r\n1");
+    for (RECNO k : {2, 4}) EXPECT_EQ(STOP[k].STOP_NEWNAME.str(), STOP[k].stop_name.str()) << k;
+  }
 }
 
 // shapes.txt is copied record by record, the rows of the shapes in use as they stand. A value over a
