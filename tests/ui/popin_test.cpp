@@ -379,6 +379,46 @@ TEST_F(PopInTest, ACellOverALineBreakEndsPopIn) {
   }
 }
 
+// A spreadsheet writes a quote only inside a quoted cell: one inside a cell that does not begin
+// with a quote is what is left of a cell whose opening quote was lost. B's two-line name split so
+// makes a short stop row, read as B served by no trip, and a row that Pop In skips: B would go from
+// every trip with its times and codes, unsaid. Pop In ends naming the line and the cell, wherever
+// the quote stands (a record over two lines too), and applies nothing.
+TEST_F(PopInTest, AQuoteInsideACellThatDoesNotBeginWithOneEndsPopIn) {
+  feed();
+  STOP[b].stop_name = "Stop B\r\n(north)";
+  const Snapshot before = Snapshot::take();
+  msg.answers = {MsgAnswer::Yes};
+  const std::string sheet = vmtest::ASASPREADSHEETSAVES(popOut());
+  const std::string north = lineOf(sheet, "Stop>B,", 1);
+  struct Case {
+    const char* what;
+    std::string from, to, line, cell;
+  } cases[] = {
+      {"B's two-line name without its opening quote", "Stop>B,\"Stop B\n(north)\",", "Stop>B,Stop B\n(north)\",", north,
+       "cell in column A"},
+      {"a quote after a stop code on the second line of B's row", "(north)\",06:10:00,TPDO000,",
+       "(north)\",06:10:00,TPDO000\",", north, "stop code cell"},
+      {"a quote inside the title", "Velomark PopOut File", "Velomark \"PopOut\" File", "1", "cell in column A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = sheet;
+    replace(file, c.from, c.to);
+    dir.write("popout.csv", file);
+    msg.shown.clear();
+    msg.answers = {MsgAnswer::OK};
+    popIn();
+    ASSERT_EQ(msg.shown.size(), 1u);
+    EXPECT_EQ(msg.shown[0].text, "Error: A quote in line " + c.line + " of the Pop Out file stands inside its " + c.cell +
+                                     ", which does not begin with a quote. Correct Pop Out file or re-generate using "
+                                     "Pop Out.");
+    EXPECT_EQ(msg.shown[0].caption, "Error");
+    EXPECT_EQ(UNSAVEDEDITS, 0);
+    Snapshot::take().expectSame(before);
+  }
+}
+
 // Values of the feed that hold a quote, a comma and a line break written CR LF, as a feed's file may
 // write it, read back from the file as Pop Out wrote it and as a spreadsheet saves it, which writes
 // the line break inside a cell as LF: each is the feed's value apart from its line ends, and an

@@ -307,6 +307,21 @@ TEST_F(RestructureTest, EveryRefusalOfTheApplication) {
        {"Error: A quote opened in line 2 of the restructure definition file is not closed on its line: its cell in "
         "column I runs to line 3",
         ERRORS}},
+      // A spreadsheet writes a quote only inside a quoted cell: one inside a cell that does not begin
+      // with a quote is what is left of a cell whose opening quote was lost. Read on, a stop row cut in
+      // two by a name that lost it would rename nothing, and the rest of the row, with the rename typed
+      // on it, would pass for a row of no key; a quote inside a name may leave a row of its heading's
+      // cells. The row is refused, naming the line and the cell of the quote.
+      {"a two-line stop name that lost its opening quote",
+       {"Stp#     3,S3,Central", "Station\",\" 40.742784, -74.035941\",>>>>,NEW3,,,,,,"},
+       {"Error: A quote in line 2 of the restructure definition file stands inside its cell in column A, which does "
+        "not begin with a quote",
+        ERRORS}},
+      {"a quote inside a name in a row of its heading's cells",
+       {stopHeading, "Stp#     2,S2,Oak 12\" Ave,\" 40.732784, -74.025941\",>>>>,NEW2,,,,,,"},
+       {"Error: A quote in line 2 of the restructure definition file stands inside its cell in column C, which does "
+        "not begin with a quote",
+        ERRORS}},
       {"each refusal once, reading on",
        {"\"Rte#   9\"", "\"Stp#     1\",\"S9\"", "\"Allstops?\",\">>>>\",\"NONE\""},
        {"Illegal route number in RTE# key word.  Route number must be between 1 and the number of current routes: RTE#   9",

@@ -224,6 +224,7 @@ class PopIn {
     line.assign(v);
     recordLine_ = in_.linesRead() - lines + 1;
     if (lines > 1) noLineBreak(line);
+    noStrayQuote(line);
     return true;
   }
   std::int64_t recordLine_ = 0;  // the line of the file on which the last record read begins
@@ -248,6 +249,18 @@ class PopIn {
   }
   // The feed's stop names that hold a line break, by their LF form.
   std::unordered_set<std::string> stopNames_;
+  // A spreadsheet writes a quote only inside a quoted cell (CSV, RFC 4180), and Pop Out quotes every
+  // value that holds one. A quote inside a cell that does not begin with one is what is left of a
+  // cell whose opening quote was lost: a value over a line break so split makes a short row, whose
+  // stop would go from every trip with its times and codes, and a row after it that Pop In skips.
+  // Pop In ends, naming the line and the cell, whatever row it is in.
+  void noStrayQuote(const std::string& record) {
+    CsvLine f(record);
+    const auto [fno, line] = f.firstStrayQuote();
+    if (fno != 0)
+      throw Fatal{"Error: " + LineReader::quoteInside("Pop Out file", recordLine_ + line - 1, cellName(f, fno)) +
+                  ". Correct Pop Out file or re-generate using Pop Out."};
+  }
   // Whether cell fno of a record is what Pop Out writes there from the feed.
   bool fromFeed(CsvLine& f, int fno) const {
     const std::string head(f.text(1)), cell = trimmed(f.text(fno));

@@ -390,6 +390,19 @@ struct Reader {
     return fine;
   }
 
+  // A spreadsheet writes a quote only inside a quoted cell (CSV, RFC 4180), and Define quotes every
+  // value. A quote inside a cell that does not begin with one is what is left of a cell whose
+  // opening quote was lost: a value over a line break so split leaves a row cut short and the rest
+  // of it, with what the user typed there, as a row of no key. The row is refused, naming the line
+  // and the cell of the quote.
+  bool noStrayQuote() {
+    const auto [column, line] = csv.firstStrayQuote();
+    if (column == 0) return true;
+    refuse("Error: " + LineReader::quoteInside("restructure definition file", at + line - 1,
+                                                "cell in column " + columnLetters(column)));
+    return false;
+  }
+
   // One row (a record, which may hold line breaks); false when the application must end at once.
   bool line(std::string_view l) {
     at = nextAt;
@@ -397,7 +410,7 @@ struct Reader {
     csv.set(l);
     cells = csv.cells();
     key = UPPER(cell(csv, 1, KEYTEXT, false));
-    if (!noLineBreak()) return true;
+    if (!noLineBreak() || !noStrayQuote()) return true;
     if (l.size() > LINELIMIT) {
       l = l.substr(0, LINELIMIT);
       csv.set(l);
