@@ -672,8 +672,11 @@ TEST_F(RestructureTest, ShapesAreCopiedRecordByRecord) {
     ASSERT_TRUE(RUNCOMMAND(222));
     if (!c.lost.empty()) {
       ASSERT_EQ(texts().size(), 2u) << texts().back();
-      EXPECT_EQ(texts()[1], "Error: " + c.lost + ": " + dir.file("shapes.txt") +
-                                " Restructured GTFS file **NOT** saved. Correct the quote in the file and save again.");
+      // A value over a line break may be well-formed: the box says what is wrong with it.
+      const bool lineBreak = c.lost.find("runs to line") != std::string::npos;
+      EXPECT_EQ(texts()[1], "Error: " + c.lost + ": " + dir.file("shapes.txt") + " Restructured GTFS file **NOT** saved. " +
+                                (lineBreak ? "A GTFS value holds no line break: correct the file and save again."
+                                           : "Correct the quote in the file and save again."));
       EXPECT_TRUE(std::filesystem::is_empty(out.path()));
       continue;
     }
