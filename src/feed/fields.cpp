@@ -312,6 +312,18 @@ std::string_view CsvLine::raw(int fieldno) const {
   return line_.substr(r.a, r.b - r.a);
 }
 
+std::pair<int, int> CsvLine::firstStrayQuote() const {
+  if (line_.find('"') == std::string_view::npos) return {0, 0};
+  for (int f = 1; f <= count(); ++f) {
+    const std::string_view r = raw(f);
+    const std::size_t k = r.find_first_not_of(' ');
+    if (k == std::string_view::npos || r[k] == '"' || r.find('"', k) == std::string_view::npos) continue;
+    const auto before = line_.begin() + static_cast<std::ptrdiff_t>(range(f).a);
+    return {f, 1 + static_cast<int>(std::count(line_.begin(), before, '\n'))};
+  }
+  return {0, 0};
+}
+
 std::string_view CsvLine::text(int fieldno) {
   Range r = range(fieldno);
   extractText(line_.substr(r.a, r.b - r.a), NOLIMIT, buf_);
@@ -587,6 +599,24 @@ bool FORMHOLDS(std::string_view raw, std::string_view value) {
 }
 
 // Text helpers
+
+bool SAMEAPARTFROMLINEENDS(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  for (;;) {
+    if (i + 1 < a.size() && a[i] == '\r' && a[i + 1] == '\n') ++i;
+    if (j + 1 < b.size() && b[j] == '\r' && b[j + 1] == '\n') ++j;
+    if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+    if (a[i++] != b[j++]) return false;
+  }
+}
+
+std::string LFLINEENDS(std::string_view text) {
+  std::string r;
+  r.reserve(text.size());
+  for (std::size_t k = 0; k < text.size(); ++k)
+    if (text[k] != '\r' || k + 1 == text.size() || text[k + 1] != '\n') r += text[k];
+  return r;
+}
 
 std::string UPPER(std::string_view text) {
   std::string r(text);

@@ -68,6 +68,12 @@ class CsvLine {
     });
     return lines;
   }
+  // The first field that holds a quote but does not begin with one (blanks aside), where the
+  // dialect takes the quote as an ordinary character: {the field, the line of the record it stands
+  // on (1 = the first)}, {0, 0} when none does. CSV (RFC 4180) lets a quote stand only inside a
+  // quoted value, and no spreadsheet writes one anywhere else: in a file a spreadsheet saved, such
+  // a quote is what is left of a value whose opening quote was lost.
+  std::pair<int, int> firstStrayQuote() const;
   // Field text with the dialect's quote rules, of any length, trailing blanks removed; valid
   // until the next text() or set().
   std::string_view text(int fieldno);
@@ -153,6 +159,13 @@ class LineReader {
     return "A quote opened in line " + std::to_string(first) + " of the " + std::string(file) + " is " +
            runsOn(what, last);
   }
+  // The finding for a quote inside a value that does not begin with one (CsvLine::firstStrayQuote),
+  // which a reader of a file saved by a spreadsheet refuses: "A quote in line 24 of the <file>
+  // stands inside its <what>, which does not begin with a quote".
+  static std::string quoteInside(std::string_view file, std::int64_t line, std::string_view what) {
+    return "A quote in line " + std::to_string(line) + " of the " + std::string(file) + " stands inside its " +
+           std::string(what) + ", which does not begin with a quote";
+  }
 
  private:
   bool read(std::string_view& out, bool record, int& lines);
@@ -186,6 +199,14 @@ std::string FIELDVALUE(std::string_view raw);
 // Whether kept bytes of a field may stand for `value` in a written file: they read as it (blanks
 // after it aside). A value edited since the bytes were kept is written by the save's quoting.
 bool FORMHOLDS(std::string_view raw, std::string_view value);
+
+// Whether two texts are the same apart from their line ends: a CR LF is taken as the LF that a
+// spreadsheet writes for a line break inside a cell, so that a value of the feed written with CR LF
+// is the value a spreadsheet saved back over the same lines.
+bool SAMEAPARTFROMLINEENDS(std::string_view a, std::string_view b);
+// Copy with each CR LF written as LF: texts that are the same apart from their line ends give the
+// same copy (a key to look them up by).
+std::string LFLINEENDS(std::string_view text);
 
 // Upper-case copy (a to z only; other bytes, multi-byte characters included, stay).
 std::string UPPER(std::string_view text);

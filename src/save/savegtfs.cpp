@@ -128,10 +128,12 @@ bool takeFromFeed(const std::string& folder, std::vector<Pending>& files) {
     out.abandon();
     return unreadable(from);
   }
-  if (taken == save::Taken::QuoteLost) {
+  if (taken == save::Taken::QuoteLost || taken == save::Taken::LineBreak) {
     out.abandon();
-    LONGMESSAGE = "Error: " + lost + ": " + from + " Restructured GTFS file **NOT** saved. Correct the quote in the "
-                  "file and save again.";
+    // A value over a line break may be well-formed: the box says what is wrong with it.
+    LONGMESSAGE = "Error: " + lost + ": " + from + " Restructured GTFS file **NOT** saved. " +
+                  (taken == save::Taken::LineBreak ? "A GTFS value holds no line break: correct the file and save again."
+                                                   : "Correct the quote in the file and save again.");
     error(LONGMESSAGE);
     discard(files);
     return false;

@@ -690,7 +690,7 @@ Taken WRITEUSEDSHAPES(fio::Writer& out, const std::string& from, std::string& lo
     const std::int64_t at = in.linesRead() - lines + 1;
     const auto [first, last] = csv.firstLineBreak();
     lost = LineReader::quoteRunsOn("shapes file", at + first - 1, "value", at + last - 1);
-    return Taken::QuoteLost;
+    return Taken::LineBreak;
   };
   if (!in.nextRecord(l, lines)) return in.failed() ? Taken::ReadFailed : in.unclosed() != 0 ? quoteLost() : Taken::Absent;
   csv.set(l);

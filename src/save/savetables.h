@@ -28,11 +28,11 @@ struct TableWriter {
 // shapes.txt of a restructured save: the header and, as the feed's file `from` has them, the
 // records of the shapes that its written trips name. Absent: the feed has no shapes.txt or its
 // trips name none of them (no file is to be left in the output folder). QuoteLost: a quote in the
-// file is never closed, has lost its closing quote, or a value holds a line break (which may be a
-// lost quote closed by a later one), so that its rows cannot be told apart; `lost` then says
-// where, as the reader's finding ("A quote opened in line 4 of the shapes file is not closed by
-// the end of the file"), and nothing is to be kept.
-enum class Taken { Written, Absent, ReadFailed, QuoteLost };
+// file is never closed or has lost its closing quote; LineBreak: a value holds a line break, which
+// no GTFS value holds (it may be a lost quote closed by a later one): either way its rows cannot be
+// told apart; `lost` then says where, as the reader's finding ("A quote opened in line 4 of the
+// shapes file is not closed by the end of the file"), and nothing is to be kept.
+enum class Taken { Written, Absent, ReadFailed, QuoteLost, LineBreak };
 Taken WRITEUSEDSHAPES(fio::Writer& out, const std::string& from, std::string& lost);
 
 // A calendar file's date `v` of record k (its column `slot`) as a save writes it when not as its

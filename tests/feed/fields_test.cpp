@@ -381,6 +381,29 @@ TEST_F(FieldsTest, TellsAQuotedFieldThatIsNotOneQuotedValue) {
   for (auto& c : cases) EXPECT_EQ(OFFFORMQUOTED(c.raw), c.off) << c.raw;
 }
 
+// A quote inside a field that does not begin with one (blanks aside) is told, with the field and the
+// line of the record it stands on; a field that begins with a quote holds its quotes, also where they
+// do not make one quoted value.
+TEST_F(FieldsTest, TellsAQuoteInsideAFieldThatDoesNotBeginWithOne) {
+  struct Case {
+    std::string record;
+    std::pair<int, int> stray;
+  } cases[] = {
+      {"S9,Palo Alto 12\" Caltrain,37.44", {2, 1}},
+      {"x,abc\",y,z\"", {2, 1}},
+      {BOM + "a\"b", {1, 1}},
+      {"Stop>B,\"Stop B\r\n(north)\",06:10:00\",TPPD000", {3, 2}},
+      {"\"a\r\nb\",\"c\r\nd\",e\"", {3, 3}},
+      {"\"a\r\nb\",\" c\"\"\r\nd\",e", {0, 0}},
+      {"x,  \"q,r\",y", {0, 0}},
+      {"\"Palo Alto\" Caltrain,x", {0, 0}},
+      {"\"\"\"KEEP\"\"\" or,x", {0, 0}},
+      {"a,b,", {0, 0}},
+      {"", {0, 0}},
+  };
+  for (auto& c : cases) EXPECT_EQ(CsvLine(c.record).firstStrayQuote(), c.stray) << c.record;
+}
+
 // Kept bytes of a field stand for a value only while they read as it.
 TEST_F(FieldsTest, AKeptFieldStandsForTheValueItReadsAs) {
   struct Case {
@@ -416,4 +439,13 @@ TEST_F(FieldsTest, TextHelpers) {
   EXPECT_EQ(FIXENDASH(at79), std::string(78, 'a') + "  ");
   EXPECT_EQ(FIXENDASH("\x93x\x80y").substr(0, 3), "xy ");
   EXPECT_EQ(FIXENDASH("caf\xC3\xA9").substr(0, 5), "caf\xC3\xA9");
+
+  // A CR LF is the LF a spreadsheet writes for a line break inside a cell; a CR alone is no line end.
+  EXPECT_TRUE(SAMEAPARTFROMLINEENDS("Two\r\nLines", "Two\nLines"));
+  EXPECT_TRUE(SAMEAPARTFROMLINEENDS("a\nb\r\n", "a\r\nb\n"));
+  EXPECT_FALSE(SAMEAPARTFROMLINEENDS("a\rb", "a\nb"));
+  EXPECT_FALSE(SAMEAPARTFROMLINEENDS("a\r\n", "a"));
+  EXPECT_FALSE(SAMEAPARTFROMLINEENDS("a\r", "a"));
+  EXPECT_FALSE(SAMEAPARTFROMLINEENDS("a\r\r\n", "a\n"));
+  EXPECT_EQ(LFLINEENDS("a\r\r\nb\r\n\r"), "a\r\nb\n\r");
 }

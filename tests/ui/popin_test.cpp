@@ -14,6 +14,7 @@
 #include "index/keys.h"
 #include "load/loader.h"
 #include "save/savegtfs.h"
+#include "support/spreadsheet.h"
 #include "ui/editor_fixture.h"
 #include "ui/popout_fixture.h"
 
@@ -54,25 +55,6 @@ struct Snapshot {
     EXPECT_EQ(hasDropOff, o.hasDropOff);
   }
 };
-
-// The file as a spreadsheet saves it: each cell's value, quoted only where it holds a comma, a quote
-// or a line break (the file's values here hold no line break).
-std::string asASpreadsheetSaves(const std::string& file) {
-  std::string out;
-  for (std::size_t a = 0, b; (b = file.find("\r\n", a)) != std::string::npos; a = b + 2) {
-    CsvLine csv(std::string_view(file).substr(a, b - a));
-    for (int c = 1; c <= csv.cells(); ++c) {
-      std::string v(csv.text(c));
-      if (v.find_first_of(",\"\r\n") != std::string::npos) {
-        for (std::size_t q = 0; (q = v.find('"', q)) != std::string::npos; q += 2) v.insert(q, 1, '"');
-        v = '"' + v + '"';
-      }
-      out += (c > 1 ? "," : "") + v;
-    }
-    out += "\r\n";
-  }
-  return out;
-}
 
 // The line of the file (from 1) that begins with `start`, as a message names it (0: none does).
 std::string lineOf(const std::string& file, const std::string& start, int below = 0) {
@@ -279,7 +261,7 @@ TEST_F(PopInTest, FatalConditions) {
   feed();
   msg.answers = {MsgAnswer::Yes};  // show the frequencies
   const std::string good = popOut();
-  const std::string sheet = asASpreadsheetSaves(good);
+  const std::string sheet = vmtest::ASASPREADSHEETSAVES(good);
   // The lines of A's row in the spreadsheet's file and of the frequency row, and the lines after them.
   const std::string stopA = lineOf(sheet, "Stop>A,"), stopB = lineOf(sheet, "Stop>A,", 1);
   const std::string action = lineOf(good, ",RETAIN,    1,T3"), after = lineOf(good, ",RETAIN,    1,T3", 1);
@@ -354,7 +336,7 @@ TEST_F(PopInTest, ACellOverALineBreakEndsPopIn) {
   INDEXTRIP();
   const Snapshot before = Snapshot::take();
   msg.answers = {MsgAnswer::Yes};
-  const std::string sheet = asASpreadsheetSaves(popOut());
+  const std::string sheet = vmtest::ASASPREADSHEETSAVES(popOut());
   const std::string stopB = lineOf(sheet, "Stop>B,"), stopC = lineOf(sheet, "Stop>C,"),
                     heading = lineOf(sheet, "Stop_ID,"), stopA = lineOf(sheet, "Stop>A,"),
                     frequency = lineOf(sheet, ",RETAIN,1,"), last = std::to_string(std::count(sheet.begin(), sheet.end(), '\n'));
@@ -395,6 +377,88 @@ TEST_F(PopInTest, ACellOverALineBreakEndsPopIn) {
     EXPECT_EQ(UNSAVEDEDITS, 0);
     Snapshot::take().expectSame(before);
   }
+}
+
+// A spreadsheet writes a quote only inside a quoted cell: one inside a cell that does not begin
+// with a quote is what is left of a cell whose opening quote was lost. B's two-line name split so
+// makes a short stop row, read as B served by no trip, and a row that Pop In skips: B would go from
+// every trip with its times and codes, unsaid. Pop In ends naming the line and the cell, wherever
+// the quote stands (a record over two lines too), and applies nothing.
+TEST_F(PopInTest, AQuoteInsideACellThatDoesNotBeginWithOneEndsPopIn) {
+  feed();
+  STOP[b].stop_name = "Stop B\r\n(north)";
+  const Snapshot before = Snapshot::take();
+  msg.answers = {MsgAnswer::Yes};
+  const std::string sheet = vmtest::ASASPREADSHEETSAVES(popOut());
+  const std::string north = lineOf(sheet, "Stop>B,", 1);
+  struct Case {
+    const char* what;
+    std::string from, to, line, cell;
+  } cases[] = {
+      {"B's two-line name without its opening quote", "Stop>B,\"Stop B\n(north)\",", "Stop>B,Stop B\n(north)\",", north,
+       "cell in column A"},
+      {"a quote after a stop code on the second line of B's row", "(north)\",06:10:00,TPDO000,",
+       "(north)\",06:10:00,TPDO000\",", north, "stop code cell"},
+      {"a quote inside the title", "Velomark PopOut File", "Velomark \"PopOut\" File", "1", "cell in column A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = sheet;
+    replace(file, c.from, c.to);
+    dir.write("popout.csv", file);
+    msg.shown.clear();
+    msg.answers = {MsgAnswer::OK};
+    popIn();
+    ASSERT_EQ(msg.shown.size(), 1u);
+    EXPECT_EQ(msg.shown[0].text, "Error: A quote in line " + c.line + " of the Pop Out file stands inside its " + c.cell +
+                                     ", which does not begin with a quote. Correct Pop Out file or re-generate using "
+                                     "Pop Out.");
+    EXPECT_EQ(msg.shown[0].caption, "Error");
+    EXPECT_EQ(UNSAVEDEDITS, 0);
+    Snapshot::take().expectSame(before);
+  }
+}
+
+// Values of the feed that hold a quote, a comma and a line break written CR LF, as a feed's file may
+// write it, read back from the file as Pop Out wrote it and as a spreadsheet saves it, which writes
+// the line break inside a cell as LF: each is the feed's value apart from its line ends, and an
+// untouched round trip changes nothing. Trips added from the implied trips of a trip whose trip_id
+// holds a line break take the feed's own bytes.
+TEST_F(PopInTest, ValuesOverLineBreaksReadBackAsASpreadsheetSavesThem) {
+  feed();
+  STOP[b].stop_name = "Stop \"B\",\r\n(north)";
+  STOP[c].stop_id = "C\r\n1";
+  ROUTES[route].route_id = "R,\r\n1";
+  ROUTES[route].route_long_name = "Main \"Street\",\r\nDowntown";
+  SERVICE[wk].service_id = "WK, \"week\r\nday\"";
+  TRIPS[t3].trip_id = "T\r\n3";
+  INDEXSTOP();
+  INDEXTRIP();
+  select();
+  const Snapshot before = Snapshot::take();
+  msg.answers = {MsgAnswer::Yes};
+  const std::string file = popOut();
+  const std::string sheet = vmtest::ASASPREADSHEETSAVES(file);
+  ASSERT_NE(sheet.find(",\"Stop \"\"B\"\",\n(north)\","), std::string::npos) << sheet;
+  for (const std::string& form : {file, sheet}) {
+    SCOPED_TRACE(form == file ? "as written" : "as a spreadsheet saves it");
+    dir.write("popout.csv", form);
+    msg.shown.clear();
+    UNSAVEDEDITS = 0;
+    popIn();
+    for (const vmtest::Box& box : msg.shown) ADD_FAILURE() << box.caption << ": " << box.text;
+    EXPECT_EQ(UNSAVEDEDITS, 1);
+    Snapshot::take().expectSame(before);
+  }
+  std::string converted = sheet;
+  replace(converted, ",RETAIN,1,\"T\n3\",", ",CONVERT,1,\"T\n3\",");
+  dir.write("popout.csv", converted);
+  msg.shown.clear();
+  popIn();
+  for (const vmtest::Box& box : msg.shown) ADD_FAILURE() << box.caption << ": " << box.text;
+  for (const char* id : {"T\r\n3-FRQ0001", "T\r\n3-FRQ0002"}) EXPECT_GT(TRIPBYID(id), t3) << id;
+  EXPECT_EQ(TRIPBYID("T\n3-FRQ0001"), 0);
+  EXPECT_EQ(TRIPS[t3].TRIP_DELETED, 1);
 }
 
 // A frequency row that Pop Out wrote and the user left as it was is taken as it stands, as a time

@@ -20,6 +20,7 @@
 #include "save/savegtfs.h"
 #include "save/small_feed.h"
 #include "support/scripted_ports.h"
+#include "support/spreadsheet.h"
 #include "ui/controlbar/restructure.h"
 #include "ui/shared/clickmodes.h"
 
@@ -306,6 +307,21 @@ TEST_F(RestructureTest, EveryRefusalOfTheApplication) {
        {"Error: A quote opened in line 2 of the restructure definition file is not closed on its line: its cell in "
         "column I runs to line 3",
         ERRORS}},
+      // A spreadsheet writes a quote only inside a quoted cell: one inside a cell that does not begin
+      // with a quote is what is left of a cell whose opening quote was lost. Read on, a stop row cut in
+      // two by a name that lost it would rename nothing, and the rest of the row, with the rename typed
+      // on it, would pass for a row of no key; a quote inside a name may leave a row of its heading's
+      // cells. The row is refused, naming the line and the cell of the quote.
+      {"a two-line stop name that lost its opening quote",
+       {"Stp#     3,S3,Central", "Station\",\" 40.742784, -74.035941\",>>>>,NEW3,,,,,,"},
+       {"Error: A quote in line 2 of the restructure definition file stands inside its cell in column A, which does "
+        "not begin with a quote",
+        ERRORS}},
+      {"a quote inside a name in a row of its heading's cells",
+       {stopHeading, "Stp#     2,S2,Oak 12\" Ave,\" 40.732784, -74.025941\",>>>>,NEW2,,,,,,"},
+       {"Error: A quote in line 2 of the restructure definition file stands inside its cell in column C, which does "
+        "not begin with a quote",
+        ERRORS}},
       {"each refusal once, reading on",
        {"\"Rte#   9\"", "\"Stp#     1\",\"S9\"", "\"Allstops?\",\">>>>\",\"NONE\""},
        {"Illegal route number in RTE# key word.  Route number must be between 1 and the number of current routes: RTE#   9",
@@ -558,6 +574,47 @@ TEST_F(RestructureTest, ARowWhoseNameHoldsALineBreakIsReadWhole) {
                                                "Errors found in restructure file... updates will not be processed"}));
 }
 
+// Identifiers and names of the feed that hold a quote, a comma and a line break written CR LF, read
+// back from the definition file as Define wrote it and as a spreadsheet saves it (the line break
+// inside a cell as LF): each is the feed's value apart from its line ends, and the renames typed on
+// their rows go to those stops and routes.
+TEST_F(RestructureTest, ValuesOverLineBreaksReadBackAsASpreadsheetSavesThem) {
+  smallFeed();
+  STOP[3].stop_id = "70\r\n171";
+  STOP[3].stop_name = "Palo \"Alto\",\r\nCaltrain";
+  ROUTES[1].route_id = "R\r\n1";
+  ROUTES[1].route_long_name = "Main St, \"Downtown\"\r\nLoop";
+  ASSERT_TRUE(RUNCOMMAND(221));
+  const std::string written = file();
+  ASSERT_NE(written.find(",\"Palo \"\"Alto\"\",\r\nCaltrain\","), std::string::npos) << written;
+  // The cells after the ">>>>" of the row keyed `key` replaced by `cells`.
+  auto typed = [](std::string& text, const std::string& key, const std::string& cells) {
+    const std::size_t at = text.find(">>>>", text.find(key));
+    const std::size_t from = text.find(',', at), to = text.find("\r\n", at);
+    ASSERT_NE(to, std::string::npos) << key;
+    text.replace(from, to - from, cells);
+  };
+  for (const std::string& form : {written, vmtest::ASASPREADSHEETSAVES(written)}) {
+    SCOPED_TRACE(form == written ? "as written" : "as a spreadsheet saves it");
+    std::string text = form;
+    typed(text, "Stp#     3", ",PAC,Palo Alto Station,,,,,");
+    typed(text, "Rte#   1", ",KEEP,,,Loop Line,");
+    if (HasFatalFailure()) return;
+    writeFile(text);
+    RESETRESTRUCTURE();
+    msg.shown.clear();
+    msg.answers = {MsgAnswer::OK};
+    shell.dialogAnswers = {""};  // no folder: the reading is all
+    ASSERT_TRUE(RUNCOMMAND(222));
+    EXPECT_EQ(texts(), std::vector<std::string>{"No output location selected for restructured GTFS"});
+    EXPECT_EQ(STOP[3].STOP_NEWID.str(), "PAC");
+    EXPECT_EQ(STOP[3].STOP_NEWNAME.str(), "Palo Alto Station");
+    EXPECT_EQ(ROUTES[1].ROUTE_NEWLONGNAME.str(), "Loop Line");
+    EXPECT_EQ(ROUTES[1].ROUTE_NEWID.str(), "R\r\n1");
+    for (RECNO k : {2, 4}) EXPECT_EQ(STOP[k].STOP_NEWNAME.str(), STOP[k].stop_name.str()) << k;
+  }
+}
+
 // shapes.txt is copied record by record, the rows of the shapes in use as they stand. A value over a
 // line break is refused (GTFS values hold none, and a lost quote that a later quote closes at a
 // comma or a line end reads as one, with rows of a shape in use inside it), as a quote never closed
@@ -615,8 +672,11 @@ TEST_F(RestructureTest, ShapesAreCopiedRecordByRecord) {
     ASSERT_TRUE(RUNCOMMAND(222));
     if (!c.lost.empty()) {
       ASSERT_EQ(texts().size(), 2u) << texts().back();
-      EXPECT_EQ(texts()[1], "Error: " + c.lost + ": " + dir.file("shapes.txt") +
-                                " Restructured GTFS file **NOT** saved. Correct the quote in the file and save again.");
+      // A value over a line break may be well-formed: the box says what is wrong with it.
+      const bool lineBreak = c.lost.find("runs to line") != std::string::npos;
+      EXPECT_EQ(texts()[1], "Error: " + c.lost + ": " + dir.file("shapes.txt") + " Restructured GTFS file **NOT** saved. " +
+                                (lineBreak ? "A GTFS value holds no line break: correct the file and save again."
+                                           : "Correct the quote in the file and save again."));
       EXPECT_TRUE(std::filesystem::is_empty(out.path()));
       continue;
     }

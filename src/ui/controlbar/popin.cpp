@@ -132,18 +132,42 @@ bool blankInteger(std::string_view s, std::int64_t& v) {
 const char* const FREQACTIONS[] = {"RETAIN", "DELETE", "CONVERT", "UPDATE"};
 
 // Identifier lookups: the first record, deleted ones included, whose identifier equals the text
-// exactly (trailing blanks aside).
+// exactly (trailing blanks aside); for a text over a line break that none equals so, the first
+// whose identifier equals it apart from its line ends (a spreadsheet saves a line break inside a
+// cell as LF, the feed's value may hold CR LF).
+struct Ids {
+  std::unordered_map<std::string, RECNO> exact;
+  std::unordered_map<std::string, RECNO> lines;  // the identifiers over a line break, by their LF form
+  void add(std::string_view id, RECNO k, bool keepExact = true) {
+    if (keepExact) exact.emplace(std::string(id), k);
+    if (id.find('\n') != std::string_view::npos) lines.emplace(LFLINEENDS(id), k);
+  }
+};
+
 template <class Get>
-std::unordered_map<std::string, RECNO> firstRecords(RECNO n, Get get) {
-  std::unordered_map<std::string, RECNO> m;
-  m.reserve(static_cast<std::size_t>(n) * 2);
-  for (RECNO k = 1; k <= n; ++k) m.emplace(std::string(get(k)), k);
+Ids firstRecords(RECNO n, Get get) {
+  Ids m;
+  m.exact.reserve(static_cast<std::size_t>(n) * 2);
+  for (RECNO k = 1; k <= n; ++k) m.add(get(k), k);
   return m;
 }
 
-RECNO lookup(const std::unordered_map<std::string, RECNO>& m, std::string_view id) {
-  auto it = m.find(std::string(TRIM(id)));
-  return it == m.end() ? 0 : it->second;
+RECNO lookup(const Ids& m, std::string_view id) {
+  id = TRIM(id);
+  if (auto it = m.exact.find(std::string(id)); it != m.exact.end()) return it->second;
+  if (id.find('\n') == std::string_view::npos) return 0;
+  auto it = m.lines.find(LFLINEENDS(id));
+  return it == m.lines.end() ? 0 : it->second;
+}
+
+// Where a trip_id cell is the label of an implied trip (its reference trip's trip_id, "-FRQ" and a
+// serial), the position of "-FRQ"; npos elsewhere.
+std::size_t impliedLabel(std::string_view cell) {
+  const std::size_t frq = cell.rfind("-FRQ");
+  return frq != std::string_view::npos && frq + 4 < cell.size() &&
+                 cell.find_first_not_of("0123456789", frq + 4) == std::string_view::npos
+             ? frq
+             : std::string_view::npos;
 }
 
 class PopIn {
@@ -168,7 +192,23 @@ class PopIn {
   void read(const std::string& path);
 
  private:
-  std::unordered_map<std::string, RECNO> trips_, routes_, services_;
+  Ids trips_, routes_, services_;
+  Ids stops_;  // the stop_ids over a line break alone: STOPBYID finds the others
+  RECNO stopById(std::string_view id) const {
+    const RECNO k = STOPBYID(id);
+    return k != 0 || id.find('\n') == std::string_view::npos ? k : lookup(stops_, id);
+  }
+  // A trip_id cell as its column keeps it: where it holds a line break and is a trip_id of the feed
+  // apart from its line ends, or the label of an implied trip of one, the feed's own bytes, so that
+  // a trip added from it holds the trip_id that the feed's files hold.
+  std::string tripIdCell(std::string_view cell) const {
+    if (cell.find('\n') == std::string_view::npos) return std::string(cell);
+    if (const RECNO t = lookup(trips_, cell)) return std::string(TRIPS[t].trip_id.view());
+    const std::size_t frq = impliedLabel(cell);
+    if (const RECNO t = frq == std::string_view::npos ? 0 : lookup(trips_, cell.substr(0, frq)))
+      return std::string(TRIPS[t].trip_id.view()) + std::string(cell.substr(frq));
+    return std::string(cell);
+  }
   LineReader in_;
   // The next record; a quote that the file never closes, or whose closing quote is lost (a later
   // line's quote closes its value with text after it), ends Pop In, rather than the file there.
@@ -184,6 +224,7 @@ class PopIn {
     line.assign(v);
     recordLine_ = in_.linesRead() - lines + 1;
     if (lines > 1) noLineBreak(line);
+    noStrayQuote(line);
     return true;
   }
   std::int64_t recordLine_ = 0;  // the line of the file on which the last record read begins
@@ -206,28 +247,40 @@ class PopIn {
                                           recordLine_ + last - 1) +
                   ". Correct Pop Out file or re-generate using Pop Out."};
   }
-  std::unordered_set<std::string> stopNames_;  // the feed's stop names that hold a line break
+  // The feed's stop names that hold a line break, by their LF form.
+  std::unordered_set<std::string> stopNames_;
+  // A spreadsheet writes a quote only inside a quoted cell (CSV, RFC 4180), and Pop Out quotes every
+  // value that holds one. A quote inside a cell that does not begin with one is what is left of a
+  // cell whose opening quote was lost: a value over a line break so split makes a short row, whose
+  // stop would go from every trip with its times and codes, and a row after it that Pop In skips.
+  // Pop In ends, naming the line and the cell, whatever row it is in.
+  void noStrayQuote(const std::string& record) {
+    CsvLine f(record);
+    const auto [fno, line] = f.firstStrayQuote();
+    if (fno != 0)
+      throw Fatal{"Error: " + LineReader::quoteInside("Pop Out file", recordLine_ + line - 1, cellName(f, fno)) +
+                  ". Correct Pop Out file or re-generate using Pop Out."};
+  }
   // Whether cell fno of a record is what Pop Out writes there from the feed.
   bool fromFeed(CsvLine& f, int fno) const {
     const std::string head(f.text(1)), cell = trimmed(f.text(fno));
     if (begins(upper(head), "STOP>")) {
       // The stop's name, or another stop's where the user typed another stop into the row.
-      if (fno == 2) return stopNames_.count(cell) != 0;
-      return fno == 1 && STOPBYID(head.size() > 5 ? std::string_view(head).substr(5) : std::string_view()) != 0;
+      if (fno == 2) return stopNames_.count(LFLINEENDS(cell)) != 0;
+      return fno == 1 && stopById(head.size() > 5 ? std::string_view(head).substr(5) : std::string_view()) != 0;
     }
     if (begins(upper(head), "ROUTE_ID-->")) {
       const RECNO route = lookup(routes_, f.textv(4));
       if (route == 0) return false;
       const RouteRec& r = ROUTES[route];
-      return fno == 4 ||
-             (fno == 6 && cell == trimmed(r.route_short_name.view()) + "--" + trimmed(r.route_long_name.view()));
+      return fno == 4 || (fno == 6 && SAMEAPARTFROMLINEENDS(cell, trimmed(r.route_short_name.view()) + "--" +
+                                                                     trimmed(r.route_long_name.view())));
     }
     if (begins(upper(head), "TRIP_ID-->")) {
       // A trip of the feed, or one implied by its frequency record: its trip_id, "-FRQ" and a serial.
-      const std::size_t frq = cell.rfind("-FRQ");
-      const bool implied = frq != std::string::npos && frq + 4 < cell.size() &&
-                           cell.find_first_not_of("0123456789", frq + 4) == std::string::npos;
-      return fno > 1 && (lookup(trips_, cell) != 0 || (implied && lookup(trips_, cell.substr(0, frq)) != 0));
+      const std::size_t frq = impliedLabel(cell);
+      return fno > 1 &&
+             (lookup(trips_, cell) != 0 || (frq != std::string::npos && lookup(trips_, cell.substr(0, frq)) != 0));
     }
     if (begins(upper(head), "SERVICE_ID-->")) return fno > 1 && lookup(services_, cell) != 0;
     return fno == 4 && actionRow(f) && lookup(trips_, cell) != 0;  // a frequency row's trip
@@ -291,7 +344,7 @@ void PopIn::freqAction(CsvLine& f, int action) {
   // whole seconds as the record holds them (however a spreadsheet rewrote the numbers).
   const FreqRec* held = n >= 1 ? &FREQ[n] : nullptr;
   bool unchanged = held && held->FREQ_TRIPNO >= 1 && held->FREQ_TRIPNO <= NTRIPS &&
-                   trimmed(r.tripId) == trimmed(TRIPS[held->FREQ_TRIPNO].trip_id.view());
+                   SAMEAPARTFROMLINEENDS(trimmed(r.tripId), trimmed(TRIPS[held->FREQ_TRIPNO].trip_id.view()));
   for (int k = 5; k <= 6; ++k) {
     std::string t = padded(f.textv(k), 8);
     float v = 0;
@@ -468,8 +521,11 @@ void PopIn::read(const std::string& path) {
   trips_ = firstRecords(NTRIPS, [](RECNO k) { return TRIPS[k].trip_id.view(); });
   routes_ = firstRecords(NROUTES, [](RECNO k) { return ROUTES[k].route_id.view(); });
   services_ = firstRecords(NSERVICE, [](RECNO k) { return SERVICE[k].service_id.view(); });
-  for (RECNO k = 1; k <= NSTOP; ++k)
-    if (STOP[k].stop_name.view().find('\n') != std::string_view::npos) stopNames_.insert(trimmed(STOP[k].stop_name.view()));
+  for (RECNO k = 1; k <= NSTOP; ++k) {
+    if (STOP[k].stop_name.view().find('\n') != std::string_view::npos)
+      stopNames_.insert(LFLINEENDS(trimmed(STOP[k].stop_name.view())));
+    stops_.add(STOP[k].stop_id.view(), k, false);
+  }
   if (!in_.open(path))
     throw Fatal{"Error: Could not open Pop Out file for reading: " + trimmed(path) +
                 " Make sure that the file&directory exists and the file is not open in another program."};
@@ -546,7 +602,7 @@ void PopIn::read(const std::string& path) {
   for (std::int64_t j = 1; j <= MAXTRIPS; ++j) {
     const int fno = static_cast<int>(2 * j + 1);
     InColumn c;
-    c.tripId = std::string(trip.textv(fno));
+    c.tripId = tripIdCell(trip.textv(fno));
     if (hasNum) {
       std::string v = upper(num.textv(fno));
       std::int64_t n = 0;
@@ -610,7 +666,7 @@ void PopIn::read(const std::string& path) {
     std::string_view cell1 = f.text(1);
     std::string stopId(cell1.size() > 5 ? cell1.substr(5) : std::string_view());
     InRow r;
-    r.stop = STOPBYID(stopId);
+    r.stop = stopById(stopId);
     if (r.stop == 0)
       error("ERROR, stop_id in stop line " + fmt::I(stopRows, 7) + " not defined in stops file: " + trimmed(stopId));
     r.visit = 1 + std::count_if(rows.begin(), rows.end(), [&](const InRow& o) { return o.stop == r.stop; });

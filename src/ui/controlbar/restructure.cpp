@@ -227,11 +227,12 @@ std::string columnLetters(int column) {
   return name;
 }
 
-// An existing identifier of column B: one leading apostrophe removed, compared at full width.
-std::string existingId(CsvLine& csv) {
-  std::string b(csv.text(2));
-  if (!b.empty() && b[0] == '\'') b.erase(0, 1);
-  return std::string(TRIM(b));
+// Whether the existing identifier of column B is `id`: one leading apostrophe removed, compared at
+// full width, apart from its line ends (a spreadsheet saves a line break inside a cell as LF).
+bool existingIdIs(CsvLine& csv, std::string_view id) {
+  std::string_view b = csv.text(2);
+  if (!b.empty() && b[0] == '\'') b.remove_prefix(1);
+  return SAMEAPARTFROMLINEENDS(TRIM(b), id);
 }
 
 struct Reader {
@@ -283,7 +284,7 @@ struct Reader {
       return true;
     }
     RouteRec& r = ROUTES[n];
-    if (existingId(csv) != r.route_id.view())
+    if (!existingIdIs(csv, r.route_id.view()))
       refuse("Route_id in database does not match the existing route_id in the restructure definition file: " + row);
     std::string keep = cell(csv, 7, CELLTEXT);
     if (keep == "KEEP") r.ROUTE_KEEP = 1;
@@ -324,7 +325,7 @@ struct Reader {
       return true;
     }
     StopRec& s = STOP[n];
-    if (existingId(csv) != s.stop_id.view())
+    if (!existingIdIs(csv, s.stop_id.view()))
       refuse("Stop_id in database does not match the existing stop_id in the restructure definition file: " + row);
     std::string id = cell(csv, 6, CELLTEXT);
     if (!id.empty() && id != s.stop_id.view()) {
@@ -371,21 +372,35 @@ struct Reader {
     return std::nullopt;
   }
 
-  // A cell holds a line break only where Define wrote a value that holds one. Any other cell that
-  // does has lost a quote, and the rows up to the later quote that closed it at a comma or a line
-  // end are part of it: read on, their changes would be lost and the cell's would hold them. The
-  // row is refused, naming the lines the cell runs over, and the rows it took in are not read.
+  // A cell holds a line break only where Define wrote a value that holds one (apart from its line
+  // ends: a spreadsheet saves a line break inside a cell as LF). Any other cell that does has lost a
+  // quote, and the rows up to the later quote that closed it at a comma or a line end are part of
+  // it: read on, their changes would be lost and the cell's would hold them. The row is refused,
+  // naming the lines the cell runs over, and the rows it took in are not read.
   bool noLineBreak() {
     bool fine = true;
     csv.lineBreaks([&](int column, int first, int last) {
       if (!fine) return;
       const std::optional<std::string> wrote = defined(column);
-      if (wrote && TRIM(csv.text(column)) == TRIM(*wrote)) return;
+      if (wrote && SAMEAPARTFROMLINEENDS(TRIM(csv.text(column)), TRIM(*wrote))) return;
       fine = false;
       refuse("Error: " + LineReader::quoteRunsOn("restructure definition file", at + first - 1,
                                                   "cell in column " + columnLetters(column), at + last - 1));
     });
     return fine;
+  }
+
+  // A spreadsheet writes a quote only inside a quoted cell (CSV, RFC 4180), and Define quotes every
+  // value. A quote inside a cell that does not begin with one is what is left of a cell whose
+  // opening quote was lost: a value over a line break so split leaves a row cut short and the rest
+  // of it, with what the user typed there, as a row of no key. The row is refused, naming the line
+  // and the cell of the quote.
+  bool noStrayQuote() {
+    const auto [column, line] = csv.firstStrayQuote();
+    if (column == 0) return true;
+    refuse("Error: " + LineReader::quoteInside("restructure definition file", at + line - 1,
+                                                "cell in column " + columnLetters(column)));
+    return false;
   }
 
   // One row (a record, which may hold line breaks); false when the application must end at once.
@@ -395,7 +410,7 @@ struct Reader {
     csv.set(l);
     cells = csv.cells();
     key = UPPER(cell(csv, 1, KEYTEXT, false));
-    if (!noLineBreak()) return true;
+    if (!noLineBreak() || !noStrayQuote()) return true;
     if (l.size() > LINELIMIT) {
       l = l.substr(0, LINELIMIT);
       csv.set(l);
