@@ -40,6 +40,7 @@ if(VELOMARK_TESTS)
   target_precompile_headers(vmtestsupport PRIVATE ${VELOMARK_TEST_PCH})
   if(VELOMARK_SANITIZE)
     target_compile_options(vmtestsupport PRIVATE ${SAN_FLAGS})
+    target_compile_definitions(vmtestsupport PRIVATE VELOMARK_TABLE_CHUNK_BYTES=65536)  # as the core's, below
   endif()
 endif()
 
@@ -71,6 +72,11 @@ foreach(cfg 64 32)
     target_compile_options(vmcore${cfg} PRIVATE ${SAN_FLAGS})
     target_compile_options(velomark_tests${cfg} PRIVATE ${SAN_FLAGS})
     target_link_options(velomark_tests${cfg} PRIVATE ${SAN_FLAGS})
+    # Table storage in 64 KiB chunks, as in the fuzz build: every test starts from a reset that
+    # gives back each chunk its load touched, and under the address sanitizer a megabyte chunk is
+    # mapped, filled and unmapped each time. Tables behave the same with any chunk size; smaller
+    # ones also let the sanitizer see an access that runs from one record over a chunk's end.
+    target_compile_definitions(vmcore${cfg} PUBLIC VELOMARK_TABLE_CHUNK_BYTES=65536)
   endif()
   # Every test runs in a process of its own. A position-independent suite spends about half of
   # each start on millions of relative relocations (the sanitizers' tables of globals point
