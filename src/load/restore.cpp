@@ -618,15 +618,22 @@ std::string leftOutText(const std::string& folder, const std::vector<LeftOut>& e
     }
     head = "GTFS binary backup files in " + folder + " lack " + listed(items);
   }
+  // A run ends in one edit at most: edits cut off by the end of a run beyond one are of several
+  // runs (a copy that never held a whole write, or one restored before, names the edits of each).
+  const int cut = n - failedCount;
   std::string cause;
-  if (failedCount == n)
+  if (cut == 0)
     cause = n == 1 ? "writing it failed, and the run ended before it was written again"
                    : "writing them failed, and the run ended before they were written again";
   else if (failedCount == 0)
-    cause = n == 1 ? "the run ended while it was being written" : "the run ended while they were being written";
-  else  // only the last edit can be cut off by the end of the run
+    cause = n == 1 ? "the run ended while it was being written" : "the runs ended while they were being written";
+  else if (cut == 1 && !edits.back().failed)
     cause = std::string("writing ") + (failedCount == 1 ? "the first" : "the first " + std::to_string(failedCount)) +
             " failed, and the run ended while the last was being written";
+  else
+    cause = "writing " + (failedCount == 1 ? std::string("one") : std::to_string(failedCount)) + " of them failed, and " +
+            (cut == 1 ? std::string("the run ended while the other was being written")
+                      : "the runs ended while the other " + std::to_string(cut) + " were being written");
   return head + ": " + cause;
 }
 
@@ -691,12 +698,13 @@ RestoreOutcome RESTOREWORKINGCOPY() {
   FULL_FILE_NAME = FEEDPATH("agency.bin");
   const std::string folder = std::string(TRIM(GTFSDIR.view()));
   // A copy that never held a whole write (its first write failed, or the run ended during it)
-  // holds nothing to restore: its marks say which edits it lacks. It is never passed over in
-  // silence: every start names its edits until the new run's first write is part of a copy of its
-  // own, beside which its marks and files wait where they lie (kept aside as well). A copy of an
-  // earlier version (its agency.bin and no commit record) beside such marks is restored: the run
-  // that made them restored it, and it stays the copy of record until a run's write is part of a
-  // copy.
+  // holds nothing to restore: its marks say which edits of the user's it lacks (the first paint's
+  // write of the whole copy holds none, and makes none). Where they name any it is never passed
+  // over in silence: every start names its edits until the new run's first write is part of a
+  // copy of its own, beside which its marks and files wait where they lie (kept aside as well). A
+  // copy of an earlier version (its agency.bin and no commit record) beside such marks is
+  // restored: the run that made them restored it, and it stays the copy of record until a run's
+  // write is part of a copy.
   const bool committed = fio::EXISTS(JOINPATH(folder, WC_COMMITFILE));
   // A copy that a normal close ended (or the user declined): what is left of it is not restored,
   // refused nor named. A commit record beside the mark is of a run after it; so are the marks
@@ -714,9 +722,14 @@ RestoreOutcome RESTOREWORKINGCOPY() {
       return text;
     }
     if (later) return RestoreOutcome::TextLoad;
+    // New versions alone (a first paint's write of the whole copy cut part way, in a run that
+    // began no edit of the user's) hold nothing that the text files do not: there is nothing to
+    // name, and the run's first write ends them.
+    const std::vector<std::string> files = WCFILESIN(folder);
+    if (std::all_of(files.begin(), files.end(), [](const std::string& n) { return n.ends_with(WC_TEMP); }))
+      return RestoreOutcome::TextLoad;
     // A copy of an earlier version whose agency.bin was never written holds no table it can be
     // restored from: it is said so, and kept aside.
-    if (WCFILESIN(folder).empty()) return RestoreOutcome::TextLoad;
     const std::string agency = JOINPATH(folder, WCFILENAME(0));
     const bool failed = fio::EXISTS(agency + WC_MISSED);
     return keepAsideAndReadText(folder, "its backup cannot be restored: " + agency + " does not exist" +

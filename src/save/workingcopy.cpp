@@ -17,8 +17,9 @@
 // The marks are empty files, which a full disk still takes: "stops.bin.7.writing" while edit 7
 // writes stops.bin, renamed "stops.bin.7.missed" when the write failed. The marks of an edit of
 // several files carry the mask of all its files ("trips.bin.7.e10.writing"), so that each names
-// the whole edit. The first write after a restore makes none: it holds no edit of the user's, and
-// until it is part of the copy the copy that the restore read stays the copy of record.
+// the whole edit. The first paint's write of the whole copy makes none: it holds no edit of the
+// user's (what it writes is what the text files just read hold, or after a restore the copy that
+// the restore read, which stays the copy of record until that write is part of the copy).
 //
 // A copy is ended (at a normal close) by its commit record renamed commit.ended (an empty file of
 // that name for a copy without one), before the copy's files are removed; the mark goes after them,
@@ -84,18 +85,15 @@ struct Copy {
 };
 Copy copy;
 
-// One box per edit: the first of the edit's own files that failed. A file written only because an
-// earlier edit left it behind fails again without a box; its box was shown then.
-bool told = false;
-// The write under way restates what the copy of record holds (WCWRITELOADED after a restore).
-bool restating = false;
+// The write under way is the first paint's write of the whole copy (WCWRITELOADED): it holds no
+// edit of the user's, so it makes no marks.
+bool loadedWrite = false;
 
 void resetWorkingCopy() {
   unit = Unit{};
   copy = Copy{};
   for (bool& b : copy.behind) b = true;  // nothing written yet: the first edit writes the whole copy
-  told = false;
-  restating = false;
+  loadedWrite = false;
 }
 ResetHook hook(resetWorkingCopy);
 const bool started = (resetWorkingCopy(), true);
@@ -254,7 +252,6 @@ void commitUnit() {
   // record added to the table is never appended before the one it follows.
   std::sort(u.appended.begin(), u.appended.end());
   u.appended.erase(std::unique(u.appended.begin(), u.appended.end()), u.appended.end());
-  told = false;
   bool whole[NFILES], own[NFILES];
   for (int k = 0; k < NFILES; ++k) {
     own[k] = u.whole[k];
@@ -286,19 +283,28 @@ void commitUnit() {
   unsigned files = 0;
   for (int k = 0; k < NFILES; ++k)
     if (own[k]) files |= 1u << k;
-  if (!restating)
+  if (!loadedWrite)
     for (int k : ORDER)
       if (own[k]) makeMark(marks.emplace_back(markName(k, edit, files)));
 
   WcCommit next = copy.commit;
   next.runMark = WCRUNMARK;
   next.edit = edit;
-  bool failed = false;
+  // Every edit that the copy does not take shows one box, at that edit: the first of its own files
+  // that failed, else the first file that failed (one an earlier failed edit left behind, written
+  // with it). Either way the edit is not part of the copy, and the user learns it when it is made.
+  bool failed = false, told = false;
+  std::string firstName;
+  Fail firstHow = Fail::None;
   auto fail = [&](const std::string& name, Fail how, bool ownFile) {
     failed = true;
-    if (ownFile && !told) {
+    if (told) return;
+    if (ownFile) {
       told = true;
       failBox(name, how);
+    } else if (firstHow == Fail::None) {
+      firstName = name;
+      firstHow = how;
     }
   };
   for (int k : ORDER) {
@@ -336,6 +342,7 @@ void commitUnit() {
       if (fio::REPLACEFILE(JOINPATH(OUTPUTDIR, m), JOINPATH(OUTPUTDIR, missed))) copy.marks.push_back(missed);
       else copy.marks.push_back(m);
     }
+    if (!told) failBox(firstName, firstHow);
     return;
   }
 
@@ -572,9 +579,9 @@ void WCADOPTEARLIER(std::uint64_t lastEdit) {
 }
 
 void WCWRITELOADED() {
-  restating = copy.restored && !copy.swept;
+  loadedWrite = true;
   struct Done {
-    ~Done() { restating = false; }
+    ~Done() { loadedWrite = false; }
   } done;
   SAVEGTFSBINARY(99, 0);
 }

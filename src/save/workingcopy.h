@@ -93,10 +93,11 @@ void WCADOPTEARLIER(std::uint64_t lastEdit);
 void WCKEEPLEFTOUT(std::uint64_t lastEdit);
 // After the copy's files were moved away: the next write writes the whole copy.
 void WCFORGET();
-// The first paint's write of the whole copy after the load (SAVEGTFSBINARY with code 99). After a
-// restore it holds no edit of the user's: the copy of record already holds what it writes, so it
-// makes no marks, and a run that ends or a write that fails in it leaves that copy to be restored
-// again, with nothing named as lost.
+// The first paint's write of the whole copy after the load (SAVEGTFSBINARY with code 99). It holds
+// no edit of the user's: what it writes is what the text files just read hold, or after a restore
+// what the copy of record already holds. So it makes no marks, and no restore names it as lost: a
+// run that ends or a write that fails in it leaves, after a restore, that copy to be restored
+// again, and after a load of the text files nothing of its own to restore.
 void WCWRITELOADED();
 
 // The mark of a copy that was ended (at a normal close, or when the user declined to restore it):

@@ -2,6 +2,7 @@
 // nothing, and the restore's refusal of damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -355,8 +356,10 @@ std::vector<std::string> marks(const std::string& folder) {
 }
 
 // Each way a write can fail leaves its file behind; the next write, of any table, writes it whole,
-// so that a restore gives back exactly what the tables held. While the fault lasts, a write that
-// tries it again shows no box of its own: the failed edit's box said so.
+// so that a restore gives back exactly what the tables held. While the fault lasts, an edit of
+// another file that writes the failed one with it and fails there again is not part of the copy
+// either: it shows its own box, naming that file. (The file left behind by a failed append is
+// written whole, as a new version, which the fault does not hold.)
 TEST_F(WorkingCopyTest, AFileAFailedWriteLeftBehindIsWrittenWholeByTheNextWrite) {
   const std::string folder = dir.path() + "/";
   struct Case {
@@ -364,30 +367,34 @@ TEST_F(WorkingCopyTest, AFileAFailedWriteLeftBehindIsWrittenWholeByTheNextWrite)
     const char* file;  // the file the box names
     fio::FaultHook fault;
     std::function<void()> edit;  // changes the tables and writes them as an edit does
+    bool again;  // the next edit, of routes.bin, fails at the file while the fault lasts
   } cases[] = {
       {"a table file on a full disk", "stops.bin", failing("stops.bin", fio::Step::Write),
        [] {
          STOP[2].stop_code = "9002";
          SAVEGTFSBINARY(8, 0);
-       }},
+       },
+       true},
       {"the service list that goes with the trips", "services.bin", failing("services.bin", fio::Step::Write),
-       giveATripANewService},
+       giveATripANewService, true},
       {"the open of an append (code 11)", "stop_times.bin", failingExactly(folder + "stop_times.bin", fio::Step::Open),
        [] {
          STOPTM[4].departure_time = 361.0f;
          SAVEGTFSBINARY(11, 0);
          SAVEGTFSBINARY(10, 4);
          SAVEGTFSBINARY(12, 0);
-       }},
+       },
+       false},
       {"a single append (code 10)", "stop_times.bin", failingExactly(folder + "stop_times.bin", fio::Step::Open),
        [] {
          STOPTM[2].departure_time = 999.0f;
          SAVEGTFSBINARY(10, 2);
-       }},
+       },
+       false},
       {"the close of an append (code 12) on a full disk", "stop_times.bin", failing("stop_times.bin", fio::Step::Write),
-       copyLastStopTime},
+       copyLastStopTime, true},
       {"the side values after a copy (code 12) on a full disk", "sidevalues.bin",
-       failing("sidevalues.bin", fio::Step::Write), copyLastStopTime},
+       failing("sidevalues.bin", fio::Step::Write), copyLastStopTime, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -406,8 +413,18 @@ TEST_F(WorkingCopyTest, AFileAFailedWriteLeftBehindIsWrittenWholeByTheNextWrite)
     }
     msg.answers.clear();
     msg.shown.clear();
+    if (c.again) msg.answers = {MsgAnswer::OK};
     SAVEGTFSBINARY(3, 0);  // another edit while the fault lasts
-    EXPECT_EQ(msg.shown.size(), 0u);
+    msg.expectAllAnswered();
+    ASSERT_EQ(msg.shown.size(), c.again ? 1u : 0u);
+    if (c.again) {
+      EXPECT_NE(msg.shown[0].text.find(folder + c.file + " "), std::string::npos) << msg.shown[0].text;
+    }
+    const std::vector<std::string> left = marks(folder);
+    EXPECT_EQ(std::any_of(left.begin(), left.end(), [](const std::string& m) { return m.starts_with("routes.bin."); }),
+              c.again)
+        << "the edit that showed the box is the one the copy does not take";
+    msg.shown.clear();
     fio::SETFAULTHOOK(nullptr);
     SAVEGTFSBINARY(3, 0);  // the next edit after the fault
     EXPECT_EQ(msg.shown.size(), 0u);

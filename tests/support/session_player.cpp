@@ -95,6 +95,7 @@ enum Counted : int {
   C_CLOSECUTBEFORE,
   C_CLOSECUTAFTER,
   C_BOXES,
+  C_FAILBOX,
   C_WHOLEBUILD,
   N_COUNTED
 };
@@ -131,6 +132,7 @@ const char* const COUNTEDNAMES[N_COUNTED] = {
     "check 4: a close cut before its copy was ended restores memory",
     "check 4: a close cut after its copy was ended leaves no box",
     "check 5: every box is one the flow may show",
+    "check 5: an edit the working copy does not take shows its box",
     "check 6: a whole build of the stop-time index changes no stored stop time",
 };
 
@@ -3530,14 +3532,18 @@ struct Player {
       if (!saved.count(file)) throw Failure("4", "a save after the restore writes " + file + ", which a save before it did not");
   }
 
+  // The box of a write of the working copy that failed.
+  static bool writeFailureBox(const std::string& b) {
+    return b.find("Could not write output GTFS binary backup file") != std::string::npos ||
+           b.find("Could not create output GTFS binary backup file") != std::string::npos;
+  }
+
   // Check 5, the boxes: every box the flow showed is one it may show.
   void checkBoxes() {
     ran(C_BOXES, !boxes.texts.empty());
     for (const auto& b : boxes.texts) {
       // A write of the working copy that a fault made fail says so.
-      if (faults.installed && (b.find("Could not write output GTFS binary backup file") != std::string::npos ||
-                               b.find("Could not create output GTFS binary backup file") != std::string::npos))
-        continue;
+      if (faults.installed && writeFailureBox(b)) continue;
       bool known = false;
       for (const ExpectedBoxes& e : EXPECTEDBOXES)
         for (const char* f : e.flows)
@@ -3569,6 +3575,20 @@ struct Player {
         }
       throw Failure("5", "a message box the flow did not expect: \"" + b + "\"" + why);
     }
+  }
+
+  // Check 5, the other way: a flow whose last edit the working copy does not take (a write of it
+  // failed) showed the box of that failure, at the edit, whichever file failed.
+  void checkFailureTold() {
+    vm::WcCommit c;
+    const std::string folder = app::FOLDER + "/";
+    const bool taken = vm::mem::GET(folder + vm::WC_COMMITFILE) && vm::READWCCOMMIT(folder, c).empty() &&
+                       c.edit == vm::WCEDITCOUNT();
+    ran(C_FAILBOX, !taken);
+    if (taken) return;
+    if (std::any_of(boxes.texts.begin(), boxes.texts.end(), writeFailureBox)) return;
+    throw Failure("5", "the working copy does not hold edit " + std::to_string(vm::WCEDITCOUNT()) +
+                           " of the flow (it holds edit " + std::to_string(c.edit) + "), yet no box said that its write failed");
   }
 
   // The known fault a finding (its report) is, with its first line; "" when none.
@@ -3781,6 +3801,7 @@ struct Player {
           const bool faulted = faults.installed;
           uninstallFault();
           const bool wrote = vm::WCEDITCOUNT() != faults.states.back().edits;
+          if (faulted && wrote) checkFailureTold();
           // An edit made where a file of the copy cannot be opened meets that file.
           if (faulted && faults.type == 1 && wrote && !actedSince[F_NOTOPENED])
             throw Failure("4", "the flow began an edit, yet no open of a file of the copy failed where the fault holds one that cannot be opened");

@@ -394,6 +394,12 @@ TEST_F(StopTimeRestoreTest, ACrashRestoreGivesTheTripsStopTimesInTheOrderTheyHad
 
 // A disk that is full: every write of bytes fails (an empty file is still made).
 bool fullDisk(fio::Step s, const std::string&) { return s == fio::Step::Write; }
+// The box of a write of the working copy that failed at `file` on a full disk.
+std::string writeFailure(const std::string& folder, const std::string& file) {
+  return "Error: Could not write output GTFS binary backup file: " + folder + file +
+         " The feed's working copy (used to restore after a crash) was not written; the GTFS files themselves are "
+         "not changed. Make sure that the disk is not full and the file is not open in another program.";
+}
 // A write failure names its file: "... backup file: <folder>stops.bin The feed's working copy ...".
 bool names(const std::vector<std::string>& boxes, const std::string& file) {
   return boxes.size() == 1 && boxes[0].find(file + " The feed's working copy") != std::string::npos;
@@ -446,8 +452,9 @@ TEST_F(StopTimeRestoreTest, AWriteMissedOnAFullDiskIsMadeGoodByTheNextOne) {
 // (a full disk), the stop time's edit writes it whole with its own, and a crash restore gives both.
 // Where another program holds stops.bin, the rename of its new version fails after the edit became
 // part of the copy: the restore reads that version, and gives both without a box. Where stops.bin
-// cannot be written at all, neither edit is part of the copy: the restore gives neither and names
-// both, never the stop time without its stop.
+// cannot be written at all, neither edit is part of the copy, and each says so in its box (the stop
+// time's names stops.bin, which it writes with its own): the restore gives neither and names both,
+// never the stop time without its stop.
 TEST_F(StopTimeRestoreTest, AStopTimeAtAStopWhoseWriteWasMissed) {
   struct Case {
     const char* name;
@@ -477,9 +484,11 @@ TEST_F(StopTimeRestoreTest, AStopTimeAtAStopWhoseWriteWasMissed) {
     selectTrip("T3");
     dialogs.script.push_back(DialogScript(IDD_STOPTMPICK).select(IDC_STOPTMPICK_LIST, 0).click(IDC_STOPTMPICK_OK));
     dialogs.script.push_back(DialogScript(IDD_STOPTM).select(IDC_STOPTM_APPLYTO, 0).click(IDC_STOPTM_OK));
+    if (!c.restored) msg.answers = {MsgAnswer::OK};
     box(IDC_ADDSTOPTIMES, pixel("N").first, pixel("N").second);
     ASSERT_EQ(pattern("T3"), "ABCND");
-    EXPECT_EQ(shownBoxes(), std::vector<std::string>{});
+    EXPECT_EQ(shownBoxes(), c.restored ? std::vector<std::string>{}
+                                       : std::vector<std::string>{writeFailure(folder(), "stops.bin")});
     expectDone();
 
     restart(true, c.restored ? std::vector<std::string>{}
@@ -597,23 +606,26 @@ TEST_F(StopTimeRestoreTest, AnEditIsRestoredWholeOrLeftOutWholeAndTheBoxSaysWhic
 // agency.bin cannot be written from the load on; Edit Stop gives B the code 9002 and Edit Trip gives
 // T1 the short name 901, and the run ends. Where another program holds agency.bin, only the rename
 // of its new version fails, after each edit became part of the copy: no box, and the restore gives
-// both edits. Where the disk is too full for it, or for every file, the load's write of the whole
-// copy fails (one box) and every edit after it with it (no box): the copy never held a whole write.
-// The next start says so, names each edit, keeps the files aside and reads the text files.
+// both edits. Where the disk is too full for it, or for every file, the first paint's write of the
+// whole copy fails (one box) and every edit after it with it (a box at each, naming the edit's own
+// file where it fails too, else agency.bin): the copy never held a whole write. The next start says
+// so, names each edit (not the first paint's write, which holds none of the user's), keeps the files
+// aside and reads the text files.
 TEST_F(StopTimeRestoreTest, ACopyThatCannotBeWrittenFromTheLoadOnIsNeverPassedOverInSilence) {
   struct Case {
     const char* name;
     fio::FaultHook fault;
     bool restorable;
-    bool editsTold;  // each edit's own file fails too: its box says so
+    const char* stopBox;  // the file the box of each edit names (none where the edit is part of the copy)
+    const char* tripBox;
   } cases[] = {
       {"agency.bin held by another program",
        [](fio::Step st, const std::string& p) { return st == fio::Step::Rename && p.ends_with("agency.bin"); }, true,
-       false},
+       nullptr, nullptr},
       {"no room for agency.bin",
        [](fio::Step st, const std::string& p) { return st == fio::Step::Write && p.find("agency.bin") != std::string::npos; },
-       false, false},
-      {"a full disk", fullDisk, false, true},
+       false, "agency.bin", "agency.bin"},
+      {"a full disk", fullDisk, false, "stops.bin", "trips.bin"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -625,19 +637,19 @@ TEST_F(StopTimeRestoreTest, ACopyThatCannotBeWrittenFromTheLoadOnIsNeverPassedOv
     GTFSFILENAME = dir.path();
     READGTFS();
     msg.shown.clear();
-    SAVEGTFSBINARY(99, 0);  // the first paint
+    WCWRITELOADED();  // the first paint
     LOADROUTEOPTIONS();
     EXPECT_EQ(shownBoxes().size(), c.restorable ? 0u : 1u);
     msg.expectAllAnswered();
     setView();
-    if (c.editsTold) msg.answers = {MsgAnswer::OK, MsgAnswer::OK};
+    if (!c.restorable) msg.answers = {MsgAnswer::OK, MsgAnswer::OK};
     editStopCode("B", "9002");
     editTripShortName("T1", "901");
     const std::vector<std::string> told = shownBoxes();
-    EXPECT_EQ(told.size(), c.editsTold ? 2u : 0u);
-    if (c.editsTold) {
-      EXPECT_TRUE(names({told[0]}, "stops.bin"));
-      EXPECT_TRUE(names({told[1]}, "trips.bin"));
+    ASSERT_EQ(told.size(), c.restorable ? 0u : 2u);
+    if (!c.restorable) {
+      EXPECT_TRUE(names({told[0]}, c.stopBox)) << told[0];
+      EXPECT_TRUE(names({told[1]}, c.tripBox)) << told[1];
     }
     msg.expectAllAnswered();
     restart(c.restorable,
@@ -646,8 +658,8 @@ TEST_F(StopTimeRestoreTest, ACopyThatCannotBeWrittenFromTheLoadOnIsNeverPassedOv
                 : std::vector<std::string>{
                       "Previous run of Velomark was unexpectedly ended, but it never wrote a whole backup that could be "
                       "restored. GTFS binary backup files in " + folder() +
-                      " lack the write of the whole copy, an edit of stops.bin and an edit of trips.bin and services.bin: "
-                      "writing them failed, and the run ended before they were written again." + keptText() +
+                      " lack an edit of stops.bin and an edit of trips.bin and services.bin: writing them failed, and "
+                      "the run ended before they were written again." + keptText() +
                       " The GTFS text files are read as they currently exist."});
     EXPECT_EQ(STOP[stop("B")].stop_code.str(), c.restorable ? "9002" : "");
     EXPECT_EQ(TRIPS[trip("T1")].trip_short_name.str(), c.restorable ? "901" : "");
@@ -744,6 +756,38 @@ TEST_F(StopTimeRestoreTest, TheRestoreNamesExactlyTheEditsItLeftOut) {
   EXPECT_EQ(STOPTM[at("SOLO", "A")].departure_time, hms(9, 0));
 }
 
+// The cause a start gives fits the edits it names, whichever of them failed and whichever a run
+// ended in: the marks of a copy that never held a whole write can be of several runs, each of
+// which ended in one edit at most.
+TEST_F(StopTimeRestoreTest, TheCauseFitsTheEditsNamedFailedOrCutOff) {
+  struct Case {
+    std::vector<std::string> marks;
+    const char* lack;
+  } cases[] = {
+      {{"stops.bin.2.writing", "routes.bin.3.writing"},
+       "an edit of stops.bin and an edit of routes.bin: the runs ended while they were being written"},
+      {{"stops.bin.2.missed", "routes.bin.3.writing"},
+       "an edit of stops.bin and an edit of routes.bin: writing the first failed, and the run ended while the last "
+       "was being written"},
+      {{"stops.bin.2.writing", "routes.bin.3.missed"},
+       "an edit of stops.bin and an edit of routes.bin: writing one of them failed, and the run ended while the other "
+       "was being written"},
+      {{"stops.bin.2.missed", "routes.bin.3.writing", "pnr.bin.4.writing"},
+       "an edit of stops.bin, an edit of routes.bin and an edit of pnr.bin: writing one of them failed, and the runs "
+       "ended while the other 2 were being written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lack);
+    CLOSEALLUNITS();
+    MOVEWORKINGCOPYASIDE(dir.path());
+    for (const std::string& m : c.marks) dir.write(m, "");
+    restart(false, {"Previous run of Velomark was unexpectedly ended, but it never wrote a whole backup that could be "
+                    "restored. GTFS binary backup files in " + folder() + " lack " + c.lack + "." + keptText() +
+                    " The GTFS text files are read as they currently exist."});
+    dropKept();
+  }
+}
+
 // A copy of the version before the commit record whose agency.bin was never written (its write
 // failed, its mark says so), while the run's other files were: the next start says that it cannot
 // be restored, keeps its files aside and reads the text files.
@@ -819,17 +863,18 @@ class SecondCrashTest : public StopTimeRestoreTest {
       if (!files.count(n)) fio::REMOVEFILE(dir.file(n));
     for (const auto& [n, bytes] : files) dir.write(n, bytes);
   }
-  // A run on the text files whose disk is full from its first paint on: the write of the whole copy
-  // fails, and every write after it; the boxes they show take `failures` answers.
-  void fullFromTheLoadOn(int failures) {
+  // A run on the text files whose disk is full from its first paint on (or as `fill` leaves it): the
+  // first paint's write of the whole copy fails, and every write after it; the boxes they show take
+  // `failures` answers.
+  void fullFromTheLoadOn(int failures, const std::function<void()>& fill = [] { fio::SETFAULTHOOK(fullDisk); }) {
     CLOSEALLUNITS();
     MOVEWORKINGCOPYASIDE(dir.path());
     RESETALL();
     GTFSFILENAME = dir.path();
     READGTFS();
-    fio::SETFAULTHOOK(fullDisk);
+    fill();
     msg.answers.assign(static_cast<std::size_t>(failures), MsgAnswer::OK);
-    SAVEGTFSBINARY(99, 0);
+    WCWRITELOADED();
     LOADROUTEOPTIONS();
     setView();
   }
@@ -1038,10 +1083,11 @@ TEST_F(SecondCrashTest, TheBoxNamesTheFilesThatCouldNotBeKeptAside) {
     dropKept();
   }
 
-  // A copy that never held a whole write (a full disk from the load on), whose mark of the stop's
-  // edit another program holds.
-  fullFromTheLoadOn(2);  // the load's write, the stop's edit
+  // A copy that never held a whole write (a full disk from the load on), whose mark of the first
+  // stop's edit another program holds.
+  fullFromTheLoadOn(3);  // the first paint's write, the stops' edits
   editStopCode("B", "9002");
+  editStopCode("C", "9003");
   msg.expectAllAnswered();
   fio::SETFAULTHOOK(nullptr);
   const std::string mark = "stops.bin.2.missed";
@@ -1054,14 +1100,13 @@ TEST_F(SecondCrashTest, TheBoxNamesTheFilesThatCouldNotBeKeptAside) {
   });
   msg.answers = {{MsgAnswer::OK,
                   "Previous run of Velomark was unexpectedly ended, but it never wrote a whole backup that could be "
-                  "restored. GTFS binary backup files in " + folder() +
-                      " lack the write of the whole copy and an edit of stops.bin: writing them failed, and the run ended "
-                      "before they were written again. Its files are kept in " + folder() +
-                      " with the ending .K00, except " + mark + ", which could not be kept aside. The GTFS text files are "
-                      "read as they currently exist."}};
+                  "restored. GTFS binary backup file: " + folder() +
+                      "stops.bin lacks 2 edits: writing them failed, and the run ended before they were written again. "
+                      "Its files are kept in " + folder() + " with the ending .K00, except " + mark +
+                      ", which could not be kept aside. The GTFS text files are read as they currently exist."}};
   READGTFS();
   msg.expectAllAnswered();
-  EXPECT_TRUE(fio::EXISTS(dir.file("agency.bin.1.7ff.missed.K00")));  // the load's write of all the tables
+  EXPECT_TRUE(fio::EXISTS(dir.file("stops.bin.3.missed.K00")));  // the second stop's edit
   EXPECT_TRUE(fio::EXISTS(dir.file(mark)));
   // The marks stay where they lie until the run's first write is part of a copy of its own.
   SAVEGTFSBINARY(99, 0);
@@ -1101,12 +1146,13 @@ TEST_F(SecondCrashTest, KeepingACopyAsideTakesNoRoomTheRestoredRunNeeds) {
   dropKept();
 }
 
-// A copy that never held a whole write (the disk full from the load on: the load's write of the
-// whole copy, B's code, T1's short name and R3's short name each fail, edits 1 to 4) is named whole
-// by every start until a run's write is part of a copy of its own: after a start cut at any step
-// (its files are kept aside as it starts), and after a run that ends at any step of its first
-// write before its commit. Once that write is part of the copy, a crash restores it and names
-// nothing.
+// A copy that never held a whole write (the disk full from the load on: the first paint's write of
+// the whole copy, edit 1, then B's code, T1's short name and R3's short name, edits 2 to 4, each
+// fail) is named whole by every start until a run's write is part of a copy of its own: after a
+// start cut at any step (its files are kept aside as it starts), and after a run that ends at any
+// step of its first write before its commit. The starts name exactly the user's three edits: no
+// first paint's write, cut or failed, holds one of them. Once that write is part of the copy, a
+// crash restores it and names nothing.
 TEST_F(SecondCrashTest, ACopyThatNeverHeldAWholeWriteIsNamedWholeUntilARunsWriteIsPartOfACopy) {
   fullFromTheLoadOn(4);
   editStopCode("B", "9002");
@@ -1116,8 +1162,8 @@ TEST_F(SecondCrashTest, ACopyThatNeverHeldAWholeWriteIsNamedWholeUntilARunsWrite
   msg.expectAllAnswered();
   msg.shown.clear();
   const std::map<std::string, std::string> crashed = folderFiles();
-  // The next start: it names (at least) the four edits, in a box, and reads the text files.
-  auto namesAllFour = [&] {
+  // The next start: it names the three edits, in a box, and reads the text files.
+  auto namesAllThree = [&] {
     CLOSEALLUNITS();
     RESETALL();
     GTFSFILENAME = dir.path();
@@ -1126,9 +1172,7 @@ TEST_F(SecondCrashTest, ACopyThatNeverHeldAWholeWriteIsNamedWholeUntilARunsWrite
     READGTFS();
     ASSERT_EQ(NERRMESS, 0);
     msg.expectAllAnswered();
-    std::vector<std::uint64_t> named = RESTORELEFTOUTEDITS();
-    named.resize(std::min<std::size_t>(named.size(), 4));
-    EXPECT_EQ(named, (std::vector<std::uint64_t>{1, 2, 3, 4}));
+    EXPECT_EQ(RESTORELEFTOUTEDITS(), (std::vector<std::uint64_t>{2, 3, 4}));
     ASSERT_EQ(msg.shown.size(), 1u);
     EXPECT_NE(msg.shown[0].text.find("it never wrote a whole backup"), std::string::npos) << msg.shown[0].text;
     EXPECT_EQ(STOP[stop("B")].stop_code.str(), "");
@@ -1140,7 +1184,7 @@ TEST_F(SecondCrashTest, ACopyThatNeverHeldAWholeWriteIsNamedWholeUntilARunsWrite
     ASSERT_LT(k, 300);
     putBack(crashed);
     const bool ended = restartEndingAt(k);
-    namesAllFour();
+    namesAllThree();
     if (!ended) break;
   }
   int named = 0, committed = 0;  // the cuts of the first write before its commit, and after it
@@ -1148,7 +1192,7 @@ TEST_F(SecondCrashTest, ACopyThatNeverHeldAWholeWriteIsNamedWholeUntilARunsWrite
     SCOPED_TRACE("the run's first write ends at its step " + std::to_string(k));
     ASSERT_LT(k, 300);
     putBack(crashed);
-    namesAllFour();
+    namesAllThree();
     if (!endsAtStep(k, WCWRITELOADED)) break;
     if (fio::EXISTS(dir.file(WC_COMMITFILE))) {
       ++committed;
@@ -1156,7 +1200,7 @@ TEST_F(SecondCrashTest, ACopyThatNeverHeldAWholeWriteIsNamedWholeUntilARunsWrite
       EXPECT_EQ(STOP[stop("B")].stop_code.str(), "");
     } else {
       ++named;
-      namesAllFour();
+      namesAllThree();
     }
   }
   EXPECT_GT(named, 20);
@@ -1168,13 +1212,143 @@ TEST_F(SecondCrashTest, ACopyThatNeverHeldAWholeWriteIsNamedWholeUntilARunsWrite
   dropKept();
 }
 
+// A disk with room for every file of the copy but the side file (written last): the first paint's
+// write of the whole copy fails there, with its box, and so does every edit after it, which writes
+// the whole copy with its own files: a stop time, Edit Stop and Edit Trip each show the box at the
+// edit. The next start names those three edits, not the first paint's write. And where an edit's
+// own records fit but the file an earlier failed edit left behind does not: Edit Trip fails at
+// trips.bin, and the group stop-time edit after it, whose records would fit, fails at trips.bin
+// again and says so.
+TEST_F(SecondCrashTest, AnEditTheCopyDoesNotTakeShowsItsBoxWhicheverFileFailed) {
+  groupFeed();
+  std::int64_t room = fio::FILESIZE(dir.file(WC_SIDEFILE)) / 2;
+  ASSERT_GT(room, 0);
+  for (int k = 0; k < WC_SIDEINDEX; ++k) room += fio::FILESIZE(dir.file(WCFILENAME(k)));
+  // The room is the same before each write: a failed write's new versions go again.
+  const auto allButTheSideFile = [room] { fio::SETDISKROOM(room); };
+  fullFromTheLoadOn(1, allButTheSideFile);
+  EXPECT_EQ(shownBoxes(), std::vector<std::string>{writeFailure(folder(), WC_SIDEFILE)});
+  msg.expectAllAnswered();
+  struct Edit {
+    const char* name;
+    std::function<void()> make;
+  } edits[] = {
+      {"a stop time", [&] { retime("T3", "C", "10", "21"); }},
+      {"Edit Stop", [&] { editStopCode("B", "9002"); }},
+      {"Edit Trip", [&] { editTripShortName("T1", "901"); }},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.name);
+    allButTheSideFile();
+    msg.expectOk({writeFailure(folder(), WC_SIDEFILE)});
+    e.make();
+    msg.expectAllAnswered();
+  }
+  restart(false, {"Previous run of Velomark was unexpectedly ended, but it never wrote a whole backup that could be "
+                  "restored. GTFS binary backup files in " + folder() +
+                  " lack an edit of stop_times.bin, an edit of stops.bin and an edit of trips.bin and services.bin: "
+                  "writing them failed, and the run ended before they were written again." + keptText() +
+                  " The GTFS text files are read as they currently exist."});
+  EXPECT_EQ(RESTORELEFTOUTEDITS(), (std::vector<std::uint64_t>{2, 3, 4}));
+  dropKept();
+
+  groupFeed();
+  const std::int64_t trips = fio::FILESIZE(dir.file("trips.bin"));
+  ASSERT_GT(trips - 1, 3 * static_cast<std::int64_t>(WCTABLE(9).recordSize()));  // the group edit's three records
+  fio::SETDISKROOM(trips - 1);
+  msg.expectOk({writeFailure(folder(), "trips.bin")});
+  editTripShortName("T1", "901");
+  msg.expectAllAnswered();
+  fio::SETDISKROOM(trips - 1);
+  msg.expectOk({writeFailure(folder(), "trips.bin")});
+  departAtSecond45();
+  msg.expectAllAnswered();
+  EXPECT_EQ(departuresAtB(), "08:10:45 09:10:45 10:10:45");
+  restart(true, {"GTFS binary backup files in " + folder() +
+                 " lack an edit of trips.bin and services.bin and an edit of stop_times.bin: writing them failed, and the "
+                 "run ended before they were written again. The previous run was restored without those edits; make "
+                 "them again." + keptText()});
+  EXPECT_EQ(departuresAtB(), "08:10:30 09:10:30 10:10:30");
+  EXPECT_EQ(TRIPS[trip("T1")].trip_short_name.str(), "");
+  dropKept();
+}
+
+// Runs cut in their first write on a full disk, and the first paint's writes that fail, hold no
+// edit of the user's, and no start names them. Run A: its first write fails, B's code fails and the
+// run ends while T1's short name is written. Run B ends in its first write. Run C: its first write
+// fails, R3's short name fails and the run ends while C's code is written. Each start names the
+// user's edits only, with a cause that fits them: A's failed one and its cut one, then also C's,
+// two failed and two cut off by the end of their runs. A run that ends in its first write with no
+// edit before it leaves nothing to name.
+TEST_F(SecondCrashTest, AStartNamesOnlyTheUsersEditsOfRunsCutInTheirFirstWrite) {
+  // The run ends as a write of the whole copy opens the new version of `file`, on a full disk or not.
+  const auto endsAtTheOpenOf = [](const std::string& file, bool full) -> fio::FaultHook {
+    return [file, full](fio::Step st, const std::string& p) -> bool {
+      if (st == fio::Step::Open && p.ends_with(file + WC_TEMP)) throw std::runtime_error("the run ends");
+      return full && fullDisk(st, p);
+    };
+  };
+  const fio::FaultHook endsInTheWrite = endsAtTheOpenOf("agency.bin", true);
+  const auto neverWhole = [&](const std::string& lack) {
+    return "Previous run of Velomark was unexpectedly ended, but it never wrote a whole backup that could be restored. "
+           "GTFS binary backup files in " + folder() + lack + keptText() +
+           " The GTFS text files are read as they currently exist.";
+  };
+  fullFromTheLoadOn(2);  // the first paint's write, B's code
+  editStopCode("B", "9002");
+  fio::SETFAULTHOOK(endsInTheWrite);
+  EXPECT_THROW(editTripShortName("T1", "901"), std::runtime_error);
+  dialogs.script.clear();
+  msg.expectAllAnswered();
+  const std::string runA = neverWhole(
+      " lack an edit of stops.bin and an edit of trips.bin and services.bin: writing the first failed, and the run "
+      "ended while the last was being written.");
+  restart(false, {runA});
+  EXPECT_EQ(RESTORELEFTOUTEDITS(), (std::vector<std::uint64_t>{2, 3}));
+
+  fio::SETFAULTHOOK(endsInTheWrite);
+  EXPECT_THROW(WCWRITELOADED(), std::runtime_error);
+  restart(false, {runA});
+  EXPECT_EQ(RESTORELEFTOUTEDITS(), (std::vector<std::uint64_t>{2, 3}));
+
+  fio::SETFAULTHOOK(fullDisk);
+  msg.answers = {MsgAnswer::OK, MsgAnswer::OK};  // the first paint's write, R3's short name
+  WCWRITELOADED();
+  setView();
+  editRouteShortName("R3", "3Y");
+  fio::SETFAULTHOOK(endsInTheWrite);
+  EXPECT_THROW(editStopCode("C", "9003"), std::runtime_error);
+  dialogs.script.clear();
+  EDITSTOPMODE = 0;
+  msg.expectAllAnswered();
+  restart(false, {neverWhole(" lack 2 edits of stops.bin, an edit of trips.bin and services.bin and an edit of routes.bin: "
+                             "writing 2 of them failed, and the runs ended while the other 2 were being written.")});
+  EXPECT_EQ(RESTORELEFTOUTEDITS(), (std::vector<std::uint64_t>{2, 3, 5, 6}));
+  EXPECT_EQ(STOP[stop("B")].stop_code.str() + STOP[stop("C")].stop_code.str(), "");
+  dropKept();
+
+  // A run that ends in its first write, the new versions of some files written.
+  CLOSEALLUNITS();
+  MOVEWORKINGCOPYASIDE(dir.path());
+  RESETALL();
+  GTFSFILENAME = dir.path();
+  READGTFS();
+  fio::SETFAULTHOOK(endsAtTheOpenOf("stop_times.bin", false));
+  EXPECT_THROW(WCWRITELOADED(), std::runtime_error);
+  ASSERT_TRUE(fio::EXISTS(dir.file(std::string("stops.bin") + WC_TEMP)));
+  restart(false, {});
+  EXPECT_EQ(RESTORELEFTOUTEDITS(), std::vector<std::uint64_t>{});
+  WCWRITELOADED();
+  restart(true, {});
+}
+
 // A close (or a declined restore) that cannot remove agency.bin, which another program holds from
 // then on: the next run's first write cannot end what is left of that copy either. Where that
 // run ends at any step of its first write, the start after it offers no copy it would refuse: it
 // restores that run's copy where the write was part of it, else asks nothing and shows at most the
 // box of a copy that never held a whole write. Where the disk is full for that write and for C's
-// code 9003, the start after it names both edits; with room again, the run's writes make a copy of
-// its own, which a crash restores.
+// code 9003, the start after it names C's edit (that write holds none of the user's); with room
+// again, the run's writes make a copy of its own, which a crash restores.
 TEST_F(SecondCrashTest, AFileOfAnEndedCopyLeftBehindIsNeverOfferedAsACopy) {
   const fio::FaultHook held = [](fio::Step st, const std::string& p) {
     return (st == fio::Step::Remove || st == fio::Step::Rename) && p.ends_with("agency.bin");
@@ -1247,11 +1421,10 @@ TEST_F(SecondCrashTest, AFileOfAnEndedCopyLeftBehindIsNeverOfferedAsACopy) {
     msg.expectAllAnswered();
     EXPECT_EQ(nextStart(), std::vector<std::string>{
                                "Previous run of Velomark was unexpectedly ended, but it never wrote a whole backup that "
-                               "could be restored. GTFS binary backup files in " + folder() +
-                               " lack the write of the whole copy and an edit of stops.bin: writing them failed, and "
-                               "the run ended before they were written again." + keptText() +
-                               " The GTFS text files are read as they currently exist."});
-    EXPECT_EQ(RESTORELEFTOUTEDITS(), (std::vector<std::uint64_t>{1, 2}));
+                               "could be restored. GTFS binary backup file: " + folder() +
+                               "stops.bin lacks an edit: writing it failed, and the run ended before it was written "
+                               "again." + keptText() + " The GTFS text files are read as they currently exist."});
+    EXPECT_EQ(RESTORELEFTOUTEDITS(), (std::vector<std::uint64_t>{2}));
     fio::SETFAULTHOOK(held);
     WCWRITELOADED();
     editStopCode("C", "9003");
