@@ -70,7 +70,7 @@ TEST(MemoryFiles, ReadWriteSeekAndSizeWithoutTheDisk) {
 // A second name of a file (a hard link) takes no room: it keeps the bytes it named when a new
 // version is renamed over the file or the file is removed, and shows what is appended to the file
 // in place; on the disk and in a memory folder alike. A copy on a disk with too little room writes
-// what fits and fails.
+// what fits and fails. A link that fails leaves the name as it was.
 TEST(FileLinks, ASecondNameKeepsItsBytesAcrossARenameAndSharesAppends) {
   vmtest::TempDir dir;
   auto read = [](const std::string& path) {
@@ -109,6 +109,14 @@ TEST(FileLinks, ASecondNameKeepsItsBytesAcrossARenameAndSharesAppends) {
     EXPECT_EQ(read(kept), "new");
     EXPECT_TRUE(fio::REMOVEFILE(a));
     EXPECT_EQ(read(kept), "new");
+    // Where the file system keeps no second names, the name stays as it was: the link fails before
+    // anything of it is made, and the file it named is neither removed nor changed.
+    write(a, "other", false);
+    fio::SETFAULTHOOK([](fio::Step s, const std::string&) { return s == fio::Step::Link; });
+    EXPECT_FALSE(fio::LINKFILE(a, kept));
+    fio::SETFAULTHOOK(nullptr);
+    EXPECT_EQ(read(kept), "new");
+    EXPECT_EQ(fio::FILESIN(folder), (std::vector<std::string>{"a.bin", "a.bin.K00", "b.bin"}));  // b.bin: the copy that filled the disk
   }
   RESETALL();
 }
