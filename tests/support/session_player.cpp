@@ -126,7 +126,7 @@ const char* const COUNTEDNAMES[N_COUNTED] = {
     "check 4: a save after a restore writes what a save before it writes",
     "check 4: a restore after faults gives the last flow the copy holds",
     "check 4: a restore names every edit it left out",
-    "check 4: the files the box says were kept aside are there",
+    "check 4: the files the box says were kept aside hold the bytes they were kept with",
     "check 4: a cut restore or first write is restored the same again",
     "check 4: a close cut before its copy was ended restores memory",
     "check 4: a close cut after its copy was ended leaves no box",
@@ -2832,6 +2832,7 @@ struct Player {
       if (const std::string forms = checkWrittenForms(feedText, fs); !forms.empty()) finding("3", forms);
     }
     boxes.texts.clear();
+    checkKept(true);
     app::load(fs, ports(), boxes);
     faults.restated.clear();  // a new run numbers its edits from the start
     for (const std::string& b : boxes.texts)
@@ -2991,6 +2992,7 @@ struct Player {
     if (const std::string forms = checkWrittenForms(feedText, fs); !forms.empty()) finding("3", forms);
     std::erase_if(fs, [](const auto& f) { return f.first.find(".bin") != std::string::npos; });  // the working copy
     fs.erase("popout.csv");
+    checkKept(true);
     app::load(fs, ports(), boxes);
     faults.restated.clear();  // a new run numbers its edits from the start
     flagsAheadOfCopy = false;
@@ -3322,30 +3324,53 @@ struct Player {
     if (again) ran(C_AGAIN, true);
     // The files kept aside: the copy's commit record and the marks of every edit named, as they
     // were before they were told, under the ending the box gives, but for those it says were not.
+    // Each file of the set, but for those, is held to the bytes it has now until the next restore.
     for (const std::string& b : boxes.texts) {
       // The folder as the program names it, joined to what follows with '/' or '\'.
       const std::string said = " Its files are kept in " + app::FOLDER, with = " with the ending .";
       std::size_t at = b.find(said);
       if (at == std::string::npos) continue;
-      played(C_KEPTASIDE);
       at += said.size();
       if (at < b.size() && (b[at] == '/' || b[at] == '\\')) ++at;
       if (b.compare(at, with.size(), with) != 0) throw Failure("4", "the restore's box names no ending the files are kept with: " + b);
       const std::string ending = b.substr(at + with.size() - 1, 4);
       const std::size_t except = b.find(", except ", at);
       const std::string left = except == std::string::npos ? "" : b.substr(except);
+      auto notKept = [&](const std::string& name) {
+        return left.find(" " + name + ",") != std::string::npos || left.find(" " + name + " ") != std::string::npos;
+      };
       auto kept = [&](std::string name) {
         if (name.ends_with(vm::WC_TOLD)) name.resize(name.size() - std::strlen(vm::WC_TOLD));
-        if (left.find(" " + name + ",") != std::string::npos || left.find(" " + name + " ") != std::string::npos) return;
-        if (!vm::mem::GET(app::FOLDER + "/" + name + ending))
+        if (!notKept(name) && !vm::mem::GET(app::FOLDER + "/" + name + ending))
           throw Failure("4", "the restore's box says the copy's files are kept with the ending " + ending + ", but " + name +
                                  ending + " is not there");
-        acted(C_KEPTASIDE);
       };
       kept(vm::WC_COMMITFILE);
       for (const vm::WcMark& m : marks)
         if (std::find(lacking.begin(), lacking.end(), m.edit) != lacking.end()) kept(m.name);
+      for (const auto& [name, bytes] : app::files())
+        if (name.ends_with(ending) && !notKept(name.substr(0, name.size() - ending.size()))) keptBytes[name] = bytes;
     }
+  }
+
+  // Check 4, the sets kept aside: each file the last restore's box said was kept holds the bytes it
+  // was kept with until the next restore: the restored run writes nothing into the file a kept
+  // name is a second name of (its first write writes each file anew). `until`: a restore (or a
+  // reopen) follows, after which a set kept again is held anew.
+  std::map<std::string, std::string> keptBytes;  // each kept file of the set, with its bytes
+  void checkKept(bool until = false) {
+    if (!keptBytes.empty()) played(C_KEPTASIDE);
+    for (const auto& [name, bytes] : keptBytes) {
+      const std::string* now = vm::mem::GET(app::FOLDER + "/" + name);
+      if (!now) throw Failure("4", name + ", which the restore's box said was kept aside, is gone");
+      if (*now != bytes)
+        throw Failure("4", name + ", which the restore's box said was kept aside, no longer holds the " + std::to_string(bytes.size()) +
+                               " bytes it was kept with (it holds " + std::to_string(now->size()) + " bytes, from byte " +
+                               std::to_string(std::mismatch(bytes.begin(), bytes.end(), now->begin(), now->end()).first - bytes.begin()) +
+                               " on otherwise)");
+      acted(C_KEPTASIDE);
+    }
+    if (until) keptBytes.clear();
   }
 
   // Check 3 at the session's end: every stored time (stop times' arrival and departure, frequencies'
@@ -3403,6 +3428,7 @@ struct Player {
     const std::map<std::string, Trip> memory = heldTimes();
     std::map<std::string, Trip> reopened;
     std::map<std::string, std::string> written = saveText();
+    checkKept(true);
     if (!written.count("refused")) {
       auto fs = app::files();
       std::erase_if(fs, [](const auto& f) { return f.first.find(".bin") != std::string::npos; });  // the working copy
@@ -3460,6 +3486,7 @@ struct Player {
   void restoreAsACrash() { restoreAsACrash(vm::OPERATINGDAY, bar.operatingDay()); }
   // `started`: see app::load.
   void restoreAsACrash(std::int64_t day, vm::DialogDate picked, const std::function<void()>& started = {}) {
+    checkKept(true);
     app::load(app::files(), ports(), boxes, false, app::FOLDER, started);
     if (vm::OPERATINGDAY != day) {
       bar.setOperatingDay(picked.year, picked.month, picked.day);
@@ -3742,6 +3769,7 @@ struct Player {
         if (std::getenv("SESSION_BOXLOG"))  // a survey of the boxes the flows show, one line each
           for (const auto& b : boxes.texts) std::fprintf(stderr, "BOX\t%s\t%s\n", flowName.c_str(), b.c_str());
         checkBoxes();
+        checkKept();
         if (flowName == "Save" || reopened) continue;  // check 3 ran; the session goes on from the files
         // A number box of an edit dialog that the user left as shown keeps the stored value with
         // all its digits; a position may change by pointing.
