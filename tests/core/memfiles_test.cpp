@@ -73,18 +73,9 @@ TEST(MemoryFiles, ReadWriteSeekAndSizeWithoutTheDisk) {
 // what fits and fails. A link that fails leaves the name as it was.
 TEST(FileLinks, ASecondNameKeepsItsBytesAcrossARenameAndSharesAppends) {
   vmtest::TempDir dir;
-  auto read = [](const std::string& path) {
-    fio::Reader in;
-    std::string b(64, '\0');
-    if (!in.open(path)) return std::string("(none)");
-    b.resize(in.read(b.data(), b.size()));
-    return b;
-  };
+  auto read = vmtest::READTHROUGH;
   auto write = [](const std::string& path, const std::string& bytes, bool append) {
-    fio::Writer out;
-    ASSERT_TRUE(out.open(path, append));
-    out.write(bytes.data(), bytes.size());
-    ASSERT_TRUE(out.close());
+    ASSERT_TRUE(vmtest::WRITETHROUGH(path, bytes, append)) << path;
   };
   for (bool memory : {false, true}) {
     if (memory && !mem::SUPPORTED()) continue;

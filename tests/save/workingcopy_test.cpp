@@ -905,19 +905,8 @@ TEST_F(WorkingCopyTest, TripsKeepTheirServiceWhenTheCalendarsWouldNumberThemDiff
 // what it could not keep: a file the set lacks, and one whose bytes have changed since (its kept
 // version stays as it was). On the disk and in a memory folder alike.
 TEST_F(WorkingCopyTest, ASetKeptBeforeIsNeverLostWhereTheFileSystemHasNoSecondNames) {
-  auto read = [](const std::string& path) {
-    fio::Reader in;
-    std::string b(static_cast<std::size_t>(std::max<std::int64_t>(fio::FILESIZE(path), 0)), '\0');
-    EXPECT_TRUE(in.open(path)) << path;
-    b.resize(in.read(b.data(), b.size()));
-    return b;
-  };
-  auto write = [](const std::string& path, const std::string& bytes) {
-    fio::Writer out;
-    ASSERT_TRUE(out.open(path));
-    out.write(bytes.data(), bytes.size());
-    ASSERT_TRUE(out.close());
-  };
+  auto read = vmtest::READTHROUGH;
+  auto write = [](const std::string& path, const std::string& bytes) { ASSERT_TRUE(vmtest::WRITETHROUGH(path, bytes)) << path; };
   for (bool memory : {false, true}) {
     if (memory && !mem::SUPPORTED()) continue;
     SCOPED_TRACE(memory ? "a memory folder" : "the disk");
