@@ -98,6 +98,9 @@ TEST(FileLinks, ASecondNameKeepsItsBytesAcrossARenameAndSharesAppends) {
     EXPECT_EQ(read(kept), "old+");
     ASSERT_TRUE(fio::LINKFILE(a, kept));  // a kept name given again names the file as it is now
     EXPECT_EQ(read(kept), "new");
+    ASSERT_TRUE(fio::LINKFILE(a, kept));  // and given once more, where it names that file already
+    const std::vector<std::string> names = {"a.bin", "a.bin.K00", "b.bin"};  // b.bin: the copy that filled the disk
+    EXPECT_EQ(fio::FILESIN(folder), names);
     EXPECT_TRUE(fio::REMOVEFILE(a));
     EXPECT_EQ(read(kept), "new");
     // Where the file system keeps no second names, the name stays as it was: the link fails before
@@ -107,7 +110,7 @@ TEST(FileLinks, ASecondNameKeepsItsBytesAcrossARenameAndSharesAppends) {
     EXPECT_FALSE(fio::LINKFILE(a, kept));
     fio::SETFAULTHOOK(nullptr);
     EXPECT_EQ(read(kept), "new");
-    EXPECT_EQ(fio::FILESIN(folder), (std::vector<std::string>{"a.bin", "a.bin.K00", "b.bin"}));  // b.bin: the copy that filled the disk
+    EXPECT_EQ(fio::FILESIN(folder), names);
   }
   RESETALL();
 }
