@@ -78,10 +78,9 @@ bool copyWithinRoom(std::string_view from, std::string_view to) {
   if (full && whenFull) whenFull();
   return ok && !full;
 }
-}  // namespace
 
-bool COPYFILE(std::string_view from, std::string_view to) {
-  if (fails(Step::Copy, std::string(to))) return false;
+// The copy's bytes, after the fault hook let it go on.
+bool copyBytes(std::string_view from, std::string_view to) {
   if (room >= 0) return copyWithinRoom(from, to);
   if (mem::INMEMORY(from) || mem::INMEMORY(to)) {
     const std::string* b = mem::GET(from);
@@ -92,6 +91,12 @@ bool COPYFILE(std::string_view from, std::string_view to) {
                              std::filesystem::copy_options::overwrite_existing, ec);
   return !ec;
 }
+}  // namespace
+
+bool COPYFILE(std::string_view from, std::string_view to) {
+  if (fails(Step::Copy, std::string(to))) return false;
+  return copyBytes(from, to);
+}
 
 bool REPLACEFILE(std::string_view from, std::string_view to) {
   if (fails(Step::Rename, std::string(to))) return false;
@@ -101,14 +106,37 @@ bool REPLACEFILE(std::string_view from, std::string_view to) {
   return !ec;
 }
 
+namespace {
+// Makes the file `to` anew through `make`, which makes it under the name beside `to` (its name and
+// ".new"); it is then renamed over `to`. A file `to` stays as it was until that rename, and where
+// either step fails (what was made beside it goes again).
+bool makeBeside(std::string_view to, const std::function<bool(const std::string&)>& make) {
+  const std::string beside = std::string(to) + ".new";
+  if (EXISTS(beside) && !REMOVEFILE(beside)) return false;  // left by a run that ended in between
+  const bool made = make(beside) && REPLACEFILE(beside, to);
+  // A rename from one name of a file to another of the same file leaves both names.
+  if (EXISTS(beside)) REMOVEFILE(beside);
+  return made;
+}
+}  // namespace
+
 bool LINKFILE(std::string_view from, std::string_view to) {
-  if (fails(Step::Link, std::string(to))) return false;
-  if (mem::INMEMORY(from) || mem::INMEMORY(to)) return mem::LINK(from, to);
   if (!EXISTS(from)) return false;
-  std::error_code ec;
-  if (EXISTS(to)) std::filesystem::remove(fsPath(to), ec);
-  std::filesystem::create_hard_link(fsPath(from), fsPath(to), ec);
-  return !ec;
+  return makeBeside(to, [&](const std::string& beside) {
+    // Where the file system keeps no second names, the link fails here, after the steps before it.
+    if (fails(Step::Link, std::string(to))) return false;
+    if (mem::INMEMORY(from) || mem::INMEMORY(beside)) return mem::LINK(from, beside);
+    std::error_code ec;
+    std::filesystem::create_hard_link(fsPath(from), fsPath(beside), ec);
+    return !ec;
+  });
+}
+
+bool REPLACEWITHCOPY(std::string_view from, std::string_view to) {
+  if (!EXISTS(from)) return false;
+  return makeBeside(to, [&](const std::string& beside) {
+    return !fails(Step::Copy, std::string(to)) && copyBytes(from, beside);
+  });
 }
 
 bool REMOVEFILE(std::string_view path) {

@@ -27,8 +27,13 @@ std::int64_t FILESIZE(std::string_view path);  // -1 when the file does not exis
 bool COPYFILE(std::string_view from, std::string_view to);  // replaces the target
 // Gives the file `from` the second name `to` (a hard link, replacing a file `to`): it takes no room,
 // the bytes stay under `to` when a new version is renamed over `from`, and appends to `from` show
-// under both. False where the file system keeps no such names.
+// under both. False where the file system keeps no such names. The name is made beside `to` and
+// renamed over it: a file `to` stays as it was until then, and where the link fails.
 bool LINKFILE(std::string_view from, std::string_view to);
+// Replaces the file `to` with a copy of `from`, made as a new file beside it and renamed over it once
+// whole: a file `to` stays as it was until then, and where the copy fails (no part of it is left);
+// nothing is written into a file that `to` names (it may be a second name of another).
+bool REPLACEWITHCOPY(std::string_view from, std::string_view to);
 bool REPLACEFILE(std::string_view from, std::string_view to);  // rename over the target
 bool REMOVEFILE(std::string_view path);  // true when the file is gone afterwards
 std::vector<std::string> FILESIN(std::string_view folder);  // names of the files in it, in name order

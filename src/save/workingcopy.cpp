@@ -437,15 +437,13 @@ bool sameBytes(const std::string& a, const std::string& b) {
 }
 
 // Gives the file `from` the kept name `to` without taking the room the run needs: a second name
-// of its bytes, or, where the file system has none, a copy, which is removed again where it fails
-// (a part-written file is no copy). A file kept before under the name with the same bytes stays;
-// another is let go first: a copy written into it would write into the file it may name.
+// of its bytes, or, where the file system has none, a copy (made whole or not at all). Either is
+// made beside the kept name and renamed over it, so that a file kept before under that name stays
+// as it was until then, and where neither can be made (a full disk on a file system without
+// second names): a set kept before is never lost to a keep of it again. A file kept before under
+// the name with the same bytes stays as it is.
 bool keepBeside(const std::string& from, const std::string& to) {
-  if (fio::LINKFILE(from, to) || sameBytes(from, to)) return true;
-  if (fio::EXISTS(to) && !fio::REMOVEFILE(to)) return false;
-  if (fio::COPYFILE(from, to)) return true;
-  fio::REMOVEFILE(to);
-  return false;
+  return fio::LINKFILE(from, to) || sameBytes(from, to) || fio::REPLACEWITHCOPY(from, to);
 }
 
 // Every file of the working copy that lies in `folder`.
@@ -633,10 +631,10 @@ void MOVEWORKINGCOPYASIDE(const std::string& folder) {
       else if (std::string located = WCLOCATE(folder, c, index, why); !located.empty()) from = located;
     }
     // The .bkb is a second name of the file where it can be (the close then takes no room), else a
-    // copy; a copy that fails is removed again: a part-written file is no copy.
+    // copy, made whole or not at all; it replaces the old one, which stays until then. Where none
+    // is made, the old one goes: a .bkb holds the version of the copy that closed last.
     const std::string bkb = JOINPATH(folder, name.substr(0, name.size() - 4) + ".bkb");
-    fio::REMOVEFILE(bkb);
-    if (!from.empty() && fio::EXISTS(from)) keepBeside(from, bkb);
+    if (from.empty() || !fio::EXISTS(from) || !keepBeside(from, bkb)) fio::REMOVEFILE(bkb);
   }
   ENDWORKINGCOPY(folder);
 }

@@ -131,11 +131,12 @@ std::vector<std::string> WCFILESIN(const std::string& folder);
 // record and the marks) under its name with the ending ".Knn", the first nn from 00 to 99 that no
 // file of the folder ends with. `copies`: each gets the kept name as a second name of its bytes (a
 // hard link, which takes no room; a copy where the file system has no such names, removed again
-// where it fails), so that the copy stays where it lies as the copy of record (a set already kept
-// of the same copy is kept again under its ending, so that a restore run again keeps the same set:
-// one whose commit record or agency.bin has the same bytes, or, for a copy without either, one
-// whose every file lies in the folder with the same bytes); else each is renamed, so that a new run
-// never writes over it. `ending` is "Knn", or "" when nothing was kept (no file, or every nn
+// where it fails; either made beside the kept name and renamed over it, so that a file kept before
+// under that name stays as it was where it fails), so that the copy stays where it lies as the
+// copy of record (a set already kept of the same copy is kept again under its ending, so that a
+// restore run again keeps the same set: one whose commit record or agency.bin has the same bytes,
+// or, for a copy without either, one whose every file lies in the folder with the same bytes);
+// else each is renamed, so that a new run never writes over it. `ending` is "Knn", or "" when nothing was kept (no file, or every nn
 // taken); `left` names the files that could not be kept.
 struct WcKept {
   std::string ending;

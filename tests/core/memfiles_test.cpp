@@ -70,21 +70,12 @@ TEST(MemoryFiles, ReadWriteSeekAndSizeWithoutTheDisk) {
 // A second name of a file (a hard link) takes no room: it keeps the bytes it named when a new
 // version is renamed over the file or the file is removed, and shows what is appended to the file
 // in place; on the disk and in a memory folder alike. A copy on a disk with too little room writes
-// what fits and fails.
+// what fits and fails. A link that fails leaves the name as it was.
 TEST(FileLinks, ASecondNameKeepsItsBytesAcrossARenameAndSharesAppends) {
   vmtest::TempDir dir;
-  auto read = [](const std::string& path) {
-    fio::Reader in;
-    std::string b(64, '\0');
-    if (!in.open(path)) return std::string("(none)");
-    b.resize(in.read(b.data(), b.size()));
-    return b;
-  };
+  auto read = vmtest::READTHROUGH;
   auto write = [](const std::string& path, const std::string& bytes, bool append) {
-    fio::Writer out;
-    ASSERT_TRUE(out.open(path, append));
-    out.write(bytes.data(), bytes.size());
-    ASSERT_TRUE(out.close());
+    ASSERT_TRUE(vmtest::WRITETHROUGH(path, bytes, append)) << path;
   };
   for (bool memory : {false, true}) {
     if (memory && !mem::SUPPORTED()) continue;
@@ -107,8 +98,19 @@ TEST(FileLinks, ASecondNameKeepsItsBytesAcrossARenameAndSharesAppends) {
     EXPECT_EQ(read(kept), "old+");
     ASSERT_TRUE(fio::LINKFILE(a, kept));  // a kept name given again names the file as it is now
     EXPECT_EQ(read(kept), "new");
+    ASSERT_TRUE(fio::LINKFILE(a, kept));  // and given once more, where it names that file already
+    const std::vector<std::string> names = {"a.bin", "a.bin.K00", "b.bin"};  // b.bin: the copy that filled the disk
+    EXPECT_EQ(fio::FILESIN(folder), names);
     EXPECT_TRUE(fio::REMOVEFILE(a));
     EXPECT_EQ(read(kept), "new");
+    // Where the file system keeps no second names, the name stays as it was: the link fails before
+    // anything of it is made, and the file it named is neither removed nor changed.
+    write(a, "other", false);
+    fio::SETFAULTHOOK([](fio::Step s, const std::string&) { return s == fio::Step::Link; });
+    EXPECT_FALSE(fio::LINKFILE(a, kept));
+    fio::SETFAULTHOOK(nullptr);
+    EXPECT_EQ(read(kept), "new");
+    EXPECT_EQ(fio::FILESIN(folder), names);
   }
   RESETALL();
 }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 
+#include "core/memfiles.h"
+#include "core/runtime.h"
 #include "core/units.h"
 #include "feed/errors.h"
 #include "load/loader.h"
@@ -910,6 +912,59 @@ TEST_F(WorkingCopyTest, TripsKeepTheirServiceWhenTheCalendarsWouldNumberThemDiff
   ASSERT_EQ(restore(), "");
   TRIPS[1].TRIP_SERVICENO = 9;
   EXPECT_NE(KEEPTRIPSERVICES().find("trips.bin is damaged"), std::string::npos);
+}
+
+
+// A set kept aside before is never lost to a file system without second names (a FAT drive, some
+// network shares), where each file is kept as a copy. Keeping the same copy again (a restore run
+// again) on a full disk leaves every file of the set as it was kept, and names as not kept only
+// what it could not keep: a file the set lacks, and one whose bytes have changed since (its kept
+// version stays as it was). On the disk and in a memory folder alike.
+TEST_F(WorkingCopyTest, ASetKeptBeforeIsNeverLostWhereTheFileSystemHasNoSecondNames) {
+  auto read = vmtest::READTHROUGH;
+  auto write = [](const std::string& path, const std::string& bytes) { ASSERT_TRUE(vmtest::WRITETHROUGH(path, bytes)) << path; };
+  for (bool memory : {false, true}) {
+    if (memory && !mem::SUPPORTED()) continue;
+    SCOPED_TRACE(memory ? "a memory folder" : "the disk");
+    RESETALL();
+    const std::string folder = memory ? "/velomark-memory-test/kept" : dir.path();
+    if (memory) mem::MOUNT(folder);
+    GTFSFILENAME = folder + "/";
+    vmtest::FILLSMALLFEED();
+    SAVEGTFSBINARY(99, 0);
+    write(JOINPATH(folder, "routes.bin.tmp"), "an edit's new version");  // the run ended in an edit
+    write(JOINPATH(folder, "routes.bin.2.writing"), "");
+    fio::SETFAULTHOOK([](fio::Step s, const std::string&) { return s == fio::Step::Link; });
+    const WcKept first = KEEPWORKINGCOPYASIDE(folder, true);
+    EXPECT_EQ(first.ending, "K00");
+    EXPECT_EQ(first.left, std::vector<std::string>{});
+    std::map<std::string, std::string> kept;
+    for (const std::string& n : fio::FILESIN(folder))
+      if (n.ends_with(".K00")) kept[n] = read(JOINPATH(folder, n));
+    EXPECT_EQ(kept.size(), WCFILESIN(folder).size());
+    for (const auto& [n, b] : kept) EXPECT_TRUE(b == read(JOINPATH(folder, n.substr(0, n.size() - 4)))) << n;
+
+    write(JOINPATH(folder, "routes.bin.tmp"), "another new version");
+    write(JOINPATH(folder, "trips.bin.tmp"), "a new version");
+    fio::SETDISKROOM(0);
+    const WcKept again = KEEPWORKINGCOPYASIDE(folder, true);
+    fio::SETDISKROOM(-1);
+    fio::SETFAULTHOOK(nullptr);
+    EXPECT_EQ(again.ending, "K00");
+    EXPECT_EQ(again.left, (std::vector<std::string>{"routes.bin.tmp", "trips.bin.tmp"}));
+    // Every kept file as it was, and nothing else beside the copy.
+    const std::vector<std::string> copy = WCFILESIN(folder);
+    std::vector<std::string> others, keptNames;
+    for (const std::string& n : fio::FILESIN(folder))
+      if (std::find(copy.begin(), copy.end(), n) == copy.end()) others.push_back(n);
+    for (const auto& [n, b] : kept) keptNames.push_back(n);
+    EXPECT_EQ(others, keptNames);
+    std::vector<std::string> changed;
+    for (const auto& [n, b] : kept)
+      if (!fio::EXISTS(JOINPATH(folder, n)) || read(JOINPATH(folder, n)) != b) changed.push_back(n);
+    EXPECT_EQ(changed, std::vector<std::string>{});
+  }
+  RESETALL();
 }
 
 }  // namespace

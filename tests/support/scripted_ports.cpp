@@ -6,7 +6,9 @@
 #include "feed/errors.h"
 #include "feed/tables.h"
 #include "load/loader.h"
+#include "save/fileio.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +108,21 @@ std::string TempDir::read(const std::string& name) const {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+std::string READTHROUGH(const std::string& path) {
+  vm::fio::Reader in;
+  if (!in.open(path)) return "(none)";
+  std::string b(static_cast<std::size_t>(std::max<std::int64_t>(vm::fio::FILESIZE(path), 0)), '\0');
+  b.resize(in.read(b.data(), b.size()));
+  return b;
+}
+
+bool WRITETHROUGH(const std::string& path, const std::string& bytes, bool append) {
+  vm::fio::Writer out;
+  if (!out.open(path, append)) return false;
+  out.write(bytes.data(), bytes.size());
+  return out.close();
 }
 
 }  // namespace vmtest

@@ -122,4 +122,11 @@ struct TempDir {
   std::string read(const std::string& name) const;
 };
 
+// A file's bytes as the file layer reads them (a memory folder's too); "(none)" where it cannot be
+// opened.
+std::string READTHROUGH(const std::string& path);
+// Writes the bytes (after the file's own with `append`) through the file layer; false where a step
+// fails.
+bool WRITETHROUGH(const std::string& path, const std::string& bytes, bool append = false);
+
 }  // namespace vmtest

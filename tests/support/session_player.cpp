@@ -127,7 +127,7 @@ const char* const COUNTEDNAMES[N_COUNTED] = {
     "check 4: a save after a restore writes what a save before it writes",
     "check 4: a restore after faults gives the last flow the copy holds",
     "check 4: a restore names every edit it left out",
-    "check 4: the files the box says were kept aside are there",
+    "check 4: the files the box says were kept aside hold the bytes they were kept with",
     "check 4: a cut restore or first write is restored the same again",
     "check 4: a close cut before its copy was ended restores memory",
     "check 4: a close cut after its copy was ended leaves no box",
@@ -334,7 +334,9 @@ std::vector<std::map<std::string, std::string>> csvTable(const std::string& file
 // Check 3 as an outside CSV reader sees the files: every value of a saved file that the program
 // reads as it read the feed's own cell (the same record by its ids, the same column) is one a CSV
 // reader also reads as it read the feed's cell: an unedited value is written as it stood.
-std::string checkWrittenForms(const std::map<std::string, std::string>& feed, const std::map<std::string, std::string>& saved) {
+// `compared`: a saved cell was compared with the feed's.
+std::string checkWrittenForms(const std::map<std::string, std::string>& feed, const std::map<std::string, std::string>& saved,
+                              bool& compared) {
   static const std::map<std::string, std::vector<std::string>> KEYS = {
       {"agency.txt", {"agency_id"}}, {"stops.txt", {"stop_id"}}, {"routes.txt", {"route_id"}}, {"trips.txt", {"trip_id"}},
       {"stop_times.txt", {"trip_id", "stop_sequence"}}, {"calendar.txt", {"service_id"}}, {"calendar_dates.txt", {"service_id", "date"}},
@@ -368,7 +370,9 @@ std::string checkWrittenForms(const std::map<std::string, std::string>& feed, co
       if (w == was.end()) continue;
       for (const auto& [col, cell] : row) {
         auto old = w->second.find(col);
-        if (old == w->second.end() || program(cell) != program(old->second) || trim(csvValue(cell)) == trim(csvValue(old->second))) continue;
+        if (old == w->second.end()) continue;
+        compared = true;
+        if (program(cell) != program(old->second) || trim(csvValue(cell)) == trim(csvValue(old->second))) continue;
         return file + " record " + k + " column " + col + " is written " + cell + ", which a CSV reader reads as \"" + trim(csvValue(cell)) +
                "\" where it read the feed's " + old->second + " as \"" + trim(csvValue(old->second)) +
                "\" (an unedited value written otherwise than it stood)";
@@ -998,7 +1002,7 @@ void checkUnchanged(const State& a, const State& b, const Scope& scope) {
 
 // Check 1, for an insert: a trip whose stored stop times changed their load sequence was
 // renumbered as a whole, each live stop time's load sequence now equal to its working sequence.
-// Returns whether a trip was renumbered.
+// Returns whether a stop time of a renumbered trip was compared.
 bool checkRenumbered(const State& a, const State& b) {
   const auto& ra = a.records[T_STOPTM];
   const auto& rb = b.records[T_STOPTM];
@@ -1006,13 +1010,16 @@ bool checkRenumbered(const State& a, const State& b) {
   for (std::size_t k = 0; k < std::min(ra.size(), rb.size()); ++k)
     if (as<vm::StopTmRec>(ra[k]).STOPTM_LOADSEQ != as<vm::StopTmRec>(rb[k]).STOPTM_LOADSEQ)
       renumbered.insert(as<vm::StopTmRec>(rb[k]).STOPTM_TRIPNO);
+  bool compared = false;
   for (std::size_t k = 0; k < rb.size(); ++k) {
     const auto& s = as<vm::StopTmRec>(rb[k]);
-    if (renumbered.count(s.STOPTM_TRIPNO) && !s.STOPTM_DELETED && s.STOPTM_LOADSEQ != s.STOPTM_SEQ)
+    if (!renumbered.count(s.STOPTM_TRIPNO) || s.STOPTM_DELETED) continue;
+    if (s.STOPTM_LOADSEQ != s.STOPTM_SEQ)
       throw Failure("1", "stop_times record " + std::to_string(k + 1) + " of a renumbered trip keeps load sequence " +
                              std::to_string(s.STOPTM_LOADSEQ) + " at working sequence " + std::to_string(s.STOPTM_SEQ));
+    compared = true;
   }
-  return !renumbered.empty();
+  return compared;
 }
 
 // A trip's live stop times in working order, as indexes of a table image's records.
@@ -1064,13 +1071,14 @@ std::string clockText(float minutes) {
 // as the next day is a day later, so the trip runs forwards through it: no exception. Times are
 // compared in whole seconds, as the files write them and the program orders them; a flow that
 // asked no such question (a delay, a group change, Pop In, a shift) runs no trip backwards where it
-// did not run so before. Returns whether a trip's stop times changed.
+// did not run so before. Returns whether a time of a changed trip was compared.
 bool checkTimes(const State& a, const State& b, bool keptAsEntered) {
   const auto& ra = a.records[T_STOPTM];
   const auto& rb = b.records[T_STOPTM];
   std::set<vm::RECNO> touched;
   for (std::size_t k = 0; k < rb.size(); ++k)
     if (k >= ra.size() || ra[k] != rb[k]) touched.insert(as<vm::StopTmRec>(rb[k]).STOPTM_TRIPNO);
+  bool compared = false;
   // A trip's live stop times in working order, each named by its record.
   struct Call {
     std::size_t rec;
@@ -1116,6 +1124,7 @@ bool checkTimes(const State& a, const State& b, bool keptAsEntered) {
     for (std::size_t k = 0; k < now.size(); ++k) {
       const Call& c = now[k];
       if (!c.timed) continue;
+      compared = true;
       if (vm::TIMEDIFF(c.dep, c.arr) < 0) {
         long w = find(c);
         if (changed(c) || w < 0 || !(vm::TIMEDIFF(was[static_cast<std::size_t>(w)].dep, was[static_cast<std::size_t>(w)].arr) < 0))
@@ -1169,11 +1178,11 @@ bool checkTimes(const State& a, const State& b, bool keptAsEntered) {
       prev = static_cast<long>(k);
     }
   }
-  return !touched.empty();
+  return compared;
 }
 
 // Check 1, the longest trip: no flow takes a trip past the 1,500 live stop times a trip may hold
-// (from then on no save would write the feed). Returns whether a trip grew.
+// (from then on no save would write the feed). Returns whether a trip that grew was counted.
 bool checkTripLengths(const State& a, const State& b) {
   const auto& ra = a.records[T_STOPTM];
   const auto& rb = b.records[T_STOPTM];
@@ -1189,7 +1198,7 @@ bool checkTripLengths(const State& a, const State& b) {
     if (n > vm::MAXPATTERN)
       throw Failure("1", "trip " + trim(vm::TRIPS[trip].trip_id.raw()) + " now holds " + std::to_string(n) + " stop times, more than " +
                              std::to_string(vm::MAXPATTERN));
-  return true;
+  return !count.empty();
 }
 
 // Check 6: a whole build of the stop-time index, as a restore or a reload makes it, changes no
@@ -2303,13 +2312,14 @@ struct Player {
         flowName != "Edit Stop Times" || !dialogs.stopTimeView || !delayFinding.empty())
       return;
     played(C_DELAYQUESTION);
-    acted(C_DELAYQUESTION);
     for (int id : {IDC_STOPTM_ARR_HOUR, IDC_STOPTM_ARR_MIN, IDC_STOPTM_ARR_SEC, IDC_STOPTM_DEP_HOUR, IDC_STOPTM_DEP_MIN, IDC_STOPTM_DEP_SEC,
                    IDC_STOPTM_DELAY}) {
       auto shown = dialogs.stopTimeShown.find(id);
       auto now = dialogs.stopTimeView->controls.find(id);
-      if (shown == dialogs.stopTimeShown.end() || now == dialogs.stopTimeView->controls.end() || trim(shown->second) != trim(now->second.text))
-        return;
+      if (shown == dialogs.stopTimeShown.end() || now == dialogs.stopTimeView->controls.end()) return;
+      const bool same = trim(shown->second) == trim(now->second.text);
+      acted(C_DELAYQUESTION);
+      if (!same) return;
     }
     delayFinding = "the stop-time dialog asked for a delay although the times and the delay were left as shown (" + text.substr(0, 110) + ")";
   }
@@ -2403,9 +2413,9 @@ struct Player {
           else
             throw Failure("2", "the stop-time change gives " + name(trip, now) + " the departure " + clockText(now.departure_time) + ", not " +
                                    clockText(static_cast<float>(want)) + " (the typed change) nor a day later");
+          acted(C_DAYMOVES);
         }
       }
-      acted(C_DAYMOVES);
       for (std::size_t q = place; q < o.size(); ++q) {
         const auto& was = as<vm::StopTmRec>(ra[o[q]]);
         const auto& now = as<vm::StopTmRec>(rb[o[q]]);
@@ -2415,6 +2425,7 @@ struct Player {
         if (!day && !near(moved, delay))
           throw Failure("2", "the stop-time change moves " + name(trip, now) + " from " + clockText(was.departure_time) + " to " +
                                  clockText(now.departure_time) + ", not by the delay " + dt + " nor by it and a day");
+        acted(C_DAYMOVES);
         if (!rule) continue;
         if (day) nextDay = nextDay < 0 ? 1 : nextDay;
         // A departure at the same second as the latest one taken as the next day, or after it, stays.
@@ -2645,9 +2656,9 @@ struct Player {
         const vm::RECNO m = vm::FINDSTOPVISIT(trip, stop, storedVisit);
         if (m < 1 || !vm::STOPTM[m].STOPTM_TIMED) throw Failure("2", "Pop In stored no timed stop time for " + where);
         const float arr = vm::STOPTM[m].arrival_time;
-        acted(C_POPINTIMES);
         if (std::fabs(arr - t) > 0.6f * second)
           throw Failure("2", "Pop In stored " + clockText(arr) + " for " + where + " where the column's next-day rule gives " + clockText(t));
+        acted(C_POPINTIMES);
         if (later) {
           bool listed = false;
           const std::string at = clockText(arr).substr(0, clockText(arr).size() - 3);  // hh:mm
@@ -2829,11 +2840,9 @@ struct Player {
     reopened = true;
     auto fs = app::files();
     fs.erase("popout.csv");
-    if (savedNow) {
-      ran(C_WRITTENFORMS, true);
-      if (const std::string forms = checkWrittenForms(feedText, fs); !forms.empty()) finding("3", forms);
-    }
+    if (savedNow) writtenForms(fs);
     boxes.texts.clear();
+    checkKept(true);
     app::load(fs, ports(), boxes);
     faults.restated.clear();  // a new run numbers its edits from the start
     for (const std::string& b : boxes.texts)
@@ -2842,10 +2851,10 @@ struct Player {
     if (cut) ran(C_CLOSECUTAFTER, true);
     auto loaded = filesFeed(unsaved && !savedNow ? savedIds : ids);
     const auto& expected = unsaved && !savedNow ? savedFeed : memory;
-    ran(C_CLOSE, true);
     if (loaded != expected)
       finding("3", std::string("the reopened feed differs from ") + (unsaved && !savedNow ? "the last save" : "memory at the close") + ": " +
                        firstDifference(expected, loaded) + ruleNote(expected, loaded, unsaved && !savedNow ? savedBackwards : stillBackwards));
+    ran(C_CLOSE, true);
     seqRenumbered.clear();
     seqEither.clear();
     savedFeed = filesFeed({}), savedIds = {}, savedBackwards.clear();
@@ -2907,11 +2916,12 @@ struct Player {
     auto session = app::files();
     const auto unsaved = vm::UNSAVEDEDITS;
     app::load(out, ports(), boxes, false, app::RESTRUCTURED);
-    acted(C_RESTRUCTURE);
     // Check 3 of the restructure: the restructured feed names its stops and routes as the
     // definition file said, and holds the rows of the shapes its trips use as the feed has them.
+    bool compared = false;
     for (const auto& [key, name] : names()) {
       auto w = want.find(key);
+      compared = compared || w != want.end();
       if (w != want.end() && w->second != name) {
         finding("3", "the restructured feed names " + key + " \"" + name + "\" where the definition file gives \"" + w->second + "\"" +
                          (nearBreak.count(key) ? " (its row or the row before or after it holds a line break)" : ""));
@@ -2927,6 +2937,7 @@ struct Player {
         if (used.count(trim(row["shape_id"]))) expected.push_back(row);
       const std::string* written = vm::mem::GET(app::RESTRUCTURED + "/shapes.txt");
       const auto got = written ? csvTable(*written) : std::vector<std::map<std::string, std::string>>{};
+      compared = true;
       if (got != expected) {
         std::size_t r = 0;
         while (r < got.size() && r < expected.size() && got[r] == expected[r]) ++r;
@@ -2941,6 +2952,7 @@ struct Player {
                                std::to_string(got.size()) + " records for " + std::to_string(expected.size()) + ")");
       }
     }
+    if (compared) acted(C_RESTRUCTURE);
     app::load(session, ports(), boxes, false);
     vm::UNSAVEDEDITS = unsaved;  // the same run goes on
   }
@@ -2980,6 +2992,14 @@ struct Player {
     vm::mem::PUT(path, file);
   }
 
+  // Check 3, the saved files' forms (`saved`: the folder's files after a save).
+  void writtenForms(const std::map<std::string, std::string>& saved) {
+    bool compared = false;
+    const std::string forms = checkWrittenForms(feedText, saved, compared);
+    ran(C_WRITTENFORMS, compared);
+    if (!forms.empty()) finding("3", forms);
+  }
+
   // Save in place; check 3: the files load again with no error and give the same tables.
   void save() {
     vm::SAVEMODE = 1;
@@ -2989,15 +3009,14 @@ struct Player {
     const SeqIds ids = seqIds();
     auto memory = memoryFeed();
     auto fs = app::files();
-    ran(C_WRITTENFORMS, true);
-    if (const std::string forms = checkWrittenForms(feedText, fs); !forms.empty()) finding("3", forms);
+    writtenForms(fs);
     std::erase_if(fs, [](const auto& f) { return f.first.find(".bin") != std::string::npos; });  // the working copy
     fs.erase("popout.csv");
+    checkKept(true);
     app::load(fs, ports(), boxes);
     faults.restated.clear();  // a new run numbers its edits from the start
     flagsAheadOfCopy = false;
     auto loaded = filesFeed(ids);
-    ran(C_SAVE, true);
     if (loaded != memory) {
       std::vector<std::string> onlyMem, onlyFile;
       std::set_difference(memory.begin(), memory.end(), loaded.begin(), loaded.end(), std::back_inserter(onlyMem));
@@ -3005,6 +3024,7 @@ struct Player {
       finding("3", "the saved files load as other tables: in memory only \"" + (onlyMem.empty() ? "" : onlyMem[0]) +
                        "\", in the files only \"" + (onlyFile.empty() ? "" : onlyFile[0]) + "\"" + ruleNote(memory, loaded));
     }
+    ran(C_SAVE, true);
     seqRenumbered.clear();
     seqEither.clear();
     savedFeed = filesFeed({}), savedIds = {}, savedBackwards.clear();
@@ -3324,30 +3344,53 @@ struct Player {
     if (again) ran(C_AGAIN, true);
     // The files kept aside: the copy's commit record and the marks of every edit named, as they
     // were before they were told, under the ending the box gives, but for those it says were not.
+    // Each file of the set, but for those, is held to the bytes it has now until the next restore.
     for (const std::string& b : boxes.texts) {
       // The folder as the program names it, joined to what follows with '/' or '\'.
       const std::string said = " Its files are kept in " + app::FOLDER, with = " with the ending .";
       std::size_t at = b.find(said);
       if (at == std::string::npos) continue;
-      played(C_KEPTASIDE);
       at += said.size();
       if (at < b.size() && (b[at] == '/' || b[at] == '\\')) ++at;
       if (b.compare(at, with.size(), with) != 0) throw Failure("4", "the restore's box names no ending the files are kept with: " + b);
       const std::string ending = b.substr(at + with.size() - 1, 4);
       const std::size_t except = b.find(", except ", at);
       const std::string left = except == std::string::npos ? "" : b.substr(except);
+      auto notKept = [&](const std::string& name) {
+        return left.find(" " + name + ",") != std::string::npos || left.find(" " + name + " ") != std::string::npos;
+      };
       auto kept = [&](std::string name) {
         if (name.ends_with(vm::WC_TOLD)) name.resize(name.size() - std::strlen(vm::WC_TOLD));
-        if (left.find(" " + name + ",") != std::string::npos || left.find(" " + name + " ") != std::string::npos) return;
-        if (!vm::mem::GET(app::FOLDER + "/" + name + ending))
+        if (!notKept(name) && !vm::mem::GET(app::FOLDER + "/" + name + ending))
           throw Failure("4", "the restore's box says the copy's files are kept with the ending " + ending + ", but " + name +
                                  ending + " is not there");
-        acted(C_KEPTASIDE);
       };
       kept(vm::WC_COMMITFILE);
       for (const vm::WcMark& m : marks)
         if (std::find(lacking.begin(), lacking.end(), m.edit) != lacking.end()) kept(m.name);
+      for (const auto& [name, bytes] : app::files())
+        if (name.ends_with(ending) && !notKept(name.substr(0, name.size() - ending.size()))) keptBytes[name] = bytes;
     }
+  }
+
+  // Check 4, the sets kept aside: each file the last restore's box said was kept holds the bytes it
+  // was kept with until the next restore: the restored run writes nothing into the file a kept
+  // name is a second name of (its first write writes each file anew). `until`: a restore (or a
+  // reopen) follows, after which a set kept again is held anew.
+  std::map<std::string, std::string> keptBytes;  // each kept file of the set, with its bytes
+  void checkKept(bool until = false) {
+    if (!keptBytes.empty()) played(C_KEPTASIDE);
+    for (const auto& [name, bytes] : keptBytes) {
+      const std::string* now = vm::mem::GET(app::FOLDER + "/" + name);
+      if (!now) throw Failure("4", name + ", which the restore's box said was kept aside, is gone");
+      if (*now != bytes)
+        throw Failure("4", name + ", which the restore's box said was kept aside, no longer holds the " + std::to_string(bytes.size()) +
+                               " bytes it was kept with (it holds " + std::to_string(now->size()) + " bytes, from byte " +
+                               std::to_string(std::mismatch(bytes.begin(), bytes.end(), now->begin(), now->end()).first - bytes.begin()) +
+                               " on otherwise)");
+      acted(C_KEPTASIDE);
+    }
+    if (until) keptBytes.clear();
   }
 
   // Check 3 at the session's end: every stored time (stop times' arrival and departure, frequencies'
@@ -3405,6 +3448,7 @@ struct Player {
     const std::map<std::string, Trip> memory = heldTimes();
     std::map<std::string, Trip> reopened;
     std::map<std::string, std::string> written = saveText();
+    checkKept(true);
     if (!written.count("refused")) {
       auto fs = app::files();
       std::erase_if(fs, [](const auto& f) { return f.first.find(".bin") != std::string::npos; });  // the working copy
@@ -3418,7 +3462,7 @@ struct Player {
       app::load(fs, ports(), boxes, false);
       reopened = heldTimes();
     }
-    ran(C_TIMESASSAVED, !memory.empty());
+    played(C_TIMESASSAVED);
     // One stored time against the reopen's at the same place (none where the reopen lacks it).
     auto compare = [&](const auto& what, float m, const float* reopen, bool headway) {
       if (!(m >= 0.0f)) return;
@@ -3426,11 +3470,13 @@ struct Player {
       if (reopen && (headway || vm::TIMESECONDS(*reopen) == vm::TIMESECONDS(m))) {
         if (!same(m, *reopen))
           finding("3", "at the session's end memory holds " + what() + " " + shown(m) + ", a save and reopen hold " + shown(*reopen));
+        acted(C_TIMESASSAVED);
         return;
       }
       if (headway) return;
       if (!same(m, readBack(m)))
         finding("3", "at the session's end memory holds " + what() + " " + shown(m) + ", its saved text reads back " + shown(readBack(m)));
+      acted(C_TIMESASSAVED);
       if (!reopen) return;
       if (vm::TIMESECONDS(*reopen) != vm::TIMESECONDS(m) + 86400)
         finding("3", "at the session's end memory holds " + what() + " " + shown(m) + ", a save and reopen hold " + shown(*reopen));
@@ -3462,6 +3508,7 @@ struct Player {
   void restoreAsACrash() { restoreAsACrash(vm::OPERATINGDAY, bar.operatingDay()); }
   // `started`: see app::load.
   void restoreAsACrash(std::int64_t day, vm::DialogDate picked, const std::function<void()>& started = {}) {
+    checkKept(true);
     app::load(app::files(), ports(), boxes, false, app::FOLDER, started);
     if (vm::OPERATINGDAY != day) {
       bar.setOperatingDay(picked.year, picked.month, picked.day);
@@ -3501,7 +3548,6 @@ struct Player {
     vm::UNSAVEDEDITS = unsaved;  // the same run goes on: its edits are as unsaved as before
     std::string d = restoredDiffers(memory);
     if (!d.empty()) throw Failure("4", "the restored working copy differs from memory: " + d);
-    ran(C_RESTORE, true);
     std::string rebuilt = indexImage();
     if (rebuilt != index) {
       std::size_t at = 0;
@@ -3511,10 +3557,10 @@ struct Player {
       throw Failure("4", "an index differs from a full rebuild: kept \"" + index.substr(line, index.find('\n', at) - line) +
                              "\", rebuilt \"" + rebuilt.substr(line, rebuilt.find('\n', at) - line) + "\"");
     }
+    ran(C_RESTORE, true);
     // (No save texts where no stop time changed, nor after a save kept open: a column it raised
     // may be written before the restore and not after.)
     if (!texts) return;
-    ran(C_RESTORESAVE, !saved.empty());
     const auto restoredText = saveText();
     for (const auto& [file, text] : saved) {
       auto other = restoredText.find(file);
@@ -3530,6 +3576,7 @@ struct Player {
     }
     for (const auto& [file, text] : restoredText)
       if (!saved.count(file)) throw Failure("4", "a save after the restore writes " + file + ", which a save before it did not");
+    ran(C_RESTORESAVE, !saved.empty());
   }
 
   // The box of a write of the working copy that failed.
@@ -3540,7 +3587,7 @@ struct Player {
 
   // Check 5, the boxes: every box the flow showed is one it may show.
   void checkBoxes() {
-    ran(C_BOXES, !boxes.texts.empty());
+    played(C_BOXES);
     for (const auto& b : boxes.texts) {
       // A write of the working copy that a fault made fail says so.
       if (faults.installed && writeFailureBox(b)) continue;
@@ -3575,6 +3622,7 @@ struct Player {
         }
       throw Failure("5", "a message box the flow did not expect: \"" + b + "\"" + why);
     }
+    if (!boxes.texts.empty()) acted(C_BOXES);
   }
 
   // Check 5, the other way: a flow whose last edit the working copy does not take (a write of it
@@ -3762,6 +3810,7 @@ struct Player {
         if (std::getenv("SESSION_BOXLOG"))  // a survey of the boxes the flows show, one line each
           for (const auto& b : boxes.texts) std::fprintf(stderr, "BOX\t%s\t%s\n", flowName.c_str(), b.c_str());
         checkBoxes();
+        checkKept();
         if (flowName == "Save" || reopened) continue;  // check 3 ran; the session goes on from the files
         // A number box of an edit dialog that the user left as shown keeps the stored value with
         // all its digits; a position may change by pointing.

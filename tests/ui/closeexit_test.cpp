@@ -1,7 +1,9 @@
 // Closing the map window: the questions, the offer to save, and the working copy's rotation.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/runtime.h"
@@ -63,6 +65,45 @@ TEST_F(CloseTest, SaveAskedForThenThePlainQuestion) {
   EXPECT_EQ(msg.shown[msg.shown.size() - 2].text, kSave);
   EXPECT_EQ(msg.shown.back().text, kLose);
   EXPECT_EQ(SAVEMODE, 1);
+}
+
+// The .bkb of the close before stays until the new one replaces it: a close cut at any step (the
+// run ends there) leaves each table's .bkb, the old one or the new one, never neither; also where
+// the file system keeps no second names, and each .bkb is a copy.
+TEST_F(CloseTest, AnOldBkbStaysUntilTheNewOneReplacesIt) {
+  for (bool links : {true, false}) {
+    SCOPED_TRACE(links ? "second names" : "no second names");
+    for (int k = 1;; ++k) {
+      ASSERT_LT(k, 100) << "the close takes more steps each time";
+      TempDir dir;
+      GTFSFILENAME = dir.path() + "/";
+      dir.write("stops.bin", "S");
+      dir.write("stops.bkb", "old S");
+      dir.write("trips.bin", "T");
+      dir.write("trips.bkb", "old T");
+      int n = 0;
+      fio::SETFAULTHOOK([&](fio::Step s, const std::string&) {
+        if (++n == k) throw std::runtime_error("the run ends");
+        return !links && s == fio::Step::Link;
+      });
+      bool ended = false;
+      try {
+        ROTATEWORKINGCOPY();
+      } catch (const std::runtime_error&) {
+        ended = true;
+      }
+      fio::SETFAULTHOOK(nullptr);
+      for (const auto& [name, made] : {std::pair<std::string, std::string>{"stops.bkb", "S"}, {"trips.bkb", "T"}}) {
+        const std::string bkb = fio::EXISTS(dir.file(name)) ? dir.read(name) : "(none)";
+        EXPECT_TRUE(bkb == "old " + made || bkb == made) << name << " after step " << k << ": " << bkb;
+      }
+      if (!ended) {
+        EXPECT_EQ(dir.read("stops.bkb"), "S");
+        EXPECT_EQ(dir.read("trips.bkb"), "T");
+        break;
+      }
+    }
+  }
 }
 
 // At a close every file of the working copy becomes its .bkb, and the copy's files go (its marks,

@@ -1029,22 +1029,27 @@ TEST_F(SecondCrashTest, ARestoreNamesTheEditsOfItsOwnRunBesideASetKeptByAnother)
 // another program holds, which gets no second name and cannot be copied, and one whose copy fills
 // the disk where the file system keeps no second names (a copy restored without an edit); one
 // another program holds in a copy that never held a whole write. One kept before with its bytes (by
-// a restore that ended before its box) stays kept.
+// a restore that ended before its box) stays kept, also where the file system keeps no second
+// names and the disk is full. Where it keeps none, the box that says the files are kept is true:
+// each is a copy.
 TEST_F(SecondCrashTest, TheBoxNamesTheFilesThatCouldNotBeKeptAside) {
   // A copy restored without T1's and C's edits.
   const fio::FaultHook heldKept = [](fio::Step st, const std::string& p) {
     return (st == fio::Step::Link || st == fio::Step::Copy) && p.ends_with("stop_times.bin.K00");
   };
+  const fio::FaultHook noLinks = [](fio::Step st, const std::string&) { return st == fio::Step::Link; };
+  enum class Fs { Held, NoLinks };  // another program holds stop_times.bin; the file system keeps no second names
   struct Case {
     const char* name;
-    fio::FaultHook fault;
+    Fs fs;
     bool diskFills;   // the disk has room for the files before stop_times.bin and half of it
-    bool keptBefore;  // a restore that ended before its box kept the set
+    bool keptBefore;  // a restore that ended before its box kept the set (on the same file system)
   } cases[] = {
-      {"another program holds stop_times.bin", heldKept, false, false},
-      {"no second names, and the disk fills in the copy of stop_times.bin",
-       [](fio::Step st, const std::string&) { return st == fio::Step::Link; }, true, false},
-      {"another program holds stop_times.bin, kept before", heldKept, false, true},
+      {"another program holds stop_times.bin", Fs::Held, false, false},
+      {"no second names, and the disk fills in the copy of stop_times.bin", Fs::NoLinks, true, false},
+      {"another program holds stop_times.bin, kept before", Fs::Held, false, true},
+      {"no second names", Fs::NoLinks, false, false},
+      {"no second names, kept before, and the disk fills", Fs::NoLinks, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1054,12 +1059,13 @@ TEST_F(SecondCrashTest, TheBoxNamesTheFilesThatCouldNotBeKeptAside) {
     for (const std::string& n : WCFILESIN(dir.path()))
       if (n < std::string("stop_times.bin") && n != WC_COMMITFILE) room += fio::FILESIZE(dir.file(n));
     if (c.keptBefore) {
+      fio::SETFAULTHOOK(c.fs == Fs::NoLinks ? noLinks : nullptr);
       EXPECT_EQ(KEEPWORKINGCOPYASIDE(dir.path(), true).ending, "K00");
     }
     CLOSEALLUNITS();
     RESETALL();
     GTFSFILENAME = dir.path();
-    fio::SETFAULTHOOK(c.fault);
+    fio::SETFAULTHOOK(c.fs == Fs::NoLinks ? noLinks : heldKept);
     if (c.diskFills) fio::SETDISKROOM(room);
     msg.answers = {MsgAnswer::Yes, MsgAnswer::OK};
     READGTFS();
@@ -1067,14 +1073,15 @@ TEST_F(SecondCrashTest, TheBoxNamesTheFilesThatCouldNotBeKeptAside) {
     msg.expectAllAnswered();
     ASSERT_EQ(msg.shown.size(), 2u);
     const std::string except = head + " Its files are kept in " + folder() + " with the ending .K00, except stop_times.bin";
-    if (c.keptBefore) {
+    const bool allKept = c.keptBefore || (c.fs == Fs::NoLinks && !c.diskFills);
+    if (allKept) {
       EXPECT_EQ(msg.shown[1].text, said);
     } else {
       EXPECT_EQ(msg.shown[1].text.substr(0, except.size()), except);
       EXPECT_TRUE(msg.shown[1].text.ends_with(", which could not be kept aside.")) << msg.shown[1].text;
     }
     expectRestored(CopyKind::Partial);
-    EXPECT_EQ(fio::EXISTS(dir.file("stop_times.bin.K00")), c.keptBefore);
+    EXPECT_EQ(fio::EXISTS(dir.file("stop_times.bin.K00")), allKept);
     EXPECT_TRUE(fio::EXISTS(dir.file("agency.bin.K00")));
     for (const std::string& n : fio::FILESIN(dir.path()))
       if (n.ends_with(".K00")) {
