@@ -1349,6 +1349,10 @@ TEST_F(SecondCrashTest, AStartNamesOnlyTheUsersEditsOfRunsCutInTheirFirstWrite) 
   restart(true, {});
 }
 
+// The crashes around a copy that is ended (at a normal close, or when the user declines to restore
+// it) are a suite of their own: a parallel run then takes them beside the restores above.
+class EndedCopyCrashTest : public SecondCrashTest {};
+
 // A close (or a declined restore) that cannot remove agency.bin, which another program holds from
 // then on: the next run's first write cannot end what is left of that copy either. Where that
 // run ends at any step of its first write, the start after it offers no copy it would refuse: it
@@ -1356,7 +1360,7 @@ TEST_F(SecondCrashTest, AStartNamesOnlyTheUsersEditsOfRunsCutInTheirFirstWrite) 
 // box of a copy that never held a whole write. Where the disk is full for that write and for C's
 // code 9003, the start after it names C's edit (that write holds none of the user's); with room
 // again, the run's writes make a copy of its own, which a crash restores.
-TEST_F(SecondCrashTest, AFileOfAnEndedCopyLeftBehindIsNeverOfferedAsACopy) {
+TEST_F(EndedCopyCrashTest, AFileOfAnEndedCopyLeftBehindIsNeverOfferedAsACopy) {
   const fio::FaultHook held = [](fio::Step st, const std::string& p) {
     return (st == fio::Step::Remove || st == fio::Step::Rename) && p.ends_with("agency.bin");
   };
@@ -1447,7 +1451,7 @@ TEST_F(SecondCrashTest, AFileOfAnEndedCopyLeftBehindIsNeverOfferedAsACopy) {
 // nothing and shows no box. The same for the copy the user declines to restore, and for a close
 // whose .bkb copy of stops.bin cannot be made (a folder stands in its place), or which cannot remove
 // agency.bin (another program holds it).
-TEST_F(SecondCrashTest, ACloseCutAtAnyStepLeavesACopyToRestoreOrNothing) {
+TEST_F(EndedCopyCrashTest, ACloseCutAtAnyStepLeavesACopyToRestoreOrNothing) {
   struct Case {
     const char* name;
     bool saved;     // the user saved the edit before the close, else chose to drop it
