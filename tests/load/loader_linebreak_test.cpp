@@ -13,6 +13,7 @@
 #include "feed/sidevalues.h"
 #include "loader_support.h"
 #include "save/savegtfs.h"
+#include "support/tablerecords.h"
 
 using namespace vm;
 
@@ -423,38 +424,6 @@ std::vector<Table> everyColumn() {
   };
 }
 
-// A table file as its records read whole (a value over a line break in one record), each a map from
-// column name to value; a row without its trailing cells reads them empty.
-using Records = std::vector<std::map<std::string, std::string>>;
-Records records(const std::string& path) {
-  Records r;
-  LineReader in;
-  if (!in.open(path)) return r;
-  std::string_view l;
-  int lines = 0;
-  std::vector<std::string> names;
-  while (in.nextRecord(l, lines)) {
-    CsvLine csv(l);
-    if (names.empty()) {
-      for (int c = 1; c <= csv.count(); ++c) names.emplace_back(csv.text(c));
-      continue;
-    }
-    if (TRIM(l).empty()) continue;
-    auto& row = r.emplace_back();
-    for (int c = 1; c <= std::max(csv.count(), static_cast<int>(names.size())); ++c)
-      row[c <= static_cast<int>(names.size()) ? names[c - 1] : "#" + std::to_string(c)] = csv.text(c);
-  }
-  return r;
-}
-std::string show(const Records& rows) {
-  std::string s;
-  for (auto& row : rows) {
-    for (auto& [k, v] : row) s += k + "=" + v + "|";
-    s += "\n";
-  }
-  return s;
-}
-
 // The feed in a memory folder: a thousand loads and saves touch no disk.
 class EveryColumnTest : public LineBreakTest {
  protected:
@@ -497,21 +466,21 @@ class EveryColumnTest : public LineBreakTest {
     msg.answers.clear();
   }
   // Every table as its records read now.
-  std::map<std::string, Records> readNow() {
-    std::map<std::string, Records> read;
-    for (const Table& t : everyColumn()) read[t.file] = records(folder + t.file);
+  std::map<std::string, TableRecords> readNow() {
+    std::map<std::string, TableRecords> read;
+    for (const Table& t : everyColumn()) read[t.file] = READRECORDS(folder + t.file);
     return read;
   }
   // Every value of every table after a save, against the file as the load read it: the same records
   // with the same cells, each value as read but for an empty number, which every save writes as 0
   // (a row that a lost quote left short has such cells).
-  void expectSavedAsRead(const std::map<std::string, Records>& read) {
+  void expectSavedAsRead(const std::map<std::string, TableRecords>& read) {
     for (auto [file, rows] : readNow()) {
-      const Records& was = read.at(file);
+      const TableRecords& was = read.at(file);
       for (std::size_t k = 0; k < std::min(rows.size(), was.size()); ++k)
         for (auto& [column, value] : rows[k])
           if (was[k].count(column) && was[k].at(column).empty() && (value == "0" || value == "0.00")) value.clear();
-      EXPECT_EQ(show(rows), show(was)) << file;
+      EXPECT_EQ(SHOWRECORDS(rows), SHOWRECORDS(was)) << file;
     }
   }
 };

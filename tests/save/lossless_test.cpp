@@ -24,6 +24,7 @@
 #include "save/small_feed.h"
 #include "save/workingcopy.h"
 #include "support/scripted_ports.h"
+#include "support/tablerecords.h"
 #include "ui/mapwindow/mapedit.h"
 
 using namespace vm;
@@ -484,27 +485,6 @@ TEST_F(LosslessTest, QuirkyStopFilesComeBackAsTheyWere) {
   }
 }
 
-// A table file's records as values, read as the loader reads them: a quoted value may span lines.
-Rows records(const std::string& path) {
-  Rows rows;
-  LineReader in;
-  if (!in.open(path)) return rows;
-  std::string_view rec;
-  int lines = 0;
-  std::vector<std::string> names;
-  while (in.nextRecord(rec, lines)) {
-    CsvLine csv(rec);
-    if (names.empty()) {
-      for (int c = 1; c <= csv.count(); ++c) names.emplace_back(csv.text(c));
-      continue;
-    }
-    std::map<std::string, std::string> row;
-    for (std::size_t c = 0; c < names.size(); ++c) row[names[c]] = csv.text(static_cast<int>(c) + 1);
-    rows.push_back(row);
-  }
-  return rows;
-}
-
 // A quoted value that holds line breaks: its record is read whole (no stop made of its tail), named
 // in the report, and written back quoted with its breaks; a value cut to its field and an extra
 // column's cell keep theirs too, and so does a two-line name in a row that leaves off its trailing
@@ -545,7 +525,8 @@ TEST_F(LosslessTest, AQuotedLineBreakIsReadWholeAndWrittenBackQuoted) {
   EXPECT_NE(out.find(",\"multi\r\nline desc\","), std::string::npos) << out;
   EXPECT_NE(out.find(",\"" + longDesc + "\","), std::string::npos) << out;
   EXPECT_NE(out.find(",\"B\nover\nlines\"\r\n"), std::string::npos) << out;
-  EXPECT_EQ(show(records(dir.file("stops.txt"))), show(records(dir.file("stops.T00"))));
+  EXPECT_EQ(vmtest::SHOWRECORDS(vmtest::READRECORDS(dir.file("stops.txt"))),
+            vmtest::SHOWRECORDS(vmtest::READRECORDS(dir.file("stops.T00"))));
   // Loaded again, the saved file gives the same records and the same file.
   load(MsgAnswer::OK, {MsgAnswer::OK});
   EXPECT_EQ(NSTOP, 4);
@@ -574,7 +555,8 @@ TEST_F(LosslessTest, ARaggedRowAndAnExtraCellWithALineBreakAreWrittenBackWhole) 
   const std::string out = saved("stops");
   EXPECT_NE(out.find("N1X,1009,\"Stop N1X\r\n(north side)\",,45.001000,-122.001000,Z1,"), std::string::npos) << out;
   EXPECT_NE(out.find(",\"b\r\nc\"\r\n"), std::string::npos) << out;
-  EXPECT_EQ(show(records(dir.file("stops.txt"))), show(records(dir.file("stops.T00"))));
+  EXPECT_EQ(vmtest::SHOWRECORDS(vmtest::READRECORDS(dir.file("stops.txt"))),
+            vmtest::SHOWRECORDS(vmtest::READRECORDS(dir.file("stops.T00"))));
   load(MsgAnswer::OK, {MsgAnswer::OK});
   EXPECT_EQ(SIDEVALUES[SIDE_STOPS].cell(3, 0), "b\r\nc");
   save();
