@@ -123,11 +123,13 @@ void tellLineBreaks() {
 
 void LOADFATAL(const std::string& boxText) {
   if (!UNITOPEN(UNIT_REPORT) || UNITFAILED(UNIT_REPORT)) fatalWithoutReport();
+  // The count of values over a line break opens the list as a note; the log counts the errors.
+  const i32 errors = NERRMESS;
   tellLineBreaks();
   std::string rule(80, '=');
   WRITELINE(UNIT_REPORT, " ");
   WRITELINE(UNIT_REPORT, rule);
-  WRITELINE(UNIT_REPORT, "  Error log: " + fmt::I(NERRMESS, 6) + " errors detected in input GTFS");
+  WRITELINE(UNIT_REPORT, "  Error log: " + fmt::I(errors, 6) + " errors detected in input GTFS");
   WRITELINE(UNIT_REPORT, rule);
   for (i32 i = 1; i <= NERRMESS; ++i)
     WRITELINE(UNIT_REPORT, fmt::I(i, 6) + ": " + std::string(TRIMBOTH(ERRMESS[i].view())));
