@@ -154,12 +154,14 @@ void TableFile::match() {
   HEADEROK = 1;
   headerNames.assign(nfields_, std::string());
   names_.assign(nfields_, std::string());
+  named_ = 0;
   for (int c = 1; c <= nfields_; ++c) {
     names_[c - 1] = TRIMBOTH(line_.text(c).substr(0, 40));
     std::string& name = headerNames[c - 1];
     name = NOBLANK(UPPER(line_.textc(c).view()));
     name.resize(TRIM(name).size());
     WRITELINE(UNIT_REPORT, "field" + fmt::I(c, 2) + ":" + fmt::L(name, 200));
+    if (!name.empty()) named_ = c;
   }
   for (int j = 1; j <= s_.ncols; ++j) {
     std::string_view known = s_.cols[j - 1].name;
@@ -238,10 +240,8 @@ bool TableFile::next() {
     dataLine_ = dataLines_ + 1;
     dataLines_ += lines;
     line_.set(l);
-    if (lines > 1) {
-      noteLineBreaks(in_.linesRead() - lines + 1, INT64_MAX);
-      cellsPastHeader(in_.linesRead() - lines + 1);
-    }
+    if (lines > 1) noteLineBreaks(in_.linesRead() - lines + 1, INT64_MAX);
+    if (line_.count() > named_) cellsPastHeader(in_.linesRead() - lines + 1);
     CURRENTFILE = s_.label;
     if (!extra_.empty()) keepExtraCells();
     return true;
@@ -281,17 +281,21 @@ void TableFile::noteLineBreaks(std::int64_t first, std::int64_t before) {
   });
 }
 
-// A record over a line break whose cells run on past the header's columns (a lost quote joins the
-// rows after it this way) holds values that no column takes and that a save could not write: the
-// load refuses it, naming its lines. Empty cells there lose nothing.
+// A record whose cells run on past the header's columns holds values that no column takes and that
+// a save could not write: a comma left unquoted in a value moves the values after it one column
+// on, and a lost quote joins the rows after it this way. The load refuses it, naming its lines.
+// Empty cells there (trailing commas) lose nothing. A column without a name past the last named
+// one (a header's own trailing comma) is no column: no save writes it either.
 void TableFile::cellsPastHeader(std::int64_t first) {
   int past = 0;
-  for (int f = static_cast<int>(names_.size()) + 1; f <= line_.count(); ++f) past += line_.text(f).empty() ? 0 : 1;
+  for (int f = named_ + 1; f <= line_.count(); ++f) past += line_.text(f).empty() ? 0 : 1;
   if (past == 0) return;
-  ADDERRORMESSAGE("***Error: " + std::string(s_.file) + " data line " + std::to_string(dataLine_) +
-                  ", over lines " + std::to_string(first) + " to " + std::to_string(in_.linesRead()) +
+  const std::int64_t last = in_.linesRead();
+  ADDERRORMESSAGE("***Error: " + std::string(s_.file) + " data line " + std::to_string(dataLine_) + ", " +
+                  (first == last ? "line " + std::to_string(first)
+                                 : "over lines " + std::to_string(first) + " to " + std::to_string(last)) +
                   " of the file, has " + std::to_string(past) + (past == 1 ? " value" : " values") +
-                  " past the header's " + std::to_string(names_.size()) + " columns, which a save cannot write");
+                  " past the header's " + std::to_string(named_) + " columns, which a save cannot write");
 }
 
 std::int64_t LINEBREAKVALUES() { return lineBreakValues; }

@@ -144,6 +144,7 @@ class TableFile {
   std::int64_t dataLine_ = 0;    // the current record's first data line
   std::int64_t dataLines_ = 0;   // data lines read so far
   std::vector<std::string> names_;  // the header's column names as written, for the report
+  int named_ = 0;                   // the header's last column with a name
   SideTable* side_ = nullptr;     // the table's side values, when it is one of the ten
   std::vector<int> extra_;        // the header's columns that no known column takes
   std::vector<std::string> cells_;

@@ -225,6 +225,69 @@ TEST_F(LineBreakTest, AValueThatASaveCouldNotWriteAsReadEndsTheLoad) {
     files[c.file] = files[c.file].substr(0, files[c.file].find("\r\n") + 2) + c.rows;
     EXPECT_FALSE(reload());
     EXPECT_EQ(errors(), c.errors);
+    // The count of values over a line break opens the list as a note: the report counts the errors.
+    EXPECT_NE(report().find("  Error log: " + fmt::I(static_cast<std::int64_t>(c.errors.size()) - 1, 6) +
+                            " errors detected in input GTFS"),
+              std::string::npos)
+        << report();
+  }
+}
+
+// A comma left unquoted in a value, a common slip in a hand-edited feed, moves every later value of
+// its row one column on and the last past the header, where no column takes it and a save cannot
+// write it (nor would the saved row show it was ever broken). The load refuses such a record in
+// every table, naming its line, as it refuses one over a line break; empty cells past the header
+// (trailing commas, common in real feeds) lose nothing and load.
+TEST_F(LineBreakTest, ARecordWithValuesPastTheHeaderIsRefusedInEveryTable) {
+  auto pastTheHeader = [](const std::string& file, std::size_t columns, int values) {
+    return "***Error: " + file + " data line 1, line 2 of the file, has " + std::to_string(values) +
+           (values == 1 ? " value" : " values") + " past the header's " + std::to_string(columns) +
+           " columns, which a save cannot write";
+  };
+  for (const Table& t : tables()) {
+    SCOPED_TRACE(t.file);
+    const std::string row = joined(t.rows[0]);
+    struct Form {
+      std::string row;
+      int past;  // values past the header: 0 loads
+    } forms[] = {{row + ",x", 1}, {row + ",x,,y,", 2}, {row + ",,,", 0}, {row + ", ,", 0}};
+    for (const Form& f : forms) {
+      SCOPED_TRACE(f.row);
+      files = {};
+      for (const Table& u : tables()) files[u.file] = text(u);
+      files[t.file] = text(t).replace(joined(t.header).size() + 2, row.size(), f.row);
+      EXPECT_EQ(reload(), f.past == 0);
+      EXPECT_EQ(errors(), f.past == 0 ? std::vector<std::string>{}
+                                      : std::vector<std::string>{pastTheHeader(t.file, t.header.size(), f.past)});
+    }
+  }
+  // The slips as they come: a name with a comma in agency.txt, a headsign in stop_times.txt; and a
+  // value under a header's trailing commas.
+  struct Slip {
+    const char* file;
+    std::string text;
+    std::size_t columns;
+  } slips[] = {
+      {"agency.txt",
+       "agency_id,agency_name,agency_url,agency_timezone,agency_phone\r\n"
+       "A1,Agency One, Inc.,http://a1.example,America/Chicago,555-0101\r\n"
+       "A2,Bus,http://bus.example,America/Chicago,555-0102\r\nA3,Rail,http://rail.example,America/Chicago,\r\n",
+       5},
+      {"stop_times.txt",
+       "trip_id,arrival_time,departure_time,stop_id,stop_sequence,stop_headsign\r\n"
+       "T1,7:00:00,7:00:00,S1,1,Centre, via Main\r\nT1,7:10:00,7:10:00,S2,2,Centre\r\n"
+       "T1,7:20:00,7:20:00,S3,3,\r\n",
+       6},
+      // A header's own trailing commas make no column: a value under one is past the header too.
+      {"transfers.txt", "from_stop_id,to_stop_id,transfer_type,,\r\nS1,S2,0,x\r\nS2,S3,0,,\r\nS3,S1,0\r\n", 3},
+  };
+  for (const Slip& s : slips) {
+    SCOPED_TRACE(s.file);
+    files = {};
+    for (const Table& u : tables()) files[u.file] = text(u);
+    files[s.file] = s.text;
+    EXPECT_FALSE(reload());
+    EXPECT_TRUE(hasError(pastTheHeader(s.file, s.columns, 1))) << ::testing::PrintToString(errors());
   }
 }
 
