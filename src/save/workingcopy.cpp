@@ -170,7 +170,8 @@ Fail writeWhole(int index) {
     if (!fio::REPLACEFILE(tempPath(index), filePath(index))) return Fail::Write;
     copy.inTemp[index] = false;
   }
-  if (fio::EXISTS(tempPath(index))) fio::REMOVEFILE(tempPath(index));
+  // Where it cannot be removed (another program holds it) the write fails: it would write into it.
+  if (fio::EXISTS(tempPath(index)) && !fio::REMOVEFILE(tempPath(index))) return Fail::Open;
   if (index != SIDE) return writeTable(index, tempPath(index));
   return WRITESIDEFILE(tempPath(index)) ? Fail::None : Fail::Write;
 }
@@ -214,7 +215,7 @@ std::string commitImage(const WcCommit& c) {
 
 Fail writeCommit(const WcCommit& c) {
   const std::string temp = commitPath() + WC_TEMP, image = commitImage(c);
-  if (fio::EXISTS(temp)) fio::REMOVEFILE(temp);  // a new file, as in writeWhole
+  if (fio::EXISTS(temp) && !fio::REMOVEFILE(temp)) return Fail::Open;  // a new file, as in writeWhole
   fio::Writer out;
   if (!out.open(temp)) return Fail::Open;
   out.write(image.data(), image.size());
@@ -673,6 +674,9 @@ WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies) {
   }
   if (use < 0 && copies)
     if (std::string told = WCTOLDSET(folder); !told.empty()) return {told, {}};
+  // A file of a set kept before stays as it was kept: the restored run may since have written its
+  // own version under that name (a new version of a file, which it removes and writes anew).
+  const bool keptBefore = use >= 0;
   for (int nn = 0; nn <= 99 && use < 0; ++nn)
     if (!taken(keptEnding(nn))) use = nn;
   if (use < 0) return {};
@@ -680,6 +684,7 @@ WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies) {
   WcKept kept;
   for (const std::string& n : files) {
     const std::string from = JOINPATH(folder, n), to = from + ending;
+    if (keptBefore && fio::EXISTS(to)) continue;
     if (!(copies ? keepBeside(from, to) : fio::REPLACEFILE(from, to))) kept.left.push_back(n);
   }
   if (kept.left.size() < files.size()) kept.ending = ending.substr(1);

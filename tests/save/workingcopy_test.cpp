@@ -917,9 +917,9 @@ TEST_F(WorkingCopyTest, TripsKeepTheirServiceWhenTheCalendarsWouldNumberThemDiff
 
 // A set kept aside before is never lost to a file system without second names (a FAT drive, some
 // network shares), where each file is kept as a copy. Keeping the same copy again (a restore run
-// again) on a full disk leaves every file of the set as it was kept, and names as not kept only
-// what it could not keep: a file the set lacks, and one whose bytes have changed since (its kept
-// version stays as it was). On the disk and in a memory folder alike.
+// again) on a full disk leaves every file of the set as it was kept, also one whose bytes have
+// changed since (the restored run wrote its own version under that name), and names as not kept
+// only what it could not keep: a file the set lacks. On the disk and in a memory folder alike.
 TEST_F(WorkingCopyTest, ASetKeptBeforeIsNeverLostWhereTheFileSystemHasNoSecondNames) {
   auto read = vmtest::READTHROUGH;
   auto write = [](const std::string& path, const std::string& bytes) { ASSERT_TRUE(vmtest::WRITETHROUGH(path, bytes)) << path; };
@@ -951,7 +951,7 @@ TEST_F(WorkingCopyTest, ASetKeptBeforeIsNeverLostWhereTheFileSystemHasNoSecondNa
     fio::SETDISKROOM(-1);
     fio::SETFAULTHOOK(nullptr);
     EXPECT_EQ(again.ending, "K00");
-    EXPECT_EQ(again.left, (std::vector<std::string>{"routes.bin.tmp", "trips.bin.tmp"}));
+    EXPECT_EQ(again.left, std::vector<std::string>{"trips.bin.tmp"});
     // Every kept file as it was, and nothing else beside the copy.
     const std::vector<std::string> copy = WCFILESIN(folder);
     std::vector<std::string> others, keptNames;

@@ -1153,6 +1153,60 @@ TEST_F(SecondCrashTest, KeepingACopyAsideTakesNoRoomTheRestoredRunNeeds) {
   dropKept();
 }
 
+// A set kept aside stays as it was kept. The run ends as T1's short name 901 renames its commit
+// record into place: trips.bin.tmp holds 901, and the restore keeps it aside (.K00) with the rest
+// of the copy, commit.bin.tmp too. Where the old trips.bin.tmp or commit.bin.tmp cannot be removed
+// (another program holds it without delete sharing), the restored run's first write fails with its
+// box rather than write into the file that the kept name names. With that write cut at any step
+// instead, the next start restores the same copy with the same box, and keeps the same set: each
+// kept file holds the bytes it was kept with, though the run wrote its own trips.bin.tmp.
+TEST_F(SecondCrashTest, ASetKeptAsideStaysAsItWasKept) {
+  reload();
+  setView();
+  editStopCode("B", "9002");
+  fio::SETFAULTHOOK([](fio::Step st, const std::string& p) -> bool {
+    if (st == fio::Step::Rename && p.ends_with(WC_COMMITFILE)) throw std::runtime_error("the run ends");
+    return false;
+  });
+  EXPECT_THROW(editTripShortName("T1", "901"), std::runtime_error);
+  fio::SETFAULTHOOK(nullptr);
+  dialogs.script.clear();
+  msg.shown.clear();
+  std::map<std::string, std::string> copy;
+  for (const std::string& n : WCFILESIN(dir.path())) copy[n] = dir.read(n);
+  ASSERT_TRUE(copy.count("trips.bin.tmp") && copy.count(std::string(WC_COMMITFILE) + WC_TEMP));
+  const std::map<std::string, std::string> crashed = folderFiles();
+  const std::string said = "GTFS binary backup files in " + folder() +
+                           " lack an edit of trips.bin and services.bin: the run ended while it was being written. The "
+                           "previous run was restored without that edit; make it again." + keptText();
+  const auto keptAsItWas = [&] {
+    expectRestored(CopyKind::Partial);
+    for (const auto& [n, bytes] : copy)
+      EXPECT_EQ(fio::EXISTS(dir.file(n + ".K00")) ? dir.read(n + ".K00") : "(none)", bytes) << n;
+  };
+
+  restart(true, {said});
+  keptAsItWas();
+  for (const std::string file : {"trips.bin", WC_COMMITFILE}) {
+    SCOPED_TRACE("another program holds " + file + WC_TEMP);
+    fio::SETFAULTHOOK([&](fio::Step st, const std::string& p) { return st == fio::Step::Remove && p.ends_with(file + WC_TEMP); });
+    msg.answers = {{MsgAnswer::OK, "Error: Could not create output GTFS binary backup file: " + folder() + file +
+                                       " The feed's working copy (used to restore after a crash) was not written; the "
+                                       "GTFS files themselves are not changed. Make sure that the directory exists and "
+                                       "the file is not open in another program."}};
+    WCWRITELOADED();
+    msg.expectAllAnswered();
+    fio::SETFAULTHOOK(nullptr);
+    keptAsItWas();
+    restart(true, {said});
+    keptAsItWas();
+  }
+
+  putBack(crashed);
+  EXPECT_GT(cutAtEveryStep(false, said, keptAsItWas), 40);
+  dropKept();
+}
+
 // A copy that never held a whole write (the disk full from the load on: the first paint's write of
 // the whole copy, edit 1, then B's code, T1's short name and R3's short name, edits 2 to 4, each
 // fail) is named whole by every start until a run's write is part of a copy of its own: after a
