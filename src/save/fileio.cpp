@@ -14,10 +14,12 @@ namespace {
 FaultHook hook;
 std::int64_t room = -1;
 std::function<void()> whenFull;
+bool removalFrees = false;
 ResetHook reset([] {
   hook = nullptr;
   room = -1;
   whenFull = nullptr;
+  removalFrees = false;
 });
 
 bool fails(Step s, const std::string& path) { return hook && hook(s, path); }
@@ -27,9 +29,10 @@ constexpr std::size_t BUFSIZE = std::size_t{1} << 20;
 
 void SETFAULTHOOK(FaultHook h) { hook = std::move(h); }
 
-void SETDISKROOM(std::int64_t bytes, std::function<void()> full) {
+void SETDISKROOM(std::int64_t bytes, std::function<void()> full, bool frees) {
   room = bytes;
   whenFull = std::move(full);
+  removalFrees = frees;
 }
 
 bool EXISTS(std::string_view path) {
@@ -79,6 +82,14 @@ bool copyWithinRoom(std::string_view from, std::string_view to) {
   return ok && !full;
 }
 
+// The bytes that going from the disk gives back to a test's room: a file's size where `path` is its
+// last name and removals free room, else 0.
+std::int64_t lastNameBytes(std::string_view path) {
+  std::error_code ec;
+  if (room < 0 || !removalFrees || !EXISTS(path) || std::filesystem::hard_link_count(fsPath(path), ec) != 1 || ec) return 0;
+  return FILESIZE(path);
+}
+
 // The copy's bytes, after the fault hook let it go on.
 bool copyBytes(std::string_view from, std::string_view to) {
   if (room >= 0) return copyWithinRoom(from, to);
@@ -101,8 +112,10 @@ bool COPYFILE(std::string_view from, std::string_view to) {
 bool REPLACEFILE(std::string_view from, std::string_view to) {
   if (fails(Step::Rename, std::string(to))) return false;
   if (mem::INMEMORY(from) || mem::INMEMORY(to)) return mem::RENAME(from, to);
+  const std::int64_t freed = lastNameBytes(to);
   std::error_code ec;
   std::filesystem::rename(fsPath(from), fsPath(to), ec);
+  if (!ec) room += freed;  // a file renamed over goes
   return !ec;
 }
 
@@ -145,9 +158,12 @@ bool REMOVEFILE(std::string_view path) {
     mem::ERASE(path);
     return true;
   }
+  const std::int64_t freed = lastNameBytes(path);
   std::error_code ec;
   std::filesystem::remove(fsPath(path), ec);
-  return !ec && !EXISTS(path);
+  const bool gone = !ec && !EXISTS(path);
+  if (gone && freed > 0) room += freed;
+  return gone;
 }
 
 std::vector<std::string> FILESIN(std::string_view folder) {

@@ -19,8 +19,9 @@ using FaultHook = std::function<bool(Step, const std::string& path)>;
 void SETFAULTHOOK(FaultHook hook);
 // A disk with room for `bytes` more bytes (below 0: no limit), for tests: a write or a copy takes
 // what fits, then fails as on a disk that filled up, and `whenFull` runs (it may throw to stop the
-// program right there). RESETALL lifts the limit.
-void SETDISKROOM(std::int64_t bytes, std::function<void()> whenFull = {});
+// program right there). With `removalFrees`, a file on the disk (not a memory file) removed under its
+// last name gives its bytes back to the room, as a real disk does. RESETALL lifts the limit.
+void SETDISKROOM(std::int64_t bytes, std::function<void()> whenFull = {}, bool removalFrees = false);
 
 bool EXISTS(std::string_view path);
 std::int64_t FILESIZE(std::string_view path);  // -1 when the file does not exist

@@ -617,7 +617,8 @@ bool ENDWORKINGCOPY(const std::string& folder) {
   return all;
 }
 
-void MOVEWORKINGCOPYASIDE(const std::string& folder) {
+std::vector<std::string> MOVEWORKINGCOPYASIDE(const std::string& folder) {
+  std::vector<std::string> notWritten;
   // The version of each file that the copy holds: the one its commit record names (an earlier
   // version's copy has none, and holds its files under their names).
   WcCommit c;
@@ -633,11 +634,20 @@ void MOVEWORKINGCOPYASIDE(const std::string& folder) {
     }
     // The .bkb is a second name of the file where it can be (the close then takes no room), else a
     // copy, made whole or not at all; it replaces the old one, which stays until then. Where none
-    // is made, the old one goes: a .bkb holds the version of the copy that closed last.
-    const std::string bkb = JOINPATH(folder, name.substr(0, name.size() - 4) + ".bkb");
-    if (from.empty() || !fio::EXISTS(from) || !keepBeside(from, bkb)) fio::REMOVEFILE(bkb);
+    // is made, the old one goes: a .bkb holds the version of the copy that closed last. Where the
+    // room beside the old one is missing (a full disk that keeps no second names), the new one is
+    // copied into the old one's room.
+    const std::string bkbName = name.substr(0, name.size() - 4) + ".bkb", bkb = JOINPATH(folder, bkbName);
+    if (from.empty() || !fio::EXISTS(from)) {
+      fio::REMOVEFILE(bkb);
+      continue;
+    }
+    if (keepBeside(from, bkb)) continue;
+    const bool old = fio::EXISTS(bkb);
+    if (!fio::REMOVEFILE(bkb) || !old || !fio::REPLACEWITHCOPY(from, bkb)) notWritten.push_back(bkbName);
   }
   ENDWORKINGCOPY(folder);
+  return notWritten;
 }
 
 std::vector<std::string> WCFILESIN(const std::string& folder) { return copyFiles(folder); }

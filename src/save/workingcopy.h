@@ -120,8 +120,8 @@ bool ENDWORKINGCOPY(const std::string& folder);
 // Each file of the working copy in `folder` becomes its ".bkb" (the copy's version of each file),
 // then the copy is ended, whatever the copies gave: the run closes with its edits saved or dropped
 // by the user, and a copy left behind would be offered at the next start as a run that ended
-// unexpectedly.
-void MOVEWORKINGCOPYASIDE(const std::string& folder);
+// unexpectedly. Returns the names of the ".bkb" files that could not be written.
+std::vector<std::string> MOVEWORKINGCOPYASIDE(const std::string& folder);
 
 // The names of the files of the working copy that lie in `folder`: the files and their new
 // versions, the commit record and the marks.

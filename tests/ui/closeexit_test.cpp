@@ -1,6 +1,7 @@
 // Closing the map window: the questions, the offer to save, and the working copy's rotation.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -106,6 +107,47 @@ TEST_F(CloseTest, AnOldBkbStaysUntilTheNewOneReplacesIt) {
   }
 }
 
+// On a drive that keeps no second names, with less free room than a table's copy file, a new .bkb
+// cannot be made beside the old one: it is made in the old one's room, and each .bkb holds the copy
+// that closed. Where even that room is missing (no old .bkb, or a smaller one), one box names
+// exactly the .bkb files that do not hold it.
+TEST_F(CloseTest, ABkbIsMadeInTheOldOnesRoomWhereTheRoomBesideItIsMissing) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::size_t> old;  // the sizes of the .bkb files of the close before
+    std::string box;
+  } cases[] = {
+      {"every old .bkb as large as its new one", {{"trips.bkb", 200}, {"stops.bkb", 100}, {"stop_times.bkb", 400}}, ""},
+      {"a smaller old trips.bkb, no old stop_times.bkb", {{"trips.bkb", 50}, {"stops.bkb", 100}},
+       "Error: Could not write GTFS binary backup files in %: trips.bkb and stop_times.bkb. They do not hold this run's "
+       "working copy. Make sure that the disk is not full and the files are not open in another program."},
+  };
+  const std::map<std::string, std::string> copy = {
+      {"trips", std::string(200, 'T')}, {"stops", std::string(100, 'S')}, {"stop_times", std::string(400, 'X')}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    GTFSFILENAME = dir.path() + "/";
+    for (const auto& [table, bytes] : copy) dir.write(table + ".bin", bytes);
+    for (const auto& [bkb, size] : c.old) dir.write(bkb, std::string(size, 'o'));
+    fio::SETFAULTHOOK([](fio::Step s, const std::string&) { return s == fio::Step::Link; });
+    fio::SETDISKROOM(10, {}, true);
+    if (!c.box.empty()) msg.answers = {{MsgAnswer::OK, std::string(c.box).replace(c.box.find('%'), 1, dir.path() + "/")}};
+    ROTATEWORKINGCOPY();
+    msg.expectAllAnswered();
+    fio::SETFAULTHOOK(nullptr);
+    fio::SETDISKROOM(-1);
+    // The box's claim: a .bkb it names does not hold the copy, and every other one does.
+    for (const auto& [table, bytes] : copy) {
+      const std::string bkb = table + ".bkb";
+      const bool named = c.box.find(" " + bkb) != std::string::npos;
+      EXPECT_NE(fio::EXISTS(dir.file(bkb)) && dir.read(bkb) == bytes, named) << bkb;
+      EXPECT_FALSE(fio::EXISTS(dir.file(bkb + ".new"))) << bkb;
+      EXPECT_FALSE(fio::EXISTS(dir.file(table + ".bin"))) << table;
+    }
+  }
+}
+
 // At a close every file of the working copy becomes its .bkb, and the copy's files go (its marks,
 // new versions and commit record too), also where a copy cannot be made: the user saved the edits
 // or chose to drop them, and a copy left behind would be offered at the next start as a run that
@@ -118,15 +160,20 @@ TEST_F(CloseTest, WorkingCopyBecomesBkbAndGoesWhateverTheCopiesGave) {
     std::int64_t room;  // below 0: no limit
     bool stopTimes;     // stop_times.bkb is made
     bool after;         // the .bkb of the files after it are made
+    std::string box;    // the close's box naming the .bkb files not written, "" for none
   } cases[] = {
-      {"every copy is made", nullptr, -1, true, true},
+      {"every copy is made", nullptr, -1, true, true, ""},
       {"another program holds stop_times.bin",
        [](fio::Step s, const std::string& path) {
          return (s == fio::Step::Link || s == fio::Step::Copy) && path.find("stop_times") != std::string::npos;
        },
-       -1, false, true},
+       -1, false, true, "Error: Could not write GTFS binary backup file: %stop_times.bkb. It does not hold this run's "
+                        "working copy. Make sure that the disk is not full and the file is not open in another program."},
       {"no second names, and the disk fills in the copy of stop_times.bin",
-       [](fio::Step s, const std::string&) { return s == fio::Step::Link; }, 3, false, false},
+       [](fio::Step s, const std::string&) { return s == fio::Step::Link; }, 3, false, false,
+       "Error: Could not write GTFS binary backup files in %: stop_times.bkb, services.bkb and sidevalues.bkb. They do "
+       "not hold this run's working copy. Make sure that the disk is not full and the files are not open in another "
+       "program."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,7 +191,9 @@ TEST_F(CloseTest, WorkingCopyBecomesBkbAndGoesWhateverTheCopiesGave) {
     dir.write("trips.bin.tmp", "new");
     fio::SETFAULTHOOK(c.fault);
     fio::SETDISKROOM(c.room);
+    if (!c.box.empty()) msg.answers = {{MsgAnswer::OK, std::string(c.box).replace(c.box.find('%'), 1, dir.path() + "/")}};
     ROTATEWORKINGCOPY();
+    msg.expectAllAnswered();
     fio::SETFAULTHOOK(nullptr);
     fio::SETDISKROOM(-1);
     EXPECT_EQ(dir.read("stops.bkb"), "S");

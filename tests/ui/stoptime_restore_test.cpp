@@ -1561,7 +1561,12 @@ TEST_F(EndedCopyCrashTest, ACloseCutAtAnyStepLeavesACopyToRestoreOrNothing) {
       return !bkbFails && st == fio::Step::Remove && p.ends_with("agency.bin");
     });
     CLOSEALLUNITS();
+    if (bkbFails)
+      msg.answers = {{MsgAnswer::OK, "Error: Could not write GTFS binary backup file: " + folder() +
+                                         "stops.bkb. It does not hold this run's working copy. Make sure that the disk "
+                                         "is not full and the file is not open in another program."}};
     ROTATEWORKINGCOPY();
+    msg.expectAllAnswered();
     fio::SETFAULTHOOK(nullptr);
     EXPECT_FALSE(fio::EXISTS(dir.file(WC_COMMITFILE)));
     EXPECT_EQ(fio::EXISTS(dir.file("agency.bin")), !bkbFails);

@@ -38,7 +38,25 @@ bool CONFIRMCLOSE() {
   }
 }
 
-void ROTATEWORKINGCOPY() { MOVEWORKINGCOPYASIDE(std::string(TRIMBOTH(GTFSFILENAME.raw()))); }
+// The working copy becomes the .bkb files; those that could not be written are named in a box.
+void ROTATEWORKINGCOPY() {
+  const std::string folder(TRIMBOTH(GTFSFILENAME.raw()));
+  const std::vector<std::string> notWritten = MOVEWORKINGCOPYASIDE(folder);
+  if (notWritten.empty()) return;
+  if (notWritten.size() == 1) {
+    LONGMESSAGE = "Error: Could not write GTFS binary backup file: " + JOINPATH(folder, notWritten[0]) +
+                  ". It does not hold this run's working copy. Make sure that the disk is not full and the file is "
+                  "not open in another program.";
+  } else {
+    std::string names;
+    for (std::size_t k = 0; k < notWritten.size(); ++k)
+      names += (k == 0 ? "" : k + 1 == notWritten.size() ? " and " : ", ") + notWritten[k];
+    LONGMESSAGE = "Error: Could not write GTFS binary backup files in " + folder + ": " + names +
+                  ". They do not hold this run's working copy. Make sure that the disk is not full and the files "
+                  "are not open in another program.";
+  }
+  SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
+}
 
 bool MAPCLOSE() {
   if (!CONFIRMCLOSE()) return false;
