@@ -73,6 +73,7 @@ struct LeftOut {
   std::uint64_t edit;
   std::vector<int> files;
   bool failed;
+  WcEditKind kind = WcEditKind::Files;
 };
 std::vector<LeftOut> leftOut;
 std::vector<std::uint64_t> named;  // the edits the last restore named as left out
@@ -475,6 +476,7 @@ std::vector<LeftOut> editsAfter(const std::vector<WcMark>& marks, std::uint64_t 
     }
     files[static_cast<std::size_t>(at - edits.begin())] |= m.files;
     at->failed = at->failed || m.failed;
+    if (m.kind != WcEditKind::Files) at->kind = m.kind;
   }
   for (std::size_t k = 0; k < edits.size(); ++k)
     for (int index = 0; index < WC_NFILES; ++index)
@@ -589,25 +591,35 @@ std::string listed(const std::vector<std::string>& names) {
 // What the edits left out were, and why: "GTFS binary backup file: <path> lacks an edit: writing it
 // failed, and the run ended before it was written again", or, where they were of several files,
 // "GTFS binary backup files in <folder> lack an edit of stop_times.bin and sidevalues.bin and 2
-// edits of stops.bin: ...". An edit of every table is the write of the whole copy.
+// edits of stops.bin: ...". A Pop In is named as one; another edit of every table is the write of
+// the whole copy.
 std::string leftOutText(const std::string& folder, const std::vector<LeftOut>& edits) {
-  std::vector<std::pair<std::vector<int>, int>> groups;  // the files of an edit, how many such edits
+  struct Group {
+    std::vector<int> files;  // the files of an edit
+    WcEditKind kind;
+    int count;               // how many such edits
+  };
+  std::vector<Group> groups;
   int failedCount = 0;
   for (const LeftOut& l : edits) {
-    auto at = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == l.files; });
-    if (at == groups.end()) groups.emplace_back(l.files, 1);
-    else ++at->second;
+    auto at = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.files == l.files && g.kind == l.kind; });
+    if (at == groups.end()) groups.push_back({l.files, l.kind, 1});
+    else ++at->count;
     failedCount += l.failed ? 1 : 0;
   }
   const int n = static_cast<int>(edits.size());
   auto count = [](int c, const char* one, const char* many) { return c == 1 ? std::string(one) : std::to_string(c) + many; };
   std::string head;
-  if (groups.size() == 1 && groups[0].first.size() == 1) {
-    head = "GTFS binary backup file: " + JOINPATH(folder, WCFILENAME(groups[0].first[0])) + " lacks " +
+  if (groups.size() == 1 && groups[0].files.size() == 1 && groups[0].kind == WcEditKind::Files) {
+    head = "GTFS binary backup file: " + JOINPATH(folder, WCFILENAME(groups[0].files[0])) + " lacks " +
            count(n, "an edit", " edits");
   } else {
     std::vector<std::string> items;
-    for (const auto& [files, c] : groups) {
+    for (const auto& [files, kind, c] : groups) {
+      if (kind == WcEditKind::PopIn) {
+        items.push_back(count(c, "a Pop In", " Pop Ins"));
+        continue;
+      }
       if (files.size() >= static_cast<std::size_t>(WC_SERVICES + 1)) {
         items.push_back(count(c, "the write of the whole copy", " writes of the whole copy"));
         continue;

@@ -66,6 +66,7 @@ struct Unit {
   bool called = false;   // a call asked for a write: an edit that asked for none writes nothing
   bool whole[NFILES] = {};
   std::vector<RECNO> appended;  // stop-time records to append, as the table holds them at the commit
+  WcEditKind kind = WcEditKind::Files;
 };
 Unit unit;
 
@@ -224,14 +225,18 @@ Fail writeCommit(const WcCommit& c) {
   return Fail::Write;
 }
 
+// The word a mark carries for an edit of a kind its files do not tell ("" for none): no hex digit.
+constexpr const char* POPINWORD = ".popin";
+
 // The mark of file `index` of edit `edit`, whose files are `files` (one bit per index).
-std::string markName(int index, std::uint64_t edit, unsigned files) {
+std::string markName(int index, std::uint64_t edit, unsigned files, WcEditKind kind) {
   std::string name = WCFILENAME(index) + "." + std::to_string(edit);
   if (files != (1u << index)) {
     char mask[16];
     std::snprintf(mask, sizeof mask, ".%x", files);
     name += mask;
   }
+  if (kind == WcEditKind::PopIn) name += POPINWORD;
   return name + ".writing";
 }
 void makeEmpty(const std::string& path) {
@@ -286,7 +291,7 @@ void commitUnit() {
     if (own[k]) files |= 1u << k;
   if (!loadedWrite)
     for (int k : ORDER)
-      if (own[k]) makeMark(marks.emplace_back(markName(k, edit, files)));
+      if (own[k]) makeMark(marks.emplace_back(markName(k, edit, files, u.kind)));
 
   WcCommit next = copy.commit;
   next.runMark = WCRUNMARK;
@@ -392,7 +397,7 @@ bool lastNumber(std::string_view n, int base, std::uint64_t& value, std::string_
 }
 
 // "stops.bin.7.writing", "trips.bin.7.e10.writing" (an edit of several files), "stops.bin.7.missed",
-// or an earlier version's "stops.bin.missed".
+// "agency.bin.7.7ff.popin.writing" (an edit of a kind), or an earlier version's "stops.bin.missed".
 bool parseMark(const std::string& name, WcMark& mark) {
   std::string_view n(name);
   const bool told = n.ends_with(WC_TOLD);
@@ -401,6 +406,10 @@ bool parseMark(const std::string& name, WcMark& mark) {
   if (!failed && !n.ends_with(".writing")) return false;
   n.remove_suffix(failed ? 7 : 8);
   mark = WcMark{-1, 0, failed, name, 0, told};
+  if (n.ends_with(POPINWORD)) {
+    n.remove_suffix(std::strlen(POPINWORD));
+    mark.kind = WcEditKind::PopIn;
+  }
   std::uint64_t edit = 0, files = 0;
   std::string_view file, rest;
   if (lastNumber(n, 10, edit, file) && edit > 0 && fileIndex(file) >= 0) {
@@ -712,6 +721,8 @@ void WCEDIT(const std::function<void()>& body) {
   --unit.scopes;
   endUnit();
 }
+
+void WCEDITKIND(WcEditKind kind) { unit.kind = kind; }
 
 void SAVEGTFSBINARY(std::int32_t tableCode, std::int64_t recordNo) {
   struct Told {  // a completed save is told by this write's boxes only

@@ -29,6 +29,12 @@ void SAVEGTFSBINARY(std::int32_t tableCode, std::int64_t recordNo);
 // An exception out of `body` (the run ending) writes nothing of it.
 void WCEDIT(const std::function<void()>& body);
 
+// What an edit is, where its files do not tell the user: a Pop In writes the whole copy, and a
+// restore that leaves one out names it as a Pop In rather than as a write of the whole copy.
+enum class WcEditKind { Files, PopIn };
+// The edit being gathered is of this kind (its marks carry it).
+void WCEDITKIND(WcEditKind kind);
+
 // The number of the last edit that wrote (or tried to write) the working copy.
 std::uint64_t WCEDITCOUNT();
 
@@ -67,6 +73,7 @@ struct WcMark {
   std::string name;
   unsigned files = 0;     // the edit's files, one bit per index (at least this mark's own)
   bool told = false;      // left out by a restore, and named by it
+  WcEditKind kind = WcEditKind::Files;
 };
 // The marks in `folder`; with `ending` (".K00"), those of the set kept aside with it.
 std::vector<WcMark> WCMARKS(const std::string& folder, const std::string& ending = "");

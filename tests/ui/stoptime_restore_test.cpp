@@ -709,6 +709,48 @@ TEST_F(StopTimeRestoreTest, AnEditWhoseDiskFillsJustAfterItsFirstCommitIsRestore
   }
 }
 
+// A Pop In writes every file of the working copy as one edit. One that the copy lacks (its run
+// ended while it was written, or its write failed) is named at the next start as the Pop In it was,
+// which the user can make again, not as a write of the whole copy.
+TEST_F(StopTimeRestoreTest, ALostPopInIsNamedAsAPopIn) {
+  struct Case {
+    const char* name;
+    bool fails;
+    const char* cause;
+  } cases[] = {
+      {"the run ends in its write", false, "the run ended while it was being written"},
+      {"its write fails", true, "writing it failed, and the run ended before it was written again"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    groupFeed();
+    selectTrip("T1");
+    ASSERT_TRUE(RUNCOMMAND(IDC_POPOUT));
+    std::string file = dir.read("popout.csv");
+    const std::size_t at = file.find("08:20:00");
+    ASSERT_NE(at, std::string::npos) << file;
+    dir.write("popout.csv", file.replace(at, 8, "08:21:00"));
+    msg.shown.clear();
+    if (c.fails) {
+      fio::SETFAULTHOOK(fullDisk);
+      msg.answers = {MsgAnswer::OK};
+      ASSERT_TRUE(RUNCOMMAND(IDC_POPIN));
+    } else {
+      fio::SETFAULTHOOK([](fio::Step st, const std::string& p) -> bool {
+        if (st == fio::Step::Open && p.ends_with(std::string(WC_COMMITFILE) + WC_TEMP)) throw std::runtime_error("the run ends");
+        return false;
+      });
+      EXPECT_THROW(RUNCOMMAND(IDC_POPIN), std::runtime_error);
+    }
+    fio::SETFAULTHOOK(nullptr);
+    msg.expectAllAnswered();
+    restart(true, {"GTFS binary backup files in " + folder() + " lack a Pop In: " + c.cause +
+                   ". The previous run was restored without that edit; make it again." + keptText()});
+    EXPECT_EQ(STOPTM[this->at("T1", "C")].arrival_time, hms(8, 20));
+    dropKept();
+  }
+}
+
 // The restore names exactly the edits it left out: two failed edits of one file are two; an edit
 // made good by a later one is none, even where the run ended before the later one took its mark
 // away; and a stop-time edit whose record reached the disk but not the commit record is left out,

@@ -916,6 +916,7 @@ void POPIN() {
   // once what it applied is written.
   std::string stopped;
   WCEDIT([&] {
+    WCEDITKIND(WcEditKind::PopIn);
     try {
       apply(p);
     } catch (const Fatal& f) {
