@@ -38,7 +38,9 @@ TEST(SessionFuzz, FixedSeedsKeepWhatTheFlowsDidNotTouch) {
   // each such time to a save and reopen, to the bit). They play without the faults of the working
   // copy's writes, which would take them elsewhere. Seeds that reach faults and checks the range
   // meets seldom, with them: 978 fills the disk between the files of Add Trip's copy, 974 refuses
-  // a group change as out of order, 409 cuts a close after its copy was ended.
+  // a group change as out of order, 409 cuts a close after its copy was ended, 204 restores a copy
+  // again after its restored run's first write was cut, keeping aside the same set (with Edit
+  // Trip's new trips.bin that the copy lacks) as it was kept.
   struct Reaching {
     std::uint32_t seed;
     int flows;
@@ -48,7 +50,8 @@ TEST(SessionFuzz, FixedSeedsKeepWhatTheFlowsDidNotTouch) {
   for (std::uint32_t seed = first; seed <= last && seed >= first; ++seed) seeds.push_back({seed, perSeed, true});
   if (!std::getenv("SESSION_SEEDS"))
     seeds.insert(seeds.end(),
-                 {{3010847, 40, false}, {1956, 7, false}, {1102, 5, false}, {978, 20, true}, {974, 20, true}, {409, 20, true}});
+                 {{3010847, 40, false}, {1956, 7, false}, {1102, 5, false}, {978, 20, true}, {974, 20, true}, {409, 20, true},
+                  {204, 20, true}});
   long flows = 0, sessions = 0, suppressed = 0, asked = 0;
   const std::vector<std::string>& counted = vmsession::COUNTED();
   std::vector<vmsession::Count> counts(counted.size());

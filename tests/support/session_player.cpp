@@ -3373,10 +3373,10 @@ struct Player {
     }
   }
 
-  // Check 4, the sets kept aside: each file the last restore's box said was kept holds the bytes it
-  // was kept with until the next restore: the restored run writes nothing into the file a kept
-  // name is a second name of (its first write writes each file anew). `until`: a restore (or a
-  // reopen) follows, after which a set kept again is held anew.
+  // Check 4, the sets kept aside: each file a restore's box said was kept holds the bytes it was
+  // kept with until the folder is next loaded from the feed: a later restore, also one that keeps
+  // the same set again, changes none, and the restored run writes nothing into the file a kept name
+  // is a second name of (its first write writes each file anew). `until`: a reopen follows.
   std::map<std::string, std::string> keptBytes;  // each kept file of the set, with its bytes
   void checkKept(bool until = false) {
     if (!keptBytes.empty()) played(C_KEPTASIDE);
@@ -3507,9 +3507,12 @@ struct Player {
   // day does.
   void restoreAsACrash() { restoreAsACrash(vm::OPERATINGDAY, bar.operatingDay()); }
   // `started`: see app::load.
+  // The files kept aside before stay held through the restore: a restore that keeps a set again
+  // leaves each file of it as it was kept.
   void restoreAsACrash(std::int64_t day, vm::DialogDate picked, const std::function<void()>& started = {}) {
-    checkKept(true);
+    checkKept();
     app::load(app::files(), ports(), boxes, false, app::FOLDER, started);
+    checkKept();
     if (vm::OPERATINGDAY != day) {
       bar.setOperatingDay(picked.year, picked.month, picked.day);
       vm::OPERATINGDAY = day;
