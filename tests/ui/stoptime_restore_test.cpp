@@ -149,6 +149,16 @@ class StopTimeRestoreTest : public StopTimeFlowTest {
     reload();
     setView();
   }
+  // Pop Out on T1, and in popout.csv its arrival at C changed from 08:20 to 08:21, for a Pop In.
+  void popOutT1WithCAt0821() {
+    selectTrip("T1");
+    ASSERT_TRUE(RUNCOMMAND(IDC_POPOUT));
+    std::string file = dir.read("popout.csv");
+    const std::size_t c = file.find("08:20:00");
+    ASSERT_NE(c, std::string::npos) << file;
+    dir.write("popout.csv", file.replace(c, 8, "08:21:00"));
+    msg.shown.clear();
+  }
   // Edit Stop Times at B of T1: the departure's seconds typed 45, for every trip of the group.
   void departAtSecond45() {
     selectTrip("T1");
@@ -683,13 +693,7 @@ TEST_F(StopTimeRestoreTest, AnEditWhoseDiskFillsJustAfterItsFirstCommitIsRestore
     SCOPED_TRACE(popIn ? "Pop In" : "Add Trip's copy");
     groupFeed();
     if (popIn) {
-      selectTrip("T1");
-      ASSERT_TRUE(RUNCOMMAND(IDC_POPOUT));
-      std::string file = dir.read("popout.csv");
-      const std::size_t c = file.find("08:20:00");
-      ASSERT_NE(c, std::string::npos) << file;
-      dir.write("popout.csv", file.replace(c, 8, "08:21:00"));
-      msg.shown.clear();
+      popOutT1WithCAt0821();
       fillAfterCommit();
       ASSERT_TRUE(RUNCOMMAND(IDC_POPIN));
       EXPECT_EQ(STOPTM[at("T1", "C")].arrival_time, hms(8, 21));
@@ -724,13 +728,7 @@ TEST_F(StopTimeRestoreTest, ALostPopInIsNamedAsAPopIn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     groupFeed();
-    selectTrip("T1");
-    ASSERT_TRUE(RUNCOMMAND(IDC_POPOUT));
-    std::string file = dir.read("popout.csv");
-    const std::size_t at = file.find("08:20:00");
-    ASSERT_NE(at, std::string::npos) << file;
-    dir.write("popout.csv", file.replace(at, 8, "08:21:00"));
-    msg.shown.clear();
+    popOutT1WithCAt0821();
     if (c.fails) {
       fio::SETFAULTHOOK(fullDisk);
       msg.answers = {MsgAnswer::OK};
@@ -746,7 +744,7 @@ TEST_F(StopTimeRestoreTest, ALostPopInIsNamedAsAPopIn) {
     msg.expectAllAnswered();
     restart(true, {"GTFS binary backup files in " + folder() + " lack a Pop In: " + c.cause +
                    ". The previous run was restored without that edit; make it again." + keptText()});
-    EXPECT_EQ(STOPTM[this->at("T1", "C")].arrival_time, hms(8, 20));
+    EXPECT_EQ(STOPTM[at("T1", "C")].arrival_time, hms(8, 20));
     dropKept();
   }
 }
