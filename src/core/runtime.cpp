@@ -111,6 +111,13 @@ std::string F(double v, int w, int d) {
 std::string X(int n) { return std::string(cols(n), ' '); }
 }  // namespace fmt
 
+std::string LISTED(const std::vector<std::string>& names) {
+  std::string out;
+  for (std::size_t k = 0; k < names.size(); ++k)
+    out += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
+  return out;
+}
+
 std::string JOINPATH(std::string_view folder, std::string_view name) {
   folder = TRIM(folder);
   if (folder.empty()) return std::string(name);

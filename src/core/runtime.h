@@ -168,6 +168,9 @@ void appendL(std::string& to, std::string_view s, int w);
 void appendF(std::string& to, double v, int w, int d);
 }  // namespace fmt
 
+// Names in a sentence: "a", "a and b", "a, b and c".
+std::string LISTED(const std::vector<std::string>& names);
+
 // Joins a folder and a file name; the folder may end in '\' or '/' or in neither.
 std::string JOINPATH(std::string_view folder, std::string_view name);
 // The path as the host's file functions take it ('\' becomes '/' off Windows).

@@ -111,10 +111,7 @@ bool lacks(const std::string& name) { return std::find(lacking.begin(), lacking.
 // that lack edits.
 std::string lackHead() {
   if (lacking.size() == 1) return "GTFS binary backup file: " + JOINPATH(restoredFrom, lacking[0]) + " lacks an edit";
-  std::string names;
-  for (std::size_t k = 0; k < lacking.size(); ++k)
-    names += (k == 0 ? "" : k + 1 == lacking.size() ? " and " : ", ") + lacking[k];
-  return "GTFS binary backup files in " + restoredFrom + " lack edits of " + names;
+  return "GTFS binary backup files in " + restoredFrom + " lack edits of " + LISTED(lacking);
 }
 std::string lackCause() {
   return lacking.size() == 1 ? "writing it failed, and the run ended before it was written again"
@@ -581,13 +578,6 @@ std::string KEEPTRIPSERVICES() {
 }
 
 namespace {
-std::string listed(const std::vector<std::string>& names) {
-  std::string out;
-  for (std::size_t k = 0; k < names.size(); ++k)
-    out += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
-  return out;
-}
-
 // What the edits left out were, and why: "GTFS binary backup file: <path> lacks an edit: writing it
 // failed, and the run ended before it was written again", or, where they were of several files,
 // "GTFS binary backup files in <folder> lack an edit of stop_times.bin and sidevalues.bin and 2
@@ -626,9 +616,9 @@ std::string leftOutText(const std::string& folder, const std::vector<LeftOut>& e
       }
       std::vector<std::string> names;
       for (int k : files) names.push_back(WCFILENAME(k));
-      items.push_back(count(c, "an edit of ", " edits of ") + listed(names));
+      items.push_back(count(c, "an edit of ", " edits of ") + LISTED(names));
     }
-    head = "GTFS binary backup files in " + folder + " lack " + listed(items);
+    head = "GTFS binary backup files in " + folder + " lack " + LISTED(items);
   }
   // A run ends in one edit at most: edits cut off by the end of a run beyond one are of several
   // runs (a copy that never held a whole write, or one restored before, names the edits of each).
@@ -654,7 +644,7 @@ std::string keptText(const std::string& folder, const WcKept& kept) {
   if (kept.ending.empty()) return " Its files could not be kept aside.";
   std::string text = " Its files are kept in " + folder + " with the ending ." + kept.ending;
   if (!kept.left.empty())
-    text += ", except " + listed(kept.left) + ", which could not be kept aside";
+    text += ", except " + LISTED(kept.left) + ", which could not be kept aside";
   return text + ".";
 }
 

@@ -162,7 +162,7 @@ bool REMOVEFILE(std::string_view path) {
   std::error_code ec;
   std::filesystem::remove(fsPath(path), ec);
   const bool gone = !ec && !EXISTS(path);
-  if (gone && freed > 0) room += freed;
+  if (gone) room += freed;
   return gone;
 }
 

@@ -652,8 +652,7 @@ std::vector<std::string> MOVEWORKINGCOPYASIDE(const std::string& folder) {
       continue;
     }
     if (keepBeside(from, bkb)) continue;
-    const bool old = fio::EXISTS(bkb);
-    if (!fio::REMOVEFILE(bkb) || !old || !fio::REPLACEWITHCOPY(from, bkb)) notWritten.push_back(bkbName);
+    if (!(fio::EXISTS(bkb) && fio::REMOVEFILE(bkb) && fio::REPLACEWITHCOPY(from, bkb))) notWritten.push_back(bkbName);
   }
   ENDWORKINGCOPY(folder);
   return notWritten;

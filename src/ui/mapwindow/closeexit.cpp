@@ -48,10 +48,7 @@ void ROTATEWORKINGCOPY() {
                   ". It does not hold this run's working copy. Make sure that the disk is not full and the file is "
                   "not open in another program.";
   } else {
-    std::string names;
-    for (std::size_t k = 0; k < notWritten.size(); ++k)
-      names += (k == 0 ? "" : k + 1 == notWritten.size() ? " and " : ", ") + notWritten[k];
-    LONGMESSAGE = "Error: Could not write GTFS binary backup files in " + folder + ": " + names +
+    LONGMESSAGE = "Error: Could not write GTFS binary backup files in " + folder + ": " + LISTED(notWritten) +
                   ". They do not hold this run's working copy. Make sure that the disk is not full and the files "
                   "are not open in another program.";
   }
