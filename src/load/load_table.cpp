@@ -89,6 +89,8 @@ void TableFile::begin() {
 bool TableFile::open() {
   close();
   row_ = dataLine_ = dataLines_ = 0;
+  long_.clear();
+  shortest_ = 0;
   return in_.open(NATIVEPATH(FULL_FILE_NAME.view()));
 }
 
@@ -155,14 +157,17 @@ void TableFile::match() {
   headerNames.assign(nfields_, std::string());
   names_.assign(nfields_, std::string());
   named_ = 0;
+  nameless_.clear();
   for (int c = 1; c <= nfields_; ++c) {
     names_[c - 1] = TRIMBOTH(line_.text(c).substr(0, 40));
     std::string& name = headerNames[c - 1];
     name = NOBLANK(UPPER(line_.textc(c).view()));
     name.resize(TRIM(name).size());
     WRITELINE(UNIT_REPORT, "field" + fmt::I(c, 2) + ":" + fmt::L(name, 200));
-    if (!name.empty()) named_ = c;
+    if (name.empty()) nameless_.push_back(c);
+    else named_ = c;
   }
+  std::erase_if(nameless_, [&](int c) { return c > named_; });
   for (int j = 1; j <= s_.ncols; ++j) {
     std::string_view known = s_.cols[j - 1].name;
     int exact = 0, prefix = 0;
@@ -241,13 +246,15 @@ bool TableFile::next() {
     dataLines_ += lines;
     line_.set(l);
     if (lines > 1) noteLineBreaks(in_.linesRead() - lines + 1, INT64_MAX);
-    if (line_.count() > named_) cellsPastHeader(in_.linesRead() - lines + 1);
+    if (!nameless_.empty()) namelessCells(in_.linesRead() - lines + 1);
+    cellsPastHeader(in_.linesRead() - lines + 1);
     CURRENTFILE = s_.label;
     if (!extra_.empty()) keepExtraCells();
     return true;
   }
   if (in_.failed()) readFailed();
   if (in_.unclosed() != 0) quoteNotClosed(false);
+  refuseLongRecords();
   return false;
 }
 
@@ -281,21 +288,71 @@ void TableFile::noteLineBreaks(std::int64_t first, std::int64_t before) {
   });
 }
 
+// Where a record starts and ends in the file, as the messages name it.
+std::string TableFile::lines(std::int64_t dataLine, std::int64_t first, std::int64_t last) const {
+  return std::string(s_.file) + " data line " + std::to_string(dataLine) + ", " +
+         (first == last ? "line " + std::to_string(first)
+                        : "over lines " + std::to_string(first) + " to " + std::to_string(last)) +
+         " of the file";
+}
+
+// A cell of blanks, tabs or both holds no value: a save that drops it loses nothing.
+bool TableFile::blankCell(int column) {
+  return line_.empty(column) || line_.text(column).find_first_not_of(" \t") == std::string_view::npos;
+}
+
 // A record whose cells run on past the header's columns holds values that no column takes and that
 // a save could not write: a comma left unquoted in a value moves the values after it one column
 // on, and a lost quote joins the rows after it this way. The load refuses it, naming its lines.
-// Empty cells there (trailing commas) lose nothing. A column without a name past the last named
-// one (a header's own trailing comma) is no column: no save writes it either.
+// A column without a name past the last named one (a header's own trailing comma) is no column:
+// no save writes it either. Empty cells there (trailing commas) lose nothing, where the file's
+// records all end in them; a record with more cells than the file's others is the same slip where
+// the cell the comma moved past the header was empty, and is refused once the file is read.
 void TableFile::cellsPastHeader(std::int64_t first) {
+  const int cells = line_.cells();
+  shortest_ = shortest_ == 0 ? cells : std::min(shortest_, cells);
+  if (cells <= named_) return;
   int past = 0;
-  for (int f = named_ + 1; f <= line_.count(); ++f) past += line_.text(f).empty() ? 0 : 1;
-  if (past == 0) return;
-  const std::int64_t last = in_.linesRead();
-  ADDERRORMESSAGE("***Error: " + std::string(s_.file) + " data line " + std::to_string(dataLine_) + ", " +
-                  (first == last ? "line " + std::to_string(first)
-                                 : "over lines " + std::to_string(first) + " to " + std::to_string(last)) +
-                  " of the file, has " + std::to_string(past) + (past == 1 ? " value" : " values") +
-                  " past the header's " + std::to_string(named_) + " columns, which a save cannot write");
+  for (int f = named_ + 1; f <= line_.count(); ++f) past += blankCell(f) ? 0 : 1;
+  if (past > 0) {
+    ADDERRORMESSAGE("***Error: " + lines(dataLine_, first, in_.linesRead()) + ", has " + std::to_string(past) +
+                    (past == 1 ? " value" : " values") + " past the header's " + std::to_string(named_) +
+                    " columns, which a save cannot write");
+    return;
+  }
+  long_.push_back({cells, dataLine_, first, in_.linesRead()});
+  // Only the first records of each kind can be named: those longer than the shortest so far, which
+  // are refused whatever follows, and those as long as it, which a shorter record may refuse yet.
+  if (long_.size() < 2 * static_cast<std::size_t>(MAXERRMESS)) return;
+  std::int64_t refused = 0, pending = 0;
+  std::size_t kept = 0;
+  for (const LongRecord& r : long_)
+    if (++(r.cells > shortest_ ? refused : pending) <= MAXERRMESS) long_[kept++] = r;
+  long_.resize(kept);
+}
+
+// The records longer than the file's shortest, in file order.
+void TableFile::refuseLongRecords() {
+  for (const LongRecord& r : long_) {
+    if (r.cells <= shortest_) continue;
+    ADDERRORMESSAGE("***Error: " + lines(r.dataLine, r.first, r.last) + ", has " + std::to_string(r.cells) +
+                    " cells, more than the header's " + std::to_string(named_) +
+                    " columns and other records of the file, which a save cannot write as read");
+  }
+  long_.clear();
+}
+
+// A value under a column that the header leaves without a name, before its last named one, has no
+// column to be saved in: the record is refused, naming its lines. Empty cells there lose nothing.
+void TableFile::namelessCells(std::int64_t first) {
+  std::vector<std::string> columns;
+  for (int c : nameless_)
+    if (!blankCell(c)) columns.push_back(std::to_string(c));
+  if (columns.empty()) return;
+  const bool one = columns.size() == 1;
+  ADDERRORMESSAGE("***Error: " + lines(dataLine_, first, in_.linesRead()) + ", has " + (one ? "a value under column " : "values under columns ") + LISTED(columns) +
+                  (one ? ", which has no name in the header, and a save cannot write it"
+                       : ", which have no name in the header, and a save cannot write them"));
 }
 
 std::int64_t LINEBREAKVALUES() { return lineBreakValues; }

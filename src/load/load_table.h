@@ -135,6 +135,10 @@ class TableFile {
   // file, that begin before line `before`.
   void noteLineBreaks(std::int64_t first, std::int64_t before);
   void cellsPastHeader(std::int64_t first);
+  void namelessCells(std::int64_t first);
+  void refuseLongRecords();
+  std::string lines(std::int64_t dataLine, std::int64_t first, std::int64_t last) const;
+  bool blankCell(int column);
   void keepExtraCells();
 
   const TableLayout& s_;
@@ -145,6 +149,16 @@ class TableFile {
   std::int64_t dataLines_ = 0;   // data lines read so far
   std::vector<std::string> names_;  // the header's column names as written, for the report
   int named_ = 0;                   // the header's last column with a name
+  std::vector<int> nameless_;       // the header's columns without a name before its last named one
+  // Records longer than the header whose cells past it are all empty, in file order: refused at the
+  // end of the file where another record is shorter. Those not yet refused are all of the shortest
+  // length so far; only as many of each kind are kept as the error list can name.
+  struct LongRecord {
+    int cells;
+    std::int64_t dataLine, first, last;
+  };
+  std::vector<LongRecord> long_;
+  int shortest_ = 0;                // the fewest cells of a record so far (0: no record yet)
   SideTable* side_ = nullptr;     // the table's side values, when it is one of the ten
   std::vector<int> extra_;        // the header's columns that no known column takes
   std::vector<std::string> cells_;

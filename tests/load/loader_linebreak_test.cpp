@@ -233,32 +233,43 @@ TEST_F(LineBreakTest, AValueThatASaveCouldNotWriteAsReadEndsTheLoad) {
   }
 }
 
+std::string pastTheHeader(const std::string& file, std::size_t columns, int values, int line = 1) {
+  return "***Error: " + file + " data line " + std::to_string(line) + ", line " + std::to_string(line + 1) +
+         " of the file, has " + std::to_string(values) + (values == 1 ? " value" : " values") + " past the header's " +
+         std::to_string(columns) + " columns, which a save cannot write";
+}
+std::string longerThanTheOthers(const std::string& file, std::size_t columns, int cells, int line = 1) {
+  return "***Error: " + file + " data line " + std::to_string(line) + ", line " + std::to_string(line + 1) +
+         " of the file, has " + std::to_string(cells) + " cells, more than the header's " + std::to_string(columns) +
+         " columns and other records of the file, which a save cannot write as read";
+}
+
 // A comma left unquoted in a value, a common slip in a hand-edited feed, moves every later value of
 // its row one column on and the last past the header, where no column takes it and a save cannot
 // write it (nor would the saved row show it was ever broken). The load refuses such a record in
-// every table, naming its line, as it refuses one over a line break; empty cells past the header
-// (trailing commas, common in real feeds) lose nothing and load.
+// every table, naming its line, as it refuses one over a line break. Where the cell moved past the
+// header was empty (a row ending in an empty cell), the record is still longer than the file's
+// others, and is refused as well; a cell of blanks or tabs is empty.
 TEST_F(LineBreakTest, ARecordWithValuesPastTheHeaderIsRefusedInEveryTable) {
-  auto pastTheHeader = [](const std::string& file, std::size_t columns, int values) {
-    return "***Error: " + file + " data line 1, line 2 of the file, has " + std::to_string(values) +
-           (values == 1 ? " value" : " values") + " past the header's " + std::to_string(columns) +
-           " columns, which a save cannot write";
-  };
   for (const Table& t : tables()) {
     SCOPED_TRACE(t.file);
     const std::string row = joined(t.rows[0]);
+    const int n = static_cast<int>(t.header.size());
     struct Form {
       std::string row;
-      int past;  // values past the header: 0 loads
-    } forms[] = {{row + ",x", 1}, {row + ",x,,y,", 2}, {row + ",,,", 0}, {row + ", ,", 0}};
+      int past;   // values past the header
+      int cells;  // else the cells of a record longer than the others
+    } forms[] = {{row + ",x", 1, 0},          {row + ",x,,y,", 2, 0},    {row + ",\tx", 1, 0},
+                 {row + ",,,", 0, n + 3},     {row + ", ,", 0, n + 2},   {row + ",", 0, n + 1},
+                 {row + ",\t", 0, n + 1},     {row + ", \t ,\t", 0, n + 2}};
     for (const Form& f : forms) {
       SCOPED_TRACE(f.row);
       files = {};
       for (const Table& u : tables()) files[u.file] = text(u);
       files[t.file] = text(t).replace(joined(t.header).size() + 2, row.size(), f.row);
-      EXPECT_EQ(reload(), f.past == 0);
-      EXPECT_EQ(errors(), f.past == 0 ? std::vector<std::string>{}
-                                      : std::vector<std::string>{pastTheHeader(t.file, t.header.size(), f.past)});
+      EXPECT_FALSE(reload());
+      EXPECT_EQ(errors(), std::vector<std::string>{f.past ? pastTheHeader(t.file, t.header.size(), f.past)
+                                                          : longerThanTheOthers(t.file, t.header.size(), f.cells)});
     }
   }
   // The slips as they come: a name with a comma in agency.txt, a headsign in stop_times.txt; and a
@@ -289,6 +300,92 @@ TEST_F(LineBreakTest, ARecordWithValuesPastTheHeaderIsRefusedInEveryTable) {
     EXPECT_FALSE(reload());
     EXPECT_TRUE(hasError(pastTheHeader(s.file, s.columns, 1))) << ::testing::PrintToString(errors());
   }
+}
+
+// The slip as real feeds have it: a stop whose name holds a comma left unquoted, in a row that ends
+// in an empty cell, so that the only cell past the header is empty too. Where the file's other
+// records are shorter, the record is refused, naming its line, wherever it lies in the file; a
+// file whose every record is that long is taken as a writer's trailing commas.
+TEST_F(LineBreakTest, ARecordLongerThanTheFilesOthersIsRefused) {
+  const std::string sample =
+      "stop_id,stop_code,stop_name,stop_desc,stop_lat,stop_lon,zone_id,location_type,parent_station,"
+      "wheelchair_boarding\r\n";
+  const std::string s1 = "S1,1001,First,,41.5,-87.6,1,0,,1\r\n", s2 = "S2,1002,Second,,41.6,-87.5,1,0,,\r\n",
+                    s3 = "S3,1003,Third,,41.7,-87.4,1,0,,1\r\n";
+  const std::string center = "CENTER,,City Center, North,,45.47,-122.59,1,0,,\r\n";
+  const std::string bus = "stop_id,stop_name,stop_desc,stop_lat,stop_lon,zone_id,stop_url,location_type,parent_station\r\n";
+  const std::string b1 = "S1,First,,41.5,-87.6,,,0,\r\n", b2 = "S2,Second,,41.6,-87.5,,,0,\r\n",
+                    b3 = "S3,Third,,41.7,-87.4,,,0,\r\n";
+  const std::string oriental = "300000,ORIENTAL BLVD, MACKENZIE ST,,  40.578350, -73.940029,,,0,\r\n";
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::string> errors;  // none: it loads
+  } cases[] = {
+      {"a centre stop first", sample + center + s1 + s2 + s3, {longerThanTheOthers("stops.txt", 10, 11)}},
+      {"a centre stop last", sample + s1 + s2 + s3 + center, {longerThanTheOthers("stops.txt", 10, 11, 4)}},
+      {"a bus stop in the middle", bus + b1 + oriental + b2 + b3, {longerThanTheOthers("stops.txt", 9, 10, 2)}},
+      {"two of them, in file order", bus + oriental + b1 + b2 + "300001" + oriental.substr(6) + b3,
+       {longerThanTheOthers("stops.txt", 9, 10, 1), longerThanTheOthers("stops.txt", 9, 10, 4)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    files["stops.txt"] = c.file;
+    EXPECT_FALSE(reload());
+    EXPECT_EQ(errors(), c.errors);
+  }
+
+  // Past the error list's room, the first records of the file are the ones named.
+  std::string many = bus;
+  for (int k = 1; k <= 2600; ++k) many += "S" + std::to_string(k) + ",Stop " + std::to_string(k) + ",,41.5,-87.6,,,0,,\r\n";
+  for (const std::string& last : {std::string("S9000,Last,,41.5,-87.6,,,0,\r\n"), std::string()}) {
+    SCOPED_TRACE(last.empty() ? "every record as long" : "a shorter last record");
+    files = {};
+    for (const Table& u : tables()) files[u.file] = text(u);
+    files["stops.txt"] = many + last;
+    EXPECT_EQ(reload(), last.empty()) << ::testing::PrintToString(errors());
+    if (last.empty()) continue;
+    const std::vector<std::string> e = errors();
+    ASSERT_EQ(e.size(), 1000u);
+    for (int k : {1, 2, 999, 1000}) EXPECT_EQ(e[k - 1], longerThanTheOthers("stops.txt", 9, 10, k));
+  }
+}
+
+// A column that the header leaves without a name before a named one (a spreadsheet's row numbers, a
+// comma doubled in the header) has no name a save could write it under. A record with a value under
+// it is refused, naming its line, in every table; empty cells, blanks and tabs under it load.
+TEST_F(LineBreakTest, AValueUnderAColumnWithoutANameIsRefused) {
+  for (const Table& t : tables()) {
+    for (std::size_t at : {std::size_t{0}, std::size_t{1}}) {
+      SCOPED_TRACE(std::string(t.file) + " nameless column " + std::to_string(at + 1));
+      Table nameless = t;
+      nameless.header.insert(nameless.header.begin() + static_cast<std::ptrdiff_t>(at), "");
+      const char* const under[] = {"", " ", "\t"};
+      for (std::size_t r = 0; r < nameless.rows.size(); ++r)
+        nameless.rows[r].insert(nameless.rows[r].begin() + static_cast<std::ptrdiff_t>(at), under[r]);
+      files = {};
+      for (const Table& u : tables()) files[u.file] = text(u);
+      files[t.file] = text(nameless);
+      EXPECT_TRUE(reload()) << ::testing::PrintToString(errors());
+
+      nameless.rows[1][at] = "x";
+      files[t.file] = text(nameless);
+      EXPECT_FALSE(reload());
+      EXPECT_EQ(errors(), std::vector<std::string>{"***Error: " + std::string(t.file) +
+                                                   " data line 2, line 3 of the file, has a value under column " +
+                                                   std::to_string(at + 1) +
+                                                   ", which has no name in the header, and a save cannot write it"});
+    }
+  }
+  files = {};
+  for (const Table& u : tables()) files[u.file] = text(u);
+  files["agency.txt"] =
+      ",agency_id,,agency_name,agency_url,agency_timezone\r\n1,A1,x,Metro,http://m.example,UTC\r\n"
+      ",A2,,Bus,http://b.example,UTC\r\n,A3,,Rail,http://r.example,UTC\r\n";
+  EXPECT_FALSE(reload());
+  EXPECT_EQ(errors(), std::vector<std::string>{"***Error: agency.txt data line 1, line 2 of the file, has values under "
+                                               "columns 1 and 3, which have no name in the header, and a save cannot "
+                                               "write them"});
 }
 
 // A column name never holds a line break: the name whose closing quote is lost would take in the
@@ -554,6 +651,46 @@ TEST_F(EveryColumnTest, TheFeedIsSavedAsRead) {
   const auto read = readNow();
   save();
   expectSavedAsRead(read);
+}
+
+// A writer that ends every record with the same empty cells past the header (a comma, a blank, a
+// tab), its header with or without them: every table loads, and a save writes what it writes of the
+// feed without them. One record with a cell more among them is refused.
+TEST_F(EveryColumnTest, EveryRecordEndingInTheSameEmptyCellsLoadsAsBefore) {
+  ASSERT_TRUE(reload()) << errors()[0];
+  save();
+  std::map<std::string, std::string> plain;
+  for (const Table& t : everyColumn()) plain[t.file] = *mem::GET(folder + t.file);
+  struct Ending {
+    const char* header;
+    const char* row;
+  } endings[] = {{"", ","}, {"", ", "}, {"", ",\t"}, {"", ",,"}, {"", ",\t ,"}, {",", ","}, {",,", ","}};
+  for (const Table& t : everyColumn()) {
+    for (const Ending& e : endings) {
+      SCOPED_TRACE(std::string(t.file) + " header +'" + e.header + "' rows +'" + e.row + "'");
+      Table ended = t;
+      ended.header.back() += e.header;
+      for (auto& r : ended.rows) r.back() += e.row;
+      base();
+      files[t.file] = text(ended);
+      ASSERT_TRUE(reload()) << errors()[0];
+      EXPECT_TRUE(msg.shown.empty());
+      save();
+      for (const Table& u : everyColumn()) EXPECT_EQ(*mem::GET(folder + u.file), plain[u.file]) << u.file;
+
+      ended.rows[1].back() += ",";
+      base();
+      files[t.file] = text(ended);
+      EXPECT_FALSE(reload());
+      const std::string_view rowEnd = e.row;
+      const auto cells = t.header.size() + static_cast<std::size_t>(std::count(rowEnd.begin(), rowEnd.end(), ',')) + 1;
+      EXPECT_EQ(errors(), std::vector<std::string>{"***Error: " + std::string(t.file) +
+                                                   " data line 2, line 3 of the file, has " + std::to_string(cells) +
+                                                   " cells, more than the header's " + std::to_string(t.header.size()) +
+                                                   " columns and other records of the file, which a save cannot "
+                                                   "write as read"});
+    }
+  }
 }
 
 // A value over a line break in any column of any table, well formed (CRLF or LF inside quotes) or
