@@ -741,8 +741,13 @@ RestoreOutcome RESTOREWORKINGCOPY() {
               "previous run? Click Yes to restore the backup or No to re-read the GTFS text files as they "
               "currently exist",
               "Question", MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes) {
-    // The old copy goes aside as at a normal close, so that this run's copy never mixes with it.
-    MOVEWORKINGCOPYASIDE(std::string(TRIM(GTFSDIR.view())));
+    // The old copy goes aside as at a normal close, so that this run's copy never mixes with it. It
+    // holds the previous run's edits: a file that cannot become its .bkb stays where it lies, named.
+    LONGMESSAGE = WCASIDEBOX(folder, MOVEWORKINGCOPYASIDE(folder, true));
+    if (!LONGMESSAGE.empty()) {
+      WRITELINE(UNIT_REPORT, "Restore: " + LONGMESSAGE);
+      SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
+    }
     return RestoreOutcome::TextLoad;
   }
   if (auto e = READWORKINGCOPY(folder); !e.empty()) return failed(e);

@@ -608,8 +608,21 @@ void WCFORGET() {
 
 bool WCENDED(const std::string& folder) { return fio::EXISTS(endedPath(folder)); }
 
-bool ENDWORKINGCOPY(const std::string& folder) {
+namespace {
+// A file of the copy to be renamed once the copy is ended.
+struct Move {
+  std::string from, to;
+};
+// The name of the file at `path`.
+std::string nameOf(const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); }
+
+// Ends the copy in `folder` as ENDWORKINGCOPY does; after its step, and before the copy's other
+// files are removed, each file of `moves` is renamed (a rename takes no room). Where `keepUnmoved`,
+// one that is not renamed stays where it lies, else it goes with the rest. `unmoved` gets the moves
+// not made (all of them where the step could not be taken: the copy then stays whole).
+bool endCopy(const std::string& folder, const std::vector<Move>& moves, bool keepUnmoved, std::vector<Move>& unmoved) {
   const std::string ended = endedPath(folder), record = JOINPATH(folder, WC_COMMITFILE);
+  unmoved = moves;
   if (copyFiles(folder).empty()) return fio::REMOVEFILE(ended);
   // The step: the commit record becomes the ended mark (one rename: no start after it finds a copy
   // to restore); a copy without one gets an empty mark. Where it cannot be taken the copy stays
@@ -620,14 +633,26 @@ bool ENDWORKINGCOPY(const std::string& folder) {
     if (!fio::EXISTS(ended)) makeEmpty(ended);
     if (!fio::EXISTS(ended)) return false;
   }
+  std::erase_if(unmoved, [](const Move& m) { return fio::REPLACEFILE(m.from, m.to); });
   bool all = true;
-  for (const std::string& n : copyFiles(folder)) all = fio::REMOVEFILE(JOINPATH(folder, n)) && all;
+  for (const std::string& n : copyFiles(folder)) {
+    const std::string path = JOINPATH(folder, n);
+    const bool stays =
+        keepUnmoved && std::any_of(unmoved.begin(), unmoved.end(), [&](const Move& m) { return m.from == path; });
+    all = !stays && fio::REMOVEFILE(path) && all;
+  }
   if (all) fio::REMOVEFILE(ended);
   return all;
 }
+}  // namespace
 
-std::vector<std::string> MOVEWORKINGCOPYASIDE(const std::string& folder) {
-  std::vector<std::string> notWritten;
+bool ENDWORKINGCOPY(const std::string& folder) {
+  std::vector<Move> unmoved;
+  return endCopy(folder, {}, false, unmoved);
+}
+
+WcAside MOVEWORKINGCOPYASIDE(const std::string& folder, bool keepUnwritten) {
+  std::vector<Move> moves;
   // The version of each file that the copy holds: the one its commit record names (an earlier
   // version's copy has none, and holds its files under their names).
   WcCommit c;
@@ -645,17 +670,40 @@ std::vector<std::string> MOVEWORKINGCOPYASIDE(const std::string& folder) {
     // copy, made whole or not at all; it replaces the old one, which stays until then. Where none
     // is made, the old one goes: a .bkb holds the version of the copy that closed last. Where the
     // room beside the old one is missing (a full disk that keeps no second names), the new one is
-    // copied into the old one's room.
-    const std::string bkbName = name.substr(0, name.size() - 4) + ".bkb", bkb = JOINPATH(folder, bkbName);
+    // copied into the old one's room; where that room is missing too, the file itself becomes its
+    // .bkb once the copy is ended (a rename takes no room; before that step it would cut the copy).
+    const std::string bkb = JOINPATH(folder, name.substr(0, name.size() - 4) + ".bkb");
     if (from.empty() || !fio::EXISTS(from)) {
       fio::REMOVEFILE(bkb);
       continue;
     }
     if (keepBeside(from, bkb)) continue;
-    if (!(fio::EXISTS(bkb) && fio::REMOVEFILE(bkb) && fio::REPLACEWITHCOPY(from, bkb))) notWritten.push_back(bkbName);
+    if (fio::EXISTS(bkb) && fio::REMOVEFILE(bkb) && fio::REPLACEWITHCOPY(from, bkb)) continue;
+    moves.push_back({from, bkb});
   }
-  ENDWORKINGCOPY(folder);
-  return notWritten;
+  WcAside aside;
+  std::vector<Move> unmoved;
+  endCopy(folder, moves, keepUnwritten, unmoved);
+  for (const Move& m : unmoved) {
+    aside.notWritten.push_back(nameOf(m.to));
+    if (keepUnwritten) aside.left.push_back(nameOf(m.from));
+  }
+  return aside;
+}
+
+std::string WCASIDEBOX(const std::string& folder, const WcAside& aside) {
+  const std::vector<std::string>& names = aside.notWritten;
+  if (names.empty()) return {};
+  const bool one = names.size() == 1, kept = !aside.left.empty();
+  std::string text = one ? "Error: Could not write GTFS binary backup file: " + JOINPATH(folder, names[0]) + ". "
+                         : "Error: Could not write GTFS binary backup files in " + folder + ": " + LISTED(names) + ". ";
+  if (kept)
+    text += std::string("The previous run's working copy of ") + (one ? "it" : "them") + " stays in " +
+            (one ? JOINPATH(folder, aside.left[0]) : LISTED(aside.left)) + ". ";
+  else
+    text += one ? "It does not hold this run's working copy. " : "They do not hold this run's working copy. ";
+  return text + "Make sure that the disk is not full and the " + (one ? "file is" : "files are") +
+         " not open in another program.";
 }
 
 std::vector<std::string> WCFILESIN(const std::string& folder) { return copyFiles(folder); }

@@ -124,11 +124,21 @@ inline constexpr const char* WC_LATERFILE = "commit.later";
 // whether every file went.
 bool ENDWORKINGCOPY(const std::string& folder);
 
-// Each file of the working copy in `folder` becomes its ".bkb" (the copy's version of each file),
-// then the copy is ended, whatever the copies gave: the run closes with its edits saved or dropped
-// by the user, and a copy left behind would be offered at the next start as a run that ended
-// unexpectedly. Returns the names of the ".bkb" files that could not be written.
-std::vector<std::string> MOVEWORKINGCOPYASIDE(const std::string& folder);
+// Each file of the working copy in `folder` becomes its ".bkb" (the copy's version of each file):
+// a second name or a copy while the copy is whole, else, once it is ended, the file itself renamed.
+// The copy is ended whatever the .bkb files gave: a copy left behind would be offered at the next
+// start as a run that ended unexpectedly. `keepUnwritten`: a file that cannot become its .bkb stays
+// where it lies (else it goes with the copy, as at a close, where the run's edits were saved or
+// dropped by the user). `notWritten`: the names of the ".bkb" files that do not hold the copy's
+// version; `left`: the names of the files of the copy that stayed where they lie in their stead.
+struct WcAside {
+  std::vector<std::string> notWritten;
+  std::vector<std::string> left;
+};
+WcAside MOVEWORKINGCOPYASIDE(const std::string& folder, bool keepUnwritten = false);
+// The error box's text that names the .bkb files a move aside could not write ("" for none): at a
+// close, that they do not hold this run's copy; where the copy's files stayed, where they lie.
+std::string WCASIDEBOX(const std::string& folder, const WcAside& aside);
 
 // The names of the files of the working copy that lie in `folder`: the files and their new
 // versions, the commit record and the marks.

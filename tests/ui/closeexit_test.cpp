@@ -109,16 +109,23 @@ TEST_F(CloseTest, AnOldBkbStaysUntilTheNewOneReplacesIt) {
 
 // On a drive that keeps no second names, with less free room than a table's copy file, a new .bkb
 // cannot be made beside the old one: it is made in the old one's room, and each .bkb holds the copy
-// that closed. Where even that room is missing (no old .bkb, or a smaller one), one box names
-// exactly the .bkb files that do not hold it.
+// that closed. Where even that room is missing (no old .bkb, or a smaller one), the file of the copy
+// itself becomes its .bkb once the copy is ended (a rename takes no room). One that cannot be
+// renamed either (another program holds it) is named in one box, with exactly the others.
 TEST_F(CloseTest, ABkbIsMadeInTheOldOnesRoomWhereTheRoomBesideItIsMissing) {
   struct Case {
     const char* name;
     std::map<std::string, std::size_t> old;  // the sizes of the .bkb files of the close before
+    std::string held;                         // the .bkb files that no rename can make
     std::string box;
   } cases[] = {
-      {"every old .bkb as large as its new one", {{"trips.bkb", 200}, {"stops.bkb", 100}, {"stop_times.bkb", 400}}, ""},
-      {"a smaller old trips.bkb, no old stop_times.bkb", {{"trips.bkb", 50}, {"stops.bkb", 100}},
+      {"every old .bkb as large as its new one",
+       {{"trips.bkb", 200}, {"stops.bkb", 100}, {"stop_times.bkb", 400}}, "", ""},
+      {"a smaller old trips.bkb, no old stop_times.bkb", {{"trips.bkb", 50}, {"stops.bkb", 100}}, "", ""},
+      {"and trips.bin held", {{"trips.bkb", 50}, {"stops.bkb", 100}}, " trips.bkb ",
+       "Error: Could not write GTFS binary backup file: %trips.bkb. It does not hold this run's working copy. Make "
+       "sure that the disk is not full and the file is not open in another program."},
+      {"and both held", {{"trips.bkb", 50}, {"stops.bkb", 100}}, " trips.bkb stop_times.bkb ",
        "Error: Could not write GTFS binary backup files in %: trips.bkb and stop_times.bkb. They do not hold this run's "
        "working copy. Make sure that the disk is not full and the files are not open in another program."},
   };
@@ -130,7 +137,10 @@ TEST_F(CloseTest, ABkbIsMadeInTheOldOnesRoomWhereTheRoomBesideItIsMissing) {
     GTFSFILENAME = dir.path() + "/";
     for (const auto& [table, bytes] : copy) dir.write(table + ".bin", bytes);
     for (const auto& [bkb, size] : c.old) dir.write(bkb, std::string(size, 'o'));
-    fio::SETFAULTHOOK([](fio::Step s, const std::string&) { return s == fio::Step::Link; });
+    fio::SETFAULTHOOK([&](fio::Step s, const std::string& path) {
+      return s == fio::Step::Link ||
+             (s == fio::Step::Rename && c.held.find(" " + path.substr(path.rfind('/') + 1) + " ") != std::string::npos);
+    });
     fio::SETDISKROOM(10, {}, true);
     if (!c.box.empty()) msg.answers = {{MsgAnswer::OK, std::string(c.box).replace(c.box.find('%'), 1, dir.path() + "/")}};
     ROTATEWORKINGCOPY();
@@ -140,7 +150,7 @@ TEST_F(CloseTest, ABkbIsMadeInTheOldOnesRoomWhereTheRoomBesideItIsMissing) {
     // The box's claim: a .bkb it names does not hold the copy, and every other one does.
     for (const auto& [table, bytes] : copy) {
       const std::string bkb = table + ".bkb";
-      const bool named = c.box.find(" " + bkb) != std::string::npos;
+      const bool named = c.box.find(" " + bkb) != std::string::npos || c.box.find("%" + bkb) != std::string::npos;
       EXPECT_NE(fio::EXISTS(dir.file(bkb)) && dir.read(bkb) == bytes, named) << bkb;
       EXPECT_FALSE(fio::EXISTS(dir.file(bkb + ".new"))) << bkb;
       EXPECT_FALSE(fio::EXISTS(dir.file(table + ".bin"))) << table;
@@ -152,7 +162,8 @@ TEST_F(CloseTest, ABkbIsMadeInTheOldOnesRoomWhereTheRoomBesideItIsMissing) {
 // new versions and commit record too), also where a copy cannot be made: the user saved the edits
 // or chose to drop them, and a copy left behind would be offered at the next start as a run that
 // ended unexpectedly. Nothing marks the copy as ended once it is gone. A .bkb is made whole or not
-// at all: a copy that fills the disk (where the file system keeps no second names) leaves no part.
+// at all: a copy that fills the disk (where the file system keeps no second names) leaves no part,
+// and the file itself becomes its .bkb once the copy is ended.
 TEST_F(CloseTest, WorkingCopyBecomesBkbAndGoesWhateverTheCopiesGave) {
   struct Case {
     const char* name;
@@ -165,15 +176,21 @@ TEST_F(CloseTest, WorkingCopyBecomesBkbAndGoesWhateverTheCopiesGave) {
       {"every copy is made", nullptr, -1, true, true, ""},
       {"another program holds stop_times.bin",
        [](fio::Step s, const std::string& path) {
-         return (s == fio::Step::Link || s == fio::Step::Copy) && path.find("stop_times") != std::string::npos;
+         return (s == fio::Step::Link || s == fio::Step::Copy || s == fio::Step::Rename) &&
+                path.find("stop_times") != std::string::npos;
        },
        -1, false, true, "Error: Could not write GTFS binary backup file: %stop_times.bkb. It does not hold this run's "
                         "working copy. Make sure that the disk is not full and the file is not open in another program."},
+      // The files whose copies found no room become their .bkb once the copy is ended.
       {"no second names, and the disk fills in the copy of stop_times.bin",
-       [](fio::Step s, const std::string&) { return s == fio::Step::Link; }, 3, false, false,
-       "Error: Could not write GTFS binary backup files in %: stop_times.bkb, services.bkb and sidevalues.bkb. They do "
-       "not hold this run's working copy. Make sure that the disk is not full and the files are not open in another "
-       "program."},
+       [](fio::Step s, const std::string&) { return s == fio::Step::Link; }, 3, true, true, ""},
+      {"no second names, the disk fills, and another program holds stop_times.bin",
+       [](fio::Step s, const std::string& path) {
+         return s == fio::Step::Link || (s == fio::Step::Rename && path.ends_with("stop_times.bkb"));
+       },
+       3, false, true,
+       "Error: Could not write GTFS binary backup file: %stop_times.bkb. It does not hold this run's working copy. "
+       "Make sure that the disk is not full and the file is not open in another program."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1539,6 +1539,83 @@ TEST_F(EndedCopyCrashTest, AFileOfAnEndedCopyLeftBehindIsNeverOfferedAsACopy) {
   }
 }
 
+// A restore refused (routes.bin cut short) says: "At the next start, click No to re-read the GTFS
+// text files; the working copy is then kept aside as .bkb files." At that start, on a drive without
+// second names and with less free room than the copy's files, every file of the copy still becomes
+// its .bkb (a rename takes no room): B's code 9002 and T1's short name 901 are in stops.bkb and
+// trips.bkb. A file that cannot be renamed either (another program holds it) stays where it lies,
+// and a box names it.
+TEST_F(EndedCopyCrashTest, FollowingARefusedRestoresAdviceKeepsTheCopyAsBkbFiles) {
+  reload();
+  setView();
+  editStopCode("B", "9002");
+  editTripShortName("T1", "901");
+  CLOSEALLUNITS();
+  const std::string routes = dir.read("routes.bin");
+  dir.write("routes.bin", routes.substr(0, routes.size() / 2));
+  std::map<std::string, std::string> copy;  // each .bkb, with the bytes of its file of the copy
+  for (const std::string& n : WCFILESIN(dir.path()))
+    if (n.ends_with(".bin") && n != WC_COMMITFILE) copy[n.substr(0, n.size() - 4) + ".bkb"] = dir.read(n);
+  ASSERT_GE(copy.size(), 10u);
+  for (const char* bkb : {"stops.bkb", "trips.bkb", "stop_times.bkb", "services.bkb"}) ASSERT_TRUE(copy.count(bkb)) << bkb;
+  // No .bkb of a close before: none has room for a new one.
+  for (const std::string& n : fio::FILESIN(dir.path()))
+    if (n.ends_with(".bkb")) fio::REMOVEFILE(dir.file(n));
+  const std::map<std::string, std::string> crashed = folderFiles();
+
+  for (const std::string held : {"", "stops.bkb", "trips.bkb stop_times.bkb"}) {
+    SCOPED_TRACE("held: " + held);
+    putBack(crashed);
+    // The start that refuses the copy, and its advice.
+    CLOSEALLUNITS();
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    msg.shown.clear();
+    msg.answers = {MsgAnswer::Yes, MsgAnswer::OK};
+    EXPECT_THROW(READGTFS(), RunEnd);
+    ASSERT_FALSE(msg.shown.empty());
+    EXPECT_NE(msg.shown.back().text.find("At the next start, click No to re-read the GTFS text files; the working copy "
+                                         "is then kept aside as .bkb files."),
+              std::string::npos)
+        << msg.shown.back().text;
+    // The next start: No, on a drive that keeps no second names, 10 bytes free.
+    CLOSEALLUNITS();
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    fio::SETFAULTHOOK([&](fio::Step st, const std::string& p) {
+      return st == fio::Step::Link ||
+             (st == fio::Step::Rename &&
+              (" " + held + " ").find(" " + p.substr(p.find_last_of("/\\") + 1) + " ") != std::string::npos);
+    });
+    fio::SETDISKROOM(10, {}, true);
+    msg.answers = {MsgAnswer::No};
+    if (held == "stops.bkb")
+      msg.answers.emplace_back(MsgAnswer::OK, "Error: Could not write GTFS binary backup file: " + folder() +
+                                                  "stops.bkb. The previous run's working copy of it stays in " + folder() +
+                                                  "stops.bin. Make sure that the disk is not full and the file is not "
+                                                  "open in another program.");
+    if (held == "trips.bkb stop_times.bkb")
+      msg.answers.emplace_back(MsgAnswer::OK, "Error: Could not write GTFS binary backup files in " + folder() +
+                                                  ": trips.bkb and stop_times.bkb. The previous run's working copy of "
+                                                  "them stays in trips.bin and stop_times.bin. Make sure that the disk is "
+                                                  "not full and the files are not open in another program.");
+    READGTFS();
+    msg.expectAllAnswered();
+    fio::SETFAULTHOOK(nullptr);
+    fio::SETDISKROOM(-1);
+    EXPECT_EQ(NERRMESS, 0);
+    EXPECT_FALSE(fio::EXISTS(dir.file(WC_COMMITFILE)));
+    // The box's claim: each .bkb holds its file of the copy, and each one it names stays in that file.
+    for (const auto& [bkb, bytes] : copy) {
+      const std::string bin = bkb.substr(0, bkb.size() - 4) + ".bin";
+      const bool named = (" " + held + " ").find(" " + bkb + " ") != std::string::npos;
+      const std::string holder = named ? bin : bkb;
+      EXPECT_TRUE(fio::EXISTS(dir.file(holder)) && dir.read(holder) == bytes) << holder << " does not hold the copy's file";
+      EXPECT_NE(fio::EXISTS(dir.file(bin)), !named) << bin;
+    }
+  }
+}
+
 // A normal close has one step after which its copy is no copy to restore: the run ending at any
 // step of the close before it leaves the copy restorable (the state the user saved, or the edits
 // the user chose to drop), and at any step after it a next start that asks nothing, refuses
@@ -1573,7 +1650,7 @@ TEST_F(EndedCopyCrashTest, ACloseCutAtAnyStepLeavesACopyToRestoreOrNothing) {
         RESETALL();
         GTFSFILENAME = dir.path();
         msg.answers = {MsgAnswer::No};
-        ended = endsAtStep(k, [] { MOVEWORKINGCOPYASIDE(std::string(TRIMBOTH(GTFSFILENAME.raw()))); });
+        ended = endsAtStep(k, [] { MOVEWORKINGCOPYASIDE(std::string(TRIMBOTH(GTFSFILENAME.raw())), true); });
         msg.answers.clear();
       } else {
         CLOSEALLUNITS();

@@ -41,18 +41,8 @@ bool CONFIRMCLOSE() {
 // The working copy becomes the .bkb files; those that could not be written are named in a box.
 void ROTATEWORKINGCOPY() {
   const std::string folder(TRIMBOTH(GTFSFILENAME.raw()));
-  const std::vector<std::string> notWritten = MOVEWORKINGCOPYASIDE(folder);
-  if (notWritten.empty()) return;
-  if (notWritten.size() == 1) {
-    LONGMESSAGE = "Error: Could not write GTFS binary backup file: " + JOINPATH(folder, notWritten[0]) +
-                  ". It does not hold this run's working copy. Make sure that the disk is not full and the file is "
-                  "not open in another program.";
-  } else {
-    LONGMESSAGE = "Error: Could not write GTFS binary backup files in " + folder + ": " + LISTED(notWritten) +
-                  ". They do not hold this run's working copy. Make sure that the disk is not full and the files "
-                  "are not open in another program.";
-  }
-  SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
+  LONGMESSAGE = WCASIDEBOX(folder, MOVEWORKINGCOPYASIDE(folder));
+  if (!LONGMESSAGE.empty()) SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
 }
 
 bool MAPCLOSE() {
