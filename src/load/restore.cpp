@@ -643,8 +643,14 @@ std::string leftOutText(const std::string& folder, const std::vector<LeftOut>& e
 std::string keptText(const std::string& folder, const WcKept& kept) {
   if (kept.ending.empty()) return " Its files could not be kept aside.";
   std::string text = " Its files are kept in " + folder + " with the ending ." + kept.ending;
+  // Files changed since the set was kept, as they are now.
+  const auto asNow = [](const std::vector<std::string>& names) {
+    return LISTED(names) + (names.size() == 1 ? " as it is now" : " as they are now");
+  };
+  if (!kept.changed.empty()) text += ", and " + asNow(kept.changed) + " with the ending ." + kept.changedEnding;
   if (!kept.left.empty())
     text += ", except " + LISTED(kept.left) + ", which could not be kept aside";
+  if (!kept.changedLeft.empty()) text += "; " + asNow(kept.changedLeft) + " could not be kept aside";
   return text + ".";
 }
 

@@ -535,28 +535,34 @@ std::string READWCCOMMIT(const std::string& folder, WcCommit& c, const std::stri
   return {};
 }
 
+namespace {
+// The run mark and the stamp (the edit that wrote it) in the header of `p`, a version of file
+// `index` of the copy; false where they cannot be read.
+bool readStamp(const std::string& p, int index, std::uint64_t& mark, std::uint64_t& stamp) {
+  if (index == SIDE) {
+    bool found = false;
+    SideFileHead head;
+    if (!READSIDEFILEMARK(p, found, head).empty() || !head.mark || !head.stamp) return false;
+    mark = *head.mark, stamp = *head.stamp;
+    return true;
+  }
+  const WcTable& t = WCTABLE(index);
+  std::vector<char> hdr(t.headerSize());
+  fio::Reader in;
+  if (!in.open(p) || in.read(hdr.data(), hdr.size()) != hdr.size()) return false;
+  mark = static_cast<std::uint64_t>(WCINT(hdr.data() + t.runMarkAt(), 8));
+  stamp = static_cast<std::uint64_t>(WCINT(hdr.data() + t.runMarkAt() + 8, 8));
+  return true;
+}
+}  // namespace
+
 std::string WCLOCATE(const std::string& folder, const WcCommit& c, int index, std::string& why) {
   const std::string path = JOINPATH(folder, WCFILENAME(index));
   why.clear();
   for (const std::string& p : {path, path + WC_TEMP}) {
     if (!fio::EXISTS(p)) continue;
     std::uint64_t mark = 0, stamp = 0;
-    bool read = false;
-    if (index == SIDE) {
-      bool found = false;
-      SideFileHead head;
-      read = READSIDEFILEMARK(p, found, head).empty() && head.mark && head.stamp;
-      if (read) mark = *head.mark, stamp = *head.stamp;
-    } else {
-      const WcTable& t = WCTABLE(index);
-      std::vector<char> hdr(t.headerSize());
-      fio::Reader in;
-      read = in.open(p) && in.read(hdr.data(), hdr.size()) == hdr.size();
-      if (read) {
-        mark = static_cast<std::uint64_t>(WCINT(hdr.data() + t.runMarkAt(), 8));
-        stamp = static_cast<std::uint64_t>(WCINT(hdr.data() + t.runMarkAt() + 8, 8));
-      }
-    }
+    const bool read = readStamp(p, index, mark, stamp);
     if (read && mark == c.runMark && stamp == c.stamp[index]) return p;
     if (why.empty())
       why = !read ? "its header cannot be read"
@@ -739,7 +745,7 @@ WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies) {
     if (same) use = nn;
   }
   if (use < 0 && copies)
-    if (std::string told = WCTOLDSET(folder); !told.empty()) return {told, {}};
+    if (std::string told = WCTOLDSET(folder); !told.empty()) return {told, {}, {}, {}, {}};
   // A file of a set kept before stays as it was kept: the restored run may since have written its
   // own version under that name (a new version of a file, which it removes and writes anew).
   const bool keptBefore = use >= 0;
@@ -747,13 +753,53 @@ WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies) {
     if (!taken(keptEnding(nn))) use = nn;
   if (use < 0) return {};
   const std::string ending = keptEnding(use);
+  // A version written by an edit of the user's that the copy lacks: one whose stamp a mark in the
+  // folder names (the first paint's write of the whole copy makes none, and holds nothing the copy
+  // of record lacks).
+  std::vector<std::uint64_t> marked;
+  if (keptBefore)
+    for (const WcMark& m : WCMARKS(folder)) marked.push_back(m.edit);
+  auto ofAMarkedEdit = [&](const std::string& n) {
+    std::uint64_t mark = 0, stamp = 0;
+    WcCommit c;
+    if (n == std::string(WC_COMMITFILE) + WC_TEMP) stamp = READWCCOMMIT(folder, c, WC_TEMP).empty() ? c.edit : 0;
+    for (int k = 0; k < NFILES && stamp == 0; ++k)
+      if ((n == WCFILENAME(k) || n == WCFILENAME(k) + WC_TEMP) && !readStamp(JOINPATH(folder, n), k, mark, stamp)) stamp = 0;
+    return stamp > 0 && std::find(marked.begin(), marked.end(), stamp) != marked.end();
+  };
   WcKept kept;
+  std::vector<std::string> changed;
   for (const std::string& n : files) {
     const std::string from = JOINPATH(folder, n), to = from + ending;
-    if (keptBefore && fio::EXISTS(to)) continue;
+    if (keptBefore && fio::EXISTS(to)) {
+      if (!sameBytes(from, to) && ofAMarkedEdit(n)) changed.push_back(n);
+      continue;
+    }
     if (!(copies ? keepBeside(from, to) : fio::REPLACEFILE(from, to))) kept.left.push_back(n);
   }
   if (kept.left.size() < files.size()) kept.ending = ending.substr(1);
+  if (changed.empty()) return kept;
+  // A file changed since it was kept by an edit of the user's that the copy lacks (a new version,
+  // which the restored run's first write removes again) is kept as it is now under a second ending:
+  // one whose every file is the kept name of such a file with its bytes now (a restore before kept
+  // them so, whole or in part), else a free one.
+  int second = -1;
+  for (int nn = 0; nn <= 99 && second < 0; ++nn) {
+    const std::string other = keptEnding(nn);
+    bool ours = nn != use;
+    for (const std::string& n : all)
+      if (ours && n.ends_with(other)) {
+        const std::string name = n.substr(0, n.size() - other.size());
+        ours = std::find(changed.begin(), changed.end(), name) != changed.end() &&
+               sameBytes(JOINPATH(folder, name), JOINPATH(folder, n));
+      }
+    if (ours) second = nn;
+  }
+  for (const std::string& n : changed) {
+    const std::string from = JOINPATH(folder, n);
+    (second >= 0 && keepBeside(from, from + keptEnding(second)) ? kept.changed : kept.changedLeft).push_back(n);
+  }
+  if (!kept.changed.empty()) kept.changedEnding = keptEnding(second).substr(1);
   return kept;
 }
 

@@ -154,10 +154,15 @@ std::vector<std::string> WCFILESIN(const std::string& folder);
 // restore run again keeps the same set: one whose commit record or agency.bin has the same bytes,
 // or, for a copy without either, one whose every file lies in the folder with the same bytes);
 // else each is renamed, so that a new run never writes over it. `ending` is "Knn", or "" when nothing was kept (no file, or every nn
-// taken); `left` names the files that could not be kept.
+// taken); `left` names the files that could not be kept. A file of a set kept before that changed
+// since (the restored run wrote a new version of it) is kept as it is now under a second ending,
+// `changedEnding`: `changed` names those kept so, `changedLeft` those that could not be.
 struct WcKept {
   std::string ending;
   std::vector<std::string> left;
+  std::string changedEnding;
+  std::vector<std::string> changed;
+  std::vector<std::string> changedLeft;
 };
 WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies);
 

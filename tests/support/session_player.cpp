@@ -3370,6 +3370,24 @@ struct Player {
         if (std::find(lacking.begin(), lacking.end(), m.edit) != lacking.end()) kept(m.name);
       for (const auto& [name, bytes] : app::files())
         if (name.ends_with(ending) && !notKept(name.substr(0, name.size() - ending.size()))) keptBytes[name] = bytes;
+      // Files changed since a set kept before, kept as they are now under the second ending named.
+      const std::string asNow = " now with the ending .";
+      const std::size_t andAt = b.find(", and ", at), nowAt = b.find(asNow, at);
+      if (andAt == std::string::npos || nowAt == std::string::npos || andAt > nowAt) continue;
+      std::string list = b.substr(andAt + 6, nowAt - andAt - 6);
+      list.resize(list.rfind(" as "));
+      const std::string second = b.substr(nowAt + asNow.size() - 1, 4);
+      for (std::size_t from = 0; from < list.size();) {
+        std::size_t end = std::min(list.find(", ", from), list.find(" and ", from));
+        if (end == std::string::npos) end = list.size();
+        const std::string name = list.substr(from, end - from);
+        from = end + (end < list.size() && list[end] == ',' ? 2 : 5);
+        const std::string* bytes = vm::mem::GET(app::FOLDER + "/" + name + second);
+        if (!bytes)
+          throw Failure("4", "the restore's box says " + name + " is kept as it is now with the ending " + second + ", but " +
+                                 name + second + " is not there");
+        keptBytes[name + second] = *bytes;
+      }
     }
   }
 

@@ -938,7 +938,7 @@ class SecondCrashTest : public StopTimeRestoreTest {
     for (;; ++k) {
       SCOPED_TRACE((inRestore ? "the restore ends at its step " : "the restored run's first write ends at its step ") +
                    std::to_string(k));
-      if (k >= 200) {
+      if (k >= 300) {
         ADD_FAILURE() << "the cuts take more steps each time";
         break;
       }
@@ -1244,6 +1244,83 @@ TEST_F(SecondCrashTest, ASetKeptAsideStaysAsItWasKept) {
 
   putBack(crashed);
   EXPECT_GT(cutAtEveryStep(false, said, keptAsItWas), 40);
+  dropKept();
+}
+
+// A second restore of the same copy keeps what the first kept and what changed since. T1's short
+// name 901 is cut as its commit record is renamed into place; restore 1 keeps the set (.K00, its
+// trips.bin.tmp holding 901), and its first write fails (another program holds trips.bin.tmp). T2's
+// short name 902 is then cut the same way: restore 2 keeps the set as it was kept, and the new
+// versions that changed since (trips.bin.tmp holding 902) as they are now, under a second ending
+// that its box names. A restore 2 cut at any step, run again, keeps and names the same; so does the
+// restored run's first write, which writes trips.bin.tmp anew, leave every kept file as it was kept.
+TEST_F(SecondCrashTest, ASecondRestoreKeepsTheNewVersionsItFindsBesideASetKeptBefore) {
+  reload();
+  setView();
+  editStopCode("B", "9002");
+  const auto cutAtTheCommit = [&](const std::string& t, const char* name) {
+    fio::SETFAULTHOOK([](fio::Step st, const std::string& p) -> bool {
+      if (st == fio::Step::Rename && p.ends_with(WC_COMMITFILE)) throw std::runtime_error("the run ends");
+      return false;
+    });
+    EXPECT_THROW(editTripShortName(t, name), std::runtime_error);
+    fio::SETFAULTHOOK(nullptr);
+    dialogs.script.clear();
+    msg.shown.clear();
+  };
+  cutAtTheCommit("T1", "901");
+  std::map<std::string, std::string> first;
+  for (const std::string& n : WCFILESIN(dir.path())) first[n] = dir.read(n);
+  restart(true, {"GTFS binary backup files in " + folder() +
+                 " lack an edit of trips.bin and services.bin: the run ended while it was being written. The previous "
+                 "run was restored without that edit; make it again." + keptText()});
+  fio::SETFAULTHOOK([](fio::Step st, const std::string& p) { return st == fio::Step::Remove && p.ends_with("trips.bin.tmp"); });
+  msg.answers = {MsgAnswer::OK};  // the write's box
+  WCWRITELOADED();
+  msg.expectAllAnswered();
+  fio::SETFAULTHOOK(nullptr);
+  cutAtTheCommit("T2", "902");
+  ASSERT_NE(dir.read("trips.bin.tmp").find("902"), std::string::npos);
+  ASSERT_NE(dir.read("trips.bin.tmp"), first.at("trips.bin.tmp"));
+  std::map<std::string, std::string> changed;  // the new versions written since restore 1 kept them
+  for (const auto& [n, bytes] : first)
+    if (fio::EXISTS(dir.file(n)) && dir.read(n) != bytes) changed[n] = dir.read(n);
+  ASSERT_TRUE(changed.count("trips.bin.tmp"));
+  std::vector<std::string> names;
+  for (const auto& [n, bytes] : changed) names.push_back(n);
+  const std::string said = "GTFS binary backup files in " + folder() +
+                           " lack 2 edits of trips.bin and services.bin: the runs ended while they were being written. "
+                           "The previous run was restored without those edits; make them again. Its files are kept in " +
+                           folder() + " with the ending .K00, and " + LISTED(names) +
+                           (names.size() == 1 ? " as it is" : " as they are") + " now with the ending .K01.";
+  const auto keptAsTheyWere = [&] {
+    for (const auto& [n, bytes] : first)
+      EXPECT_TRUE(fio::EXISTS(dir.file(n + ".K00")) && dir.read(n + ".K00") == bytes) << n << ".K00";
+    for (const auto& [n, bytes] : changed)
+      EXPECT_TRUE(fio::EXISTS(dir.file(n + ".K01")) && dir.read(n + ".K01") == bytes) << n << ".K01";
+  };
+  const std::map<std::string, std::string> crashed = folderFiles();
+  restart(true, {said});
+  keptAsTheyWere();
+  WCWRITELOADED();
+  keptAsTheyWere();
+  putBack(crashed);
+  EXPECT_GT(cutAtEveryStep(true, said, keptAsTheyWere), 20);
+  // Where they cannot be kept (the second names fail, and so do the copies), the box says so.
+  putBack(crashed);
+  CLOSEALLUNITS();
+  RESETALL();
+  GTFSFILENAME = dir.path();
+  fio::SETFAULTHOOK([](fio::Step st, const std::string& p) {
+    return (st == fio::Step::Link || st == fio::Step::Copy) && p.find(".K01") != std::string::npos;
+  });
+  msg.answers = {{MsgAnswer::Yes, "", "Question"},
+                 {MsgAnswer::OK, said.substr(0, said.find(", and ")) + "; " + LISTED(names) +
+                                     (names.size() == 1 ? " as it is" : " as they are") + " now could not be kept aside."}};
+  READGTFS();
+  msg.expectAllAnswered();
+  fio::SETFAULTHOOK(nullptr);
+  for (const auto& [n, bytes] : changed) EXPECT_FALSE(fio::EXISTS(dir.file(n + ".K01"))) << n;
   dropKept();
 }
 
