@@ -40,7 +40,9 @@ TEST(SessionFuzz, FixedSeedsKeepWhatTheFlowsDidNotTouch) {
   // meets seldom, with them: 978 fills the disk between the files of Add Trip's copy, 974 refuses
   // a group change as out of order, 409 cuts a close after its copy was ended, 204 restores a copy
   // again after its restored run's first write was cut, keeping aside the same set (with Edit
-  // Trip's new trips.bin that the copy lacks) as it was kept.
+  // Trip's new trips.bin that the copy lacks) as it was kept, and 31 restores one whose restored run's
+  // first write failed and whose next edit was cut, keeping its new versions as they are now beside
+  // the set kept before.
   struct Reaching {
     std::uint32_t seed;
     int flows;
@@ -51,7 +53,7 @@ TEST(SessionFuzz, FixedSeedsKeepWhatTheFlowsDidNotTouch) {
   if (!std::getenv("SESSION_SEEDS"))
     seeds.insert(seeds.end(),
                  {{3010847, 40, false}, {1956, 7, false}, {1102, 5, false}, {978, 20, true}, {974, 20, true}, {409, 20, true},
-                  {204, 20, true}});
+                  {204, 20, true}, {31, 20, true}});
   long flows = 0, sessions = 0, suppressed = 0, asked = 0;
   const std::vector<std::string>& counted = vmsession::COUNTED();
   std::vector<vmsession::Count> counts(counted.size());

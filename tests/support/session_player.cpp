@@ -72,6 +72,7 @@ enum Counted : int {
   F_RESTORECUT,        // a restore is cut at a step
   F_WRITECUT,          // the restored run's first write is cut at a step
   F_STILLFULL,         // the disk stays full for the restored run
+  F_ROOMAGAIN,         // room again after the restored run's first write failed, and the run ends in an edit
   F_CLOSECUT,          // a close is cut at a step
   C_UNCHANGED,
   C_RENUMBERED,
@@ -91,6 +92,7 @@ enum Counted : int {
   C_EPISODE,
   C_NAMED,
   C_KEPTASIDE,
+  C_KEPTASNOW,
   C_AGAIN,
   C_CLOSECUTBEFORE,
   C_CLOSECUTAFTER,
@@ -109,6 +111,7 @@ const char* const COUNTEDNAMES[N_COUNTED] = {
     "fault: a restore is cut at a step",
     "fault: the restored run's first write is cut at a step",
     "fault: the disk stays full for the restored run",
+    "fault: room again after the restored run's first write failed, and the run ends in an edit",
     "fault: a close is cut at a step",
     "check 1: nothing outside the flow's change differs",
     "check 1: an inserting flow renumbers a trip whole",
@@ -128,6 +131,7 @@ const char* const COUNTEDNAMES[N_COUNTED] = {
     "check 4: a restore after faults gives the last flow the copy holds",
     "check 4: a restore names every edit it left out",
     "check 4: the files the box says were kept aside hold the bytes they were kept with",
+    "check 4: the new versions the box says were kept as they are now are there",
     "check 4: a cut restore or first write is restored the same again",
     "check 4: a close cut before its copy was ended restores memory",
     "check 4: a close cut after its copy was ended leaves no box",
@@ -1684,6 +1688,9 @@ struct Player {
                               // 3 the disk fills just after a file of the flow's writes
     std::int64_t room = 0;
     bool stillFull = false;   // type 0 after a restore: the disk stayed full for the restored run
+    bool roomAgain = false;   // type 2 after a restore whose first write failed: the disk has room again
+    std::mt19937 later;       // draws for the faults after a restored run's failed first write (apart,
+                              // so that the draws of the faults before them stay as they were)
     // Type 1: the how-manieth file of the episode's edits whose open fails, and from then on every
     // open of it (the file another program holds). Type 3: the disk fills just after the flow's
     // nth file step: a file of an edit written whole (a new version, the stop-time file's appended
@@ -3077,7 +3084,7 @@ struct Player {
   void startEpisode() {
     Faults& f = faults;
     f.active = true;
-    f.stillFull = false;
+    f.stillFull = f.roomAgain = false;
     f.type = static_cast<int>(f.rng() % 4);
     f.faultedLeft = 1 + (f.rng() % 2 == 0 ? static_cast<int>(f.rng() % 3) : 0);
     f.cleanLeft = f.type == 2 || f.rng() % 2 == 0 ? 0 : 1 + static_cast<int>(f.rng() % 2);
@@ -3169,7 +3176,7 @@ struct Player {
       const bool later = edit == f.openedIn;  // a file of the edit after its first
       f.openedIn = edit;
       if (later && ++f.opens >= f.killAt) {
-        acted(F_RUNENDS);
+        acted(f.roomAgain ? F_ROOMAGAIN : F_RUNENDS);
         throw Killed{};
       }
       return false;
@@ -3308,6 +3315,21 @@ struct Player {
       history.push_back("the disk is still full for the restored run's first write (room for " + std::to_string(f.room) +
                         " bytes) and " + std::to_string(f.faultedLeft) + " flow(s) after it, then " +
                         std::to_string(f.cleanLeft) + " with working writes");
+      // Or the disk has room again after that write, and the run ends in the next edit, after its
+      // first file: a restore then finds new versions beside the set the restore before kept.
+      if (f.later() % 3 == 0) {
+        played(F_ROOMAGAIN);
+        f.stillFull = false;
+        f.roomAgain = true;
+        f.type = 2;
+        f.killAt = 1 + static_cast<int>(f.later() % 2);
+        f.opens = 0;
+        f.openedIn = 0;
+        f.faultedLeft = 1;
+        f.cleanLeft = 0;
+        history.back() = "the disk is still full for the restored run's first write, then has room again; the run ends "
+                         "at the open of the file " + std::to_string(f.killAt) + " of the next edit after its first";
+      }
       boxes.texts.clear();
       boxes.answers.clear();
     } else {
@@ -3387,6 +3409,7 @@ struct Player {
           throw Failure("4", "the restore's box says " + name + " is kept as it is now with the ending " + second + ", but " +
                                  name + second + " is not there");
         keptBytes[name + second] = *bytes;
+        ran(C_KEPTASNOW, true);
       }
     }
   }
@@ -3700,6 +3723,7 @@ struct Player {
     std::uint64_t h = 0xCBF29CE484222325ULL;
     for (std::size_t k = 0; k < size; ++k) h = (h ^ data[k]) * 0x100000001B3ULL;
     faults.rng.seed(static_cast<std::uint32_t>(h ^ (h >> 32)));
+    faults.later.seed(static_cast<std::uint32_t>((h >> 16) ^ 0x5EED));
     faults.on = withFaults && h % 4 != 0;
     Result res;
     bytes = {data, size, 0};
