@@ -758,7 +758,8 @@ WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies) {
   // of record lacks).
   std::vector<std::uint64_t> marked;
   if (keptBefore)
-    for (const WcMark& m : WCMARKS(folder)) marked.push_back(m.edit);
+    for (const WcMark& m : WCMARKS(folder))
+      if (m.edit > 0) marked.push_back(m.edit);
   auto ofAMarkedEdit = [&](const std::string& n) {
     std::uint64_t mark = 0, stamp = 0;
     WcCommit c;
