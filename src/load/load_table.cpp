@@ -350,7 +350,8 @@ void TableFile::namelessCells(std::int64_t first) {
     if (!blankCell(c)) columns.push_back(std::to_string(c));
   if (columns.empty()) return;
   const bool one = columns.size() == 1;
-  ADDERRORMESSAGE("***Error: " + lines(dataLine_, first, in_.linesRead()) + ", has " + (one ? "a value under column " : "values under columns ") + LISTED(columns) +
+  ADDERRORMESSAGE("***Error: " + lines(dataLine_, first, in_.linesRead()) + ", has " +
+                  (one ? "a value under column " : "values under columns ") + LISTED(columns) +
                   (one ? ", which has no name in the header, and a save cannot write it"
                        : ", which have no name in the header, and a save cannot write them"));
 }

@@ -765,7 +765,8 @@ WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies) {
     WcCommit c;
     if (n == std::string(WC_COMMITFILE) + WC_TEMP) stamp = READWCCOMMIT(folder, c, WC_TEMP).empty() ? c.edit : 0;
     for (int k = 0; k < NFILES && stamp == 0; ++k)
-      if ((n == WCFILENAME(k) || n == WCFILENAME(k) + WC_TEMP) && !readStamp(JOINPATH(folder, n), k, mark, stamp)) stamp = 0;
+      if ((n == WCFILENAME(k) || n == WCFILENAME(k) + WC_TEMP) && !readStamp(JOINPATH(folder, n), k, mark, stamp))
+        stamp = 0;
     return stamp > 0 && std::find(marked.begin(), marked.end(), stamp) != marked.end();
   };
   WcKept kept;
