@@ -84,7 +84,7 @@ foreach(cfg 64 32)
   target_link_options(velomark_tests${cfg} PRIVATE -no-pie)
   # Leak detection is on: a test that loses memory fails.
   velomark_add_suites(velomark_tests${cfg} "b${cfg}." "ASAN_OPTIONS=detect_leaks=1"
-    SecondCrashTest EndedCopyCrashTest LosslessTest SessionFuzz ReindexSequenceTest StopTimeRestoreTest StopTimeTest StopTimeFlowTest
+    SecondCrashTest EndedCopyCrashTest KeptAgainCrashTest LosslessTest SessionFuzz ReindexSequenceTest StopTimeRestoreTest StopTimeTest StopTimeFlowTest
     WorkingCopyTest)
 endforeach()
 

@@ -938,7 +938,7 @@ class SecondCrashTest : public StopTimeRestoreTest {
     for (;; ++k) {
       SCOPED_TRACE((inRestore ? "the restore ends at its step " : "the restored run's first write ends at its step ") +
                    std::to_string(k));
-      if (k >= 300) {
+      if (k >= 200) {
         ADD_FAILURE() << "the cuts take more steps each time";
         break;
       }
@@ -1247,6 +1247,9 @@ TEST_F(SecondCrashTest, ASetKeptAsideStaysAsItWasKept) {
   dropKept();
 }
 
+// The restores that keep a set kept before again are a suite of their own, run beside the others.
+class KeptAgainCrashTest : public SecondCrashTest {};
+
 // A second restore of the same copy keeps what the first kept and what changed since. T1's short
 // name 901 is cut as its commit record is renamed into place; restore 1 keeps the set (.K00, its
 // trips.bin.tmp holding 901), and its first write fails (another program holds trips.bin.tmp). T2's
@@ -1254,7 +1257,7 @@ TEST_F(SecondCrashTest, ASetKeptAsideStaysAsItWasKept) {
 // versions that changed since (trips.bin.tmp holding 902) as they are now, under a second ending
 // that its box names. A restore 2 cut at any step, run again, keeps and names the same; so does the
 // restored run's first write, which writes trips.bin.tmp anew, leave every kept file as it was kept.
-TEST_F(SecondCrashTest, ASecondRestoreKeepsTheNewVersionsItFindsBesideASetKeptBefore) {
+TEST_F(KeptAgainCrashTest, ASecondRestoreKeepsTheNewVersionsItFindsBesideASetKeptBefore) {
   reload();
   setView();
   editStopCode("B", "9002");
@@ -1304,8 +1307,29 @@ TEST_F(SecondCrashTest, ASecondRestoreKeepsTheNewVersionsItFindsBesideASetKeptBe
   keptAsTheyWere();
   WCWRITELOADED();
   keptAsTheyWere();
+  // Restore 2 cut at each of its steps that changes the folder (the others are reads, and leave
+  // it as the crash did): the next start keeps and names the same.
   putBack(crashed);
-  EXPECT_GT(cutAtEveryStep(true, said, keptAsTheyWere), 20);
+  std::vector<int> changing;
+  int steps = 0;
+  CLOSEALLUNITS();
+  RESETALL();
+  GTFSFILENAME = dir.path();
+  msg.answers.assign(4, vmtest::ScriptedAnswer(MsgAnswer::Yes, ""));
+  fio::SETFAULTHOOK([&](fio::Step st, const std::string&) {
+    if (st != fio::Step::Read && st != fio::Step::Open) changing.push_back(steps + 1);
+    return ++steps, false;
+  });
+  READGTFS();
+  fio::SETFAULTHOOK(nullptr);
+  EXPECT_GT(changing.size(), 10u);
+  for (int k : changing) {
+    SCOPED_TRACE("restore 2 ends at its step " + std::to_string(k));
+    putBack(crashed);
+    ASSERT_TRUE(restartEndingAt(k));
+    restart(true, {said});
+    keptAsTheyWere();
+  }
   // Where they cannot be kept (the second names fail, and so do the copies), the box says so.
   putBack(crashed);
   CLOSEALLUNITS();
