@@ -446,6 +446,18 @@ bool sameBytes(const std::string& a, const std::string& b) {
   }
 }
 
+// Whether every file of `all` with the ending `ending` is the kept name of a file of `folder` that
+// `of` takes, with the same bytes.
+bool keptAsTheyAre(const std::string& folder, const std::vector<std::string>& all, const std::string& ending,
+                   const std::function<bool(const std::string&)>& of) {
+  for (const std::string& n : all) {
+    if (!n.ends_with(ending)) continue;
+    const std::string name = n.substr(0, n.size() - ending.size());
+    if (!of(name) || !sameBytes(JOINPATH(folder, name), JOINPATH(folder, n))) return false;
+  }
+  return true;
+}
+
 // Gives the file `from` the kept name `to` without taking the room the run needs: a second name
 // of its bytes, or, where the file system has none, a copy (made whole or not at all). Either is
 // made beside the kept name and renamed over it, so that a file kept before under that name stays
@@ -733,19 +745,16 @@ WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies) {
     if (taken(keptEnding(nn)) && sameBytes(JOINPATH(folder, head), JOINPATH(folder, head + keptEnding(nn)))) use = nn;
   // A copy without either (one that never held a whole write): a set each of whose files lies in
   // the folder with the same bytes (its marks stay in place until a write is part of a copy).
-  for (int nn = 0; nn <= 99 && use < 0 && copies && head.empty(); ++nn) {
-    const std::string ending = keptEnding(nn);
-    bool same = taken(ending);
-    for (const std::string& n : all)
-      if (same && n.ends_with(ending)) {
-        const std::string name = n.substr(0, n.size() - ending.size());
-        same = name != WC_COMMITFILE && name != WCFILENAME(0) &&
-               sameBytes(JOINPATH(folder, name), JOINPATH(folder, n));
-      }
-    if (same) use = nn;
+  for (int nn = 0; nn <= 99 && use < 0 && copies && head.empty(); ++nn)
+    if (taken(keptEnding(nn)) && keptAsTheyAre(folder, all, keptEnding(nn), [](const std::string& name) {
+          return name != WC_COMMITFILE && name != WCFILENAME(0);
+        }))
+      use = nn;
+  if (use < 0 && copies) {
+    WcKept told;
+    told.ending = WCTOLDSET(folder);
+    if (!told.ending.empty()) return told;
   }
-  if (use < 0 && copies)
-    if (std::string told = WCTOLDSET(folder); !told.empty()) return {told, {}, {}, {}, {}};
   // A file of a set kept before stays as it was kept: the restored run may since have written its
   // own version under that name (a new version of a file, which it removes and writes anew).
   const bool keptBefore = use >= 0;
@@ -763,10 +772,9 @@ WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies) {
   auto ofAMarkedEdit = [&](const std::string& n) {
     std::uint64_t mark = 0, stamp = 0;
     WcCommit c;
+    const std::string file = n.ends_with(WC_TEMP) ? n.substr(0, n.size() - std::strlen(WC_TEMP)) : n;
     if (n == std::string(WC_COMMITFILE) + WC_TEMP) stamp = READWCCOMMIT(folder, c, WC_TEMP).empty() ? c.edit : 0;
-    for (int k = 0; k < NFILES && stamp == 0; ++k)
-      if ((n == WCFILENAME(k) || n == WCFILENAME(k) + WC_TEMP) && !readStamp(JOINPATH(folder, n), k, mark, stamp))
-        stamp = 0;
+    else if (const int k = fileIndex(file); k >= 0) readStamp(JOINPATH(folder, n), k, mark, stamp);
     return stamp > 0 && std::find(marked.begin(), marked.end(), stamp) != marked.end();
   };
   WcKept kept;
@@ -786,17 +794,11 @@ WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies) {
   // one whose every file is the kept name of such a file with its bytes now (a restore before kept
   // them so, whole or in part), else a free one.
   int second = -1;
-  for (int nn = 0; nn <= 99 && second < 0; ++nn) {
-    const std::string other = keptEnding(nn);
-    bool ours = nn != use;
-    for (const std::string& n : all)
-      if (ours && n.ends_with(other)) {
-        const std::string name = n.substr(0, n.size() - other.size());
-        ours = std::find(changed.begin(), changed.end(), name) != changed.end() &&
-               sameBytes(JOINPATH(folder, name), JOINPATH(folder, n));
-      }
-    if (ours) second = nn;
-  }
+  for (int nn = 0; nn <= 99 && second < 0; ++nn)
+    if (nn != use && keptAsTheyAre(folder, all, keptEnding(nn), [&](const std::string& name) {
+          return std::find(changed.begin(), changed.end(), name) != changed.end();
+        }))
+      second = nn;
   for (const std::string& n : changed) {
     const std::string from = JOINPATH(folder, n);
     (second >= 0 && keepBeside(from, from + keptEnding(second)) ? kept.changed : kept.changedLeft).push_back(n);
