@@ -131,7 +131,7 @@ const char* const COUNTEDNAMES[N_COUNTED] = {
     "check 4: a restore after faults gives the last flow the copy holds",
     "check 4: a restore names every edit it left out",
     "check 4: the files the box says were kept aside hold the bytes they were kept with",
-    "check 4: the new versions the box says were kept as they are now are there",
+    "check 4: the new versions the box says were kept as they are now hold the bytes they had",
     "check 4: a cut restore or first write is restored the same again",
     "check 4: a close cut before its copy was ended restores memory",
     "check 4: a close cut after its copy was ended leaves no box",
@@ -3312,12 +3312,13 @@ struct Player {
       uninstallFault();
       f.restated.insert(vm::WCEDITCOUNT());
       f.states.push_back(afterNow(snapshot()));
-      history.push_back("the disk is still full for the restored run's first write (room for " + std::to_string(f.room) +
-                        " bytes) and " + std::to_string(f.faultedLeft) + " flow(s) after it, then " +
-                        std::to_string(f.cleanLeft) + " with working writes");
       // Or the disk has room again after that write, and the run ends in the next edit, after its
       // first file: a restore then finds new versions beside the set the restore before kept.
-      if (f.later() % 3 == 0) {
+      if (f.later() % 3 != 0) {
+        history.push_back("the disk is still full for the restored run's first write (room for " + std::to_string(f.room) +
+                          " bytes) and " + std::to_string(f.faultedLeft) + " flow(s) after it, then " +
+                          std::to_string(f.cleanLeft) + " with working writes");
+      } else {
         played(F_ROOMAGAIN);
         f.stillFull = false;
         f.roomAgain = true;
@@ -3327,8 +3328,8 @@ struct Player {
         f.openedIn = 0;
         f.faultedLeft = 1;
         f.cleanLeft = 0;
-        history.back() = "the disk is still full for the restored run's first write, then has room again; the run ends "
-                         "at the open of the file " + std::to_string(f.killAt) + " of the next edit after its first";
+        history.push_back("the disk is still full for the restored run's first write, then has room again; the run ends "
+                          "at the open of the file " + std::to_string(f.killAt) + " of the next edit after its first");
       }
       boxes.texts.clear();
       boxes.answers.clear();
@@ -3345,6 +3346,7 @@ struct Player {
   // that was cut.
   void restoreAndCheck(const Faults::After& state, const std::vector<std::uint64_t>& lacking, bool again) {
     std::vector<vm::WcMark> marks = vm::WCMARKS(app::FOLDER);
+    const std::map<std::string, std::string> crashed = app::copyFiles();  // the files as the restore finds them
     boxes.texts.clear();
     restoreAsACrash(state.day, state.picked);
     auto listed = [](const std::vector<std::uint64_t>& v) {
@@ -3408,6 +3410,10 @@ struct Player {
         if (!bytes)
           throw Failure("4", "the restore's box says " + name + " is kept as it is now with the ending " + second + ", but " +
                                  name + second + " is not there");
+        const auto was = crashed.find(name);
+        if (was == crashed.end() || was->second != *bytes)
+          throw Failure("4", "the restore's box says " + name + " is kept as it is now with the ending " + second + ", but " +
+                                 name + second + " does not hold the bytes " + name + " held as the restore found it");
         keptBytes[name + second] = *bytes;
         ran(C_KEPTASNOW, true);
       }
