@@ -324,6 +324,12 @@ TEST_F(LineBreakTest, ARecordLongerThanTheFilesOthersIsRefused) {
   } cases[] = {
       {"a centre stop first", sample + center + s1 + s2 + s3, {longerThanTheOthers("stops.txt", 10, 11)}},
       {"a centre stop last", sample + s1 + s2 + s3 + center, {longerThanTheOthers("stops.txt", 10, 11, 4)}},
+      {"a centre stop whose name runs over two lines",
+       sample + "CENTER,,\"City\r\nCenter\", North,,45.47,-122.59,1,0,,\r\n" + s1 + s2 + s3,
+       {"1 value of the feed holds a line break, which no GTFS value holds: a quote whose closing quote was lost "
+        "joins rows this way. The report file lists each one with its table, column and lines.",
+        "***Error: stops.txt data line 1, over lines 2 to 3 of the file, has 11 cells, more than the header's 10 "
+        "columns and other records of the file, which a save cannot write as read"}},
       {"a bus stop in the middle", bus + b1 + oriental + b2 + b3, {longerThanTheOthers("stops.txt", 9, 10, 2)}},
       {"two of them, in file order", bus + oriental + b1 + b2 + "300001" + oriental.substr(6) + b3,
        {longerThanTheOthers("stops.txt", 9, 10, 1), longerThanTheOthers("stops.txt", 9, 10, 4)}},
