@@ -90,7 +90,10 @@ bool TableFile::open() {
   close();
   row_ = dataLine_ = dataLines_ = 0;
   long_.clear();
-  shortest_ = 0;
+  cellCounts_.clear();
+  countedCells_ = -1;
+  counted_ = nullptr;
+  headerCells_ = 0;
   return in_.open(NATIVEPATH(FULL_FILE_NAME.view()));
 }
 
@@ -150,6 +153,8 @@ bool TableFile::header() {
 // Every column of the header is examined, so no known column is taken for absent.
 void TableFile::match() {
   line_.set(SCANLN);
+  headerCells_ = line_.cells();
+  countCells(headerCells_);
   // Every column is examined; a line of binary garbage is held to a header's plausible size.
   int nfields_ = std::min(line_.count(), MAXHEADERCOLUMNS);
   for (int j = 1; j <= 200; ++j) FIELD[j] = 0;
@@ -305,12 +310,14 @@ bool TableFile::blankCell(int column) {
 // a save could not write: a comma left unquoted in a value moves the values after it one column
 // on, and a lost quote joins the rows after it this way. The load refuses it, naming its lines.
 // A column without a name past the last named one (a header's own trailing comma) is no column:
-// no save writes it either. Empty cells there (trailing commas) lose nothing, where the file's
-// records all end in them; a record with more cells than the file's others is the same slip where
-// the cell the comma moved past the header was empty, and is refused once the file is read.
+// no save writes it either. Empty cells there (trailing commas) lose nothing where they are a
+// writer's habit, which the file shows on most of its lines; a record with more cells than the
+// header line and than most lines of the file is the same slip where the cell the comma moved past
+// the header was empty, and is refused once the file is read. A file of one record cannot tell the
+// two apart but by its header: a record ending in a comma that its header lacks is refused.
 void TableFile::cellsPastHeader(std::int64_t first) {
   const int cells = line_.cells();
-  shortest_ = shortest_ == 0 ? cells : std::min(shortest_, cells);
+  countCells(cells);
   if (cells <= named_) return;
   int past = 0;
   for (int f = named_ + 1; f <= line_.count(); ++f) past += blankCell(f) ? 0 : 1;
@@ -320,25 +327,36 @@ void TableFile::cellsPastHeader(std::int64_t first) {
                     " columns, which a save cannot write");
     return;
   }
-  long_.push_back({cells, dataLine_, first, in_.linesRead()});
-  // Only the first records of each kind can be named: those longer than the shortest so far, which
-  // are refused whatever follows, and those as long as it, which a shorter record may refuse yet.
-  if (long_.size() < 2 * static_cast<std::size_t>(MAXERRMESS)) return;
-  std::int64_t refused = 0, pending = 0;
-  std::size_t kept = 0;
-  for (const LongRecord& r : long_)
-    if (++(r.cells > shortest_ ? refused : pending) <= MAXERRMESS) long_[kept++] = r;
-  long_.resize(kept);
+  if (cells <= headerCells_) return;
+  // Whichever count turns out most, the first records of each longer kind are those it may refuse.
+  std::vector<LongRecord>& kind = long_[cells];
+  if (kind.size() < static_cast<std::size_t>(MAXERRMESS)) kind.push_back({dataLine_, first, in_.linesRead()});
 }
 
-// The records longer than the file's shortest, in file order.
-void TableFile::refuseLongRecords() {
-  for (const LongRecord& r : long_) {
-    if (r.cells <= shortest_) continue;
-    ADDERRORMESSAGE("***Error: " + lines(r.dataLine, r.first, r.last) + ", has " + std::to_string(r.cells) +
-                    " cells, more than the header's " + std::to_string(named_) +
-                    " columns and other records of the file, which a save cannot write as read");
+void TableFile::countCells(int cells) {
+  if (cells != countedCells_) {
+    counted_ = &cellCounts_[cells];
+    countedCells_ = cells;
   }
+  ++*counted_;
+}
+
+// The records longer than the header line and than most lines of the file (the shorter of two
+// counts that tie), in file order.
+void TableFile::refuseLongRecords() {
+  int most = 0;
+  std::int64_t mostLines = 0;
+  for (const auto& [cells, count] : cellCounts_)
+    if (count > mostLines) most = cells, mostLines = count;
+  std::vector<std::pair<LongRecord, int>> refused;
+  for (auto kind = long_.upper_bound(std::max(headerCells_, most)); kind != long_.end(); ++kind)
+    for (const LongRecord& r : kind->second) refused.emplace_back(r, kind->first);
+  std::ranges::sort(refused, {}, [](const auto& r) { return r.first.dataLine; });
+  if (refused.size() > static_cast<std::size_t>(MAXERRMESS)) refused.resize(MAXERRMESS);
+  for (const auto& [r, cells] : refused)
+    ADDERRORMESSAGE("***Error: " + lines(r.dataLine, r.first, r.last) + ", has " + std::to_string(cells) +
+                    " cells, more than the header line's " + std::to_string(headerCells_) +
+                    " and most lines of the file, which a save cannot write as read");
   long_.clear();
 }
 

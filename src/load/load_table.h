@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -150,15 +151,20 @@ class TableFile {
   std::vector<std::string> names_;  // the header's column names as written, for the report
   int named_ = 0;                   // the header's last column with a name
   std::vector<int> nameless_;       // the header's columns without a name before its last named one
-  // Records longer than the header whose cells past it are all empty, in file order: refused at the
-  // end of the file where another record is shorter. Those not yet refused are all of the shortest
-  // length so far; only as many of each kind are kept as the error list can name.
+  // The file's lines (the header among them) counted by their cells, the last count reached kept at
+  // hand: most lines of a file have the same cells.
+  void countCells(int cells);
+  std::map<int, std::int64_t> cellCounts_;
+  int countedCells_ = -1;
+  std::int64_t* counted_ = nullptr;
+  int headerCells_ = 0;             // the header line's cells, its own trailing commas counted
+  // Records longer than the header line whose cells past its named columns are all empty, by their
+  // cells, each kind's first in file order (as many as the error list can name): refused at the end
+  // of the file where most of its lines are shorter.
   struct LongRecord {
-    int cells;
     std::int64_t dataLine, first, last;
   };
-  std::vector<LongRecord> long_;
-  int shortest_ = 0;                // the fewest cells of a record so far (0: no record yet)
+  std::map<int, std::vector<LongRecord>> long_;
   SideTable* side_ = nullptr;     // the table's side values, when it is one of the ten
   std::vector<int> extra_;        // the header's columns that no known column takes
   std::vector<std::string> cells_;

@@ -4,6 +4,7 @@
 // the table, the column and the lines of the file), and never passes one over in silence.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -238,10 +239,12 @@ std::string pastTheHeader(const std::string& file, std::size_t columns, int valu
          " of the file, has " + std::to_string(values) + (values == 1 ? " value" : " values") + " past the header's " +
          std::to_string(columns) + " columns, which a save cannot write";
 }
-std::string longerThanTheOthers(const std::string& file, std::size_t columns, int cells, int line = 1) {
+// The record of data line `line` with more cells than its header line (`header` cells) and most lines of
+// its file.
+std::string longerThanMost(const std::string& file, std::size_t header, std::size_t cells, int line = 1) {
   return "***Error: " + file + " data line " + std::to_string(line) + ", line " + std::to_string(line + 1) +
-         " of the file, has " + std::to_string(cells) + " cells, more than the header's " + std::to_string(columns) +
-         " columns and other records of the file, which a save cannot write as read";
+         " of the file, has " + std::to_string(cells) + " cells, more than the header line's " +
+         std::to_string(header) + " and most lines of the file, which a save cannot write as read";
 }
 
 // A comma left unquoted in a value, a common slip in a hand-edited feed, moves every later value of
@@ -269,7 +272,7 @@ TEST_F(LineBreakTest, ARecordWithValuesPastTheHeaderIsRefusedInEveryTable) {
       files[t.file] = text(t).replace(joined(t.header).size() + 2, row.size(), f.row);
       EXPECT_FALSE(reload());
       EXPECT_EQ(errors(), std::vector<std::string>{f.past ? pastTheHeader(t.file, t.header.size(), f.past)
-                                                          : longerThanTheOthers(t.file, t.header.size(), f.cells)});
+                                                          : longerThanMost(t.file, t.header.size(), f.cells)});
     }
   }
   // The slips as they come: a name with a comma in agency.txt, a headsign in stop_times.txt; and a
@@ -303,9 +306,9 @@ TEST_F(LineBreakTest, ARecordWithValuesPastTheHeaderIsRefusedInEveryTable) {
 }
 
 // The slip as real feeds have it: a stop whose name holds a comma left unquoted, in a row that ends
-// in an empty cell, so that the only cell past the header is empty too. Where the file's other
-// records are shorter, the record is refused, naming its line, wherever it lies in the file; a
-// file whose every record is that long is taken as a writer's trailing commas.
+// in an empty cell, so that the only cell past the header is empty too. Where most lines of the file
+// are shorter, the record is refused, naming its line, wherever it lies in the file; a file whose
+// every record is that long is taken as a writer's trailing commas.
 TEST_F(LineBreakTest, ARecordLongerThanTheFilesOthersIsRefused) {
   const std::string sample =
       "stop_id,stop_code,stop_name,stop_desc,stop_lat,stop_lon,zone_id,location_type,parent_station,"
@@ -322,17 +325,17 @@ TEST_F(LineBreakTest, ARecordLongerThanTheFilesOthersIsRefused) {
     std::string file;
     std::vector<std::string> errors;  // none: it loads
   } cases[] = {
-      {"a centre stop first", sample + center + s1 + s2 + s3, {longerThanTheOthers("stops.txt", 10, 11)}},
-      {"a centre stop last", sample + s1 + s2 + s3 + center, {longerThanTheOthers("stops.txt", 10, 11, 4)}},
+      {"a centre stop first", sample + center + s1 + s2 + s3, {longerThanMost("stops.txt", 10, 11)}},
+      {"a centre stop last", sample + s1 + s2 + s3 + center, {longerThanMost("stops.txt", 10, 11, 4)}},
       {"a centre stop whose name runs over two lines",
        sample + "CENTER,,\"City\r\nCenter\", North,,45.47,-122.59,1,0,,\r\n" + s1 + s2 + s3,
        {"1 value of the feed holds a line break, which no GTFS value holds: a quote whose closing quote was lost "
         "joins rows this way. The report file lists each one with its table, column and lines.",
-        "***Error: stops.txt data line 1, over lines 2 to 3 of the file, has 11 cells, more than the header's 10 "
-        "columns and other records of the file, which a save cannot write as read"}},
-      {"a bus stop in the middle", bus + b1 + oriental + b2 + b3, {longerThanTheOthers("stops.txt", 9, 10, 2)}},
+        "***Error: stops.txt data line 1, over lines 2 to 3 of the file, has 11 cells, more than the header line's 10 "
+        "and most lines of the file, which a save cannot write as read"}},
+      {"a bus stop in the middle", bus + b1 + oriental + b2 + b3, {longerThanMost("stops.txt", 9, 10, 2)}},
       {"two of them, in file order", bus + oriental + b1 + b2 + "300001" + oriental.substr(6) + b3,
-       {longerThanTheOthers("stops.txt", 9, 10, 1), longerThanTheOthers("stops.txt", 9, 10, 4)}},
+       {longerThanMost("stops.txt", 9, 10, 1), longerThanMost("stops.txt", 9, 10, 4)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -341,19 +344,70 @@ TEST_F(LineBreakTest, ARecordLongerThanTheFilesOthersIsRefused) {
     EXPECT_EQ(errors(), c.errors);
   }
 
-  // Past the error list's room, the first records of the file are the ones named.
-  std::string many = bus;
-  for (int k = 1; k <= 2600; ++k) many += "S" + std::to_string(k) + ",Stop " + std::to_string(k) + ",,41.5,-87.6,,,0,,\r\n";
-  for (const std::string& last : {std::string("S9000,Last,,41.5,-87.6,,,0,\r\n"), std::string()}) {
-    SCOPED_TRACE(last.empty() ? "every record as long" : "a shorter last record");
+  // Past the error list's room, the first records of the file are the ones named: 2,600 records end in
+  // two commas, where most lines of the file end in one. Where they are most, they are the writer's.
+  std::string many = bus, most;
+  for (int k = 1; k <= 2600; ++k) many += "S" + std::to_string(k) + ",Stop " + std::to_string(k) + ",,41.5,-87.6,,,0,,,\r\n";
+  for (int k = 1; k <= 2700; ++k) most += "T" + std::to_string(k) + ",Stop " + std::to_string(k) + ",,41.5,-87.6,,,0,,\r\n";
+  for (const std::string& rest : {most, std::string()}) {
+    SCOPED_TRACE(rest.empty() ? "every record as long" : "most records shorter");
     files = {};
     for (const Table& u : tables()) files[u.file] = text(u);
-    files["stops.txt"] = many + last;
-    EXPECT_EQ(reload(), last.empty()) << ::testing::PrintToString(errors());
-    if (last.empty()) continue;
+    files["stops.txt"] = many + rest;
+    EXPECT_EQ(reload(), rest.empty()) << ::testing::PrintToString(errors());
+    if (rest.empty()) continue;
     const std::vector<std::string> e = errors();
     ASSERT_EQ(e.size(), 1000u);
-    for (int k : {1, 2, 999, 1000}) EXPECT_EQ(e[k - 1], longerThanTheOthers("stops.txt", 9, 10, k));
+    for (int k : {1, 2, 999, 1000}) EXPECT_EQ(e[k - 1], longerThanMost("stops.txt", 9, 11, k));
+  }
+}
+
+// A file of one record: agency.txt in most feeds. A comma left unquoted in a row that ends in an
+// empty cell moves only that cell past the header, and nothing else of the file tells it from a
+// writer's trailing comma, but for the header, which lacks it: the record is refused in every table.
+// Where the header ends in the comma too, it loads.
+std::vector<Table> oneRecordEach() {
+  std::vector<Table> one = tables();
+  for (Table& t : one) t.rows.resize(1);
+  one[6].rows[0] = {"S1", "S1", "0", "n1"};  // transfers.txt: a stop of the one stop
+  return one;
+}
+TEST_F(LineBreakTest, TheOneRecordOfAFileIsCheckedLikeTheOthers) {
+  for (const Table& t : oneRecordEach()) {
+    SCOPED_TRACE(t.file);
+    files = {};
+    for (const Table& u : oneRecordEach()) files[u.file] = text(u);
+    ASSERT_TRUE(reload()) << ::testing::PrintToString(errors());
+    const std::string row = joined(t.rows[0]), header = joined(t.header);
+    files[t.file] = header + "\r\n" + row + ",\r\n";
+    EXPECT_FALSE(reload());
+    EXPECT_EQ(errors(), std::vector<std::string>{longerThanMost(t.file, t.header.size(), t.header.size() + 1)});
+    files[t.file] = header + ",\r\n" + row + ",\r\n";
+    EXPECT_TRUE(reload()) << ::testing::PrintToString(errors());
+  }
+  // The slips as they come: an agency whose name holds a comma, and a route whose long name does.
+  struct Slip {
+    const char* file;
+    std::string text;
+    std::size_t header;
+  } slips[] = {
+      {"agency.txt",
+       "agency_id,agency_name,agency_url,agency_timezone,agency_lang,agency_phone,agency_email,ag_extra\r\n"
+       "A1,Agency One, Inc.,http://a1.example,America/Chicago,en,555-0100,info@a1.example,\r\n",
+       8},
+      {"routes.txt",
+       "route_id,agency_id,route_short_name,route_long_name,route_desc,route_type,route_url,route_color,"
+       "route_text_color,route_sort_order,continuous_pickup,continuous_drop_off\r\n"
+       "R1,A1,1,Downtown, Airport,,3,http://r1.example,00ff00,000000,5,1,\r\n",
+       12},
+  };
+  for (const Slip& s : slips) {
+    SCOPED_TRACE(s.file);
+    files = {};
+    for (const Table& u : oneRecordEach()) files[u.file] = text(u);
+    files[s.file] = s.text;
+    EXPECT_FALSE(reload());
+    EXPECT_EQ(errors(), std::vector<std::string>{longerThanMost(s.file, s.header, s.header + 1)});
   }
 }
 
@@ -684,19 +738,73 @@ TEST_F(EveryColumnTest, EveryRecordEndingInTheSameEmptyCellsLoadsAsBefore) {
       save();
       for (const Table& u : everyColumn()) EXPECT_EQ(*mem::GET(folder + u.file), plain[u.file]) << u.file;
 
-      ended.rows[1].back() += ",";
+      // One record with a cell more than the header line and the other records.
+      const std::string_view headerEnd = e.header, rowEnd = e.row;
+      const auto headerCells = t.header.size() + static_cast<std::size_t>(std::ranges::count(headerEnd, ','));
+      const auto rowCells = t.header.size() + static_cast<std::size_t>(std::ranges::count(rowEnd, ','));
+      const auto cells = std::max(headerCells, rowCells) + 1;
+      ended.rows[1].back() += std::string(cells - rowCells, ',');
       base();
       files[t.file] = text(ended);
       EXPECT_FALSE(reload());
-      const std::string_view rowEnd = e.row;
-      const auto cells = t.header.size() + static_cast<std::size_t>(std::count(rowEnd.begin(), rowEnd.end(), ',')) + 1;
-      EXPECT_EQ(errors(), std::vector<std::string>{"***Error: " + std::string(t.file) +
-                                                   " data line 2, line 3 of the file, has " + std::to_string(cells) +
-                                                   " cells, more than the header's " + std::to_string(t.header.size()) +
-                                                   " columns and other records of the file, which a save cannot "
-                                                   "write as read"});
+      EXPECT_EQ(errors(), std::vector<std::string>{longerThanMost(t.file, headerCells, cells, 2)});
     }
   }
+}
+
+// A writer's trailing commas on most lines of a file, with one record without them (added by hand,
+// first, in the middle or last), the header with or without them; and a spreadsheet's CSV that
+// writes a touched column's delimiter on its first 16 lines only, as many cells as the header line
+// has. Each loads with no box, and a save writes what it writes of the feed without the commas.
+TEST_F(EveryColumnTest, AWritersTrailingCommasLoadWhereMostLinesOfTheFileHaveThem) {
+  const auto savedFiles = [&] {
+    save();
+    std::map<std::string, std::string> saved;
+    for (const Table& t : everyColumn()) saved[t.file] = *mem::GET(folder + t.file);
+    return saved;
+  };
+  // Every record but `odd` ends in a comma, the header too where `header` holds one.
+  const auto loadsAsWithout = [&](const Table& t, const char* header, std::size_t odd) {
+    SCOPED_TRACE(std::string(t.file) + " header +'" + header + "', record " + std::to_string(odd + 1) +
+                 " without the comma");
+    base();
+    files[t.file] = text(t);
+    ASSERT_TRUE(reload()) << errors()[0];
+    const std::map<std::string, std::string> plain = savedFiles();
+    Table ended = t;
+    ended.header.back() += header;
+    for (std::size_t r = 0; r < ended.rows.size(); ++r)
+      if (r != odd) ended.rows[r].back() += ",";
+    base();
+    files[t.file] = text(ended);
+    ASSERT_TRUE(reload()) << errors()[0];
+    EXPECT_TRUE(msg.shown.empty());
+    EXPECT_EQ(savedFiles(), plain);
+  };
+  // Three records: the header ends in the comma, else the two lines without it tie with the two with
+  // it, and the shorter count is taken.
+  for (const Table& t : everyColumn())
+    for (std::size_t odd = 0; odd < t.rows.size(); ++odd) loadsAsWithout(t, ",", odd);
+  Table stops = everyColumn()[8];
+  ASSERT_EQ(std::string(stops.file), "stops.txt");
+  for (int k = 4; k <= 30; ++k)
+    stops.rows.push_back({"S" + std::to_string(k), "", "Stop " + std::to_string(k), "", "41.500000", "-87.600000", "",
+                          "", "0", "", "", "0", ""});
+  for (const char* header : {"", ","})
+    for (std::size_t odd : {std::size_t{0}, std::size_t{14}, std::size_t{29}}) loadsAsWithout(stops, header, odd);
+
+  base();
+  files["stops.txt"] = text(stops);
+  ASSERT_TRUE(reload()) << errors()[0];
+  const std::map<std::string, std::string> plainStops = savedFiles();
+  Table touched = stops;
+  touched.header.back() += ",";
+  for (std::size_t r = 0; r < 15; ++r) touched.rows[r].back() += ",";
+  base();
+  files["stops.txt"] = text(touched);
+  ASSERT_TRUE(reload()) << errors()[0];
+  EXPECT_TRUE(msg.shown.empty());
+  EXPECT_EQ(savedFiles(), plainStops);
 }
 
 // A value over a line break in any column of any table, well formed (CRLF or LF inside quotes) or
