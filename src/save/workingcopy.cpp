@@ -630,14 +630,17 @@ namespace {
 // A file of the copy to be renamed once the copy is ended.
 struct Move {
   std::string from, to;
+  std::string keptAs = {};  // where it is not renamed: the name it is kept under instead ("" for none)
 };
 // The name of the file at `path`.
 std::string nameOf(const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); }
 
 // Ends the copy in `folder` as ENDWORKINGCOPY does; after its step, and before the copy's other
 // files are removed, each file of `moves` is renamed (a rename takes no room). Where `keepUnmoved`,
-// one that is not renamed stays where it lies, else it goes with the rest. `unmoved` gets the moves
-// not made (all of them where the step could not be taken: the copy then stays whole).
+// one that is not renamed is renamed instead to a kept name that no later write replaces (its name
+// with the first ending ".Knn" that no file of the folder has), else it goes with the rest; one
+// that cannot be renamed either stays where it lies. `unmoved` gets the moves not made (all of them
+// where the step could not be taken: the copy then stays whole).
 bool endCopy(const std::string& folder, const std::vector<Move>& moves, bool keepUnmoved, std::vector<Move>& unmoved) {
   const std::string ended = endedPath(folder), record = JOINPATH(folder, WC_COMMITFILE);
   unmoved = moves;
@@ -652,6 +655,16 @@ bool endCopy(const std::string& folder, const std::vector<Move>& moves, bool kee
     if (!fio::EXISTS(ended)) return false;
   }
   std::erase_if(unmoved, [](const Move& m) { return fio::REPLACEFILE(m.from, m.to); });
+  if (keepUnmoved && !unmoved.empty()) {
+    const std::vector<std::string> all = fio::FILESIN(folder);
+    for (int nn = 0; nn <= 99; ++nn) {
+      const std::string ending = keptEnding(nn);
+      if (std::any_of(all.begin(), all.end(), [&](const std::string& n) { return n.ends_with(ending); })) continue;
+      for (Move& m : unmoved)
+        if (fio::REPLACEFILE(m.from, m.from + ending)) m.keptAs = nameOf(m.from) + ending;
+      break;
+    }
+  }
   bool all = true;
   for (const std::string& n : copyFiles(folder)) {
     const std::string path = JOINPATH(folder, n);
@@ -704,7 +717,7 @@ WcAside MOVEWORKINGCOPYASIDE(const std::string& folder, bool keepUnwritten) {
   endCopy(folder, moves, keepUnwritten, unmoved);
   for (const Move& m : unmoved) {
     aside.notWritten.push_back(nameOf(m.to));
-    if (keepUnwritten) aside.left.push_back(nameOf(m.from));
+    if (keepUnwritten) aside.keptAs.push_back(m.keptAs);
   }
   return aside;
 }
@@ -712,14 +725,30 @@ WcAside MOVEWORKINGCOPYASIDE(const std::string& folder, bool keepUnwritten) {
 std::string WCASIDEBOX(const std::string& folder, const WcAside& aside) {
   const std::vector<std::string>& names = aside.notWritten;
   if (names.empty()) return {};
-  const bool one = names.size() == 1, kept = !aside.left.empty();
+  const bool one = names.size() == 1;
   std::string text = one ? "Error: Could not write GTFS binary backup file: " + JOINPATH(folder, names[0]) + ". "
                          : "Error: Could not write GTFS binary backup files in " + folder + ": " + LISTED(names) + ". ";
-  if (kept)
-    text += std::string("The previous run's working copy of ") + (one ? "it" : "them") + " stays in " +
-            (one ? JOINPATH(folder, aside.left[0]) : LISTED(aside.left)) + ". ";
-  else
+  if (!aside.keptAs.empty()) {
+    // Where the previous run's copy of each file is kept, or that it could not be.
+    std::vector<std::string> keptIn, lostOf;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      if (!aside.keptAs[k].empty()) keptIn.push_back(aside.keptAs[k]);
+      else lostOf.push_back(names[k]);
+    }
+    text += "The previous run's working copy of ";
+    if (lostOf.empty())
+      text += std::string(one ? "it" : "them") + " is kept in " + (one ? JOINPATH(folder, keptIn[0]) : LISTED(keptIn)) + ". ";
+    else if (keptIn.empty())
+      text += std::string(one ? "it" : "them") + " could not be kept. ";
+    else {
+      std::vector<std::string> keptOf;
+      for (std::size_t k = 0; k < names.size(); ++k)
+        if (!aside.keptAs[k].empty()) keptOf.push_back(names[k]);
+      text += LISTED(keptOf) + " is kept in " + LISTED(keptIn) + "; that of " + LISTED(lostOf) + " could not be kept. ";
+    }
+  } else {
     text += one ? "It does not hold this run's working copy. " : "They do not hold this run's working copy. ";
+  }
   return text + "Make sure that the disk is not full and the " + (one ? "file is" : "files are") +
          " not open in another program.";
 }

@@ -127,17 +127,19 @@ bool ENDWORKINGCOPY(const std::string& folder);
 // Each file of the working copy in `folder` becomes its ".bkb" (the copy's version of each file):
 // a second name or a copy while the copy is whole, else, once it is ended, the file itself renamed.
 // The copy is ended whatever the .bkb files gave: a copy left behind would be offered at the next
-// start as a run that ended unexpectedly. `keepUnwritten`: a file that cannot become its .bkb stays
-// where it lies (else it goes with the copy, as at a close, where the run's edits were saved or
-// dropped by the user). `notWritten`: the names of the ".bkb" files that do not hold the copy's
-// version; `left`: the names of the files of the copy that stayed where they lie in their stead.
+// start as a run that ended unexpectedly. `keepUnwritten`: a file that cannot become its .bkb is
+// renamed to a kept name that no later write replaces ("trips.bin.K00", the first ending no file
+// of the folder has), and stays where it lies where it cannot be (else it goes with the copy, as at
+// a close, where the run's edits were saved or dropped by the user). `notWritten`: the names of the
+// ".bkb" files that do not hold the copy's version; with `keepUnwritten`, `keptAs` gives for each
+// the name its file of the copy is kept under, "" where it could not be kept.
 struct WcAside {
   std::vector<std::string> notWritten;
-  std::vector<std::string> left;
+  std::vector<std::string> keptAs;
 };
 WcAside MOVEWORKINGCOPYASIDE(const std::string& folder, bool keepUnwritten = false);
 // The error box's text that names the .bkb files a move aside could not write ("" for none): at a
-// close, that they do not hold this run's copy; where the copy's files stayed, where they lie.
+// close, that they do not hold this run's working copy; where the copy's files were kept, where.
 std::string WCASIDEBOX(const std::string& folder, const WcAside& aside);
 
 // The names of the files of the working copy that lie in `folder`: the files and their new

@@ -1644,8 +1644,8 @@ TEST_F(EndedCopyCrashTest, AFileOfAnEndedCopyLeftBehindIsNeverOfferedAsACopy) {
 // text files; the working copy is then kept aside as .bkb files." At that start, on a drive without
 // second names and with less free room than the copy's files, every file of the copy still becomes
 // its .bkb (a rename takes no room): B's code 9002 and T1's short name 901 are in stops.bkb and
-// trips.bkb. A file that cannot be renamed either (another program holds it) stays where it lies,
-// and a box names it.
+// trips.bkb. A file whose .bkb cannot be made in any way (another program holds the name) is kept
+// under a kept name instead, which a box names, and which the start's first write leaves as it is.
 TEST_F(EndedCopyCrashTest, FollowingARefusedRestoresAdviceKeepsTheCopyAsBkbFiles) {
   reload();
   setView();
@@ -1692,28 +1692,93 @@ TEST_F(EndedCopyCrashTest, FollowingARefusedRestoresAdviceKeepsTheCopyAsBkbFiles
     msg.answers = {MsgAnswer::No};
     if (held == "stops.bkb")
       msg.answers.emplace_back(MsgAnswer::OK, "Error: Could not write GTFS binary backup file: " + folder() +
-                                                  "stops.bkb. The previous run's working copy of it stays in " + folder() +
-                                                  "stops.bin. Make sure that the disk is not full and the file is not "
+                                                  "stops.bkb. The previous run's working copy of it is kept in " + folder() +
+                                                  "stops.bin.K00. Make sure that the disk is not full and the file is not "
                                                   "open in another program.");
     if (held == "trips.bkb stop_times.bkb")
       msg.answers.emplace_back(MsgAnswer::OK, "Error: Could not write GTFS binary backup files in " + folder() +
                                                   ": trips.bkb and stop_times.bkb. The previous run's working copy of "
-                                                  "them stays in trips.bin and stop_times.bin. Make sure that the disk is "
-                                                  "not full and the files are not open in another program.");
+                                                  "them is kept in trips.bin.K00 and stop_times.bin.K00. Make sure that "
+                                                  "the disk is not full and the files are not open in another program.");
     READGTFS();
     msg.expectAllAnswered();
     fio::SETFAULTHOOK(nullptr);
     fio::SETDISKROOM(-1);
     EXPECT_EQ(NERRMESS, 0);
     EXPECT_FALSE(fio::EXISTS(dir.file(WC_COMMITFILE)));
-    // The box's claim: each .bkb holds its file of the copy, and each one it names stays in that file.
-    for (const auto& [bkb, bytes] : copy) {
-      const std::string bin = bkb.substr(0, bkb.size() - 4) + ".bin";
-      const bool named = (" " + held + " ").find(" " + bkb + " ") != std::string::npos;
-      const std::string holder = named ? bin : bkb;
-      EXPECT_TRUE(fio::EXISTS(dir.file(holder)) && dir.read(holder) == bytes) << holder << " does not hold the copy's file";
-      EXPECT_NE(fio::EXISTS(dir.file(bin)), !named) << bin;
+    // The box's claim: each .bkb holds its file of the copy, and each one it names is kept under the
+    // name it gives; so after the start's first write too.
+    for (bool written : {false, true}) {
+      SCOPED_TRACE(written ? "after the first write" : "before the first write");
+      if (written) {
+        LOADROUTEOPTIONS();
+        setView();
+        WCWRITELOADED();
+      }
+      for (const auto& [bkb, bytes] : copy) {
+        const std::string bin = bkb.substr(0, bkb.size() - 4) + ".bin";
+        const bool named = (" " + held + " ").find(" " + bkb + " ") != std::string::npos;
+        const std::string holder = named ? bin + ".K00" : bkb;
+        EXPECT_TRUE(fio::EXISTS(dir.file(holder)) && dir.read(holder) == bytes) << holder << " does not hold the copy's file";
+      }
     }
+    dropKept();
+  }
+}
+
+// A declined restore's box says where the copy stays, and it stays there: with the .bkb files of a
+// close before, T1's short name 901 is written and the run ends; stops.bin is damaged, so Yes is
+// refused and its box advises No. At that No another program holds trips.bkb (it cannot be replaced
+// nor removed): trips.bin is kept as trips.bin.K00, the box and the report say so, and the start's
+// first write leaves 901 there. Where the kept name cannot be made either, they say it could not be
+// kept.
+TEST_F(EndedCopyCrashTest, ADeclinedRestoresBoxSaysWhereTheCopyIsKeptAndItStaysThere) {
+  reload();
+  setView();
+  ASSERT_TRUE(fio::EXISTS(dir.file("trips.bkb")));
+  editTripShortName("T1", "901");
+  CLOSEALLUNITS();
+  const std::string trips = dir.read("trips.bin"), stops = dir.read("stops.bin");
+  ASSERT_NE(trips.find("901"), std::string::npos);
+  dir.write("stops.bin", stops.substr(0, stops.size() / 2));
+  const std::map<std::string, std::string> crashed = folderFiles();
+  for (bool keepable : {true, false}) {
+    SCOPED_TRACE(keepable ? "the kept name can be made" : "the kept name cannot be made");
+    putBack(crashed);
+    CLOSEALLUNITS();
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    msg.shown.clear();
+    msg.answers = {MsgAnswer::Yes, MsgAnswer::OK};
+    EXPECT_THROW(READGTFS(), RunEnd);
+    ASSERT_FALSE(msg.shown.empty());
+    EXPECT_NE(msg.shown.back().text.find("click No"), std::string::npos) << msg.shown.back().text;
+    CLOSEALLUNITS();
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    fio::SETFAULTHOOK([&](fio::Step st, const std::string& p) {
+      return ((st == fio::Step::Rename || st == fio::Step::Remove) && p.ends_with("trips.bkb")) ||
+             (!keepable && st == fio::Step::Rename && p.ends_with(".K00"));
+    });
+    const std::string box = "Error: Could not write GTFS binary backup file: " + folder() +
+                            "trips.bkb. The previous run's working copy of it " +
+                            (keepable ? "is kept in " + folder() + "trips.bin.K00." : std::string("could not be kept.")) +
+                            " Make sure that the disk is not full and the file is not open in another program.";
+    msg.answers = {MsgAnswer::No, {MsgAnswer::OK, box}};
+    READGTFS();
+    msg.expectAllAnswered();
+    EXPECT_NE(dir.read("report.prn").find("Restore: " + box), std::string::npos);
+    LOADROUTEOPTIONS();
+    setView();
+    WCWRITELOADED();
+    fio::SETFAULTHOOK(nullptr);
+    if (keepable) {
+      EXPECT_TRUE(fio::EXISTS(dir.file("trips.bin.K00")) && dir.read("trips.bin.K00") == trips);
+    }
+    // The first write made a copy of its own, which a crash restores.
+    restart(true, {});
+    EXPECT_EQ(TRIPS[trip("T1")].trip_short_name.str(), "");
+    dropKept();
   }
 }
 
