@@ -643,11 +643,17 @@ std::string leftOutText(const std::string& folder, const std::vector<LeftOut>& e
 std::string keptText(const std::string& folder, const WcKept& kept) {
   if (kept.ending.empty()) return " Its files could not be kept aside.";
   std::string text = " Its files are kept in " + folder + " with the ending ." + kept.ending;
-  // Files changed since the set was kept, as they are now.
+  // New versions that edits it lacks wrote since the set was kept: as they are now, or as those
+  // edits wrote them where a restore before kept them so.
   const auto asNow = [](const std::vector<std::string>& names) {
     return LISTED(names) + (names.size() == 1 ? " as it is now" : " as they are now");
   };
-  if (!kept.changed.empty()) text += ", and " + asNow(kept.changed) + " with the ending ." + kept.changedEnding;
+  for (const WcKept::Later& set : kept.later)
+    text += ", and " +
+            (set.asNow ? asNow(set.files)
+                       : LISTED(set.files) + (set.files.size() == 1 ? " as an edit left out wrote it"
+                                                                    : " as edits left out wrote them")) +
+            " with the ending ." + set.ending;
   if (!kept.left.empty())
     text += ", except " + LISTED(kept.left) + ", which could not be kept aside";
   if (!kept.changedLeft.empty()) text += "; " + asNow(kept.changedLeft) + " could not be kept aside";

@@ -76,13 +76,13 @@ std::string readHead(In& in, const std::string& path, SideFileHead& head) {
   in.left = fio::FILESIZE(path);
   if (!in.r.open(path)) return "cannot be opened";
   char magic[8];
-  if (!in.bytes(magic, 8)) return "does not begin with its mark";
+  if (!in.bytes(magic, 8)) return in.r.failed() ? "cannot be read" : "does not begin with its mark";
   if (std::memcmp(magic, HEAD01, 8) == 0) return {};
   const bool stamped = std::memcmp(magic, HEAD, 8) == 0;
   if (!stamped && std::memcmp(magic, HEAD03, 8) != 0 && std::memcmp(magic, HEAD02, 8) != 0)
     return "does not begin with its mark";
   std::uint64_t m = 0, e = 0;
-  if (!in.get(m) || (stamped && !in.get(e))) return "is cut short";
+  if (!in.get(m) || (stamped && !in.get(e))) return in.r.failed() ? "cannot be read" : "is cut short";
   head.mark = m;
   if (stamped) head.stamp = e;
   return {};

@@ -517,9 +517,11 @@ std::string WCTOLDSET(const std::string& folder) {
   return {};
 }
 
-std::string READWCCOMMIT(const std::string& folder, WcCommit& c, const std::string& ending) {
+namespace {
+// The commit record at `path`: "" when read, else why it cannot be used ("cannot be read" where a
+// read failed).
+std::string readCommit(const std::string& path, WcCommit& c) {
   c = WcCommit{};
-  const std::string path = JOINPATH(folder, WC_COMMITFILE) + ending;
   if (fio::FILESIZE(path) != static_cast<std::int64_t>(COMMITSIZE))
     return "holds " + std::to_string(fio::FILESIZE(path)) + " bytes where a commit record holds " +
            std::to_string(COMMITSIZE);
@@ -547,26 +549,53 @@ std::string READWCCOMMIT(const std::string& folder, WcCommit& c, const std::stri
   return {};
 }
 
-namespace {
 // The run mark and the stamp (the edit that wrote it) in the header of `p`, a version of file
-// `index` of the copy; false where they cannot be read.
-bool readStamp(const std::string& p, int index, std::uint64_t& mark, std::uint64_t& stamp) {
+// `index` of the copy: 1 where read, 0 where it holds none (a file cut short, or another kind), -1
+// where it cannot be read.
+int stampAt(const std::string& p, int index, std::uint64_t& mark, std::uint64_t& stamp) {
   if (index == SIDE) {
     bool found = false;
     SideFileHead head;
-    if (!READSIDEFILEMARK(p, found, head).empty() || !head.mark || !head.stamp) return false;
+    const std::string e = READSIDEFILEMARK(p, found, head);
+    if (e == "cannot be opened" || e == "cannot be read") return -1;
+    if (!e.empty() || !head.mark || !head.stamp) return 0;
     mark = *head.mark, stamp = *head.stamp;
-    return true;
+    return 1;
   }
   const WcTable& t = WCTABLE(index);
   std::vector<char> hdr(t.headerSize());
   fio::Reader in;
-  if (!in.open(p) || in.read(hdr.data(), hdr.size()) != hdr.size()) return false;
+  if (!in.open(p)) return -1;
+  const std::size_t got = in.read(hdr.data(), hdr.size());
+  if (in.failed()) return -1;
+  if (got != hdr.size()) return 0;
   mark = static_cast<std::uint64_t>(WCINT(hdr.data() + t.runMarkAt(), 8));
   stamp = static_cast<std::uint64_t>(WCINT(hdr.data() + t.runMarkAt() + 8, 8));
-  return true;
+  return 1;
+}
+bool readStamp(const std::string& p, int index, std::uint64_t& mark, std::uint64_t& stamp) {
+  return stampAt(p, index, mark, stamp) > 0;
 }
 }  // namespace
+
+std::string READWCCOMMIT(const std::string& folder, WcCommit& c, const std::string& ending) {
+  return readCommit(JOINPATH(folder, WC_COMMITFILE) + ending, c);
+}
+
+int WCVERSIONOF(const std::string& path, const std::string& name, std::uint64_t& mark, std::uint64_t& edit) {
+  mark = edit = 0;
+  if (name == std::string(WC_COMMITFILE) + WC_TEMP) {
+    WcCommit c;
+    const std::string e = readCommit(path, c);
+    if (e == "cannot be read") return -1;
+    if (!e.empty()) return 0;
+    mark = c.runMark, edit = c.edit;
+    return 1;
+  }
+  const std::string file = name.ends_with(WC_TEMP) ? name.substr(0, name.size() - std::strlen(WC_TEMP)) : name;
+  const int k = fileIndex(file);
+  return k < 0 ? 0 : stampAt(path, k, mark, edit);
+}
 
 std::string WCLOCATE(const std::string& folder, const WcCommit& c, int index, std::string& why) {
   const std::string path = JOINPATH(folder, WCFILENAME(index));
@@ -779,11 +808,15 @@ WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies) {
           return name != WC_COMMITFILE && name != WCFILENAME(0);
         }))
       use = nn;
-  if (use < 0 && copies) {
-    WcKept told;
-    told.ending = WCTOLDSET(folder);
-    if (!told.ending.empty()) return told;
-  }
+  // The set that holds the marks a restore before told is the record of the copy this one restates
+  // (that restore's first write went through, and its told marks stay): its files stay as they
+  // were kept, and the new versions of later edits are kept beside it.
+  bool toldSet = false;
+  if (use < 0 && copies)
+    if (const std::string told = WCTOLDSET(folder); !told.empty()) {
+      use = (told[1] - '0') * 10 + (told[2] - '0');
+      toldSet = true;
+    }
   // A file of a set kept before stays as it was kept: the restored run may since have written its
   // own version under that name (a new version of a file, which it removes and writes anew).
   const bool keptBefore = use >= 0;
@@ -792,47 +825,91 @@ WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies) {
   if (use < 0) return {};
   const std::string ending = keptEnding(use);
   // A version written by an edit of the user's that the copy lacks: one whose stamp a mark in the
-  // folder names (the first paint's write of the whole copy makes none, and holds nothing the copy
-  // of record lacks).
+  // folder names, of the copy's run (the first paint's write of the whole copy makes none, and holds
+  // nothing the copy of record lacks).
   std::vector<std::uint64_t> marked;
   if (keptBefore)
     for (const WcMark& m : WCMARKS(folder))
       if (m.edit > 0) marked.push_back(m.edit);
-  auto ofAMarkedEdit = [&](const std::string& n) {
+  WcCommit record;
+  const bool ofRun = keptBefore && head == WC_COMMITFILE && READWCCOMMIT(folder, record).empty();
+  enum class Of { Marked, Other, Unread };
+  auto versionOf = [&](const std::string& n, const std::string& at) {
     std::uint64_t mark = 0, stamp = 0;
-    WcCommit c;
-    const std::string file = n.ends_with(WC_TEMP) ? n.substr(0, n.size() - std::strlen(WC_TEMP)) : n;
-    if (n == std::string(WC_COMMITFILE) + WC_TEMP) stamp = READWCCOMMIT(folder, c, WC_TEMP).empty() ? c.edit : 0;
-    else if (const int k = fileIndex(file); k >= 0) readStamp(JOINPATH(folder, n), k, mark, stamp);
-    return stamp > 0 && std::find(marked.begin(), marked.end(), stamp) != marked.end();
+    const int read = WCVERSIONOF(JOINPATH(folder, n + at), n, mark, stamp);
+    if (read < 0) return Of::Unread;
+    const bool ours = read > 0 && (!ofRun || mark == record.runMark);
+    return ours && std::find(marked.begin(), marked.end(), stamp) != marked.end() ? Of::Marked : Of::Other;
   };
   WcKept kept;
   std::vector<std::string> changed;
   for (const std::string& n : files) {
     const std::string from = JOINPATH(folder, n), to = from + ending;
-    if (keptBefore && fio::EXISTS(to)) {
-      if (!sameBytes(from, to) && ofAMarkedEdit(n)) changed.push_back(n);
+    const bool there = keptBefore && fio::EXISTS(to);
+    // Beside a set whose restore's first write went through, a file it lacks is new since.
+    if (there || toldSet) {
+      if (there && sameBytes(from, to)) continue;
+      const Of of = versionOf(n, "");
+      if (of == Of::Marked) changed.push_back(n);
+      if (of == Of::Unread) kept.changedLeft.push_back(n);  // a read that fails is never nothing to keep
       continue;
     }
     if (!(copies ? keepBeside(from, to) : fio::REPLACEFILE(from, to))) kept.left.push_back(n);
   }
   if (kept.left.size() < files.size()) kept.ending = ending.substr(1);
-  if (changed.empty()) return kept;
-  // A file changed since it was kept by an edit of the user's that the copy lacks (a new version,
-  // which the restored run's first write removes again) is kept as it is now under a second ending:
-  // one whose every file is the kept name of such a file with its bytes now (a restore before kept
-  // them so, whole or in part), else a free one.
-  int second = -1;
-  for (int nn = 0; nn <= 99 && second < 0; ++nn)
-    if (nn != use && keptAsTheyAre(folder, all, keptEnding(nn), [&](const std::string& name) {
-          return std::find(changed.begin(), changed.end(), name) != changed.end();
-        }))
-      second = nn;
-  for (const std::string& n : changed) {
-    const std::string from = JOINPATH(folder, n);
-    (second >= 0 && keepBeside(from, from + keptEnding(second)) ? kept.changed : kept.changedLeft).push_back(n);
+  if (!keptBefore) return kept;
+  // The sets of new versions kept before under a second ending (by a restore before, whole or in
+  // part): each of whose files is a version that an edit the marks name wrote.
+  std::vector<WcKept::Later> later;
+  for (int nn = 0; nn <= 99; ++nn) {
+    const std::string second = keptEnding(nn);
+    if (nn == use || !taken(second)) continue;
+    WcKept::Later set{second.substr(1), {}};
+    bool versions = true;
+    for (const std::string& n : all)
+      if (n.ends_with(second)) {
+        set.files.push_back(n.substr(0, n.size() - second.size()));
+        versions = versions && versionOf(set.files.back(), second) == Of::Marked;
+      }
+    if (versions) later.push_back(std::move(set));
   }
-  if (!kept.changed.empty()) kept.changedEnding = keptEnding(second).substr(1);
+  // A changed file that such a set holds with its bytes now is kept there; the others go together
+  // into the first such set that holds none of them (one that a restore cut while it kept them
+  // began), else under the first free ending.
+  const auto holds = [&](const WcKept::Later& set, const std::string& n) {
+    return std::find(set.files.begin(), set.files.end(), n) != set.files.end();
+  };
+  std::vector<std::string> unheld;
+  for (const std::string& n : changed)
+    if (std::none_of(later.begin(), later.end(), [&](const WcKept::Later& set) {
+          return holds(set, n) && sameBytes(JOINPATH(folder, n), JOINPATH(folder, n + "." + set.ending));
+        }))
+      unheld.push_back(n);
+  if (!unheld.empty()) {
+    auto into = std::find_if(later.begin(), later.end(), [&](const WcKept::Later& set) {
+      return std::none_of(unheld.begin(), unheld.end(), [&](const std::string& n) { return holds(set, n); });
+    });
+    for (int nn = 0; nn <= 99 && into == later.end(); ++nn)
+      if (nn != use && !taken(keptEnding(nn))) {
+        WcKept::Later set{keptEnding(nn).substr(1), {}};
+        into = later.insert(std::upper_bound(later.begin(), later.end(), set,
+                                             [](const auto& a, const auto& b) { return a.ending < b.ending; }),
+                            std::move(set));
+      }
+    for (const std::string& n : unheld) {
+      const std::string from = JOINPATH(folder, n);
+      if (into != later.end() && keepBeside(from, from + "." + into->ending)) into->files.push_back(n);
+      else kept.changedLeft.push_back(n);
+    }
+  }
+  for (WcKept::Later& set : later) {
+    if (set.files.empty()) continue;
+    std::sort(set.files.begin(), set.files.end());
+    set.asNow = std::all_of(set.files.begin(), set.files.end(), [&](const std::string& n) {
+      return sameBytes(JOINPATH(folder, n), JOINPATH(folder, n + "." + set.ending));
+    });
+    kept.later.push_back(std::move(set));
+  }
   return kept;
 }
 

@@ -51,6 +51,11 @@ struct WcCommit {
 // Reads the folder's commit record (or the one kept aside with `ending`, ".K00"): "" when read, else
 // why it cannot be used.
 std::string READWCCOMMIT(const std::string& folder, WcCommit& commit, const std::string& ending = "");
+// The run mark and the edit that wrote the file at `path`, read as a version of the copy's file
+// `name` ("stops.bin", its new version "stops.bin.tmp", or the commit record's "commit.bin.tmp"):
+// 1 where read, 0 where it is no such version (another file, or one cut short), -1 where a read
+// failed.
+int WCVERSIONOF(const std::string& path, const std::string& name, std::uint64_t& mark, std::uint64_t& edit);
 // The path of the file that holds the version of file `index` that the commit names: the file
 // itself, or its new version when the run ended (or the rename failed) before it was renamed.
 // "" when neither carries its run mark and stamp; `why` then says what was found.
@@ -154,16 +159,23 @@ std::vector<std::string> WCFILESIN(const std::string& folder);
 // under that name stays as it was where it fails), so that the copy stays where it lies as the
 // copy of record (a set already kept of the same copy is kept again under its ending, so that a
 // restore run again keeps the same set: one whose commit record or agency.bin has the same bytes,
-// or, for a copy without either, one whose every file lies in the folder with the same bytes);
-// else each is renamed, so that a new run never writes over it. `ending` is "Knn", or "" when nothing was kept (no file, or every nn
-// taken); `left` names the files that could not be kept. A file of a set kept before that changed
-// since (the restored run wrote a new version of it) is kept as it is now under a second ending,
-// `changedEnding`: `changed` names those kept so, `changedLeft` those that could not be.
+// or, for a copy without either, one whose every file lies in the folder with the same bytes, or
+// the set that holds the marks a restore before told); else each is renamed, so that a new run
+// never writes over it. `ending` is "Knn", or "" when nothing was kept (no file, or every nn taken);
+// `left` names the files that could not be kept. Beside a set kept before, the new versions that
+// edits of the user's the copy lacks wrote since (which the restored run's first write removes)
+// are kept under second endings: `later` gives each such set, those kept before (which hold them as
+// those edits wrote them) and the one kept now (as they are now); `changedLeft` names those that
+// could not be kept, and those whose stamp could not be read.
 struct WcKept {
   std::string ending;
   std::vector<std::string> left;
-  std::string changedEnding;
-  std::vector<std::string> changed;
+  struct Later {
+    std::string ending;
+    std::vector<std::string> files;
+    bool asNow = true;  // every file of it holds the bytes its file of the folder holds now
+  };
+  std::vector<Later> later;
   std::vector<std::string> changedLeft;
 };
 WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies);

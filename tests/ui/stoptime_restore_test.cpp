@@ -1248,7 +1248,67 @@ TEST_F(SecondCrashTest, ASetKeptAsideStaysAsItWasKept) {
 }
 
 // The restores that keep a set kept before again are a suite of their own, run beside the others.
-class KeptAgainCrashTest : public SecondCrashTest {};
+class KeptAgainCrashTest : public SecondCrashTest {
+ protected:
+  // Edit Trip's short name of trip t, cut as its commit record is renamed into place: its new
+  // versions written, and none of it part of the copy.
+  void cutAtTheCommit(const std::string& t, const char* name) {
+    fio::SETFAULTHOOK([](fio::Step st, const std::string& p) -> bool {
+      if (st == fio::Step::Rename && p.ends_with(WC_COMMITFILE)) throw std::runtime_error("the run ends");
+      return false;
+    });
+    EXPECT_THROW(editTripShortName(t, name), std::runtime_error);
+    fio::SETFAULTHOOK(nullptr);
+    dialogs.script.clear();
+    msg.shown.clear();
+  }
+  // B's code 9002 written, T1's short name 901 cut at its commit, and the start after it restored
+  // without T1's edit (.K00 kept): the copy's files as the restore found them.
+  std::map<std::string, std::string> restoredWithoutT1() {
+    reload();
+    setView();
+    editStopCode("B", "9002");
+    cutAtTheCommit("T1", "901");
+    std::map<std::string, std::string> first;
+    for (const std::string& n : WCFILESIN(dir.path())) first[n] = dir.read(n);
+    restart(true, {"GTFS binary backup files in " + folder() +
+                   " lack an edit of trips.bin and services.bin: the run ended while it was being written. The "
+                   "previous run was restored without that edit; make it again." + keptText()});
+    return first;
+  }
+  // The restored run's first write, under `fault`, with its box where it fails.
+  void firstWrite(const fio::FaultHook& fault, bool fails) {
+    fio::SETFAULTHOOK(fault);
+    if (fails) msg.answers = {MsgAnswer::OK};
+    WCWRITELOADED();
+    msg.expectAllAnswered();
+    fio::SETFAULTHOOK(nullptr);
+  }
+  // The files of the copy whose bytes differ from `before` (or that it lacks): the new versions
+  // written since.
+  std::map<std::string, std::string> changedSince(const std::map<std::string, std::string>& before) const {
+    std::map<std::string, std::string> changed;
+    for (const std::string& n : WCFILESIN(dir.path()))
+      if (n.ends_with(WC_TEMP) && (!before.count(n) || before.at(n) != dir.read(n))) changed[n] = dir.read(n);
+    return changed;
+  }
+  // The restore's box names a set that holds each of `versions` with its bytes: one of the endings it
+  // gives, or it says the file could not be kept.
+  static std::string unheld(const std::string& box, const std::map<std::string, std::string>& versions,
+                            const TempDir& dir) {
+    std::string missing;
+    for (const auto& [n, bytes] : versions) {
+      bool held = box.find(n) != std::string::npos && box.find("could not be kept") != std::string::npos;
+      const std::string with = " with the ending .";
+      for (std::size_t at = box.find(with); at != std::string::npos && !held; at = box.find(with, at + 1)) {
+        const std::string kept = n + box.substr(at + with.size() - 1, 4);
+        held = fio::EXISTS(dir.file(kept)) && dir.read(kept) == bytes;
+      }
+      if (!held) missing += " " + n;
+    }
+    return missing;
+  }
+};
 
 // A second restore of the same copy keeps what the first kept and what changed since. T1's short
 // name 901 is cut as its commit record is renamed into place; restore 1 keeps the set (.K00, its
@@ -1258,25 +1318,7 @@ class KeptAgainCrashTest : public SecondCrashTest {};
 // that its box names. A restore 2 cut at any step, run again, keeps and names the same; so does the
 // restored run's first write, which writes trips.bin.tmp anew, leave every kept file as it was kept.
 TEST_F(KeptAgainCrashTest, ASecondRestoreKeepsTheNewVersionsItFindsBesideASetKeptBefore) {
-  reload();
-  setView();
-  editStopCode("B", "9002");
-  const auto cutAtTheCommit = [&](const std::string& t, const char* name) {
-    fio::SETFAULTHOOK([](fio::Step st, const std::string& p) -> bool {
-      if (st == fio::Step::Rename && p.ends_with(WC_COMMITFILE)) throw std::runtime_error("the run ends");
-      return false;
-    });
-    EXPECT_THROW(editTripShortName(t, name), std::runtime_error);
-    fio::SETFAULTHOOK(nullptr);
-    dialogs.script.clear();
-    msg.shown.clear();
-  };
-  cutAtTheCommit("T1", "901");
-  std::map<std::string, std::string> first;
-  for (const std::string& n : WCFILESIN(dir.path())) first[n] = dir.read(n);
-  restart(true, {"GTFS binary backup files in " + folder() +
-                 " lack an edit of trips.bin and services.bin: the run ended while it was being written. The previous "
-                 "run was restored without that edit; make it again." + keptText()});
+  const std::map<std::string, std::string> first = restoredWithoutT1();
   fio::SETFAULTHOOK([](fio::Step st, const std::string& p) { return st == fio::Step::Remove && p.ends_with("trips.bin.tmp"); });
   msg.answers = {MsgAnswer::OK};  // the write's box
   WCWRITELOADED();
@@ -1345,6 +1387,134 @@ TEST_F(KeptAgainCrashTest, ASecondRestoreKeepsTheNewVersionsItFindsBesideASetKep
   msg.expectAllAnswered();
   fio::SETFAULTHOOK(nullptr);
   for (const auto& [n, bytes] : changed) EXPECT_FALSE(fio::EXISTS(dir.file(n + ".K01"))) << n;
+  // Where the read of a new version's stamp fails, it is not taken for one that no edit of the
+  // user's wrote: the box says it could not be kept.
+  for (const std::string unread : {"trips.bin.tmp", "commit.bin.tmp"}) {
+    SCOPED_TRACE(unread + " cannot be read");
+    putBack(crashed);
+    CLOSEALLUNITS();
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    fio::SETFAULTHOOK([&](fio::Step st, const std::string& p) {
+      return (st == fio::Step::Open || st == fio::Step::Read) && p.ends_with(unread);
+    });
+    std::vector<std::string> others;
+    for (const std::string& n : names)
+      if (n != unread) others.push_back(n);
+    msg.answers = {{MsgAnswer::Yes, "", "Question"},
+                   {MsgAnswer::OK, said.substr(0, said.find(", and ")) + ", and " + LISTED(others) +
+                                       " as they are now with the ending .K01; " + unread +
+                                       " as it is now could not be kept aside."}};
+    READGTFS();
+    msg.expectAllAnswered();
+    fio::SETFAULTHOOK(nullptr);
+    EXPECT_FALSE(fio::EXISTS(dir.file(unread + ".K01")));
+  }
+  dropKept();
+}
+
+// Restore 1 keeps T1's cut edit (901) aside (.K00) and its first write goes through, but another
+// program holds the two marks it told, so they stay; T2's short name 902 is then cut the same way.
+// Restore 2 names both edits: T1's from the set kept before, and T2's new versions, kept as they
+// are now under a second ending that its box names; the restored run's first write leaves them so.
+TEST_F(KeptAgainCrashTest, WhereToldMarksStayALaterEditsNewVersionsAreKeptAndNamed) {
+  const std::map<std::string, std::string> first = restoredWithoutT1();
+  firstWrite([](fio::Step st, const std::string& p) { return st == fio::Step::Remove && p.ends_with(WC_TOLD); }, false);
+  std::vector<std::string> told;
+  for (const std::string& m : marks())
+    if (m.ends_with(WC_TOLD)) told.push_back(m);
+  ASSERT_EQ(told.size(), 2u) << ::testing::PrintToString(marks());
+  cutAtTheCommit("T2", "902");
+  const std::map<std::string, std::string> later = changedSince(first);
+  ASSERT_TRUE(later.count("trips.bin.tmp"));
+  ASSERT_NE(later.at("trips.bin.tmp").find("902"), std::string::npos);
+  std::vector<std::string> names;
+  for (const auto& [n, bytes] : later) names.push_back(n);
+  const std::string said = "GTFS binary backup files in " + folder() +
+                           " lack 2 edits of trips.bin and services.bin: the runs ended while they were being written. "
+                           "The previous run was restored without those edits; make them again. Its files are kept in " +
+                           folder() + " with the ending .K00, and " + LISTED(names) + " as they are now with the ending .K01.";
+  restart(true, {said});
+  EXPECT_EQ(dir.read("trips.bin.tmp.K00"), first.at("trips.bin.tmp"));
+  EXPECT_EQ(unheld(said, later, dir), "");
+  WCWRITELOADED();
+  EXPECT_EQ(unheld(said, later, dir), "");
+  dropKept();
+}
+
+// Every lost edit a restore's box names is in a kept set that the box names. T1's short name 901
+// is cut as its commit record is renamed into place; restore 1 keeps it (.K00), and its first
+// write fails (another program holds trips.bin.tmp); T2's 902 is cut the same way, and restore 2
+// keeps its new versions (.K01). Where restore 2's first write is cut at any step, the next start's
+// box names a set for each version of both edits; so does a third restore, after restore 2's
+// first write failed too and T3's 903 was cut.
+TEST_F(KeptAgainCrashTest, EveryLostEditARestoreNamesIsInASetItsBoxNames) {
+  const std::map<std::string, std::string> first = restoredWithoutT1();
+  std::map<std::string, std::string> versions;  // the new versions of the edits left out
+  for (const auto& [n, bytes] : first)
+    if (n.ends_with(WC_TEMP)) versions[n + " of T1"] = bytes;
+  const fio::FaultHook heldTemp = [](fio::Step st, const std::string& p) {
+    return st == fio::Step::Remove && p.ends_with("trips.bin.tmp");
+  };
+  firstWrite(heldTemp, true);
+  cutAtTheCommit("T2", "902");
+  std::map<std::string, std::string> now;
+  for (const std::string& n : WCFILESIN(dir.path())) now[n] = dir.read(n);
+  for (const auto& [n, bytes] : changedSince(first)) versions[n + " of T2"] = bytes;
+  // Each version by its file's name; the box is checked for every version of the edits it names.
+  const auto unheldVersions = [&](const std::string& box) {
+    std::string missing;
+    for (const auto& [n, bytes] : versions)
+      missing += unheld(box, {{n.substr(0, n.find(' ')), bytes}}, dir);
+    return missing;
+  };
+  // The next start, answering Yes, and the box it shows.
+  const auto nextStart = [&] {
+    CLOSEALLUNITS();
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    msg.shown.clear();
+    msg.answers = {{MsgAnswer::Yes, "", "Question"}, MsgAnswer::OK};
+    READGTFS();
+    EXPECT_EQ(NERRMESS, 0);
+    msg.answers.clear();
+    std::string box;
+    for (const auto& b : msg.shown)
+      if (b.caption != "Question") box += b.text;
+    msg.shown.clear();
+    LOADROUTEOPTIONS();
+    return box;
+  };
+  std::string said = nextStart();
+  ASSERT_NE(said.find(" lack 2 edits"), std::string::npos) << said;
+  EXPECT_EQ(unheldVersions(said), "") << said;
+  const std::map<std::string, std::string> restored2 = folderFiles();
+  int named = 0;
+  for (int k = 1;; ++k) {
+    SCOPED_TRACE("restore 2's first write ends at its step " + std::to_string(k));
+    ASSERT_LT(k, 300);
+    putBack(restored2);
+    restart(true, {said});
+    const bool ended = endsAtStep(k, WCWRITELOADED);
+    const std::string box = nextStart();
+    if (box.find(" lack 2 edits") != std::string::npos) {
+      ++named;
+      EXPECT_EQ(unheldVersions(box), "") << box;
+    }
+    if (!ended) break;
+  }
+  EXPECT_GT(named, 10);
+  // A third restore: restore 2's first write fails as well, and T3's 903 is cut.
+  putBack(restored2);
+  restart(true, {said});
+  firstWrite(heldTemp, true);
+  now.clear();
+  for (const std::string& n : WCFILESIN(dir.path())) now[n] = dir.read(n);
+  cutAtTheCommit("T3", "903");
+  for (const auto& [n, bytes] : changedSince(now)) versions[n + " of T3"] = bytes;
+  const std::string third = nextStart();
+  ASSERT_NE(third.find(" lack 3 edits"), std::string::npos) << third;
+  EXPECT_EQ(unheldVersions(third), "") << third;
   dropKept();
 }
 
