@@ -93,6 +93,7 @@ enum Counted : int {
   C_NAMED,
   C_KEPTASIDE,
   C_KEPTASNOW,
+  C_LOSTKEPT,
   C_AGAIN,
   C_CLOSECUTBEFORE,
   C_CLOSECUTAFTER,
@@ -132,6 +133,7 @@ const char* const COUNTEDNAMES[N_COUNTED] = {
     "check 4: a restore names every edit it left out",
     "check 4: the files the box says were kept aside hold the bytes they were kept with",
     "check 4: the new versions the box says were kept as they are now hold the bytes they had",
+    "check 4: each version of an edit a restore names is in a set its box names",
     "check 4: a cut restore or first write is restored the same again",
     "check 4: a close cut before its copy was ended restores memory",
     "check 4: a close cut after its copy was ended leaves no box",
@@ -3347,6 +3349,15 @@ struct Player {
   void restoreAndCheck(const Faults::After& state, const std::vector<std::uint64_t>& lacking, bool again) {
     std::vector<vm::WcMark> marks = vm::WCMARKS(app::FOLDER);
     const std::map<std::string, std::string> crashed = app::copyFiles();  // the files as the restore finds them
+    // The new versions of the copy's files that lie in the folder (an edit left out never renamed
+    // its own into place), by the run and edit that wrote them.
+    for (const auto& [name, bytes] : crashed) {
+      std::uint64_t mark = 0, edit = 0;
+      if (name.ends_with(vm::WC_TEMP) && vm::WCVERSIONOF(app::FOLDER + "/" + name, name, mark, edit) > 0)
+        versions[{mark, edit}].emplace(name, bytes);
+    }
+    vm::WcCommit record;
+    const bool ofRun = vm::READWCCOMMIT(app::FOLDER + "/", record).empty();
     boxes.texts.clear();
     restoreAsACrash(state.day, state.picked);
     auto listed = [](const std::vector<std::uint64_t>& v) {
@@ -3394,31 +3405,64 @@ struct Player {
         if (std::find(lacking.begin(), lacking.end(), m.edit) != lacking.end()) kept(m.name);
       for (const auto& [name, bytes] : app::files())
         if (name.ends_with(ending) && !notKept(name.substr(0, name.size() - ending.size()))) keptBytes[name] = bytes;
-      // Files changed since a set kept before, kept as they are now under the second ending named.
-      const std::string asNow = " now with the ending .";
-      const std::size_t andAt = b.find(", and ", at), nowAt = b.find(asNow, at);
-      if (andAt == std::string::npos || nowAt == std::string::npos || andAt > nowAt) continue;
-      std::string list = b.substr(andAt + 6, nowAt - andAt - 6);
-      list.resize(list.rfind(" as "));
-      const std::string second = b.substr(nowAt + asNow.size() - 1, 4);
-      for (std::size_t from = 0; from < list.size();) {
-        std::size_t end = std::min(list.find(", ", from), list.find(" and ", from));
-        if (end == std::string::npos) end = list.size();
-        const std::string name = list.substr(from, end - from);
-        from = end + (end < list.size() && list[end] == ',' ? 2 : 5);
-        const std::string* bytes = vm::mem::GET(app::FOLDER + "/" + name + second);
-        if (!bytes)
-          throw Failure("4", "the restore's box says " + name + " is kept as it is now with the ending " + second + ", but " +
-                                 name + second + " is not there");
-        const auto was = crashed.find(name);
-        if (was == crashed.end() || was->second != *bytes)
-          throw Failure("4", "the restore's box says " + name + " is kept as it is now with the ending " + second + ", but " +
-                                 name + second + " does not hold the bytes " + name + " held as the restore found it");
-        keptBytes[name + second] = *bytes;
-        ran(C_KEPTASNOW, true);
+      // New versions kept under a second ending: as they are now (the bytes each held as the restore
+      // found it), or as the edits left out wrote them (kept by a restore before).
+      for (std::size_t andAt = b.find(", and ", at); andAt != std::string::npos; andAt = b.find(", and ", andAt + 6)) {
+        const std::size_t withAt = b.find(with, andAt);
+        if (withAt == std::string::npos) break;
+        std::string list = b.substr(andAt + 6, withAt - andAt - 6);
+        const bool now = list.ends_with(" now");
+        if (list.rfind(" as ") == std::string::npos) throw Failure("4", "the restore's box names no files it keeps: " + b);
+        list.resize(list.rfind(" as "));
+        const std::string second = b.substr(withAt + with.size() - 1, 4);
+        for (std::size_t from = 0; from < list.size();) {
+          std::size_t end = std::min(list.find(", ", from), list.find(" and ", from));
+          if (end == std::string::npos) end = list.size();
+          const std::string name = list.substr(from, end - from);
+          from = end + (end < list.size() && list[end] == ',' ? 2 : 5);
+          const std::string* bytes = vm::mem::GET(app::FOLDER + "/" + name + second);
+          if (!bytes)
+            throw Failure("4", "the restore's box says " + name + " is kept with the ending " + second + ", but " + name +
+                                   second + " is not there");
+          const auto was = crashed.find(name);
+          if (now && (was == crashed.end() || was->second != *bytes))
+            throw Failure("4", "the restore's box says " + name + " is kept as it is now with the ending " + second +
+                                   ", but " + name + second + " does not hold the bytes " + name +
+                                   " held as the restore found it");
+          keptBytes[name + second] = *bytes;
+          ran(C_KEPTASNOW, now);
+        }
+      }
+    }
+    // Every edit the box names as left out is in a set it names: each version that edit wrote (as
+    // this restore or one before found it in the folder) is held with its bytes under an ending the
+    // box gives, or the box says that the file could not be kept.
+    std::string box;
+    for (const std::string& b : boxes.texts)
+      if (b.find(" lack") != std::string::npos) box += b;
+    for (const auto& [key, files] : versions) {
+      const auto& [mark, edit] = key;
+      if ((ofRun && mark != record.runMark) ||
+          std::find(lacking.begin(), lacking.end(), edit) == lacking.end())
+        continue;
+      for (const auto& [name, bytes] : files) {
+        bool held = box.find(" Its files could not be kept aside.") != std::string::npos ||
+                    (box.find(name) != std::string::npos && box.find("could not be kept") != std::string::npos);
+        const std::string with = " with the ending .";
+        for (std::size_t at = box.find(with); at != std::string::npos && !held; at = box.find(with, at + 1)) {
+          const std::string* kept = vm::mem::GET(app::FOLDER + "/" + name + box.substr(at + with.size() - 1, 4));
+          held = kept && *kept == bytes;
+        }
+        if (!held)
+          throw Failure("4", "the restore's box names edit " + std::to_string(edit) + " as left out, but no set it names "
+                                 "holds " + name + " as that edit wrote it: " + box);
+        ran(C_LOSTKEPT, true);
       }
     }
   }
+  // The versions of the copy's files that restores found, by the run mark and the edit that wrote
+  // them, each file with its bytes.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::map<std::string, std::string>> versions;
 
   // Check 4, the sets kept aside: each file a restore's box said was kept holds the bytes it was
   // kept with until the folder is next loaded from the feed: a later restore, also one that keeps
