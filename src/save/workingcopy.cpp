@@ -431,6 +431,16 @@ bool parseMark(const std::string& name, WcMark& mark) {
 std::string keptEnding(int nn) {
   return std::string(".K") + static_cast<char>('0' + nn / 10) + static_cast<char>('0' + nn % 10);
 }
+// Whether a file of `all` (the names in a folder) has the ending `ending`.
+bool endingTaken(const std::vector<std::string>& all, const std::string& ending) {
+  return std::any_of(all.begin(), all.end(), [&](const std::string& n) { return n.ends_with(ending); });
+}
+// The first nn whose ending ".Knn" no file of `all` has, but for `but`; -1 when every one is taken.
+int freeKeptEnding(const std::vector<std::string>& all, int but = -1) {
+  for (int nn = 0; nn <= 99; ++nn)
+    if (nn != but && !endingTaken(all, keptEnding(nn))) return nn;
+  return -1;
+}
 
 // Whether files `a` and `b` hold the same bytes.
 bool sameBytes(const std::string& a, const std::string& b) {
@@ -684,16 +694,9 @@ bool endCopy(const std::string& folder, const std::vector<Move>& moves, bool kee
     if (!fio::EXISTS(ended)) return false;
   }
   std::erase_if(unmoved, [](const Move& m) { return fio::REPLACEFILE(m.from, m.to); });
-  if (keepUnmoved && !unmoved.empty()) {
-    const std::vector<std::string> all = fio::FILESIN(folder);
-    for (int nn = 0; nn <= 99; ++nn) {
-      const std::string ending = keptEnding(nn);
-      if (std::any_of(all.begin(), all.end(), [&](const std::string& n) { return n.ends_with(ending); })) continue;
-      for (Move& m : unmoved)
-        if (fio::REPLACEFILE(m.from, m.from + ending)) m.keptAs = nameOf(m.from) + ending;
-      break;
-    }
-  }
+  if (const int nn = keepUnmoved && !unmoved.empty() ? freeKeptEnding(fio::FILESIN(folder)) : -1; nn >= 0)
+    for (Move& m : unmoved)
+      if (fio::REPLACEFILE(m.from, m.from + keptEnding(nn))) m.keptAs = nameOf(m.from) + keptEnding(nn);
   bool all = true;
   for (const std::string& n : copyFiles(folder)) {
     const std::string path = JOINPATH(folder, n);
@@ -759,22 +762,22 @@ std::string WCASIDEBOX(const std::string& folder, const WcAside& aside) {
                          : "Error: Could not write GTFS binary backup files in " + folder + ": " + LISTED(names) + ". ";
   if (!aside.keptAs.empty()) {
     // Where the previous run's copy of each file is kept, or that it could not be.
-    std::vector<std::string> keptIn, lostOf;
+    std::vector<std::string> keptOf, keptIn, lostOf;
     for (std::size_t k = 0; k < names.size(); ++k) {
-      if (!aside.keptAs[k].empty()) keptIn.push_back(aside.keptAs[k]);
-      else lostOf.push_back(names[k]);
+      if (aside.keptAs[k].empty()) {
+        lostOf.push_back(names[k]);
+        continue;
+      }
+      keptOf.push_back(names[k]);
+      keptIn.push_back(aside.keptAs[k]);
     }
     text += "The previous run's working copy of ";
     if (lostOf.empty())
       text += std::string(one ? "it" : "them") + " is kept in " + (one ? JOINPATH(folder, keptIn[0]) : LISTED(keptIn)) + ". ";
     else if (keptIn.empty())
       text += std::string(one ? "it" : "them") + " could not be kept. ";
-    else {
-      std::vector<std::string> keptOf;
-      for (std::size_t k = 0; k < names.size(); ++k)
-        if (!aside.keptAs[k].empty()) keptOf.push_back(names[k]);
+    else
       text += LISTED(keptOf) + " is kept in " + LISTED(keptIn) + "; that of " + LISTED(lostOf) + " could not be kept. ";
-    }
   } else {
     text += one ? "It does not hold this run's working copy. " : "They do not hold this run's working copy. ";
   }
@@ -795,9 +798,7 @@ WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies) {
   // is the record of the copy this one restates. Else the first free ending.
   std::stable_partition(files.begin(), files.end(), [&](const std::string& n) { return n == head; });
   const std::vector<std::string> all = fio::FILESIN(folder);
-  auto taken = [&](const std::string& ending) {
-    return std::any_of(all.begin(), all.end(), [&](const std::string& n) { return n.ends_with(ending); });
-  };
+  auto taken = [&](const std::string& ending) { return endingTaken(all, ending); };
   int use = -1;
   for (int nn = 0; nn <= 99 && use < 0 && copies && !head.empty(); ++nn)
     if (taken(keptEnding(nn)) && sameBytes(JOINPATH(folder, head), JOINPATH(folder, head + keptEnding(nn)))) use = nn;
@@ -820,8 +821,7 @@ WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies) {
   // A file of a set kept before stays as it was kept: the restored run may since have written its
   // own version under that name (a new version of a file, which it removes and writes anew).
   const bool keptBefore = use >= 0;
-  for (int nn = 0; nn <= 99 && use < 0; ++nn)
-    if (!taken(keptEnding(nn))) use = nn;
+  if (!keptBefore) use = freeKeptEnding(all);
   if (use < 0) return {};
   const std::string ending = keptEnding(use);
   // A version written by an edit of the user's that the copy lacks: one whose stamp a mark in the
@@ -889,13 +889,12 @@ WcKept KEEPWORKINGCOPYASIDE(const std::string& folder, bool copies) {
     auto into = std::find_if(later.begin(), later.end(), [&](const WcKept::Later& set) {
       return std::none_of(unheld.begin(), unheld.end(), [&](const std::string& n) { return holds(set, n); });
     });
-    for (int nn = 0; nn <= 99 && into == later.end(); ++nn)
-      if (nn != use && !taken(keptEnding(nn))) {
-        WcKept::Later set{keptEnding(nn).substr(1), {}};
-        into = later.insert(std::upper_bound(later.begin(), later.end(), set,
-                                             [](const auto& a, const auto& b) { return a.ending < b.ending; }),
-                            std::move(set));
-      }
+    if (const int nn = into == later.end() ? freeKeptEnding(all, use) : -1; nn >= 0) {
+      WcKept::Later set{keptEnding(nn).substr(1), {}};
+      into = later.insert(std::upper_bound(later.begin(), later.end(), set,
+                                           [](const auto& a, const auto& b) { return a.ending < b.ending; }),
+                          std::move(set));
+    }
     for (const std::string& n : unheld) {
       const std::string from = JOINPATH(folder, n);
       if (into != later.end() && keepBeside(from, from + "." + into->ending)) into->files.push_back(n);

@@ -1294,8 +1294,7 @@ class KeptAgainCrashTest : public SecondCrashTest {
   }
   // The restore's box names a set that holds each of `versions` with its bytes: one of the endings it
   // gives, or it says the file could not be kept.
-  static std::string unheld(const std::string& box, const std::map<std::string, std::string>& versions,
-                            const TempDir& dir) {
+  std::string unheld(const std::string& box, const std::map<std::string, std::string>& versions) const {
     std::string missing;
     for (const auto& [n, bytes] : versions) {
       bool held = box.find(n) != std::string::npos && box.find("could not be kept") != std::string::npos;
@@ -1436,9 +1435,9 @@ TEST_F(KeptAgainCrashTest, WhereToldMarksStayALaterEditsNewVersionsAreKeptAndNam
                            folder() + " with the ending .K00, and " + LISTED(names) + " as they are now with the ending .K01.";
   restart(true, {said});
   EXPECT_EQ(dir.read("trips.bin.tmp.K00"), first.at("trips.bin.tmp"));
-  EXPECT_EQ(unheld(said, later, dir), "");
+  EXPECT_EQ(unheld(said, later), "");
   WCWRITELOADED();
-  EXPECT_EQ(unheld(said, later, dir), "");
+  EXPECT_EQ(unheld(said, later), "");
   dropKept();
 }
 
@@ -1465,7 +1464,7 @@ TEST_F(KeptAgainCrashTest, EveryLostEditARestoreNamesIsInASetItsBoxNames) {
   const auto unheldVersions = [&](const std::string& box) {
     std::string missing;
     for (const auto& [n, bytes] : versions)
-      missing += unheld(box, {{n.substr(0, n.find(' ')), bytes}}, dir);
+      missing += unheld(box, {{n.substr(0, n.find(' ')), bytes}});
     return missing;
   };
   // The next start, answering Yes, and the box it shows.
@@ -1716,7 +1715,23 @@ TEST_F(SecondCrashTest, AStartNamesOnlyTheUsersEditsOfRunsCutInTheirFirstWrite) 
 
 // The crashes around a copy that is ended (at a normal close, or when the user declines to restore
 // it) are a suite of their own: a parallel run then takes them beside the restores above.
-class EndedCopyCrashTest : public SecondCrashTest {};
+class EndedCopyCrashTest : public SecondCrashTest {
+ protected:
+  // A start whose Yes is refused (a file of the copy is damaged): its last box advises No.
+  void refusedStartAdvisesNo() {
+    CLOSEALLUNITS();
+    RESETALL();
+    GTFSFILENAME = dir.path();
+    msg.shown.clear();
+    msg.answers = {MsgAnswer::Yes, MsgAnswer::OK};
+    EXPECT_THROW(READGTFS(), RunEnd);
+    ASSERT_FALSE(msg.shown.empty());
+    EXPECT_NE(msg.shown.back().text.find("At the next start, click No to re-read the GTFS text files; the working copy "
+                                         "is then kept aside as .bkb files."),
+              std::string::npos)
+        << msg.shown.back().text;
+  }
+};
 
 // A close (or a declined restore) that cannot remove agency.bin, which another program holds from
 // then on: the next run's first write cannot end what is left of that copy either. Where that
@@ -1837,18 +1852,7 @@ TEST_F(EndedCopyCrashTest, FollowingARefusedRestoresAdviceKeepsTheCopyAsBkbFiles
   for (const std::string held : {"", "stops.bkb", "trips.bkb stop_times.bkb"}) {
     SCOPED_TRACE("held: " + held);
     putBack(crashed);
-    // The start that refuses the copy, and its advice.
-    CLOSEALLUNITS();
-    RESETALL();
-    GTFSFILENAME = dir.path();
-    msg.shown.clear();
-    msg.answers = {MsgAnswer::Yes, MsgAnswer::OK};
-    EXPECT_THROW(READGTFS(), RunEnd);
-    ASSERT_FALSE(msg.shown.empty());
-    EXPECT_NE(msg.shown.back().text.find("At the next start, click No to re-read the GTFS text files; the working copy "
-                                         "is then kept aside as .bkb files."),
-              std::string::npos)
-        << msg.shown.back().text;
+    refusedStartAdvisesNo();
     // The next start: No, on a drive that keeps no second names, 10 bytes free.
     CLOSEALLUNITS();
     RESETALL();
@@ -1915,14 +1919,7 @@ TEST_F(EndedCopyCrashTest, ADeclinedRestoresBoxSaysWhereTheCopyIsKeptAndItStaysT
   for (bool keepable : {true, false}) {
     SCOPED_TRACE(keepable ? "the kept name can be made" : "the kept name cannot be made");
     putBack(crashed);
-    CLOSEALLUNITS();
-    RESETALL();
-    GTFSFILENAME = dir.path();
-    msg.shown.clear();
-    msg.answers = {MsgAnswer::Yes, MsgAnswer::OK};
-    EXPECT_THROW(READGTFS(), RunEnd);
-    ASSERT_FALSE(msg.shown.empty());
-    EXPECT_NE(msg.shown.back().text.find("click No"), std::string::npos) << msg.shown.back().text;
+    refusedStartAdvisesNo();
     CLOSEALLUNITS();
     RESETALL();
     GTFSFILENAME = dir.path();
