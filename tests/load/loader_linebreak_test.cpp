@@ -239,12 +239,24 @@ std::string pastTheHeader(const std::string& file, std::size_t columns, int valu
          " of the file, has " + std::to_string(values) + (values == 1 ? " value" : " values") + " past the header's " +
          std::to_string(columns) + " columns, which a save cannot write";
 }
-// The record of data line `line` with more cells than its header line (`header` cells) and most lines of
-// its file.
-std::string longerThanMost(const std::string& file, std::size_t header, std::size_t cells, int line = 1) {
+// The record of data line `line` with more cells than a line above it (`than`: "the header line's 13",
+// "data line 1's 13") and than most records of its file; or, where `most` is false, a record that no
+// other record of its file matches in cells.
+std::string longerThan(const std::string& file, std::size_t cells, const std::string& than, int line = 1,
+                       bool most = true) {
   return "***Error: " + file + " data line " + std::to_string(line) + ", line " + std::to_string(line + 1) +
-         " of the file, has " + std::to_string(cells) + " cells, more than the header line's " +
-         std::to_string(header) + " and most lines of the file, which a save cannot write as read";
+         " of the file, has " + std::to_string(cells) + " cells, more than " + than +
+         (most ? " and most records of the file" : ", and no other record of the file has " + std::to_string(cells) + " cells") +
+         ", which a save cannot write as read";
+}
+// The record of data line `line` with more cells than its header line (`header` cells) and most
+// records of its file.
+std::string longerThanMost(const std::string& file, std::size_t header, std::size_t cells, int line = 1) {
+  return longerThan(file, cells, "the header line's " + std::to_string(header), line);
+}
+// The one record of its file, with more cells than its header line.
+std::string longerThanAlone(const std::string& file, std::size_t header, std::size_t cells) {
+  return longerThan(file, cells, "the header line's " + std::to_string(header), 1, false);
 }
 
 // A comma left unquoted in a value, a common slip in a hand-edited feed, moves every later value of
@@ -306,7 +318,7 @@ TEST_F(LineBreakTest, ARecordWithValuesPastTheHeaderIsRefusedInEveryTable) {
 }
 
 // The slip as real feeds have it: a stop whose name holds a comma left unquoted, in a row that ends
-// in an empty cell, so that the only cell past the header is empty too. Where most lines of the file
+// in an empty cell, so that the only cell past the header is empty too. Where most records of the file
 // are shorter, the record is refused, naming its line, wherever it lies in the file; a file whose
 // every record is that long is taken as a writer's trailing commas.
 TEST_F(LineBreakTest, ARecordLongerThanTheFilesOthersIsRefused) {
@@ -332,7 +344,7 @@ TEST_F(LineBreakTest, ARecordLongerThanTheFilesOthersIsRefused) {
        {"1 value of the feed holds a line break, which no GTFS value holds: a quote whose closing quote was lost "
         "joins rows this way. The report file lists each one with its table, column and lines.",
         "***Error: stops.txt data line 1, over lines 2 to 3 of the file, has 11 cells, more than the header line's 10 "
-        "and most lines of the file, which a save cannot write as read"}},
+        "and most records of the file, which a save cannot write as read"}},
       {"a bus stop in the middle", bus + b1 + oriental + b2 + b3, {longerThanMost("stops.txt", 9, 10, 2)}},
       {"two of them, in file order", bus + oriental + b1 + b2 + "300001" + oriental.substr(6) + b3,
        {longerThanMost("stops.txt", 9, 10, 1), longerThanMost("stops.txt", 9, 10, 4)}},
@@ -345,7 +357,7 @@ TEST_F(LineBreakTest, ARecordLongerThanTheFilesOthersIsRefused) {
   }
 
   // Past the error list's room, the first records of the file are the ones named: 2,600 records end in
-  // two commas, where most lines of the file end in one. Where they are most, they are the writer's.
+  // two commas, where most records of the file end in one. Where they are most, they are the writer's.
   std::string many = bus, most;
   for (int k = 1; k <= 2600; ++k) many += "S" + std::to_string(k) + ",Stop " + std::to_string(k) + ",,41.5,-87.6,,,0,,,\r\n";
   for (int k = 1; k <= 2700; ++k) most += "T" + std::to_string(k) + ",Stop " + std::to_string(k) + ",,41.5,-87.6,,,0,,\r\n";
@@ -381,7 +393,7 @@ TEST_F(LineBreakTest, TheOneRecordOfAFileIsCheckedLikeTheOthers) {
     const std::string row = joined(t.rows[0]), header = joined(t.header);
     files[t.file] = header + "\r\n" + row + ",\r\n";
     EXPECT_FALSE(reload());
-    EXPECT_EQ(errors(), std::vector<std::string>{longerThanMost(t.file, t.header.size(), t.header.size() + 1)});
+    EXPECT_EQ(errors(), std::vector<std::string>{longerThanAlone(t.file, t.header.size(), t.header.size() + 1)});
     files[t.file] = header + ",\r\n" + row + ",\r\n";
     EXPECT_TRUE(reload()) << ::testing::PrintToString(errors());
   }
@@ -407,7 +419,7 @@ TEST_F(LineBreakTest, TheOneRecordOfAFileIsCheckedLikeTheOthers) {
     for (const Table& u : oneRecordEach()) files[u.file] = text(u);
     files[s.file] = s.text;
     EXPECT_FALSE(reload());
-    EXPECT_EQ(errors(), std::vector<std::string>{longerThanMost(s.file, s.header, s.header + 1)});
+    EXPECT_EQ(errors(), std::vector<std::string>{longerThanAlone(s.file, s.header, s.header + 1)});
   }
 }
 
@@ -752,7 +764,7 @@ TEST_F(EveryColumnTest, EveryRecordEndingInTheSameEmptyCellsLoadsAsBefore) {
   }
 }
 
-// A writer's trailing commas on most lines of a file, with one record without them (added by hand,
+// A writer's trailing commas on most records of a file, with one record without them (added by hand,
 // first, in the middle or last), the header with or without them; and a spreadsheet's CSV that
 // writes a touched column's delimiter on its first 16 lines only, as many cells as the header line
 // has. Each loads with no box, and a save writes what it writes of the feed without the commas.
@@ -781,10 +793,10 @@ TEST_F(EveryColumnTest, AWritersTrailingCommasLoadWhereMostLinesOfTheFileHaveThe
     EXPECT_TRUE(msg.shown.empty());
     EXPECT_EQ(savedFiles(), plain);
   };
-  // Three records: the header ends in the comma, else the two lines without it tie with the two with
-  // it, and the shorter count is taken.
+  // Three records: two of them show the writer's habit, whether the header ends in the comma or not.
   for (const Table& t : everyColumn())
-    for (std::size_t odd = 0; odd < t.rows.size(); ++odd) loadsAsWithout(t, ",", odd);
+    for (const char* header : {"", ","})
+      for (std::size_t odd = 0; odd < t.rows.size(); ++odd) loadsAsWithout(t, header, odd);
   Table stops = everyColumn()[8];
   ASSERT_EQ(std::string(stops.file), "stops.txt");
   for (int k = 4; k <= 30; ++k)
@@ -805,6 +817,91 @@ TEST_F(EveryColumnTest, AWritersTrailingCommasLoadWhereMostLinesOfTheFileHaveThe
   ASSERT_TRUE(reload()) << errors()[0];
   EXPECT_TRUE(msg.shown.empty());
   EXPECT_EQ(savedFiles(), plainStops);
+}
+
+// A header line ending in a comma vouches for records with as many cells only on a spreadsheet's
+// leading rows, where the header and every record above have them too. Elsewhere the records show
+// the writer's habit: a record with empty cells past the header's named columns loads where most
+// records of the file, two at least, have as many. Otherwise it is the slip of a comma left unquoted
+// in a row ending in an empty cell, and it is refused naming its line and what it is longer than.
+TEST_F(EveryColumnTest, AHeadersTrailingCommaVouchesOnlyForTheLeadingRows) {
+  // The issue as it came: an agency whose name holds a comma, under a header ending in one.
+  base();
+  files["agency.txt"] =
+      "agency_id,agency_name,agency_url,agency_timezone,agency_lang,agency_phone,agency_fare_url,agency_email,\r\n"
+      "FTA,Full Transit Agency,https://fta.example.org/,Europe/Warsaw,de,+49 123 456 789 0,"
+      "https://fta.example.org/fares.html,contact@fta.example.org\r\n"
+      "MTA,Minimal Transit, Agency,https://mta.example.org/,Europe/Berlin,,,,\r\n";
+  for (const char* a : {",A1,", ",A2,", ",A3,"})
+    files["routes.txt"].replace(files["routes.txt"].find(a), 4, a[2] == '1' ? ",FTA," : ",MTA,");
+  EXPECT_FALSE(reload());
+  EXPECT_EQ(errors(), std::vector<std::string>{longerThan("agency.txt", 9, "data line 1's 8", 2, false)});
+
+  // stops.txt (13 columns, each record's last cell empty): the header and each run of records end in
+  // `commas` commas more. A file of one record is checked in every table above.
+  struct Run {
+    int records, commas;
+  };
+  const auto stopsFile = [](int header, const std::vector<Run>& runs) {
+    Table t = everyColumn()[8];
+    t.header.back() += std::string(static_cast<std::size_t>(header), ',');
+    t.rows.clear();
+    for (const Run& r : runs)
+      for (int i = 0; i < r.records; ++i) {
+        const std::string k = std::to_string(t.rows.size() + 1);
+        t.rows.push_back({"S" + k, "", "Stop " + k, "", "41.500000", "-87.600000", "", "", "0", "", "", "0",
+                          std::string(static_cast<std::size_t>(r.commas), ',')});
+      }
+    return text(t);
+  };
+  const auto savedStops = [&] {
+    save();
+    return *mem::GET(folder + "stops.txt");
+  };
+  struct Form {
+    const char* what;
+    int header;
+    std::vector<Run> runs;
+    std::vector<std::string> errors;  // none: it loads and saves as the file without the commas
+  } forms[] = {
+      {"header n+1, records n, n, n+1", 1, {{2, 0}, {1, 1}}, {longerThan("stops.txt", 14, "data line 1's 13", 3)}},
+      {"header n+1, five records of n, the slip in record 2", 1, {{1, 0}, {1, 1}, {3, 0}},
+       {longerThan("stops.txt", 14, "data line 1's 13", 2)}},
+      {"header n+1, five records of n, the slip in record 3", 1, {{2, 0}, {1, 1}, {2, 0}},
+       {longerThan("stops.txt", 14, "data line 1's 13", 3)}},
+      {"header n+1, five records of n, the slip in record 5", 1, {{4, 0}, {1, 1}},
+       {longerThan("stops.txt", 14, "data line 1's 13", 5)}},
+      {"a spreadsheet's first 16 rows", 1, {{15, 1}, {2000, 0}}, {}},
+      {"a spreadsheet's first 16 rows, the slip in record 20", 1, {{15, 1}, {4, 0}, {1, 1}, {1980, 0}},
+       {longerThan("stops.txt", 14, "data line 16's 13", 20)}},
+      {"header n+1, the slip in record 1 of many", 1, {{1, 1}, {5, 0}}, {}},
+      {"header n, records n+1, n+1, n", 0, {{2, 1}, {1, 0}}, {}},
+      {"header n, records n+1 and one of n+2", 0, {{1, 1}, {1, 2}, {1, 1}}, {longerThanMost("stops.txt", 13, 15, 2)}},
+      {"header n+2, records n+1 and one of n+2", 2, {{1, 1}, {1, 2}, {1, 1}},
+       {longerThan("stops.txt", 15, "data line 1's 14", 2)}},
+      {"header n, two slips of their own lengths", 0, {{1, 0}, {1, 1}, {1, 2}},
+       {longerThan("stops.txt", 14, "the header line's 13", 2, false),
+        longerThan("stops.txt", 15, "the header line's 13", 3, false)}},
+  };
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.what);
+    base();
+    files["stops.txt"] = stopsFile(f.header, f.runs);
+    if (!f.errors.empty()) {
+      EXPECT_FALSE(reload());
+      EXPECT_EQ(errors(), f.errors);
+      continue;
+    }
+    ASSERT_TRUE(reload()) << errors()[0];
+    EXPECT_TRUE(msg.shown.empty());
+    const std::string saved = savedStops();
+    std::vector<Run> plain = f.runs;
+    for (Run& r : plain) r.commas = 0;
+    base();
+    files["stops.txt"] = stopsFile(0, plain);
+    ASSERT_TRUE(reload()) << errors()[0];
+    EXPECT_EQ(saved, savedStops());
+  }
 }
 
 // A value over a line break in any column of any table, well formed (CRLF or LF inside quotes) or
