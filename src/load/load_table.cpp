@@ -93,7 +93,8 @@ bool TableFile::open() {
   cellCounts_.clear();
   countedCells_ = -1;
   counted_ = nullptr;
-  headerCells_ = 0;
+  headerCells_ = fewestCells_ = 0;
+  fewestLine_ = 0;
   return in_.open(NATIVEPATH(FULL_FILE_NAME.view()));
 }
 
@@ -153,8 +154,8 @@ bool TableFile::header() {
 // Every column of the header is examined, so no known column is taken for absent.
 void TableFile::match() {
   line_.set(SCANLN);
-  headerCells_ = line_.cells();
-  countCells(headerCells_);
+  headerCells_ = fewestCells_ = line_.cells();
+  fewestLine_ = 0;
   // Every column is examined; a line of binary garbage is held to a header's plausible size.
   int nfields_ = std::min(line_.count(), MAXHEADERCOLUMNS);
   for (int j = 1; j <= 200; ++j) FIELD[j] = 0;
@@ -311,13 +312,17 @@ bool TableFile::blankCell(int column) {
 // on, and a lost quote joins the rows after it this way. The load refuses it, naming its lines.
 // A column without a name past the last named one (a header's own trailing comma) is no column:
 // no save writes it either. Empty cells there (trailing commas) lose nothing where they are a
-// writer's habit, which the file shows on most of its lines; a record with more cells than the
-// header line and than most lines of the file is the same slip where the cell the comma moved past
-// the header was empty, and is refused once the file is read. A file of one record cannot tell the
-// two apart but by its header: a record ending in a comma that its header lacks is refused.
+// writer's habit; elsewhere they are the same slip in a row ending in an empty cell. A record with
+// empty cells past the named columns loads where the header line and every record above it have
+// as many cells (a spreadsheet writes its delimiter past the header on its leading rows), or,
+// once the file is read, where most of its records, two at least, have as many (the shorter of two
+// counts that tie). A file of one record ending in a comma its header lacks is so refused.
 void TableFile::cellsPastHeader(std::int64_t first) {
   const int cells = line_.cells();
   countCells(cells);
+  const int above = fewestCells_;
+  const std::int64_t aboveLine = fewestLine_;
+  if (cells < fewestCells_) fewestCells_ = cells, fewestLine_ = dataLine_;
   if (cells <= named_) return;
   int past = 0;
   for (int f = named_ + 1; f <= line_.count(); ++f) past += blankCell(f) ? 0 : 1;
@@ -327,10 +332,12 @@ void TableFile::cellsPastHeader(std::int64_t first) {
                     " columns, which a save cannot write");
     return;
   }
-  if (cells <= headerCells_) return;
+  if (cells <= above) return;
   // Whichever count turns out most, the first records of each longer kind are those it may refuse.
   std::vector<LongRecord>& kind = long_[cells];
-  if (kind.size() < static_cast<std::size_t>(MAXERRMESS)) kind.push_back({dataLine_, first, in_.linesRead()});
+  if (kind.size() < static_cast<std::size_t>(MAXERRMESS))
+    kind.push_back({dataLine_, first, in_.linesRead(), cells > headerCells_ ? 0 : aboveLine,
+                    cells > headerCells_ ? headerCells_ : above});
 }
 
 void TableFile::countCells(int cells) {
@@ -341,22 +348,28 @@ void TableFile::countCells(int cells) {
   ++*counted_;
 }
 
-// The records longer than the header line and than most lines of the file (the shorter of two
-// counts that tie), in file order.
+// The records longer than a line above them and than most records of the file (the shorter of two
+// counts that tie; where no two records have the same cells, than any), in file order.
 void TableFile::refuseLongRecords() {
   int most = 0;
-  std::int64_t mostLines = 0;
+  std::int64_t mostRecords = 0;
   for (const auto& [cells, count] : cellCounts_)
-    if (count > mostLines) most = cells, mostLines = count;
+    if (count > mostRecords) most = cells, mostRecords = count;
+  const bool habit = mostRecords >= 2;
   std::vector<std::pair<LongRecord, int>> refused;
-  for (auto kind = long_.upper_bound(std::max(headerCells_, most)); kind != long_.end(); ++kind)
+  for (auto kind = habit ? long_.upper_bound(most) : long_.begin(); kind != long_.end(); ++kind)
     for (const LongRecord& r : kind->second) refused.emplace_back(r, kind->first);
   std::ranges::sort(refused, {}, [](const auto& r) { return r.first.dataLine; });
   if (refused.size() > static_cast<std::size_t>(MAXERRMESS)) refused.resize(MAXERRMESS);
-  for (const auto& [r, cells] : refused)
-    ADDERRORMESSAGE("***Error: " + lines(r.dataLine, r.first, r.last) + ", has " + std::to_string(cells) +
-                    " cells, more than the header line's " + std::to_string(headerCells_) +
-                    " and most lines of the file, which a save cannot write as read");
+  for (const auto& [r, cells] : refused) {
+    const std::string n = std::to_string(cells);
+    const std::string above =
+        (r.aboveLine == 0 ? std::string("the header line's ") : "data line " + std::to_string(r.aboveLine) + "'s ") +
+        std::to_string(r.aboveCells);
+    ADDERRORMESSAGE("***Error: " + lines(r.dataLine, r.first, r.last) + ", has " + n + " cells, more than " + above +
+                    (habit ? " and most records of the file" : ", and no other record of the file has " + n + " cells") +
+                    ", which a save cannot write as read");
+  }
   long_.clear();
 }
 

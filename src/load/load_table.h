@@ -151,18 +151,25 @@ class TableFile {
   std::vector<std::string> names_;  // the header's column names as written, for the report
   int named_ = 0;                   // the header's last column with a name
   std::vector<int> nameless_;       // the header's columns without a name before its last named one
-  // The file's lines (the header among them) counted by their cells, the last count reached kept at
-  // hand: most lines of a file have the same cells.
+  // The file's records counted by their cells, the last count reached kept at hand: most records of
+  // a file have the same cells.
   void countCells(int cells);
   std::map<int, std::int64_t> cellCounts_;
   int countedCells_ = -1;
   std::int64_t* counted_ = nullptr;
-  int headerCells_ = 0;             // the header line's cells, its own trailing commas counted
-  // Records longer than the header line whose cells past its named columns are all empty, by their
-  // cells, each kind's first in file order (as many as the error list can name): refused at the end
-  // of the file where most of its lines are shorter.
+  int headerCells_ = 0;  // the header line's cells, its own trailing commas counted
+  // The fewest cells of the header line and the records read so far, and the data line that has
+  // them first (0: the header line).
+  int fewestCells_ = 0;
+  std::int64_t fewestLine_ = 0;
+  // Records with more cells than a line above them whose cells past the header's named columns are
+  // all empty, by their cells, each kind's first in file order (as many as the error list can name):
+  // refused at the end of the file unless most of its records, two at least, have as many. Each
+  // keeps the line above that it is longer than, and that line's cells.
   struct LongRecord {
     std::int64_t dataLine, first, last;
+    std::int64_t aboveLine;
+    int aboveCells;
   };
   std::map<int, std::vector<LongRecord>> long_;
   SideTable* side_ = nullptr;     // the table's side values, when it is one of the ten
