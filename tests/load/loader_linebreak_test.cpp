@@ -825,7 +825,7 @@ TEST_F(EveryColumnTest, AWritersTrailingCommasLoadWhereMostLinesOfTheFileHaveThe
 // records of the file, two at least, have as many. Otherwise it is the slip of a comma left unquoted
 // in a row ending in an empty cell, and it is refused naming its line and what it is longer than.
 TEST_F(EveryColumnTest, AHeadersTrailingCommaVouchesOnlyForTheLeadingRows) {
-  // The issue as it came: an agency whose name holds a comma, under a header ending in one.
+  // The slip as it comes: an agency whose name holds a comma, under a header ending in one.
   base();
   files["agency.txt"] =
       "agency_id,agency_name,agency_url,agency_timezone,agency_lang,agency_phone,agency_fare_url,agency_email,\r\n"
@@ -888,6 +888,11 @@ TEST_F(EveryColumnTest, AHeadersTrailingCommaVouchesOnlyForTheLeadingRows) {
     base();
     files["stops.txt"] = stopsFile(f.header, f.runs);
     if (!f.errors.empty()) {
+      EXPECT_FALSE(reload());
+      EXPECT_EQ(errors(), f.errors);
+      // The same with LF line ends.
+      std::string& lf = files["stops.txt"];
+      std::erase(lf, '\r');
       EXPECT_FALSE(reload());
       EXPECT_EQ(errors(), f.errors);
       continue;
