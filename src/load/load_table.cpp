@@ -335,9 +335,11 @@ void TableFile::cellsPastHeader(std::int64_t first) {
   if (cells <= above) return;
   // Whichever count turns out most, the first records of each longer kind are those it may refuse.
   std::vector<LongRecord>& kind = long_[cells];
+  // The line it is longer than: the header line where it is, else the record above with fewest cells.
+  const bool pastHeaderLine = cells > headerCells_;
   if (kind.size() < static_cast<std::size_t>(MAXERRMESS))
-    kind.push_back({dataLine_, first, in_.linesRead(), cells > headerCells_ ? 0 : aboveLine,
-                    cells > headerCells_ ? headerCells_ : above});
+    kind.push_back({dataLine_, first, in_.linesRead(), pastHeaderLine ? 0 : aboveLine,
+                    pastHeaderLine ? headerCells_ : above});
 }
 
 void TableFile::countCells(int cells) {
