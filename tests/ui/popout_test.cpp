@@ -40,8 +40,8 @@ const std::vector<std::string> LEGEND = {
     "import function will check the trip against a list of existing trips.\"",
     "\"Any new stop that you identify with the stop_id column must have already been identified in Velomark. If "
     "you remove a stop from this list, it will still exist as a stop in the GTFS database.\"",
-    "\"Any trip that you drop from this file will be retained in the data file but will have all stops removed.  "
-    "Any trip you add will be added to the data file as long as the name is not already in use.\"",
+    "\"Any trip whose column pair you remove or empty is left in the data file as it is.  Any trip you add will be "
+    "added to the data file as long as the name is not already in use.\"",
     "\"Any case where both the row and the column are blank will be cases where the trip does not make the stop.  "
     "You can change the stopping pattern as needed.  Velomark will regenerate the trip groups during the PopIN "
     "process\"",
@@ -87,8 +87,8 @@ const std::vector<std::string> FREQHEAD = {
     ",,\"      \"",
     ",FREQUENCY RECORDS USED IN THIS TRIP--Change the action in this list to alter frequency records based on the "
     "actions defined above. ",
-    ",  Note that the FREQ_# field refers to an existing frequency record.  Code 0 or blank in this field to "
-    "create a new frequency record using the update action.",
+    ",  Note that the FREQ_# field refers to an existing frequency record.  A row with 0 or blank in this field "
+    "changes nothing with any action: Pop In creates no frequency record (Add Freq. does).",
     ",FREQ_ACTION, FREQ_#,TRIP_ID,START_TIME,END_TIME,HEADWAY_SECS",
     ",================, ===========,=======,==========,========,============",
 };

@@ -74,8 +74,8 @@ const char* const SECTION3[] = {
     "import function will check the trip against a list of existing trips.",
     "Any new stop that you identify with the stop_id column must have already been identified in Velomark. "
     "If you remove a stop from this list, it will still exist as a stop in the GTFS database.",
-    "Any trip that you drop from this file will be retained in the data file but will have all stops "
-    "removed.  Any trip you add will be added to the data file as long as the name is not already in use.",
+    "Any trip whose column pair you remove or empty is left in the data file as it is.  Any trip you add will "
+    "be added to the data file as long as the name is not already in use.",
     "Any case where both the row and the column are blank will be cases where the trip does not make the "
     "stop.  You can change the stopping pattern as needed.  Velomark will regenerate the trip groups "
     "during the PopIN process",
@@ -259,8 +259,8 @@ void POPOUT() {
     line(",," + quoted("      "));
     line(",FREQUENCY RECORDS USED IN THIS TRIP--Change the action in this list to alter frequency records "
          "based on the actions defined above. ");
-    line(",  Note that the FREQ_# field refers to an existing frequency record.  Code 0 or blank in this field "
-         "to create a new frequency record using the update action.");
+    line(",  Note that the FREQ_# field refers to an existing frequency record.  A row with 0 or blank in this "
+         "field changes nothing with any action: Pop In creates no frequency record (Add Freq. does).");
     line(",FREQ_ACTION, FREQ_#,TRIP_ID,START_TIME,END_TIME,HEADWAY_SECS");
     line("," + std::string(16, '=') + ", " + std::string(11, '=') + "," + std::string(7, '=') + "," +
          std::string(10, '=') + "," + std::string(8, '=') + "," + std::string(12, '='));
