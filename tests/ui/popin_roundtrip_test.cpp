@@ -380,14 +380,15 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_TRUE(hasRow(s, "L2,24:10:00,24:10:00,B,2")) << s;
                     EXPECT_TRUE(hasRow(s, "L2,24:40:00,24:40:00,D,5")) << s;
                   }},
-        // A long run past a second midnight: a time is taken a later day once (04:00 as 28:00,
-        // 20:30 as 44:30), never two days on: a time on the second day after is typed as such,
-        // 49:00 (typed 01:00, it would run the trip backwards, which the review refuses).
+        // A long run past a second midnight: a time 12 hours or more before the one above is taken
+        // a later day once (04:00 as 28:00), never two days on; a time on the day after that is typed
+        // as such, 44:30 and 49:00 (typed 20:30 or 01:00, it would run the trip backwards, which the
+        // review refuses).
         ApplyCase{"PastASecondMidnightInAColumn",
                   [](std::string& f) {
                     setCells(f, "L2", "A", 1, "20:00:00   ", "");
                     setCells(f, "L2", "B", 1, "04:00:00   ", "");
-                    setCells(f, "L2", "C", 1, "20:30:00   ", "");
+                    setCells(f, "L2", "C", 1, "44:30:00   ", "");
                     setCells(f, "L2", "A", 2, "49:00:00   ", "");
                     setCells(f, "L2", "D", 1, "49:30:00   ", "");
                   },
@@ -399,12 +400,15 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_TRUE(hasRow(s, "L2,49:30:00,49:30:00,D,5")) << s;
                   }},
         // Times a cell gives are held on the whole second a save writes, as the load reads it back:
-        // a time taken a later day (L1's B, 08:00:01 after A's 09:00) and a departure a code's
-        // seconds after its arrival (L2's A).
+        // a time taken a later day (L1's B, 08:00:01 after A's 21:00, the stops after it typed on
+        // that day) and a departure a code's seconds after its arrival (L2's A).
         ApplyCase{"TimesHeldOnTheWholeSecond",
                   [](std::string& f) {
-                    setCells(f, "L1", "A", 1, "09:00:00   ", "");
+                    setCells(f, "L1", "A", 1, "21:00:00   ", "");
                     setCells(f, "L1", "B", 1, "08:00:01   ", "");
+                    setCells(f, "L1", "C", 1, "32:20:00   ", "");
+                    setCells(f, "L1", "A", 2, "32:30:00   ", "");
+                    setCells(f, "L1", "D", 1, "32:40:00   ", "");
                     setCells(f, "L2", "A", 1, "08:00:04   ", "TPPD007    ");
                   },
                   [](const std::string& s) {
@@ -498,8 +502,9 @@ TEST_F(LoopFeedTest, PopInTimesAreHeldAsASaveAndReopenHoldThem) {
 
 namespace {
 
-// Pop In's next-day rule, one for the column and the index: a time is compared with the departure
-// of the stop time above it. Trips L1 (A 24:00, B 24:10, C 24:05 kept earlier than B, D 24:30)
+// Pop In's next-day rule and order check down a column: a changed time 12 hours or more before the
+// arrival above it is the next day; any other time that runs the trip backwards where it did not
+// is an error, and no untouched time below a changed one moves. Trips L1 (A 24:00, B 24:10, C 24:05 kept earlier than B, D 24:30)
 // and L2 (A 09:00 to 09:05, B 09:10, C 09:20, D 09:30), one trip group.
 struct DayCase {
   const char* name;
@@ -587,25 +592,23 @@ INSTANTIATE_TEST_SUITE_P(
                 {}, {},
                 {"L2,09:00:00,09:05:00,A,1", "L2,09:05:00,09:05:00,B,2", "L2,09:20:00,09:20:00,C,3",
                  "L2,09:30:00,09:30:00,D,4"}},
-        // Before A's arrival: the next day, and the stop times after it with it, each listed.
+        // Five minutes before A's arrival is no trip over midnight: the trip runs backwards there.
         DayCase{"BeforeTheArrivalAbove", [](std::string& f) { setCells(f, "L2", "B", 1, "08:55:00", std::nullopt); },
-                {},
-                {"Time taken as a later day: trip L2 stop B stored as 32:55:00",
-                 "Time taken as a later day: trip L2 stop C stored as 33:20:00",
-                 "Time taken as a later day: trip L2 stop D stored as 33:30:00"},
-                {"L2,09:00:00,09:05:00,A,1", "L2,32:55:00,32:55:00,B,2", "L2,33:20:00,33:20:00,C,3",
-                 "L2,33:30:00,33:30:00,D,4"}},
+                {std::string(BACKWARDS) + "trip L2 stop A 09:05:00, then stop B 08:55:00"}, {}, {}},
         // A dwell coded longer at A reaches past B's time, which the file still shows as it was.
         DayCase{"ALongerDwellAboveReachesTheTime",
                 [](std::string& f) { setCells(f, "L2", "A", 1, "09:00:00", "TPPD900"); },
                 {std::string(DWELL) + "trip L2 stop B 09:10:00"}, {}, {}},
-        // Taken as the next day, 00:01 lands inside A's dwell from 23:58 to 24:03.
+        // Taken as the next day, 00:01 lands inside A's dwell from 23:58 to 24:03; C, left at 09:20,
+        // then comes after A and does not move.
         DayCase{"ALaterDayInsideTheDwellAbove",
                 [](std::string& f) {
                   setCells(f, "L2", "A", 1, "23:58:00", std::nullopt);
                   setCells(f, "L2", "B", 1, "00:01:00", std::nullopt);
                 },
-                {std::string(DWELL) + "trip L2 stop B 00:01:00"}, {}, {}},
+                {std::string(DWELL) + "trip L2 stop B 00:01:00",
+                 std::string(BACKWARDS) + "trip L2 stop A 24:03:00, then stop C 09:20:00"},
+                {}, {}},
         // A time typed past 24:00 is stored as typed and not listed; the ones moved after it are.
         DayCase{"TypedPastMidnight",
                 [](std::string& f) {
@@ -654,7 +657,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"L1,24:00:00,24:00:00,A,1,0", "L1,24:10:00,24:10:00,B,2,0", "L1,24:07:00,24:07:00,C,3,0",
                  "L1,24:30:00,24:30:00,D,4,0", "L2,09:30:00,09:30:00,D,4,1"}},
         // Past a second midnight a time typed on the first day after runs the trip backwards: B
-        // 04:00 and C 20:30 a day on (28:00, 44:30), D 01:00 a day on too (25:00), before C.
+        // 04:00 a day on (28:00), then C 20:30, under 12 hours before B, stays on its day.
         DayCase{"ASecondMidnightTypedOnTheFirstDay",
                 [](std::string& f) {
                   setCells(f, "L2", "A", 1, "20:00:00", std::nullopt);
@@ -662,44 +665,40 @@ INSTANTIATE_TEST_SUITE_P(
                   setCells(f, "L2", "C", 1, "20:30:00", std::nullopt);
                   setCells(f, "L2", "D", 1, "01:00:00", std::nullopt);
                 },
-                {std::string(BACKWARDS) + "trip L2 stop C 44:30:00, then stop D 25:00:00"}, {}, {}},
+                {std::string(BACKWARDS) + "trip L2 stop B 28:00:00, then stop C 20:30:00"}, {}, {}},
         // B taken a day later to 47:55:05; C typed 47:55:05 is at B's time to the second and is
         // stored as typed (a float comparison took it another day, past 60 hours).
         DayCase{"AtTheSecondOfATimeTakenALaterDay",
                 [](std::string& f) {
-                  setCells(f, "L2", "A", 1, "23:58:00", std::nullopt);
+                  setCells(f, "L2", "A", 1, "35:58:00", std::nullopt);
                   setCells(f, "L2", "B", 1, "23:55:05", std::nullopt);
                   setCells(f, "L2", "C", 1, "47:55:05", std::nullopt);
                   setCells(f, "L2", "D", 1, "47:58:00", std::nullopt);
                 },
                 {}, {"Time taken as a later day: trip L2 stop B stored as 47:55:05"},
-                {"L2,23:58:00,24:03:00,A,1", "L2,47:55:05,47:55:05,B,2", "L2,47:55:05,47:55:05,C,3",
+                {"L2,35:58:00,36:03:00,A,1", "L2,47:55:05,47:55:05,B,2", "L2,47:55:05,47:55:05,C,3",
                  "L2,47:58:00,47:58:00,D,4"}},
-        // B taken a later day takes the times below it that come before it along, once each: C and
-        // D past midnight already, and in L2 D left at 09:30 under C typed 09:40, which a day on
-        // still comes before C, not two days on: the trip would run backwards, and the review says so.
-        DayCase{"TheColumnFollowsALaterDayPastMidnight",
-                [](std::string& f) { setCells(f, "L1", "B", 1, "23:49:00", std::nullopt); }, {},
-                {"Time taken as a later day: trip L1 stop B stored as 47:49:00",
-                 "Time taken as a later day: trip L1 stop C stored as 48:05:00",
-                 "Time taken as a later day: trip L1 stop D stored as 48:30:00"},
-                {"L1,24:00:00,24:00:00,A,1", "L1,47:49:00,47:49:00,B,2", "L1,48:05:00,48:05:00,C,3",
-                 "L1,48:30:00,48:30:00,D,4"}},
-        DayCase{"TheColumnFollowsALaterDayOnce",
+        // B taken a later day leaves the times below it where they stand: C and D, left as they
+        // were, then come before B, and the review says so.
+        DayCase{"UntouchedTimesBelowALaterDayStay",
+                [](std::string& f) {
+                  setCells(f, "L2", "A", 1, "23:50:00", std::nullopt);
+                  setCells(f, "L2", "B", 1, "00:10:00", std::nullopt);
+                },
+                {std::string(BACKWARDS) + "trip L2 stop B 24:10:00, then stop C 09:20:00"}, {}, {}},
+        // 11 minutes before A is no trip over midnight; C kept 24:05 then runs on from B.
+        DayCase{"ElevenMinutesBeforeTheArrivalAbove",
+                [](std::string& f) { setCells(f, "L1", "B", 1, "23:49:00", std::nullopt); },
+                {std::string(BACKWARDS) + "trip L1 stop A 24:00:00, then stop B 23:49:00"}, {}, {}},
+        // Each step back is named, the cells below going on from the one named: B before A, and D
+        // left at 09:30 under C typed 09:40.
+        DayCase{"EachStepBackNamed",
                 [](std::string& f) {
                   setCells(f, "L2", "B", 1, "08:55:00", std::nullopt);
                   setCells(f, "L2", "C", 1, "09:40:00", std::nullopt);
                 },
-                {std::string(BACKWARDS) + "trip L2 stop C 33:40:00, then stop D 33:30:00"}, {}, {}},
-        // Following B's later day, 47:00 would be stored at 71:00, which no Pop In could read back.
-        DayCase{"FollowingALaterDayPastSixtyHours",
-                [](std::string& f) {
-                  setCells(f, "L2", "A", 1, "23:58:00", std::nullopt);
-                  setCells(f, "L2", "B", 1, "23:50:00", std::nullopt);
-                  setCells(f, "L2", "C", 1, "47:00:00", std::nullopt);
-                },
-                {"ERROR, time coded for a stop would run past 60 hours when taken as the next day: 47:00:00",
-                 std::string(BACKWARDS) + "trip L2 stop C 71:00:00, then stop D 33:30:00"},
+                {std::string(BACKWARDS) + "trip L2 stop A 09:05:00, then stop B 08:55:00",
+                 std::string(BACKWARDS) + "trip L2 stop C 09:40:00, then stop D 09:30:00"},
                 {}, {}},
         // A retime at A leaves L1's C, kept earlier than B, where it stands with the rest of the trip.
         DayCase{"KeptEarlierBelowAnEdit", [](std::string& f) { setCells(f, "L1", "A", 1, "23:59:00", std::nullopt); },

@@ -195,6 +195,7 @@ TEST_F(PopInTest, ReviewErrorsChangeNothing) {
   msg.answers = {MsgAnswer::Yes};
   const std::string good = popOut();
   const Snapshot before = Snapshot::take();
+  const std::string frequencyRow = lineOf(good, ",RETAIN,    1,T3");
   struct Case {
     const char* from;
     const char* to;
@@ -230,6 +231,27 @@ TEST_F(PopInTest, ReviewErrorsChangeNothing) {
       {"TPPD090", "tppd090",
        {"ERROR, unrecognizable timepoint type (TP or ET) in first characters 1-2 of stop code: tppd090",
         "ERROR, unrecognizable pickup/dropoff type (PD, PU, DO, or XX) in characters 3-4 of stop code: tppd090"}},
+      // A code, an action and a frequency action are read whole.
+      {"TPPD090", "TPPD1200",
+       {"ERROR, stop code is not seven characters TTss999, XXXXXXX or blank: trip T1 stop A TPPD1200"}},
+      {"TPPD090", "TPPD 90",
+       {"ERROR, unrecognizable departure later code (000-999) in characters 5-7 of stop code: TPPD 90"}},
+      {"\"Action-->\",,\"RETAIN\"", "\"Action-->\",,\"DELETED?\"",
+       {"ERROR, action not valid (RETAIN, DELETE, ADD, or INFO-ONLY): DELETED?"}},
+      {"\"INFO-ONLY\",,\"INFO-ONLY\"", "\"INFO-ONLY\",,\"INFO-OUT\"",
+       {"ERROR, action not valid (RETAIN, DELETE, ADD, or INFO-ONLY): INFO-OUT"}},
+      {",RETAIN,    1,T3", ",RETAINED,    1,T3",
+       {"ERROR, frequency action not valid (RETAIN, DELETE, CONVERT, or UPDATE) in line " + frequencyRow + ": RETAINED"}},
+      {",RETAIN,    1,T3", ",DELET,    1,T3",
+       {"ERROR, frequency action not valid (RETAIN, DELETE, CONVERT, or UPDATE) in line " + frequencyRow + ": DELET"}},
+      // Five minutes before the stop above is no trip over midnight (T3's C under B's 07:10).
+      {"07:20:00   ,           ,07:19:53", "07:05:00   ,           ,07:19:53",
+       {"ERROR, time coded for a stop leaves the trip running backwards further than before: trip T3 stop B 07:10:00, "
+        "then stop C 07:05:00"}},
+      // A blank trip_id does not end the trip columns: its column still holding an action is refused.
+      {"\"Trip_ID-->\",,\"T1\"", "\"Trip_ID-->\",,",
+       {"ERROR, trip column without a trip_id holds a value (type its trip_id, or empty both its columns to leave it "
+        "out): column C, Action--> row: RETAIN"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);
@@ -628,6 +650,210 @@ TEST_F(PopInTest, AFatalLabelRowErrorStillListsTheFrequencyActions) {
   const std::string r = report();
   EXPECT_NE(r.find("Frequency Action Records\r\n"), std::string::npos) << r;
   EXPECT_NE(r.find("    1       1          1       3 T3"), std::string::npos) << r;
+}
+
+// The file's records as cells, each record on one line (the fixture's values hold no line break),
+// and back as a spreadsheet saves them.
+std::vector<std::vector<std::string>> records(const std::string& file) {
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t a = 0, b; a < file.size(); a = b + 2) {
+    b = file.find("\r\n", a);
+    CsvLine line(std::string_view(file).substr(a, b - a));
+    rows.emplace_back();
+    for (int k = 1; k <= line.cells(); ++k) rows.back().emplace_back(line.text(k));
+  }
+  return rows;
+}
+std::string joinedRecords(const std::vector<std::vector<std::string>>& rows) {
+  std::string out;
+  for (const auto& row : rows) {
+    for (std::size_t k = 0; k < row.size(); ++k) out += (k ? "," : "") + QUOTEFIELD(row[k]);
+    out += "\r\n";
+  }
+  return out;
+}
+bool stopRow(const std::vector<std::string>& row) { return !row.empty() && row[0].rfind("Stop>", 0) == 0; }
+
+// The stop rows in another order (one moved above another, two swapped, all sorted by stop_id):
+// every trip of the file, touched or not, is checked in the file's row order, and one that then
+// runs backwards where it did not is named; nothing is applied. T1's C is untimed; T2's C departs
+// after A's second arrival, as it did before.
+TEST_F(PopInTest, StopRowsInAnotherOrderAreRefused) {
+  feed();
+  msg.answers = {MsgAnswer::No};  // no implied trips
+  const std::string good = popOut();
+  const Snapshot before = Snapshot::take();
+  const char* const BACKWARDS = "ERROR, time coded for a stop leaves the trip running backwards further than before: ";
+  struct Case {
+    const char* what;
+    std::vector<int> order;  // the stop rows (A, B, C, A as 0 to 3) in their new order
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"C moved to the top", {2, 0, 1, 3},
+       {std::string(BACKWARDS) + "trip T3 stop C 07:20:00, then stop A 07:00:07",
+        std::string(BACKWARDS) + "trip T2 stop C 25:36:40, then stop A 25:00:00"}},
+      {"B and C swapped", {0, 2, 1, 3},
+       {std::string(BACKWARDS) + "trip T3 stop C 07:20:00, then stop B 07:10:00",
+        std::string(BACKWARDS) + "trip T2 stop C 25:36:40, then stop B 25:10:00"}},
+      {"sorted A to Z", {0, 3, 1, 2},
+       {std::string(BACKWARDS) + "trip T1 stop A 06:30:00, then stop B 06:10:00",
+        std::string(BACKWARDS) + "trip T3 stop A 07:30:00, then stop B 07:10:00",
+        std::string(BACKWARDS) + "trip T2 stop A 25:30:00, then stop B 25:10:00"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto rows = records(good);
+    std::vector<std::vector<std::string>> stops;
+    for (const auto& row : rows)
+      if (stopRow(row)) stops.push_back(row);
+    ASSERT_EQ(stops.size(), 4u);
+    std::size_t k = 0;
+    for (auto& row : rows)
+      if (stopRow(row)) row = stops[static_cast<std::size_t>(c.order[k++])];
+    dir.write("popout.csv", joinedRecords(rows));
+    msg.shown.clear();
+    msg.answers = {MsgAnswer::OK};
+    popIn();
+    ASSERT_EQ(msg.shown.size(), 1u);
+    EXPECT_EQ(msg.shown[0].caption, "ERROR");
+    const std::string r = report();
+    std::string listed;
+    for (const std::string& e : c.errors) listed += e + "\r\n";
+    EXPECT_EQ(r.substr(r.rfind("Pop Out error summary\r\n") + 23), listed);
+    EXPECT_EQ(UNSAVEDEDITS, 0);
+    Snapshot::take().expectSame(before);
+  }
+  // As Pop Out wrote them, the rows are taken (T2 runs backwards from C to A as far as before).
+  dir.write("popout.csv", joinedRecords(records(good)));
+  msg.shown.clear();
+  popIn();
+  EXPECT_TRUE(msg.shown.empty()) << msg.shown.back().text;
+  Snapshot::take().expectSame(before);
+}
+
+// A trip column pair left empty is read as a removed one, its trip left as it is, and the columns
+// after it are read as usual (T2 retimed at B, a trip added after it). A pair whose trip_id cell is
+// blank but that still holds a value, or a value right of the last column, is refused naming its
+// column and cell. Columns: T1 in C and D, T3 in E and F, T2 in G and H, NEW in I and J.
+TEST_F(PopInTest, AnEmptiedColumnPairIsReadAsRemoved) {
+  feed();
+  msg.answers = {MsgAnswer::No};  // no implied trips
+  const std::string good = popOut();
+  const Snapshot before = Snapshot::take();
+  const std::string refused = "ERROR, trip column without a trip_id holds a value (type its trip_id, or empty both its "
+                              "columns to leave it out): ";
+  enum Emptied { NONE, WHOLE, TRIPID, LABELS };
+  struct Case {
+    const char* what;
+    Emptied emptied;
+    bool typedRightOfTheLast;
+    std::string error;  // none: applied
+  } cases[] = {
+      {"T3's trip_id emptied", TRIPID, false, refused + "column E, Action--> row: RETAIN"},
+      {"T3's label cells emptied, its times left", LABELS, false, refused + "column E, stop line 1: 07:00:07"},
+      {"a time typed right of the last column", NONE, true, refused + "column K, stop line 2: 09:10:00"},
+      {"T3's pair emptied", WHOLE, false, ""},  // last: it is applied
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto rows = records(good);
+    int stop = 0;
+    for (auto& row : rows) {
+      const std::string label = row.empty() ? "" : row[0];
+      const bool labelRow = label == "Trip_ID-->" || label == "Action-->" || label == "Service_ID-->";
+      if (labelRow || stopRow(row)) {
+        ASSERT_EQ(row.size(), labelRow ? 7u : 8u) << label;  // a label row has no code cell after its last trip
+        if (c.emptied == WHOLE || (c.emptied == LABELS && labelRow) || (c.emptied == TRIPID && label == "Trip_ID-->"))
+          row[4] = row[5] = "";
+      }
+      const char* const added[] = {"9:00", "9:10", "9:20", "9:30"};
+      if (label == "Trip_ID-->") row.insert(row.end(), {"", "NEW"});
+      if (label == "Action-->") row.insert(row.end(), {"", "ADD"});
+      if (label == "Service_ID-->") row.insert(row.end(), {"", "WK, \"weekday\""});
+      if (stopRow(row)) {
+        if (stop == 1) row[6] = "25:12:00";  // T2 at B
+        row.insert(row.end(), {added[stop], ""});
+        if (c.typedRightOfTheLast && stop == 1) row.insert(row.end(), "09:10:00");
+        ++stop;
+      }
+    }
+    dir.write("popout.csv", joinedRecords(rows));
+    msg.shown.clear();
+    UNSAVEDEDITS = 0;
+    if (!c.error.empty()) {
+      msg.answers = {MsgAnswer::OK};
+      popIn();
+      ASSERT_EQ(msg.shown.size(), 1u);
+      EXPECT_EQ(msg.shown[0].caption, "ERROR");
+      const std::string r = report();
+      EXPECT_EQ(r.substr(r.rfind("Pop Out error summary\r\n") + 23), c.error + "\r\n");
+      EXPECT_EQ(UNSAVEDEDITS, 0);
+      Snapshot::take().expectSame(before);
+      continue;
+    }
+    popIn();
+    for (const vmtest::Box& b : msg.shown) ADD_FAILURE() << b.caption << ": " << b.text;
+    EXPECT_EQ(STOPTM[FINDSTOPVISIT(t2, b, 1)].arrival_time, 1512.0f);
+    const RECNO added = TRIPBYID("NEW");
+    ASSERT_GT(added, 0);
+    EXPECT_EQ(STOPTM[FINDSTOPTM(added, 4)].arrival_time, 570.0f);
+    EXPECT_EQ(TRIPS[t3].TRIP_DELETED, 0);
+    for (RECNO m = 9; m <= 12; ++m) EXPECT_EQ(std::memcmp(&STOPTM[m], &before.stoptm[m - 1], sizeof(StopTmRec)), 0) << m;
+  }
+}
+
+// A service_id changed under an existing trip is given to the trip, and the summary says so; the
+// trips whose column keeps its service_id keep theirs.
+TEST_F(PopInTest, AServiceIdChangedUnderATripIsApplied) {
+  feed();
+  const RECNO sa = addService("SA", true);
+  msg.answers = {MsgAnswer::No};  // no implied trips
+  std::string file = popOut();
+  replace(file, "\"Service_ID-->\",,\"WK, \"\"weekday\"\"\"", "\"Service_ID-->\",,SA");
+  dir.write("popout.csv", file);
+  const Snapshot before = Snapshot::take();
+  popIn();
+  for (const vmtest::Box& box : msg.shown)
+    if (box.caption != "Question") ADD_FAILURE() << box.caption << ": " << box.text;
+  EXPECT_EQ(TRIPS[t1].TRIP_SERVICENO, sa);
+  EXPECT_EQ(TRIPS[t2].TRIP_SERVICENO, wk);
+  EXPECT_EQ(TRIPS[t3].TRIP_SERVICENO, wk);
+  const std::string r = report();
+  EXPECT_NE(r.find("\r\nService_id changed: trip T1 from WK, \"weekday\" to SA\r\n"), std::string::npos) << r;
+  EXPECT_EQ(r.find("Service_id changed: trip T2"), std::string::npos) << r;
+  TRIPS[t1].TRIP_SERVICENO = wk;
+  Snapshot::take().expectSame(before);
+}
+
+// New trips (ADD) that the trip table has no room for: the review refuses the file whole before
+// anything is stored.
+TEST_F(PopInTest, AddedTripsPastTheTripCapacityAreRefusedWhole) {
+  feed();
+  msg.answers = {MsgAnswer::No};  // no implied trips
+  auto rows = records(popOut());
+  for (auto& row : rows) {
+    const std::string label = row.empty() ? "" : row[0];
+    if (label == "Trip_ID-->") row.insert(row.end(), {"", "NEW1", "", "NEW2"});
+    if (label == "Action-->") row.insert(row.end(), {"", "ADD", "", "ADD"});
+    if (label == "Service_ID-->") row.insert(row.end(), {"", "WK, \"weekday\"", "", "WK, \"weekday\""});
+    if (stopRow(row)) row.insert(row.end(), {"9:00", "", "10:00", ""});
+  }
+  dir.write("popout.csv", joinedRecords(rows));
+  const Snapshot before = Snapshot::take();
+  const RECNO trips = NTRIPS;
+  NTRIPS = MAXTRIPS - 1;  // room for one more
+  msg.shown.clear();
+  msg.answers = {MsgAnswer::OK};
+  popIn();
+  EXPECT_EQ(NTRIPS, MAXTRIPS - 1);
+  NTRIPS = trips;
+  ASSERT_EQ(msg.shown.size(), 1u);
+  EXPECT_EQ(msg.shown[0].caption, "ERROR");
+  const std::string r = report();
+  EXPECT_EQ(r.substr(r.rfind("Pop Out error summary\r\n") + 23),
+            "ERROR, number of trips already at program maximum: " + fmt::I(MAXTRIPS, 7) + "\r\n");
+  EXPECT_EQ(UNSAVEDEDITS, 0);
+  Snapshot::take().expectSame(before);
 }
 
 TEST(PopInTime, TimeCells) {

@@ -56,28 +56,26 @@ struct FreqActionRec {
 };
 
 struct InColumn {
+  int fno = 0;          // the field of its time cells; its code cells are the field after
   std::string tripId;   // as written in the Trip_ID row
   RECNO tripNo = 0;     // the trip of that trip_id, 0 for a new one
   std::string action;   // "RETAIN", "DELETE", "ADD   " or "INFO-O"
   std::string serviceId;
   RECNO serviceNo = 0;
+  bool serviceChanged = false;  // an existing trip given another service
   RECNO freqNum = 0;
   int freqType = 1;     // 1 plain, 2 reference, 3 implied
   // The arrival and departure that the column's last stored timed cell gives its stop time.
   float lastArr = -999.0f, lastDep = -999.0f;
-  bool lastKept = false;  // that cell keeps its stop time as it stands (time and code as written)
   RECNO lastRec = 0;      // the trip's stop time that cell was written for (0: a new one)
   std::string lastStop;   // and the stop_id of its row
-  // The latest time the column's cells were taken a later day to, when any was.
-  bool moved = false;
-  float movedTo = 0.0f;
 };
 
 // One cell pair of a stop row, as read.
 struct InCell {
   bool hasTime = false;
   float time = 0;
-  std::string code;  // seven characters, blank-padded
+  std::string code;  // seven characters, or blank
   bool untimed = false;
   int pd = 0;        // 0 PD, 1 PU, 2 DO, 3 XX
   int offsetSec = 0;
@@ -302,14 +300,26 @@ class PopIn {
     static const char* const FREQUENCYROW[] = {"action cell", "frequency number cell", "trip id cell", "time cell",
                                                "time cell", "headway cell"};
     if (fno >= 2 && fno <= 7 && actionRow(f)) return FREQUENCYROW[fno - 2];
+    return "cell in column " + columnName(fno);
+  }
+  // A column's letters as a spreadsheet shows them: A for field 1, Z, AA for field 27.
+  static std::string columnName(int fno) {
     std::string column;
     for (int c = fno; c > 0; c = (c - 1) / 26) column.insert(column.begin(), static_cast<char>('A' + (c - 1) % 26));
-    return "cell in column " + column;
+    return column;
+  }
+  // A trip column pair that holds a value where its trip_id cell is blank: named once, by its
+  // column and the first cell found holding one.
+  std::unordered_set<int> unnamedTrips_;
+  void valueWithoutTrip(int fno, const std::string& where, std::string_view value) {
+    if (unnamedTrips_.insert(fno % 2 == 1 ? fno : fno - 1).second)
+      error("ERROR, trip column without a trip_id holds a value (type its trip_id, or empty both its columns to "
+            "leave it out): column " + columnName(fno) + ", " + where + ": " + trimmed(value));
   }
   void freqAction(CsvLine& f, int action);
   bool readTime(std::string_view text, float& minutes) { return POPINTIME(padded(text, 8), minutes); }
   void settle(InColumn& c);
-  void readCode(const std::string& code, InCell& cell);
+  void readCode(std::string_view text, InCell& cell, const InColumn& c, const InRow& r);
   void dayRule(InColumn& c, const InRow& r, InCell& cell, RECNO existing, const std::string& typed);
 };
 
@@ -407,26 +417,38 @@ void PopIn::settle(InColumn& c) {
   if (verdict == 1) c.action = "DELETE";
 }
 
-void PopIn::readCode(const std::string& code, InCell& cell) {
+// A stop code is read whole: blank, XXXXXXX, or seven characters TTss999 (the seconds three
+// digits); anything else is unreadable.
+void PopIn::readCode(std::string_view text, InCell& cell, const InColumn& c, const InRow& r) {
+  const std::string code = trimmed(text);
   cell.code = code;
-  if (TRIMBOTH(code).empty() || code == "XXXXXXX") return;
+  if (code.empty() || code == "XXXXXXX") return;
+  if (code.size() != 7) {
+    error("ERROR, stop code is not seven characters TTss999, XXXXXXX or blank: trip " + trimmed(c.tripId) + " stop " +
+          (r.stop != 0 ? trimmed(STOP[r.stop].stop_id.view()) : std::string()) + " " + code);
+    return;
+  }
   const std::string tt = code.substr(0, 2), pd = code.substr(2, 2);
   if (tt == "ET")
     cell.untimed = true;
   else if (tt != "TP")
-    error("ERROR, unrecognizable timepoint type (TP or ET) in first characters 1-2 of stop code: " + trimmed(code));
+    error("ERROR, unrecognizable timepoint type (TP or ET) in first characters 1-2 of stop code: " + code);
   static const char* const PDS[] = {"PD", "PU", "DO", "XX"};
   auto it = std::find(std::begin(PDS), std::end(PDS), pd);
   if (it == std::end(PDS))
-    error("ERROR, unrecognizable pickup/dropoff type (PD, PU, DO, or XX) in characters 3-4 of stop code: " +
-          trimmed(code));
+    error("ERROR, unrecognizable pickup/dropoff type (PD, PU, DO, or XX) in characters 3-4 of stop code: " + code);
   else
     cell.pd = static_cast<int>(it - std::begin(PDS));
-  std::int64_t off = 0;
-  if (!blankInteger(code.substr(4, 3), off) || off < 0)
-    error("ERROR, unrecognizable departure later code (000-999) in characters 5-7 of stop code: " + trimmed(code));
+  const std::string seconds = code.substr(4, 3);
+  if (!std::all_of(seconds.begin(), seconds.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+    error("ERROR, unrecognizable departure later code (000-999) in characters 5-7 of stop code: " + code);
   else
-    cell.offsetSec = static_cast<int>(off);
+    cell.offsetSec = std::stoi(seconds);
+}
+
+// Whether a cell of column c stores a stop time (a time, or an untimed code, not dropped).
+bool storesStopTime(const InColumn& c, const InCell& cell) {
+  return c.action != "INFO-O" && c.action != "DELETE" && cell.code != "XXXXXXX" && (cell.hasTime || cell.untimed);
 }
 
 // Whether a time read from a cell is the stop time's arrival to the second (what Pop Out wrote).
@@ -459,60 +481,54 @@ void cellTimes(RECNO m, const InCell& cell, float& arr, float& dep) {
   dep = WHOLESECOND(cell.time + static_cast<float>(cell.offsetSec) / 60.0f);
 }
 
-// The column's next-day rule: a time is compared with the stop time stored above it, in whole
-// seconds. Where a cell and the one stored above it both keep their stop times as Pop Out wrote
-// them, the two stay as they stand, also when the time was kept earlier than the one above (an
-// untouched column moves nothing). Where either was changed or is new, a time is taken a day later
-// at most once, as the stop-time dialog and its store take one: where it lies within the service
-// day, comes before the arrival above and the next day puts it at or after that arrival, or where
-// it comes before a time of the column already taken a later day (the rest of the column follows);
-// the report lists each. Any other time stays as typed; the trip may then run backwards from the
-// stop time above no further than it ran between their stop times before (a new stop time ran
-// nowhere), as the dialog asks before it keeps a time entered so: a time that does, such as 60:10
-// typed for 06:10 above times left as they were, is an error naming both stop times. A time from
-// the arrival above to below its departure lies within the dwell above, a slip rather than a later
-// day, and is an error of its own. A rebuild of the trip moves nothing.
+// How far the trip ran backwards from stop time p to stop time e before Pop In, in whole seconds:
+// 0 unless both are timed and p came before e along the trip.
+std::int64_t ranBehind(RECNO p, RECNO e) {
+  if (p == 0 || e == 0) return 0;
+  const StopTmRec &a = STOPTM[p], &b = STOPTM[e];
+  if (a.STOPTM_TIMED != 1 || b.STOPTM_TIMED != 1 || a.STOPTM_SEQ >= b.STOPTM_SEQ) return 0;
+  return SECONDSBEHIND(a.departure_time, b.arrival_time);
+}
+
+// The column's next-day rule and order check, down the stop rows in the file's order, in whole
+// seconds. A cell that keeps its stop time as Pop Out wrote it (time and code) keeps its time. A
+// changed or new time that comes 12 hours or more before the arrival above it is a trip over
+// midnight (00:10 under 23:50): it is taken a day later where it lies within the service day and
+// the next day puts it at or after that arrival, and the report lists it. Any other time stays as
+// typed, and no time below it moves. Then every cell, touched or not: the trip may run backwards
+// from the stop time above only where its stop times ran so before, in this order, and no further.
+// Anything else is an error naming both stop times (a time typed a little before the one above, a
+// row moved above another, sorted rows), or, where the time lies from the arrival above to below
+// its departure, a slip into the dwell above. A rebuild of the trip moves nothing.
 void PopIn::dayRule(InColumn& c, const InRow& r, InCell& cell, RECNO existing, const std::string& typed) {
   const bool kept = existing != 0 && STOPTM[existing].STOPTM_TIMED == 1 && showsArrival(cell.time, STOPTM[existing]) &&
                     keepsCode(existing, cell);
   const std::string trip = trimmed(c.tripId), stop = r.stop != 0 ? trimmed(STOP[r.stop].stop_id.view()) : "";
+  const bool above = c.lastArr != -999.0f;
+  constexpr std::int64_t HALFDAY = 12 * 3600;
   bool later = false;
-  if (!(kept && c.lastKept)) {
-    if (MOVESTONEXTDAY(cell.time, c.lastArr) || (c.moved && TIMEDIFF(cell.time, c.movedTo) < 0)) {
-      cell.time = WHOLESECOND(cell.time + MINUTESADAY);
-      later = true;
-    }
-    if (TIMEDIFF(cell.time, c.lastArr) >= 0 && TIMEDIFF(cell.time, c.lastDep) < 0) {
+  if (!kept && above && MOVESTONEXTDAY(cell.time, c.lastArr) && TIMEDIFF(c.lastArr, cell.time) >= HALFDAY) {
+    cell.time = WHOLESECOND(cell.time + MINUTESADAY);
+    later = true;
+  }
+  float arr = 0, dep = 0;
+  cellTimes(existing, cell, arr, dep);
+  // Named once: the cells below go on from this one (or, after a slip, from the one above it).
+  if (above && SECONDSBEHIND(c.lastDep, arr) > ranBehind(c.lastRec, existing)) {
+    if (TIMEDIFF(arr, c.lastArr) >= 0) {
       error("ERROR, time coded for a stop falls within the dwell of the stop before it (from its arrival to its "
             "departure): trip " + trip + " stop " + stop + " " + typed);
       return;
     }
-  }
-  float arr = 0, dep = 0;
-  cellTimes(existing, cell, arr, dep);
-  if (!(kept && c.lastKept) && c.lastArr != -999.0f) {
-    const bool stood = existing != 0 && c.lastRec != 0 && STOPTM[existing].STOPTM_TIMED == 1 &&
-                       STOPTM[c.lastRec].STOPTM_TIMED == 1;
-    const std::int64_t was = stood ? SECONDSBEHIND(STOPTM[c.lastRec].departure_time, STOPTM[existing].arrival_time) : 0;
-    // Named once: the cells below go on from this one.
-    if (SECONDSBEHIND(c.lastDep, arr) > was)
-      error("ERROR, time coded for a stop leaves the trip running backwards further than before: trip " + trip +
-            " stop " + c.lastStop + " " + MIN2TIME(c.lastDep).substr(0, 8) + ", then stop " + stop + " " +
-            MIN2TIME(arr).substr(0, 8));
+    error("ERROR, time coded for a stop leaves the trip running backwards further than before: trip " + trip +
+          " stop " + c.lastStop + " " + MIN2TIME(c.lastDep).substr(0, 8) + ", then stop " + stop + " " +
+          MIN2TIME(arr).substr(0, 8));
   }
   c.lastArr = arr;
   c.lastDep = dep;
   c.lastRec = existing;
   c.lastStop = stop;
-  c.lastKept = kept && !later;
-  if (later) {
-    c.movedTo = c.moved ? std::max(c.movedTo, cell.time) : cell.time;
-    c.moved = true;
-  }
-  // Taken as a later day, the time may pass what the next Pop In can read back.
-  if (PASTPOPHOURS(cell.time))
-    error("ERROR, time coded for a stop would run past 60 hours when taken as the next day: " + typed);
-  else if (later)
+  if (later)
     notes.push_back("Time taken as a later day: trip " + trip + " stop " + stop + " stored as " +
                     MIN2TIME(c.lastArr).substr(0, 8));
 }
@@ -532,9 +548,13 @@ void PopIn::read(const std::string& path) {
   std::string line;
   CsvLine f;
 
-  // The head: everything up to the Route_ID row; its frequency action records are kept.
+  // The head: everything up to the Route_ID row; its frequency action records are kept. A record
+  // is a row in the list under the FREQ_ACTION heading (up to a row whose cells 2 to 7 are blank),
+  // or a row anywhere whose second cell begins with an action. Its action is read whole: any other
+  // word is an error.
   bool route = false;
   bool tooManyActions = false;
+  bool inList = false;
   for (int n = 1; n <= 9999; ++n) {
     if (!next(line))
       throw Fatal{"Error: Premature end of file prior to route identification. Correct Pop Out file or "
@@ -548,16 +568,26 @@ void PopIn::read(const std::string& path) {
       route = true;
       break;
     }
-    std::string w = upper(f.textv(2));
-    for (int a = 0; a < 4; ++a) {
-      if (!begins(w, FREQACTIONS[a])) continue;
-      if (actions.size() >= MAXFREQACTION) {
-        if (!tooManyActions) error("ERROR, more than 5000 frequency action records in pop out file");
-        tooManyActions = true;
-      } else {
-        freqAction(f, a + 1);
-      }
-      break;
+    const std::string typed = trimmed(f.text(2)), w = upper(typed);
+    if (w == "FREQ_ACTION") {
+      inList = true;
+      continue;
+    }
+    bool blank = true;
+    for (int k = 2; k <= 7; ++k) blank = blank && TRIMBOTH(f.text(k)).empty();
+    if (inList && blank) inList = false;
+    if (blank || (inList && w.find_first_not_of('=') == std::string::npos)) continue;  // its underline
+    int a = 0;
+    while (a < 4 && w != FREQACTIONS[a]) ++a;
+    if (a == 4) {
+      if (inList || actionRow(f))
+        error("ERROR, frequency action not valid (RETAIN, DELETE, CONVERT, or UPDATE) in line " +
+              std::to_string(recordLine_) + ": " + typed);
+    } else if (actions.size() >= MAXFREQACTION) {
+      if (!tooManyActions) error("ERROR, more than 5000 frequency action records in pop out file");
+      tooManyActions = true;
+    } else {
+      freqAction(f, a + 1);
     }
   }
   if (!route)
@@ -595,13 +625,17 @@ void PopIn::read(const std::string& path) {
   if (!hasType && !begins(label(typ), "NO FREQUENCY"))
     throw Fatal{"Error: Frequency Type row does not exist. Correct Pop Out file or re-generate using Pop Out."};
 
-  // The trip columns, up to the first blank trip_id.
+  // The trip columns, every pair up to the last cell of the label rows. A pair whose trip_id cell is
+  // blank is a removed column, its trip left as it is, when it holds no value (the stop rows are
+  // checked as they are read); the pairs after it are read as usual.
   std::unordered_map<std::string, int> seen;
   RECNO newTrips = 0;
   std::unordered_set<std::string> newIds;
-  for (std::int64_t j = 1; j <= MAXTRIPS; ++j) {
+  const int lastCell = std::max({trip.cells(), act.cells(), serv.cells()});
+  for (std::int64_t j = 1; j <= MAXTRIPS && 2 * j + 1 <= lastCell; ++j) {
     const int fno = static_cast<int>(2 * j + 1);
     InColumn c;
+    c.fno = fno;
     c.tripId = tripIdCell(trip.textv(fno));
     if (hasNum) {
       std::string v = upper(num.textv(fno));
@@ -612,15 +646,29 @@ void PopIn::read(const std::string& path) {
       std::string v = padded(upper(typ.textv(fno)), 10);
       c.freqType = v == "REFERENCE " ? 2 : v == "REPEATED_T" ? 3 : 1;
     }
-    if (TRIMBOTH(c.tripId).empty()) break;
-    c.action = padded(upper(act.textv(fno)), 6);
-    if (c.action != "RETAIN" && c.action != "DELETE" && c.action != "ADD   " && c.action != "INFO-O")
-      error("ERROR, action not valid (RETAIN, DELETE, ADD, or INFO-ONLY): " + trimmed(c.action));
+    if (TRIMBOTH(c.tripId).empty()) {
+      if (!TRIMBOTH(act.text(fno)).empty())
+        valueWithoutTrip(fno, "Action--> row", act.text(fno));
+      else if (!TRIMBOTH(serv.text(fno)).empty())
+        valueWithoutTrip(fno, "Service_ID--> row", serv.text(fno));
+      continue;
+    }
+    // The action is read whole, in any letter case.
+    const std::string typed = trimmed(act.text(fno)), word = upper(typed);
+    c.action = word == "RETAIN" || word == "DELETE" ? word : word == "ADD" ? "ADD   " : word == "INFO-ONLY" ? "INFO-O" : "";
+    if (c.action.empty()) error("ERROR, action not valid (RETAIN, DELETE, ADD, or INFO-ONLY): " + typed);
     c.tripNo = lookup(trips_, c.tripId);
     c.serviceId = std::string(serv.textv(fno)).substr(0, 50);
     c.serviceNo = lookup(services_, c.serviceId);
     if (c.serviceNo == 0)
       error("ERROR, service_id not defined in calendar or calendar_dates file " + trimmed(c.serviceId));
+    // An existing trip given another service in its column is given that service.
+    if (c.tripNo >= 1 && c.serviceNo >= 1) {
+      const RECNO was = TRIPS[c.tripNo].TRIP_SERVICENO;
+      c.serviceChanged = was != c.serviceNo && !(was >= 1 && was <= NSERVICE &&
+                                                 SAMEAPARTFROMLINEENDS(trimmed(SERVICE[was].service_id.view()),
+                                                                       trimmed(c.serviceId)));
+    }
     if (good()) {
       settle(c);
       if (c.action != "INFO-O") {
@@ -671,24 +719,29 @@ void PopIn::read(const std::string& path) {
       error("ERROR, stop_id in stop line " + fmt::I(stopRows, 7) + " not defined in stops file: " + trimmed(stopId));
     r.visit = 1 + std::count_if(rows.begin(), rows.end(), [&](const InRow& o) { return o.stop == r.stop; });
     r.cells.resize(cols.size());
+    // A value in a cell of no trip column: a removed column's, or one after the last.
+    for (int k = 3, j = 0; k <= f.cells(); ++k) {
+      while (j < static_cast<int>(cols.size()) && cols[static_cast<std::size_t>(j)].fno + 1 < k) ++j;
+      if (j < static_cast<int>(cols.size()) && cols[static_cast<std::size_t>(j)].fno <= k) continue;
+      if (!TRIMBOTH(f.text(k)).empty()) valueWithoutTrip(k, "stop line " + std::to_string(stopRows), f.text(k));
+    }
     for (std::size_t j = 0; j < cols.size(); ++j) {
       InColumn& c = cols[j];
       if (c.action == "INFO-O") continue;
       InCell& cell = r.cells[j];
       // The trip's stop time that Pop Out wrote in this cell, if any.
       const RECNO existing = c.tripNo >= 1 && r.stop != 0 ? FINDSTOPVISIT(c.tripNo, r.stop, r.visit) : 0;
-      const int fno = static_cast<int>(2 * (j + 1) + 1);
+      const int fno = c.fno;
       std::string t = padded(f.textv(fno), 8);
       const bool timeRead = !TRIMBOTH(t).empty() && readTime(t, cell.time);
       if (!TRIMBOTH(t).empty() && !timeRead) error("ERROR, unrecognizable time coded for a stop " + trimmed(t));
-      readCode(padded(f.textv(fno + 1), 7), cell);
+      readCode(f.text(fno + 1), cell, c, r);
       if (timeRead) {
         cell.hasTime = true;
         // A time that is not stored (untimed, dropped, or in a deleted trip) takes no part.
         if (!cell.untimed && cell.code != "XXXXXXX" && c.action != "DELETE") dayRule(c, r, cell, existing, trimmed(t));
       }
-      bool stored = c.action != "DELETE" && cell.code != "XXXXXXX" && (cell.hasTime || cell.untimed);
-      if (stored && existing == 0) ++newStopTimes;
+      if (storesStopTime(c, cell) && existing == 0) ++newStopTimes;
     }
     rows.push_back(std::move(r));
   }
@@ -732,6 +785,20 @@ void rebuild() {
 }
 
 void apply(PopIn& p) {
+  // The room for the new trips and stop times, which the review checked, is counted again before
+  // anything is stored: a limit never ends Pop In part way.
+  RECNO newTrips = 0;
+  std::int64_t newStopTimes = 0;
+  for (const InColumn& c : p.cols) newTrips += c.action != "INFO-O" && c.tripNo == 0;
+  for (const InRow& r : p.rows)
+    for (std::size_t j = 0; j < p.cols.size(); ++j) {
+      const InColumn& c = p.cols[j];
+      newStopTimes += storesStopTime(c, r.cells[j]) && (c.tripNo == 0 || FINDSTOPVISIT(c.tripNo, r.stop, r.visit) == 0);
+    }
+  if (NTRIPS + newTrips > MAXTRIPS)
+    throw Fatal{"Error: Passed first review of Pop Out input but failed second.  Contact Kelvane for assistance."};
+  if (NSTOPTM + newStopTimes > MAXSTOPTM)
+    throw Fatal{"Number of stop_time records exceeds program limits: " + fmt::I(MAXSTOPTM, 10)};
   bool applied = false;
   if (!p.cols.empty()) {
     for (const FreqActionRec& a : p.actions) {
@@ -752,7 +819,10 @@ void apply(PopIn& p) {
     if (!applied) SAVEGTFSBINARY(5, 0);
     applied = true;
     UNSAVEDEDITS = 1;
-    if (c.tripNo != 0) continue;
+    if (c.tripNo != 0) {
+      if (c.serviceChanged) TRIPS[c.tripNo].TRIP_SERVICENO = c.serviceNo;
+      continue;
+    }
     TripRec& t = TRIPS[++NTRIPS];
     c.tripNo = NTRIPS;
     t = TripRec{};
@@ -787,15 +857,10 @@ void apply(PopIn& p) {
     for (std::size_t j = 0; j < p.cols.size(); ++j) {
       const InColumn& c = p.cols[j];
       const InCell& cell = r.cells[j];
-      if (c.action == "INFO-O" || c.action == "DELETE" || cell.code == "XXXXXXX") continue;
-      if (!cell.hasTime && !cell.untimed) continue;
+      if (!storesStopTime(c, cell)) continue;
       RECNO m = FINDSTOPVISIT(c.tripNo, r.stop, r.visit);
       const bool reused = m != 0;
       if (!reused) {
-        if (NSTOPTM >= MAXSTOPTM) {
-          rebuild();
-          throw Fatal{"Number of stop_time records exceeds program limits: " + fmt::I(MAXSTOPTM, 10)};
-        }
         m = ++NSTOPTM;
         STOPTM[m] = StopTmRec{};
         STOPTM[m].STOPTM_TRIPNO = c.tripNo;
@@ -900,12 +965,22 @@ void POPIN() {
   for (std::size_t j = 0; j < p.cols.size(); ++j) {
     const InColumn& c = p.cols[j];
     if (c.action == "INFO-O") continue;
-    std::string line = fmt::I(static_cast<std::int64_t>(j + 1), 6);
+    std::string line = fmt::I(static_cast<std::int64_t>((c.fno - 1) / 2), 6);
     if (c.tripNo != 0)
       line += fmt::I(c.tripNo, 10) + " " + fmt::L(TRIPS[c.tripNo].trip_id.view(), 50);
     else
       line += " TBD-added " + fmt::L(c.tripId, 50);
     WRITELINE(u, line + " " + fmt::L(c.serviceId, 25));
+  }
+  bool serviceLines = false;
+  for (const InColumn& c : p.cols) {
+    if (c.action == "INFO-O" || !c.serviceChanged) continue;
+    if (!serviceLines) WRITELINE(u, " ");
+    serviceLines = true;
+    const RECNO was = TRIPS[c.tripNo].TRIP_SERVICENO;
+    WRITELINE(u, "Service_id changed: trip " + trimmed(TRIPS[c.tripNo].trip_id.view()) + " from " +
+                     (was >= 1 && was <= NSERVICE ? trimmed(SERVICE[was].service_id.view()) : std::string()) + " to " +
+                     trimmed(c.serviceId));
   }
   if (!p.notes.empty()) {
     WRITELINE(u, " ");
