@@ -2547,8 +2547,9 @@ struct Player {
   }
 
   // One time of a trip column put about the time of the stop row above it: a little later (within
-  // that stop's dwell when it has one, a slip that Pop In sends back for review) or earlier (a time
-  // Pop In takes as the next day).
+  // that stop's dwell when it has one, a slip that Pop In sends back for review), a little earlier
+  // (a step back that Pop In sends back too), or 12 hours and more earlier (a time Pop In takes as
+  // the next day).
   std::string timeAboutTheOneAbove(const std::string& file) {
     std::vector<std::string> lines = csvRecords(file);
     std::vector<std::size_t> stopRows;
@@ -2561,7 +2562,12 @@ struct Player {
     const std::size_t j = 2 * (1 + static_cast<std::size_t>(bytes.pick(static_cast<int>(cells.size() - 1) / 2)));
     float t;
     if (j >= cells.size() || !cellTime(above[j], t) || trim(cells[j]).empty()) return file;
-    t += bytes.chance(60) ? static_cast<float>(bytes.pick(4)) : -static_cast<float>(1 + bytes.pick(30));
+    if (bytes.chance(60)) {
+      t += static_cast<float>(bytes.pick(4));
+    } else {
+      const int back = 1 + bytes.pick(30);
+      t -= static_cast<float>(back % 3 == 0 ? 12 * 60 + back : back);
+    }
     if (t < 0) return file;
     char b[32];
     const long sec = std::lround(static_cast<double>(t) * 60.0);
@@ -2591,12 +2597,12 @@ struct Player {
 
   // Check 2, for a Pop In that changed cells or rows, against the column's next-day rule. Down each kept
   // trip column, in whole seconds: a cell that keeps its stop time as Pop Out wrote it (time and
-  // code), under one that does too, stays as it stands; any other is taken a day later, once at
-  // most, where it lies within the service day and comes before the arrival stored above it
-  // (MOVESTONEXTDAY), or where it comes before a time of the column already taken a later day;
-  // every other time is stored as typed (checkTimes holds it to run the trip backwards no further
-  // than it ran). No time is stored within the dwell above it. Every time taken a later day has its
-  // line in Pop In's report, naming the trip, the stop and the time as stored.
+  // code) stays as it stands; any other is taken a day later, once at most, where it comes 12 hours
+  // or more before the arrival stored above it, lies within the service day and the next day puts
+  // it at or after that arrival (MOVESTONEXTDAY); every other time is stored as typed, and no time
+  // below it moves (checkTimes holds the trip to run backwards, a time within the dwell above
+  // included, nowhere it did not, and no further). Every time taken a later day has its line in Pop
+  // In's report, naming the trip, the stop and the time as stored.
   void checkPopInTimes(const State& a, const State& b) {
     if (a.records[T_STOPTM] == b.records[T_STOPTM]) return;  // nothing stored
     played(C_POPINTIMES);
@@ -2629,8 +2635,7 @@ struct Player {
       const vm::RECNO trip = vm::TRIPBYID(id);
       if (trip < 1 || vm::TRIPS[trip].TRIP_DELETED) continue;
       std::map<vm::RECNO, int> visits, storedVisits;
-      float lastArr = -999.0f, lastDep = -999.0f, movedTo = 0.0f;
-      bool lastKept = false, moved = false;
+      float lastArr = -999.0f;
       for (std::size_t r = 0; r < rows.size(); ++r) {
         std::vector<std::string> cells = csvCells(lines[rows[r]]);
         const std::string stopId = unquoted(cells[0]).substr(5);
@@ -2653,14 +2658,9 @@ struct Player {
         const std::string where = "trip " + id + " at stop " + stopId + " (cell " + trim(cells[j]) + ")";
         float t = cell;
         bool later = false;
-        if (!(kept && lastKept)) {
-          if (vm::MOVESTONEXTDAY(t, lastArr) || (moved && vm::TIMEDIFF(t, movedTo) < 0)) {
-            t += vm::MINUTESADAY;
-            later = true;
-          }
-          if (vm::TIMEDIFF(t, lastArr) >= 0 && vm::TIMEDIFF(t, lastDep) < 0)
-            throw Failure("2", "Pop In stored " + where + " within the dwell of the stop time above it (" + clockText(lastArr) + " to " +
-                                   clockText(lastDep) + ")");
+        if (!kept && lastArr != -999.0f && vm::MOVESTONEXTDAY(t, lastArr) && vm::TIMEDIFF(lastArr, t) >= 12 * 3600) {
+          t += vm::MINUTESADAY;
+          later = true;
         }
         const vm::RECNO m = vm::FINDSTOPVISIT(trip, stop, storedVisit);
         if (m < 1 || !vm::STOPTM[m].STOPTM_TIMED) throw Failure("2", "Pop In stored no timed stop time for " + where);
@@ -2674,12 +2674,8 @@ struct Player {
           for (const auto& line : csvRecords(added))
             listed = listed || (line.find(id) != std::string::npos && line.find(stopId) != std::string::npos && line.find(at) != std::string::npos);
           if (!listed) throw Failure("2", "Pop In took " + where + " as a later day (" + clockText(arr) + ") and its report does not say so");
-          movedTo = moved ? std::max(movedTo, t) : t;
-          moved = true;
         }
         lastArr = arr;
-        lastDep = vm::STOPTM[m].departure_time;
-        lastKept = kept && !later;
       }
     }
   }
