@@ -79,7 +79,7 @@ void ADDEDITCALENDAR() {
     for (RECNO k = 1; k <= NCALENDAR; ++k)
       if (k != c && CALENDAR[k].service_id == typed)
         return "This service_id duplicates another service_id in the calendar file.  Please select another service_id";
-    return std::nullopt;
+    return SERVICEROOM(e[IDC_CAL_SERVICEID]);
   };
 
   Field end = dateField(IDC_CAL_END, &CalendarRec::end_date, CalendarCol::end_date);

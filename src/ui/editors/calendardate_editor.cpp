@@ -27,7 +27,10 @@ void ADDEDITCALENDARDATE() {
 
   Field id = TEXTFIELD(IDC_CALDATE_SERVICEID, [](RECNO i) { return TextRef(CALENDAR_DATES[i].service_id); });
   id.key = true;
-  id.check = [](const Entry& e) { return BLANKSERVICEID(e[IDC_CALDATE_SERVICEID]); };
+  id.check = [](const Entry& e) {
+    if (auto blank = BLANKSERVICEID(e[IDC_CALDATE_SERVICEID])) return blank;
+    return SERVICEROOM(e[IDC_CALDATE_SERVICEID]);
+  };
 
   // The picker shows the record's second date; both dates are stored equal. The engine stores the
   // date only where the user picked one or the record is new: it is saved as stored, not as a text

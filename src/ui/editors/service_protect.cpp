@@ -29,11 +29,19 @@ std::optional<std::string> BLANKSERVICEID(const std::string& typed) {
   return "Service_id cannot be left blank. Please try again with a non-blank service_id";
 }
 
+std::optional<std::string> SERVICEROOM(const std::string& typed) {
+  if (NSERVICE < MAXSERVICE) return std::nullopt;
+  Text<50> sid;
+  sid = typed;  // cut to 50 characters, as the editors store it
+  for (RECNO s = 1; s <= NSERVICE; ++s)  // compared as the service table's update compares them
+    if (SERVICE[s].service_id.raw() == sid.raw()) return std::nullopt;
+  MESSAGE = "***Error: Number of service_ids exceeds program maximum of 15000";
+  SHOWBOX(MESSAGE, "Error", MsgIcon::Error);
+  return std::string();
+}
+
 void AFTERSERVICESTORE(bool adding) {
-  if (adding && !INDEXSERVICE()) {
-    MESSAGE = "***Error: Number of service_ids exceeds program maximum of 15000";
-    SHOWBOX(MESSAGE, "Error", MsgIcon::Error);
-  }
+  if (adding) INDEXSERVICE();
   UPDATESERVICE();
   REBUILDACTIVITY();
 }

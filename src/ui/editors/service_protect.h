@@ -1,5 +1,5 @@
 // What the calendar and calendar-date editors share: the protection of a service's last live
-// record and the refusal of a blank service_id.
+// record, the refusal of a blank service_id and of a new one the service table has no room for.
 #pragma once
 #include <optional>
 #include <string>
@@ -15,8 +15,14 @@ bool LASTLIVESERVICERECORD(const Text<50>& serviceId, RECNO calendarRecord, RECN
 // The message for a blank service_id, or nothing.
 std::optional<std::string> BLANKSERVICEID(const std::string& typed);
 
+// Before a new calendar record or calendar date is stored: nothing when its service_id (as it will
+// be stored) is in the service table already or the table has room for one more; else the "Error"
+// box of the full table, and "" (the entry is refused and nothing stored).
+std::optional<std::string> SERVICEROOM(const std::string& typed);
+
 // After a stored calendar record or calendar date: a new service_id joins the service table
-// (adding), the services of the operating day are marked anew and the activity rebuilt.
+// (adding; SERVICEROOM made sure of its room), the services of the operating day are marked anew
+// and the activity rebuilt.
 void AFTERSERVICESTORE(bool adding);
 
 }  // namespace vm

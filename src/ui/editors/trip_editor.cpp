@@ -93,16 +93,12 @@ void shiftStopTimes(RECNO t, float offset) {
 // Copies the live stop times of trip `source` to the new trip t, moved by `offset` minutes, with
 // the values of the columns the table does not hold, then indexes the new trip and its stop times
 // and rebuilds the trip groups. Those values go to the working copy after the records (code 12).
+// The editor's check made sure that the stop-time table has room for them all.
 void copyStopTimes(RECNO source, RECNO t, float offset) {
   SAVEGTFSBINARY(11, 0);
   for (std::int64_t s = 1;; ++s) {
     RECNO k = FINDSTOPTM(source, s);
     if (k < 1) break;
-    if (NSTOPTM >= MAXSTOPTM) {
-      MESSAGE = "Error: stop times exceeds limit of " + fmt::I(MAXSTOPTM, 10) + "  Contact Kelvane for assistance";
-      SHOWBOX(MESSAGE, "Error", MsgIcon::Warning);
-      break;
-    }
     const StopTmRec src = STOPTM[k];  // a copy: growing the table may move it
     StopTmRec& st = STOPTM[++NSTOPTM];
     st = src;
@@ -250,6 +246,20 @@ void addEditTrip() {
     }
     newStart = static_cast<float>(*h * 60 + *m) + static_cast<float>(*s) / 60.0f;
     return std::nullopt;
+  });
+
+  // A copy takes every live stop time of its source or none: with no room for them all in the
+  // stop-time table the entry is refused before the trip is stored.
+  e.checks.push_back([&](const Entry& en) -> std::optional<std::string> {
+    const int k = adding ? std::stoi(en[IDC_TRIP_SOURCE]) : 0;
+    if (k < 1 || k > static_cast<int>(sources.size())) return std::nullopt;
+    const RECNO source = TRIPSELLISTNO[sources[static_cast<std::size_t>(k - 1)]];
+    std::int64_t copies = 0;
+    while (FINDSTOPTM(source, copies + 1) >= 1) ++copies;
+    if (NSTOPTM + copies <= MAXSTOPTM) return std::nullopt;
+    MESSAGE = "Error: stop times exceeds limit of " + fmt::I(MAXSTOPTM, 10) + "  Contact Kelvane for assistance";
+    SHOWBOX(MESSAGE, "Error", MsgIcon::Warning);
+    return std::string();
   });
 
   // Stored before the trips' working copy is written: the service, the source of a copy and the

@@ -269,22 +269,19 @@ bool storeStopTime(const StopTimeEntry& entry, bool add, bool allTrips) {
     return false;
   }
   if (plans.empty()) return false;
+  // An Add gives every trip of the entry its new record or none: without room for them all in the
+  // stop-time table nothing is written.
+  if (add && NSTOPTM + static_cast<RECNO>(plans.size()) > MAXSTOPTM) {
+    MESSAGE = "Too many existing stop_tm records, new stop_time not saved";
+    SHOWBOX(MESSAGE, "Error", MsgIcon::Error);
+    return false;
+  }
 
-  bool full = false;
   std::vector<RECNO> changed;
   SAVEGTFSBINARY(11, 0);
   for (const StopTimePlan& p : plans) {
     const RECNO trip = p.trip;
     RECNO rec = p.rec;
-    if (add) {
-      if (full) continue;
-      if (NSTOPTM >= MAXSTOPTM) {
-        full = true;  // said once per store; no further trip gets a record
-        MESSAGE = "Too many existing stop_tm records, new stop_time not saved";
-        SHOWBOX(MESSAGE, "Error", MsgIcon::Error);
-        continue;
-      }
-    }
     // Only an insert may renumber the trip, and only when the new stop time does not fit between
     // the loaded values; an edit keeps them all.
     const std::int32_t fit = add ? fittingLoadSeq(trip, e.DLGSEQ) : 0;
