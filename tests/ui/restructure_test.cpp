@@ -16,6 +16,7 @@
 #include "load/loader.h"
 #include "port/commands.h"
 #include "port/messages.h"
+#include "resource.h"
 #include "save/fileio.h"
 #include "save/savegtfs.h"
 #include "save/small_feed.h"
@@ -493,6 +494,9 @@ TEST_F(RestructureTest, TheReducedFeedIsWrittenIntoTheChosenFolder) {
   EXPECT_EQ(UNSAVEDEDITS, 1) << "the feed's own files are still unsaved";
   EXPECT_EQ(EDITSTOPMODE, 0);
   EXPECT_EQ(EDITPNRMODE, 1) << "an armed PNR edit survives";
+  EXPECT_EQ(mainwin.cursor, IDCUR_PNR);
+  ASSERT_FALSE(bar.statuses.empty());
+  EXPECT_EQ(bar.statuses.back(), "Click on a PNR or PNR range to edit");
   EXPECT_EQ(dir.read("routes.txt"), "the feed's own routes");
 
   EXPECT_EQ(out.read("routes.txt"),

@@ -32,7 +32,7 @@
 #include "port/messages.h"
 #include "resource.h"
 #include "save/savegtfs.h"
-#include "ui/shared/clickmodes.h"
+#include "ui/controlbar/controlbar.h"
 #include "ui/mapwindow/startup.h"
 
 namespace vm {
@@ -638,7 +638,7 @@ void APPLYRESTRUCTURE() {
   }
   WRITERESTRUCTURELISTING(reading.allStops);
   SAVEMODE = 2;
-  PARTIALCLICKRESET();  // as every save starts
+  SAVECLICKRESET();  // as every save starts
   SAVEGTFS();
 }
 
