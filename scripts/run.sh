@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
 # Sets up, builds Velomark.exe and opens the sample feed in it under Wine. Without a display it runs
-# on a virtual one, saves a screenshot of the window and says where.
+# on a virtual one, saves a screenshot of the window, says where, and closes Velomark.
 set -euo pipefail
+# A folder given is taken from where the command was typed.
+if [ -n "${1:-}" ]; then
+  if [ ! -d "$1" ]; then
+    echo "No folder $1" >&2
+    exit 1
+  fi
+  given=$(cd "$1" && pwd)
+fi
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
@@ -11,8 +19,8 @@ cmake --build --preset win64 -j"${JOBS:-$(nproc)}"
 
 # The bundled sample is opened from a copy in build/sample-feed, made on the first run, so that
 # edits and saves never change the files under samples/ (later runs keep the copy's edits).
-if [ -n "${1:-}" ]; then
-  feed=$1
+if [ -n "${given:-}" ]; then
+  feed=$given
 else
   feed="$root/build/sample-feed"
   if [ ! -d "$feed" ]; then
@@ -69,4 +77,27 @@ else
   cp "$tmp/screen.png" "$shot"
 fi
 echo "Screenshot of the Velomark window: $shot"
-kill -0 "$vm" 2>/dev/null || echo "(Velomark has ended; its output is in $work/velomark.log)"
+if ! kill -0 "$vm" 2>/dev/null; then
+  echo "(Velomark has ended; its output is in $work/velomark.log)"
+  exit 0
+fi
+
+# Velomark is closed as a user closes it: the window's close, then Yes to its question (after No to
+# saving, when it asks about unsaved edits). A run that is killed leaves its working copy, and the
+# next start would ask whether to restore it instead of showing the map.
+wine "$driver" close >/dev/null 2>&1 || true
+question=$(wine "$driver" msgbox "Closing Velomark" - 30 2>/dev/null | tr -d '\r') || true
+if [[ "$question" == "You have unsaved edits"* ]]; then
+  wine "$driver" msgbox "Closing Velomark" No 30 >/dev/null 2>&1 || true
+  sleep 1
+fi
+wine "$driver" msgbox "Closing Velomark" Yes 30 >/dev/null 2>&1 || true
+for _ in $(seq 300); do
+  kill -0 "$vm" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$vm" 2>/dev/null; then
+  echo "(Velomark did not close; it is stopped, and its next start may offer to restore this run)"
+else
+  echo "Velomark closed"
+fi

@@ -720,4 +720,57 @@ TEST_F(MapEditTest, AddTransferWhileAnEndIsPointedPutsTheOriginalStopsBack) {
   }
 }
 
+// ---- What a save leaves armed ----
+
+// Save disarms the map but for the edit of lots or transfers. The cursor and the status line then
+// show what a box on the map does: nothing, or the pick of the edit that stays armed.
+TEST_F(MapEditTest, SaveShowsWhatItLeavesArmed) {
+  const RECNO shore = stop("MN_SHORE"), mkt = stop("MN_MKT");
+  const Pixel lot = at(PNR[1].latitude, PNR[1].longitude);
+  const char* kNothing = "Nothing is armed on the map";
+  struct Case {
+    int button;
+    int cursor;
+    const char* status;
+    int pick;  // the pick dialog a box then opens, 0 for none
+  } cases[] = {
+      {IDC_EDITSTOP, IDCUR_ARROW, kNothing, 0},
+      {IDC_ADDSTOP, IDCUR_ARROW, kNothing, 0},
+      {IDC_ZOOMIN, IDCUR_ARROW, kNothing, 0},
+      {IDC_ADDPNR, IDCUR_PNR, "Click on a PNR or PNR range to edit", IDD_PNRPICK},
+      {IDC_EDITPNR, IDCUR_PNR, "Click on a PNR or PNR range to edit", IDD_PNRPICK},
+      {IDC_EDITTRANSFER, IDCUR_STOP, "Click on a stop or stop range to edit transfers serving those stops",
+       IDD_TRANSFERPICK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    press(c.button);
+    msg.answers = {MsgAnswer::No, MsgAnswer::OK};  // the save declined: the map is disarmed all the same
+    press(IDC_SAVE);
+    msg.shown.clear();
+    EXPECT_EQ(mainwin.cursor, c.cursor);
+    EXPECT_EQ(bar.statuses.back(), c.status);
+    const double scale = MILES2XY;
+    dialogs.runs.clear();
+    if (c.pick == IDD_PNRPICK) {
+      dialogs.script.push_back(DialogScript(IDD_PNRPICK).click(IDC_PICK_CANCEL));
+      drag(lot.x - 2, lot.y - 2, lot.x + 2, lot.y + 2);
+    } else if (c.pick == IDD_TRANSFERPICK) {
+      dialogs.script.push_back(DialogScript(IDD_TRANSFERPICK).click(IDC_TRANSFERPICK_CANCEL));
+      boxAround(mkt);
+    } else {
+      boxAround(shore);  // a dialog not scripted would fail the test
+    }
+    EXPECT_EQ(dialogs.runs.size(), c.pick ? 1u : 0u);
+    EXPECT_EQ(MILES2XY, scale);
+    dialogs.verifyDone();
+    FULLCLICKRESET();
+  }
+  // With nothing armed, Save leaves the status line as it was.
+  STATUSMESSAGE("No selected route");
+  msg.answers = {MsgAnswer::No, MsgAnswer::OK};
+  press(IDC_SAVE);
+  EXPECT_EQ(bar.statuses.back(), "No selected route");
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "load/loader.h"
 #include "port/commands.h"
 #include "port/messages.h"
+#include "resource.h"
 #include "save/fileio.h"
 #include "save/savegtfs.h"
 #include "save/small_feed.h"
@@ -203,8 +204,8 @@ const std::string ERRORS = "Errors found in restructure file... updates will not
 TEST_F(RestructureTest, EveryRefusalOfTheApplication) {
   const std::string dup = "New route name is duplicate of another route name either in the existing GTFS or a "
                           "renamed route_name in the restructured database: ";
-  const std::string stopDup = "New stop name is duplicate of another stop name either in the existing GTFS or a "
-                              "renamed route_name in the restructured database: ";
+  const std::string stopDup = "New stop_id is duplicate of another stop_id either in the existing GTFS or a new "
+                              "stop_id in the restructured database: ";
   const std::string r1 = "\"Rte#   1\",\"'R1\",\"1\",\"Main St, Downtown\",\"3\",\">>>>\",";
   const std::string r2 = "\"Rte#   2\",\"'R2\",\"X\",\"Express \"\"X\"\"\",\"*\",\">>>>\",";
   const std::string s1 = "\"Stp#     1\",\"S1\",\"Elm St, North\",\" 40.722784, -74.015941\",\">>>>\",";
@@ -240,10 +241,10 @@ TEST_F(RestructureTest, EveryRefusalOfTheApplication) {
       {"two routes swap their ids", {r1 + ",\"R2\",,,", r2 + ",\"R1\",,,"},
        {dup + r1 + ",\"R2\",,,", dup + r2 + ",\"R1\",,,", ERRORS}},
       {"a new id given twice", {r1 + ",\"NEW\",,,", r2 + ",\"NEW\",,,"}, {dup + r2 + ",\"NEW\",,,", ERRORS}},
-      {"route type 8", {r1 + ",,,,8"}, {"New route type is not an integer between 1 and 7: " + r1 + ",,,,8", ERRORS}},
-      {"route type -1", {r1 + ",,,,-1"}, {"New route type is not an integer between 1 and 7: " + r1 + ",,,,-1", ERRORS}},
+      {"route type 8", {r1 + ",,,,8"}, {"New route type is not an integer between 0 and 7: " + r1 + ",,,,8", ERRORS}},
+      {"route type -1", {r1 + ",,,,-1"}, {"New route type is not an integer between 0 and 7: " + r1 + ",,,,-1", ERRORS}},
       {"route type 3.5", {r1 + ",,,,3.5"},
-       {"New route type is not an integer (must also be between 1 and 7): " + r1 + ",,,,3.5", ERRORS}},
+       {"New route type is not an integer (must also be between 0 and 7): " + r1 + ",,,,3.5", ERRORS}},
       {"stop number past the table", {"\"Stp#     6\",\"S1\""},
        {"Illegal stop number in STP# key word.  Stop number must be between 1 and the number of current stops: STP#     6",
         ERRORS}},
@@ -465,7 +466,7 @@ TEST_F(RestructureTest, AnyBytesGiveAnAnswerNeverACrash) {
                          "current routes: RTE#99999999999",
                          "Illegal stop number in STP# key word.  Stop number must be between 1 and the number of "
                          "current stops: STP#-9223372036",
-                         "New route type is not an integer (must also be between 1 and 7): \"Rte#   1\",\"'R1\",,,,"
+                         "New route type is not an integer (must also be between 0 and 7): \"Rte#   1\",\"'R1\",,,,"
                          "\">>>>\",,,,,99999999999999999999"}));
 }
 
@@ -493,6 +494,9 @@ TEST_F(RestructureTest, TheReducedFeedIsWrittenIntoTheChosenFolder) {
   EXPECT_EQ(UNSAVEDEDITS, 1) << "the feed's own files are still unsaved";
   EXPECT_EQ(EDITSTOPMODE, 0);
   EXPECT_EQ(EDITPNRMODE, 1) << "an armed PNR edit survives";
+  EXPECT_EQ(mainwin.cursor, IDCUR_PNR);
+  ASSERT_FALSE(bar.statuses.empty());
+  EXPECT_EQ(bar.statuses.back(), "Click on a PNR or PNR range to edit");
   EXPECT_EQ(dir.read("routes.txt"), "the feed's own routes");
 
   EXPECT_EQ(out.read("routes.txt"),
@@ -535,6 +539,25 @@ TEST_F(RestructureTest, TheReducedFeedIsWrittenIntoTheChosenFolder) {
                   "-----------parent stations not kept: parent_station left blank------",
                   "Unlink:      1" + a("S1") + a("Elm St, North") + ">>>" + a("NOSUCH"), std::string(68, '=')}));
   EXPECT_EQ(ROUTES[1].route_id.str(), "R1") << "the working feed keeps its own ids";
+}
+
+// IN-USE keeps only the stops of the stop times written: a stop that only a deleted trip of a
+// kept route uses is left out, with its stop times.
+TEST_F(RestructureTest, InUseLeavesOutTheStopsOfDeletedTrips) {
+  smallFeed();
+  TRIPS[2].TRIP_DELETED = 1;  // T2, of the kept route 1, is the only trip at S4
+  writeFile(edited({{"Allstops?", "\"IN-USE\""}, {"Rte#   2", "\"DROP\",,,,"}}));
+  shell.dialogAnswers = {out.path() + "/agency"};
+  msg.answers = {MsgAnswer::Yes};
+  ASSERT_TRUE(RUNCOMMAND(222));
+  ASSERT_EQ(msg.shown.size(), 1u) << msg.shown.back().text;
+  EXPECT_EQ(out.read("stops.txt"),
+            crlf({"stop_id,stop_code,stop_name,stop_lat,stop_lon,location_type,parent_station",
+                  "S1,,\"Elm St, North\",40.722784,-74.015941,0,", "S2,,\"Oak \"\"Big\"\" Ave\",40.732784,-74.025941,0,",
+                  "S3,C3,\"Central\",40.742784,-74.035941,1,"}));
+  const std::string times = out.read("stop_times.txt");
+  EXPECT_EQ(times.find("T2,"), std::string::npos) << times;
+  EXPECT_EQ(times.find("S4"), std::string::npos) << times;
 }
 
 // A stop name that holds a line break stays in its row: the definition file quotes it, and the
@@ -688,7 +711,6 @@ TEST_F(RestructureTest, ShapesAreCopiedRecordByRecord) {
 TEST_F(RestructureTest, InUseStopsComeFromLiveStopTimesOfKeptRoutes) {
   smallFeed();
   // Stop times: T1 S1 S2 S3 (route 1), T2 S2 S4 (route 1), T3 S5 S1 (route 2), T,4 S3 (route 3).
-  TRIPS[2].TRIP_DELETED = 1;      // S4 only by a deleted trip of a kept route: still kept
   STOPTM[2].STOPTM_DELETED = 1;   // S2 of T1 deleted; S2 still used by T2
   ROUTES[3].ROUTE_DELETED = 1;    // route 3 deleted: its S3 is not used by it
   STOPTM[3].STOPTM_DELETED = 1;   // and T1's S3 is deleted: S3 in use only as S4's station
@@ -699,6 +721,14 @@ TEST_F(RestructureTest, InUseStopsComeFromLiveStopTimesOfKeptRoutes) {
   std::vector<int> kept;
   for (RECNO k = 1; k <= NSTOP; ++k) kept.push_back(STOP[k].STOP_KEEP);
   EXPECT_EQ(kept, (std::vector<int>{1, 1, 1, 1, 0}));
+  // A deleted trip of a kept route is not written: S2 and S4, used only by it, are not in use, nor
+  // S3 as S4's station.
+  TRIPS[2].TRIP_DELETED = 1;
+  SELECTRESTRUCTURESTOPS(false);
+  kept.clear();
+  for (RECNO k = 1; k <= NSTOP; ++k) kept.push_back(STOP[k].STOP_KEEP);
+  EXPECT_EQ(kept, (std::vector<int>{1, 0, 0, 0, 0}));
+  TRIPS[2].TRIP_DELETED = 0;
   STOP[4].parent_station = "";  // without S4's link S3 is not in use
   SELECTRESTRUCTURESTOPS(false);
   EXPECT_EQ(STOP[3].STOP_KEEP, 0);
@@ -708,7 +738,6 @@ TEST_F(RestructureTest, InUseStopsComeFromLiveStopTimesOfKeptRoutes) {
   STOP[2].parent_station = "S5";
   STOP[5].parent_station = "S4";
   STOPTM[2].STOPTM_DELETED = 0;
-  TRIPS[2].TRIP_DELETED = 0;
   SELECTRESTRUCTURESTOPS(false);
   kept.clear();
   for (RECNO k = 1; k <= NSTOP; ++k) kept.push_back(STOP[k].STOP_KEEP);

@@ -70,6 +70,15 @@ void button() {
   arm(ID);
 }
 
+// The cursor and the prompt of a button, as arming it shows them.
+void showArmed(int id) {
+  for (const ModeButton& b : BUTTONS) {
+    if (b.id != id) continue;
+    PORTS().main->setCursor(b.cursor);
+    STATUSMESSAGE(b.prompt);
+  }
+}
+
 CommandHandler zoomIn(IDC_ZOOMIN, button<IDC_ZOOMIN>);
 CommandHandler zoomOut(IDC_ZOOMOUT, button<IDC_ZOOMOUT>);
 CommandHandler drag(IDC_DRAG, button<IDC_DRAG>);
@@ -83,4 +92,21 @@ CommandHandler editStopTimes(IDC_EDITSTOPTIMES, button<IDC_EDITSTOPTIMES>);
 CommandHandler deleteStopTimes(IDC_DELETESTOPTIMES, button<IDC_DELETESTOPTIMES>);
 
 }  // namespace
+
+void SAVECLICKRESET() {
+  const bool disarms = PARTIALRESETDISARMS();
+  PARTIALCLICKRESET();
+  // The old cursor and prompt would promise what a box on the map no longer does. A new place or
+  // stop still being pointed keeps the prompt its editor showed.
+  if (!disarms || PNRMOVESTATE != 0 || XFERPICKSTATE != 0) return;
+  if (EDITPNRMODE == 1) {
+    showArmed(IDC_EDITPNR);
+  } else if (EDITXFERMODE == 1) {
+    showArmed(IDC_EDITTRANSFER);
+  } else {
+    PORTS().main->setCursor(IDCUR_ARROW);
+    STATUSMESSAGE("Nothing is armed on the map");
+  }
+}
+
 }  // namespace vm

@@ -32,7 +32,7 @@
 #include "port/messages.h"
 #include "resource.h"
 #include "save/savegtfs.h"
-#include "ui/shared/clickmodes.h"
+#include "ui/controlbar/controlbar.h"
 #include "ui/mapwindow/startup.h"
 
 namespace vm {
@@ -308,9 +308,9 @@ struct Reader {
     if (type.empty()) return true;
     std::int64_t t;
     if (!wholeNumber(type, t) || t < INT32_MIN || t > INT32_MAX)
-      refuse("New route type is not an integer (must also be between 1 and 7): " + row);
+      refuse("New route type is not an integer (must also be between 0 and 7): " + row);
     else if (t < 0 || t > 7)
-      refuse("New route type is not an integer between 1 and 7: " + row);
+      refuse("New route type is not an integer between 0 and 7: " + row);
     else
       r.ROUTE_NEWTYPE = static_cast<std::int16_t>(t);
     return true;
@@ -330,8 +330,8 @@ struct Reader {
     std::string id = cell(csv, 6, CELLTEXT);
     if (!id.empty() && id != s.stop_id.view()) {
       if (stopIds.has(id)) {
-        refuse("New stop name is duplicate of another stop name either in the existing GTFS or a renamed "
-               "route_name in the restructured database: " + row);
+        refuse("New stop_id is duplicate of another stop_id either in the existing GTFS or a new stop_id in the "
+               "restructured database: " + row);
       } else {
         stopIds.remove(s.STOP_NEWID.view());
         s.STOP_NEWID = id;
@@ -460,7 +460,7 @@ void SELECTRESTRUCTURESTOPS(bool allStops) {
     const StopTmRec& st = STOPTM[k];
     if (st.STOPTM_DELETED != 0) continue;
     RECNO t = st.STOPTM_TRIPNO;
-    if (t < 1 || t > NTRIPS) continue;
+    if (t < 1 || t > NTRIPS || TRIPS[t].TRIP_DELETED == 1) continue;  // a deleted trip is not written
     RECNO r = TRIPS[t].TRIP_ROUTENO;
     if (r < 1 || r > NROUTES || ROUTES[r].ROUTE_KEEP != 1 || ROUTES[r].ROUTE_DELETED != 0) continue;
     if (st.STOPTM_STOPNO >= 1 && st.STOPTM_STOPNO <= NSTOP) STOP[st.STOPTM_STOPNO].STOP_KEEP = 1;
@@ -638,7 +638,7 @@ void APPLYRESTRUCTURE() {
   }
   WRITERESTRUCTURELISTING(reading.allStops);
   SAVEMODE = 2;
-  PARTIALCLICKRESET();  // as every save starts
+  SAVECLICKRESET();  // as every save starts
   SAVEGTFS();
 }
 

@@ -31,7 +31,7 @@ struct RestructureReading {
 RestructureReading READRESTRUCTURE(const std::function<bool(std::string_view&)>& next);
 
 // Marks the stops a restructured save writes: all, or those used by the live stop times of the
-// kept, live routes' trips.
+// live trips of the kept, live routes.
 void SELECTRESTRUCTURESTOPS(bool allStops);
 
 // The restructure listing appended to the report file.

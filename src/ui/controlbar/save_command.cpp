@@ -1,17 +1,17 @@
 // The control bar's "Save" button: the map's click modes disarmed (but an armed PNR or transfer
-// edit), the feed saved in place, then the whole working copy rewritten whether or not the save
-// went through.
+// edit) and the cursor and status line set to say so, the feed saved in place, then the whole
+// working copy rewritten whether or not the save went through.
 #include "port/commands.h"
 #include "resource.h"
 #include "save/savegtfs.h"
 #include "save/workingcopy.h"
-#include "ui/shared/clickmodes.h"
+#include "ui/controlbar/controlbar.h"
 
 namespace vm {
 namespace {
 
 void saveButton() {
-  PARTIALCLICKRESET();
+  SAVECLICKRESET();
   SAVEMODE = 1;
   SAVEGTFS();
   SAVEGTFSBINARY(99, 0);

@@ -27,6 +27,12 @@ void PARTIALCLICKRESET() {
   partial();
 }
 
+bool PARTIALRESETDISARMS() {
+  return ZOOMINMODE != 0 || ZOOMOUTMODE != 0 || DRAGMODE != 0 || EDITSTOPMODE != 0 || ADDSTOPMODE != 0 ||
+         STOPMOVESTATE != 0 || ADDPNRMODE != 0 || ADDXFERMODE != 0 || ADDSTOPTMMODE != 0 || EDITSTOPTMMODE != 0 ||
+         DELETESTOPTMMODE != 0;
+}
+
 void FULLCLICKRESET() {
   if (beforeReset) beforeReset(true);
   partial();
