@@ -131,9 +131,15 @@ TEST_F(DialogValuesTest, TripDataReadsEveryBoxWhole) {
             [&](const Typed& c) {
               const TripRec& r = TRIPS[t];
               const int want = std::stoi(c.value);
-              if (c.control == IDC_TRIP_DIRECTION_ID) EXPECT_EQ(r.direction_id, want);
-              if (c.control == IDC_TRIP_WHEELCHAIR) EXPECT_EQ(r.wheelchair_accessible, want);
-              if (c.control == IDC_TRIP_BIKES) EXPECT_EQ(r.bikes_allowed, want);
+              if (c.control == IDC_TRIP_DIRECTION_ID) {
+                EXPECT_EQ(r.direction_id, want);
+              }
+              if (c.control == IDC_TRIP_WHEELCHAIR) {
+                EXPECT_EQ(r.wheelchair_accessible, want);
+              }
+              if (c.control == IDC_TRIP_BIKES) {
+                EXPECT_EQ(r.bikes_allowed, want);
+              }
             }});
   EXPECT_FLOAT_EQ(TRIPSTART(t), 370.0f);  // never moved
 }
@@ -181,8 +187,12 @@ TEST_F(DialogValuesTest, FrequencyRefusesABlankOrUnreadableTimeOrHeadway) {
             },
             [&] { return bytes(FREQ[1]) + bin("frequencies"); },
             [&](const Typed& c) {
-              if (c.control == IDC_FREQ_ENDHOUR) EXPECT_EQ(TIMESECONDS(FREQ[1].end_time) / 3600, std::stoi(c.value));
-              if (c.control == IDC_FREQ_HEADWAY) EXPECT_FLOAT_EQ(FREQ[1].FREQ_HDWYMIN * 60.0f, std::stof(c.value));
+              if (c.control == IDC_FREQ_ENDHOUR) {
+                EXPECT_EQ(TIMESECONDS(FREQ[1].end_time) / 3600, std::stoi(c.value));
+              }
+              if (c.control == IDC_FREQ_HEADWAY) {
+                EXPECT_FLOAT_EQ(FREQ[1].FREQ_HDWYMIN * 60.0f, std::stof(c.value));
+              }
             }});
 }
 
@@ -228,8 +238,12 @@ TEST_F(DialogValuesTest, StopDataReadsItsCodesAndCoordinatesWhole) {
             },
             [&] { return bytes(STOP[s]) + bin("stops"); },
             [&](const Typed& c) {
-              if (c.control == IDC_STOP_LOCTYPE) EXPECT_EQ(STOP[s].location_type, std::stoi(c.value));
-              if (c.control == IDC_STOP_WHEELCHAIR) EXPECT_EQ(STOP[s].wheelchair_boarding, std::stoi(c.value));
+              if (c.control == IDC_STOP_LOCTYPE) {
+                EXPECT_EQ(STOP[s].location_type, std::stoi(c.value));
+              }
+              if (c.control == IDC_STOP_WHEELCHAIR) {
+                EXPECT_EQ(STOP[s].wheelchair_boarding, std::stoi(c.value));
+              }
             }});
   // A typed 0 still takes the stop's position away.
   EDITSTOPMODE = 1;
@@ -320,8 +334,12 @@ TEST_F(StopTimeValuesTest, StopDataReadsItsTimesAndTypesWhole) {
               return s + dir.read("stop_times.bin");
             },
             [&](const Typed& c) {
-              if (c.control == IDC_STOPTM_PICKUP_TYPE) EXPECT_EQ(STOPTM[b].pickup_type, std::stoi(c.value));
-              if (c.control == IDC_STOPTM_DROP_OFF_TYPE) EXPECT_EQ(STOPTM[b].drop_off_type, std::stoi(c.value));
+              if (c.control == IDC_STOPTM_PICKUP_TYPE) {
+                EXPECT_EQ(STOPTM[b].pickup_type, std::stoi(c.value));
+              }
+              if (c.control == IDC_STOPTM_DROP_OFF_TYPE) {
+                EXPECT_EQ(STOPTM[b].drop_off_type, std::stoi(c.value));
+              }
             }});
   EXPECT_FLOAT_EQ(STOPTM[b].arrival_time, vmtest::hms(8, 10));
 }
