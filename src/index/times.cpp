@@ -7,48 +7,6 @@
 namespace vm {
 namespace {
 
-// One part of width 2 read as a real number: blanks ignored, all blank gives 0, an optional sign
-// and digits with an optional decimal point; anything else fails.
-bool readPart(const char* p, double& v) {
-  char buf[3] = {0, 0, 0};
-  int n = 0;
-  for (int i = 0; i < 2; ++i)
-    if (p[i] != ' ') buf[n++] = p[i];
-  v = 0;
-  if (n == 0) return true;
-  int i = 0;
-  bool neg = false;
-  if (buf[i] == '+' || buf[i] == '-') neg = buf[i++] == '-';
-  int digits = 0;
-  double x = 0, scale = 0;
-  for (; i < n; ++i) {
-    char c = buf[i];
-    if (c == '.' && scale == 0) {
-      scale = 1;
-    } else if (c >= '0' && c <= '9') {
-      ++digits;
-      if (scale == 0) {
-        x = x * 10 + (c - '0');
-      } else {
-        scale /= 10;
-        x += (c - '0') * scale;
-      }
-    } else {
-      return false;
-    }
-  }
-  if (digits == 0) return false;
-  v = neg ? -x : x;
-  return true;
-}
-
-// Puts a "0" at 0-based position pos and keeps 8 characters of the text (blank-padded to 12).
-void zeroAt(Text<12>& t, int pos) {
-  char b[8];
-  for (int i = 0; i < 8; ++i) b[i] = i < pos ? t.c[i] : i == pos ? '0' : t.c[i - 1];
-  t = std::string_view(b, 8);
-}
-
 void two(int v, char* out) {
   if (v < 0 || v > 99) {
     out[0] = out[1] = '*';
@@ -60,43 +18,54 @@ void two(int v, char* out) {
 
 }  // namespace
 
-bool TIME2MIN(Text<12>& text, float& minutes) {
-  // Hours of three or more digits (100:00:00): the fixed columns would read them as a wrong
-  // time, so the hours are read whole and the rest as mm:ss.
-  std::size_t colon = text.raw().find(':');
-  if (colon != std::string_view::npos && colon >= 3 &&
-      text.raw().substr(0, colon).find_first_not_of("0123456789") == std::string_view::npos) {
-    Text<12> rest;
-    rest = "00:" + std::string(text.raw().substr(colon + 1));
-    float m = 0;
-    if (!TIME2MIN(rest, m)) {
-      minutes = 0;
-      return false;
-    }
-    double h = 0;
-    for (std::size_t i = 0; i < colon; ++i) h = h * 10 + (text.c[i] - '0');
-    minutes = static_cast<float>(h * 60 + m);
-    return true;
+bool TIMEPARTS(std::string_view text, std::int32_t& hours, int& minutes, int& seconds, int& hourDigits) {
+  std::size_t a = 0, b = text.size();
+  while (a < b && text[a] == ' ') ++a;
+  while (b > a && text[b - 1] == ' ') --b;
+  const char* p = text.data() + a;
+  const std::size_t n = b - a;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t h = 0;
+  std::int32_t hv = 0;
+  for (; h < n && digit(p[h]); ++h) {
+    if (h == 9) return false;
+    hv = hv * 10 + (p[h] - '0');
   }
-  // Leading zeros: each test works on the text as the one before left it; a rebuilt text keeps
-  // 8 characters.
-  if (text.c[0] == ':') zeroAt(text, 0);
-  if (text.c[1] == ':') zeroAt(text, 0);
-  if (text.c[3] == ':') zeroAt(text, 3);
-  if (text.c[4] == ':') zeroAt(text, 3);
-  double h, m, sec;
-  if (!readPart(text.c, h) || !readPart(text.c + 3, m) || !readPart(text.c + 6, sec)) {
-    minutes = 0;
-    return false;
-  }
-  minutes = static_cast<float>(h * 60 + m + sec / 60);
+  // After the hours: ":MM" or ":MM:SS", nothing more.
+  if (h == 0 || h >= n || p[h] != ':') return false;
+  const std::size_t rest = n - h - 1;
+  if (rest != 2 && rest != 5) return false;
+  auto twoDigits = [&](const char* q, int& v) {
+    if (!digit(q[0]) || !digit(q[1])) return false;
+    v = (q[0] - '0') * 10 + (q[1] - '0');
+    return v <= 59;
+  };
+  int m = 0, s = 0;
+  if (!twoDigits(p + h + 1, m)) return false;
+  if (rest == 5 && (p[h + 3] != ':' || !twoDigits(p + h + 4, s))) return false;
+  hours = hv;
+  minutes = m;
+  seconds = s;
+  hourDigits = static_cast<int>(h);
   return true;
 }
 
 bool TIME2MIN(std::string_view text, float& minutes) {
-  Text<12> t;
-  t = text;
-  return TIME2MIN(t, minutes);
+  std::int32_t h = 0;
+  int m = 0, s = 0, digits = 0;
+  if (!TIMEPARTS(text, h, m, s, digits)) {
+    minutes = 0;
+    return text.find_first_not_of(' ') == std::string_view::npos;
+  }
+  // In double precision, stored in single. Hours of three digits or more are added to the rest
+  // read as a time of its own (WHOLESECOND holds an edited time the same way).
+  if (digits >= 3) {
+    const float rest = static_cast<float>(0 * 60.0 + m + s / 60.0);
+    minutes = static_cast<float>(h * 60.0 + rest);
+  } else {
+    minutes = static_cast<float>(h * 60.0 + m + s / 60.0);
+  }
+  return true;
 }
 
 namespace {

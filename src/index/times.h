@@ -9,11 +9,19 @@
 
 namespace vm {
 
-// Reads an hh:mm:ss text (12 characters) into minutes. One-digit hours and minutes get their
-// leading zero first, in the text itself (the caller's error message shows the padded form).
-// Hours, minutes and seconds are read from characters 1-2, 4-5 and 7-8 whatever separates them;
-// a blank part is 0 and a blank text is 0 minutes. False when a part is not a number.
-bool TIME2MIN(Text<12>& text, float& minutes);
+// The forms of a time that every reader of one takes, as their messages name them.
+inline constexpr const char* TIMEFORMS = "H:MM:SS, HH:MM:SS, H:MM or HH:MM";
+
+// The parts of a time text: hours of one digit or more (at most nine), a colon and minutes of two
+// digits, then either nothing or a colon and seconds of two digits (0 when left off); minutes and
+// seconds 00 to 59; blanks around the text ignored, and nothing else before or after it. False for
+// any other text, a blank one included. `hourDigits` gets the digits the hours were written with.
+bool TIMEPARTS(std::string_view text, std::int32_t& hours, int& minutes, int& seconds, int& hourDigits);
+
+// Reads a time text of the feeds into minutes: H:MM:SS or HH:MM:SS (hours of more digits too, as
+// in 100:40:39), or H:MM or HH:MM, as TIMEPARTS takes them; a blank text is 0 minutes. False, with
+// 0 minutes, for any other text: "4:40:00 PM", "2345", "16:60:00", "16:45:00 x" and "16;45;00"
+// are no times.
 bool TIME2MIN(std::string_view text, float& minutes);
 
 // hh:mm:ss followed by three blanks (11 characters); seconds rounded to the nearest second and

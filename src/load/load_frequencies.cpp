@@ -22,18 +22,6 @@ static_assert(std::size(freqCols) == FreqCol::count);
 const TableLayout freqLayout{"frequencies.txt", "Reading Frequencies File: ",
                              "Processing frequencies file: ", "Frequencies File", 10, freqCols, FreqCol::count, 0};
 
-// A time text as minutes; an unreadable one ends the load with the given words.
-float minutes(TableFile& tf, int slot, const char* words) {
-  Text<12> t;
-  t = tf.text(slot).raw().substr(0, 12);
-  float m = 0;
-  if (!TIME2MIN(t, m)) {
-    ADDERRORMESSAGE(std::string(words) + std::string(t.raw().substr(0, 8)) + "<");
-    LOADFATAL();
-  }
-  return m;
-}
-
 }  // namespace
 
 void LOADFREQUENCIES() {
@@ -56,8 +44,9 @@ void LOADFREQUENCIES() {
                       tf.unknownId(TRIM(id.view()), 60, FreqCol::trip_id));
       LOADFATAL();
     }
-    f.start_time = minutes(tf, FreqCol::start_time, " Illegal start time in frequency time file:>");
-    f.end_time = minutes(tf, FreqCol::end_time, " Illegal end time in frequency data file:>");
+    // A blank time reads as 0.
+    f.start_time = tf.minutes(tf.whole(FreqCol::start_time), " Illegal start time in frequency time file:>");
+    f.end_time = tf.minutes(tf.whole(FreqCol::end_time), " Illegal end time in frequency data file:>");
     f.FREQ_HDWYMIN = tf.real(FreqCol::headway_secs) / 60.0f;
     f.exact_times = HAS_EXACT_TIMES ? static_cast<i16>(tf.integer(FreqCol::exact_times)) : i16{0};
     f.FREQ_DELETED = 0;

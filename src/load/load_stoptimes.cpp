@@ -1,5 +1,6 @@
 // The stop-times step: stop_times.txt, each row resolved to its trip and stop, with progress shown;
 // at its end the stop-time orders, trip groups and the feed listing are built.
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -33,13 +34,11 @@ static_assert(std::size(stopTimeCols) == StopTimeCol::count);
 const TableLayout stopTimeLayout{"stop_times.txt", nullptr, "Processing stop_times file: ", "stop_times",
                                  7, stopTimeCols, StopTimeCol::count, 0};
 
-float toMinutes(Text<12>& t, const char* words) {
-  float m = 0;
-  if (!TIME2MIN(t, m)) {
-    ADDERRORMESSAGE(std::string(words) + std::string(t.raw().substr(0, 8)) + "<");
-    LOADFATAL();
-  }
-  return m;
+// A field's text without the blanks around it.
+std::string_view unblanked(std::string_view t) {
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  return t;
 }
 
 // A trip pattern holds 1,499 stops and the save writes at most 1,500 stop times of a trip. A
@@ -148,17 +147,21 @@ void LOADSTOPTIMES() {
       if (st.stop_sequence > MAXSTOPSEQUENCE) MAXSTOPSEQUENCE = st.stop_sequence;
       st.pickup_type = HAS_PICKUP_TYPE ? LOWBYTE(tf.integer(StopTimeCol::pickup_type)) : i8{0};
       st.drop_off_type = HAS_DROP_OFF_TYPE ? LOWBYTE(tf.integer(StopTimeCol::drop_off_type)) : i8{0};
-      Text<12> a, d;
-      a = tf.view(StopTimeCol::arrival_time).substr(0, 12);
-      d = tf.view(StopTimeCol::departure_time).substr(0, 12);
-      // A blank time takes the other one; with both blank the stop is untimed.
-      if (a.blank() && !d.blank()) a = d.raw();
-      else if (d.blank() && !a.blank()) d = a.raw();
-      st.STOPTM_TIMED = a.blank() ? 0 : 1;
-      // Equal texts give equal minutes: most rows convert one time.
-      const bool same = std::memcmp(a.c, d.c, sizeof a.c) == 0;
-      st.arrival_time = toMinutes(a, " Illegal arrival time in stop_time file:>");
-      st.departure_time = same ? st.arrival_time : toMinutes(d, " Illegal departure time in stop_time file:>");
+      // A blank time takes the other one; with both blank the stop is untimed. Equal texts give
+      // equal minutes: most rows convert one time. The arrival is read, and kept, before the
+      // departure's field is read (a quoted field's text lies in a buffer the next one reuses).
+      std::string_view a = unblanked(tf.whole(StopTimeCol::arrival_time));
+      const float arr = a.empty() ? 0.0f : tf.minutes(a, " Illegal arrival time in stop_time file:>");
+      char kept[16];  // a time is at most 15 characters (nine hour digits and ":MM:SS")
+      const std::size_t keptSize = std::min(a.size(), sizeof kept);
+      std::memcpy(kept, a.data(), keptSize);
+      const std::string_view d = unblanked(tf.whole(StopTimeCol::departure_time));
+      st.STOPTM_TIMED = a.empty() && d.empty() ? 0 : 1;
+      st.arrival_time = st.departure_time = arr;
+      if (!d.empty() && std::string_view(kept, keptSize) != d) {
+        st.departure_time = tf.minutes(d, " Illegal departure time in stop_time file:>");
+        if (keptSize == 0) st.arrival_time = st.departure_time;
+      }
       st.STOPTM_DELETED = 0;
     }
   }

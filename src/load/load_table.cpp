@@ -302,6 +302,22 @@ std::string TableFile::lines(std::int64_t dataLine, std::int64_t first, std::int
          " of the file";
 }
 
+std::string TableFile::place() const {
+  const std::int64_t last = in_.linesRead();
+  return lines(dataLine_, last - (dataLines_ - dataLine_), last);
+}
+
+// The text is shown as written (its first 20 characters, control bytes as '?'), so that the user
+// finds it in the file.
+void TableFile::badTime(std::string_view text, const char* words) {
+  if (text.find('\n') != std::string_view::npos) return;
+  std::string shown(TRIMBOTH(text).substr(0, 20));
+  for (char& ch : shown)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+  ADDERRORMESSAGE(std::string(words) + shown + "< in " + place() + ": times are " + TIMEFORMS);
+  LOADFATAL();
+}
+
 // A cell of blanks, tabs or both holds no value: a save that drops it loses nothing.
 bool TableFile::blankCell(int column) {
   return line_.empty(column) || line_.text(column).find_first_not_of(" \t") == std::string_view::npos;

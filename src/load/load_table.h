@@ -12,6 +12,7 @@
 #include "feed/fields.h"
 #include "feed/sidevalues.h"
 #include "feed/tables.h"
+#include "index/times.h"
 
 namespace vm {
 
@@ -80,6 +81,19 @@ class TableFile {
   // blank, each line of a record whose quoted value holds a line break counted, as the messages
   // name them.
   std::int64_t dataLine() const { return dataLine_; }
+  // The current record as the messages name it: "stop_times.txt data line 3, line 4 of the file".
+  std::string place() const;
+  // The field's whole text, of any length, as view() gives it (leading and trailing blanks
+  // removed) where no cut shortened it; valid until the next field is read.
+  std::string_view whole(int slot) { return line_.size(FIELD[slot]) <= 100 ? view(slot) : line_.text(FIELD[slot]); }
+  // A time text of the current record in minutes, a blank one 0 (TIME2MIN). One that is no time
+  // ends the load at once: `words`, the text up to "<", the record's place and the forms taken. One
+  // over a line break is 0: the line break is its error (the load ends on its error list).
+  float minutes(std::string_view text, const char* words) {
+    float m = 0;
+    if (!TIME2MIN(text, m)) badTime(text, words);
+    return m;
+  }
   // A note for a message about the value in `slot` when the header holds its column's name more
   // than once: which column was read; "" otherwise.
   std::string columnRead(int slot) const;
@@ -131,6 +145,7 @@ class TableFile {
   template <class T>
   T numbered(T value, std::int32_t errorsBefore);
   [[noreturn]] void readFailed();
+  void badTime(std::string_view text, const char* words);
   [[noreturn]] void quoteNotClosed(bool inHeader);
   // Tells the values over a line break of the record in line_, which begins in line `first` of the
   // file, that begin before line `before`.

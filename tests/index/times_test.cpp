@@ -2,44 +2,52 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "index/times.h"
 
 using namespace vm;
 
+// A time is read as written, or refused: H:MM:SS and HH:MM:SS (hours of more digits too), H:MM
+// and HH:MM, colons where they belong, minutes and seconds 00 to 59, blanks around it and nothing
+// else. The forms taken are read as the load has always read them.
 TEST(Times, ReadsTimeTexts) {
   struct Case {
     const char* text;
     float want;
     bool ok;
-    const char* padded;  // the text as TIME2MIN leaves it
   } cases[] = {
-      {"8:05:00", 485, true, "08:05:00    "},
-      {"08:5:00", 485, true, "08:05:00    "},
-      {"8:5:00", 485, true, "08:05:00    "},
-      {":30:00", 30, true, "00:30:00    "},
-      {"25:30:00", 1530, true, "25:30:00    "},
-      {"08:15:30", 495.5f, true, "08:15:30    "},
-      {"08.15.30", 495.5f, true, "08.15.30    "},
-      {"08:15", 495, true, "08:15       "},
-      {"08:15:30:99", 495.5f, true, "08:15:30:99 "},
-      {"", 0, true, "            "},
-      {"ab:cd:ef", 0, false, "ab:cd:ef    "},
-      {"8:1x:00", 0, false, "08:1x:00    "},
-      {"7:33:00", 453, true, "07:33:00    "},
-      {"12::30", 720.5f, true, "12:00:30    "},
-      {"100:00:30", 6000.5f, true, "100:00:30   "},  // three-digit hours are read whole
-      {"123:5:00", 7385, true, "123:5:00    "},
-      {"100:xx:00", 0, false, "100:xx:00   "},
+      {"16:40:00", 1000, true},       {"6:40:00", 400, true},        {"25:10:00", 1510, true},
+      {"16:40", 1000, true},          {"8:05", 485, true},           {"08:15:30", 495.5f, true},
+      {"00:00:00", 0, true},          {"23:59:59", 1439.98333f, true},
+      {"100:00:30", 6000.5f, true},   {"123:05", 7385, true},        {"012:30:00", 750, true},
+      {"999999999:00:00", 59999999940.0f, true},                       // nine hour digits at most
+      {"", 0, true},                  {"   ", 0, true},              // a blank time: the readers decide
+      {"  16:40:00 ", 1000, true},    // blanks around it
+      // Refused: what the fixed columns once read as another time.
+      {"4:40:00 PM", 0, false},       {"2345", 0, false},            {"164500", 0, false},
+      {"16:60:00", 0, false},         {"16:45:00 x", 0, false},      {"16;45;00", 0, false},
+      {"08.15.30", 0, false},         {"08:15:30:99", 0, false},     {":30:00", 0, false},
+      {"8:5:00", 0, false},           {"08:15:3", 0, false},         {"12::30", 0, false},
+      {"16:40:60", 0, false},         {"16:40:", 0, false},          {"16: 40:00", 0, false},
+      {"+8:00:00", 0, false},         {"-1:00:00", 0, false},        {"8.5:00", 0, false},
+      {"ab:cd:ef", 0, false},         {"1000000000:00:00", 0, false}, {"16:40:00\t", 0, false},
   };
   for (auto& c : cases) {
-    Text<12> t;
-    t = c.text;
     float m = -1;
-    EXPECT_EQ(TIME2MIN(t, m), c.ok) << c.text;
-    EXPECT_FLOAT_EQ(m, c.want) << c.text;
-    EXPECT_EQ(t.raw(), c.padded) << c.text;
+    EXPECT_EQ(TIME2MIN(std::string_view(c.text), m), c.ok) << c.text;
+    EXPECT_FLOAT_EQ(m, c.ok ? c.want : 0) << c.text;
   }
+  float m = -1;
+  EXPECT_FALSE(TIME2MIN(std::string_view("16:40:00\0", 9), m));  // a NUL is no blank
+  // The parts and the hour digits, as Pop In takes them.
+  std::int32_t h = 0;
+  int mm = 0, ss = 0, digits = 0;
+  ASSERT_TRUE(TIMEPARTS(" 007:05:09 ", h, mm, ss, digits));
+  EXPECT_EQ(std::vector<int>({h, mm, ss, digits}), std::vector<int>({7, 5, 9, 3}));
+  ASSERT_TRUE(TIMEPARTS("7:05", h, mm, ss, digits));
+  EXPECT_EQ(std::vector<int>({h, mm, ss, digits}), std::vector<int>({7, 5, 0, 1}));
+  EXPECT_FALSE(TIMEPARTS("", h, mm, ss, digits));
 }
 
 TEST(Times, WritesTimeTexts) {

@@ -109,9 +109,13 @@ std::vector<BadCase> badCases() {
       {"UnknownStopInTransfers", [](Files& f) { f["transfers.txt"] += "S1,S9,0\n"; },
        "***Error: transfers.txt file has stop_id not in stops.txt file: S9", ""},
       {"IllegalArrivalTime", [](Files& f) { f["stop_times.txt"] += "T3,8:1x:00,8:30:00,S2,3\n"; },
-       " Illegal arrival time in stop_time file:>08:1x:00<", ""},
+       " Illegal arrival time in stop_time file:>8:1x:00< in stop_times.txt data line 8, line 9 of the file: times "
+       "are H:MM:SS, HH:MM:SS, H:MM or HH:MM",
+       ""},
       {"IllegalDepartureTime", [](Files& f) { f["stop_times.txt"] += "T3,8:10:00,ab:cd:ef,S2,3\n"; },
-       " Illegal departure time in stop_time file:>ab:cd:ef<", ""},
+       " Illegal departure time in stop_time file:>ab:cd:ef< in stop_times.txt data line 8, line 9 of the file: times "
+       "are H:MM:SS, HH:MM:SS, H:MM or HH:MM",
+       ""},
       {"IllegalFrequencyStart", [](Files& f) { f["frequencies.txt"] += "T2,x:00:00,7:00:00,600\n"; },
        "", " Illegal start time in frequency time file:>"},
       {"DuplicateStopId", [](Files& f) { f["stops.txt"] += "S1,Again,41,-87\n"; },
@@ -225,6 +229,57 @@ TEST_F(LoaderTest, ATripOneStopLongerThanItsPatternLoadsWithAWarning) {
     EXPECT_EQ(msg.shown[0].text, "1 trip has 1500 stops, one more than a trip pattern holds: the map and the trip "
                                  "groups leave out the last stop. The report file lists it.");
     EXPECT_NE(report().find(warning), std::string::npos);
+  }
+}
+
+// A time is read as written or refused: what the fixed columns once read as another time (a
+// spreadsheet's 12-hour time, digits without colons, a minute of 60, text after the time, other
+// separators) ends the load at once, naming the file, its data line and its line.
+TEST_F(LoaderTest, ATimeThatIsNoTimeEndsTheLoadNamingItsLine) {
+  const std::string forms = ": times are H:MM:SS, HH:MM:SS, H:MM or HH:MM";
+  auto arrival = [&](const std::string& shown, int dataLine, int line) {
+    return " Illegal arrival time in stop_time file:>" + shown + "< in stop_times.txt data line " +
+           std::to_string(dataLine) + ", line " + std::to_string(line) + " of the file" + forms;
+  };
+  struct Case {
+    const char* file;
+    std::string rows;   // appended to the quirky feed's file
+    std::string error;  // the one entry of the error list
+  } cases[] = {
+      {"stop_times.txt", "T3,4:40:00 PM,4:40:00 PM,S2,3\n", arrival("4:40:00 PM", 8, 9)},
+      {"stop_times.txt", "T3,2345,2345,S2,3\n", arrival("2345", 8, 9)},
+      {"stop_times.txt", "T3,164500,164500,S2,3\n", arrival("164500", 8, 9)},
+      {"stop_times.txt", "T3,16:60:00,16:60:00,S2,3\n", arrival("16:60:00", 8, 9)},
+      {"stop_times.txt", "T3,16:45:00 x,16:45:00,S2,3\n", arrival("16:45:00 x", 8, 9)},
+      {"stop_times.txt", "T3,16;45;00,16;45;00,S2,3\n", arrival("16;45;00", 8, 9)},
+      {"stop_times.txt", "\nT3,8:5:00,8:5:00,S2,3\n", arrival("8:5:00", 8, 10)},  // a blank line is no data line
+      // Past the 100 characters that a text value keeps.
+      {"stop_times.txt", "T3,\"16:45:00" + std::string(100, ' ') + "x\",16:45:00,S2,3\n", arrival("16:45:00            ", 8, 9)},
+      {"stop_times.txt", "T3,16:45:00,16;45;00,S2,3\n",
+       " Illegal departure time in stop_time file:>16;45;00< in stop_times.txt data line 8, line 9 of the file" + forms},
+      {"stop_times.txt", "T3,,2345,S2,3\n",  // a blank arrival takes the departure's text
+       " Illegal departure time in stop_time file:>2345< in stop_times.txt data line 8, line 9 of the file" + forms},
+      {"frequencies.txt", "T2,4:40:00 PM,7:00:00,600\n",
+       " Illegal start time in frequency time file:>4:40:00 PM< in frequencies.txt data line 2, line 3 of the file" +
+           forms},
+      {"frequencies.txt", "T2,6:00:00,16:60:00,600\n",
+       " Illegal end time in frequency data file:>16:60:00< in frequencies.txt data line 2, line 3 of the file" + forms},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    TearDown();
+    msg = ScriptedMessageBox{};
+    SetUp();
+    TempDir fresh;
+    std::swap(dir.dir, fresh.dir);
+    files = QuirkyFeed();
+    files[c.file] += c.rows;
+    msg.answers = {MsgAnswer::OK};
+    ASSERT_FALSE(load());
+    EXPECT_EQ(endCode, 1);
+    EXPECT_EQ(errors(), std::vector<std::string>{c.error});
+    ASSERT_EQ(msg.shown.size(), 1u);
+    EXPECT_EQ(msg.shown[0].caption, "Errors found in GTFS");
   }
 }
 

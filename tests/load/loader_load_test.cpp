@@ -4,6 +4,7 @@
 
 #include "core/units.h"
 #include "load/load_steps.h"
+#include "index/times.h"
 #include "index/tripgroups.h"
 #include "loader_support.h"
 #include "port/messages.h"
@@ -126,6 +127,40 @@ TEST_F(LoaderTest, QuirkyFeedLoadsCompletely) {
   EXPECT_EQ(TRIPS[1].TRIP_ACTIVE, 1);
   EXPECT_EQ(TRIPS[3].TRIP_ACTIVE, 0);  // SAT does not run on the operating day
   EXPECT_EQ(NTRIPGROUPS, 2);
+}
+
+// Every form a time takes is read as before: H:MM:SS and HH:MM:SS, hours of three digits, H:MM
+// and HH:MM, blanks around the value (a quoted value keeps them), a blank time on an untimed stop
+// and a blank frequency time. The save writes each as it always has.
+TEST_F(LoaderTest, TimesLoadInEveryFormTheyTake) {
+  files["stop_times.txt"] =
+      "trip_id,arrival_time,departure_time,stop_id,stop_sequence\n"
+      "T1,6:40:00,6:40:00,S1,1\n"
+      "T1,16:40:00,16:40,S2,2\n"
+      "T1,,,S3,3\n"
+      "T1,  25:10:00  ,\" 25:10:30 \",S1,4\n"
+      "T2,100:00:30,100:05,S1,1\n"
+      "T3,8:05,08:05:00,S3,1\n";
+  files["frequencies.txt"] = "trip_id,start_time,end_time,headway_secs\nT1,,6:00,90\n";
+  ASSERT_TRUE(load()) << (errors().empty() ? "" : errors()[0]);
+  struct Want {
+    float arrival, departure;
+    const char* saved;  // the departure as the save writes it
+  } want[] = {{400, 400, "06:40:00"},        {1000, 1000, "16:40:00"}, {0, 0, nullptr},
+              {1510, 1510.5f, "25:10:30"},   {6000.5f, 6005, "100:05:00"}, {485, 485, "08:05:00"}};
+  ASSERT_EQ(NSTOPTM, 6);
+  for (RECNO k = 1; k <= 6; ++k) {
+    SCOPED_TRACE(k);
+    const Want& w = want[k - 1];
+    EXPECT_EQ(STOPTM[k].STOPTM_TIMED, w.saved ? 1 : 0);
+    if (!w.saved) continue;
+    EXPECT_FLOAT_EQ(STOPTM[k].arrival_time, w.arrival);
+    EXPECT_FLOAT_EQ(STOPTM[k].departure_time, w.departure);
+    EXPECT_EQ(TIMEFIELD(STOPTM[k].departure_time), w.saved);
+  }
+  ASSERT_EQ(NFREQ, 1);
+  EXPECT_EQ(FREQ[1].start_time, 0.0f);
+  EXPECT_EQ(FREQ[1].end_time, 360.0f);
 }
 
 TEST_F(LoaderTest, ReportHeaderAndPerFileLines) {

@@ -105,15 +105,15 @@ TEST_F(MapEditTest, StopDialogChecks) {
   const Case cases[] = {
       {IDC_STOP_LOCTYPE, "2", "Location_type must be between 0 and 1. Returning to the stop dialogue for correction."},
       {IDC_STOP_LOCTYPE, "x", "Location_type must be between 0 and 1. Returning to the stop dialogue for correction."},
-      {IDC_STOP_LOCTYPE, "10", nullptr, 1},  // the first character only
+      {IDC_STOP_LOCTYPE, "10", "Location_type must be between 0 and 1. Returning to the stop dialogue for correction."},
       {IDC_STOP_LOCTYPE, "", nullptr, 0},
       {IDC_STOP_WHEELCHAIR, "3", "Wheelchair_boarding must be between 0 and 2. Returning to the stop dialogue for correction."},
       {IDC_STOP_WHEELCHAIR, "2", nullptr, 2},
       {IDC_STOP_LAT, "north", kLat},
       {IDC_STOP_LAT, "90.000001", kLat},
       {IDC_STOP_LAT, "-90", nullptr, -90},
-      {IDC_STOP_LAT, "45.4 7", nullptr, 45.47},  // blanks inside are ignored
-      {IDC_STOP_LAT, "45.1234567890123", nullptr, 45.123456789},  // the first 13 characters
+      {IDC_STOP_LAT, "45.4 7", kLat},  // a blank inside is no part of a number
+      {IDC_STOP_LAT, " 45.1234567890123 ", nullptr, 45.1234567890123},  // the whole box
       {IDC_STOP_LAT, "", nullptr, 0},
       {IDC_STOP_LON, "-180.5", kLon},
       {IDC_STOP_LON, "1e2", nullptr, 100},
@@ -561,7 +561,8 @@ TEST_F(MapEditTest, TransferDialogChecks) {
       {IDC_XFER_TIME, "50000", nullptr},
       {IDC_XFER_TIME, "", nullptr},
       {IDC_XFER_TYPE, "", nullptr},
-      {IDC_XFER_TYPE, "2.7", nullptr},
+      {IDC_XFER_TYPE, "2.7", "transfer_type must be between 0 and 3. Returning to the transfer dialogue for correction. "},
+      {IDC_XFER_TYPE, "2", nullptr},
       {IDC_XFER_TIME, "90.5", nullptr},
   };
   const RECNO mkt = stop("MN_MKT");

@@ -209,7 +209,8 @@ TEST_F(PopInTest, ReviewErrorsChangeNothing) {
         "records      99"}},
       {",T3,07:00:00   ,", ",T9,07:00:00   ,", {"ERROR, trip_id in frequency action record not in database T9"}},
       {",RETAIN,    1,T3,07:00:00   ,", ",UPDATE,    1,T3,,",
-       {"ERROR, unrecognizable time coded for a frequency action record"}},
+       {"ERROR, unrecognizable time coded for a frequency action record in line " + lineOf(good, ",RETAIN,    1,") +
+        " of the Pop Out file, column E: times are H:MM:SS, HH:MM:SS, H:MM or HH:MM"}},
       {",07:02:00   ,    60", ",07:02:00   ,     0",
        {"ERROR, non-numeric headway_sec value or less than 1 or greater than 86,400 seconds 0"}},
       {"\"Action-->\",,\"RETAIN\"", "\"Action-->\",,\"ADDX\"",
@@ -223,7 +224,9 @@ TEST_F(PopInTest, ReviewErrorsChangeNothing) {
       {"\"Service_ID-->\",,\"WK, \"\"weekday\"\"\"", "\"Service_ID-->\",,\"WK\"",
        {"ERROR, service_id not defined in calendar or calendar_dates file WK"}},
       {"\"Stop>B\"", "\"Stop>Q\"", {"ERROR, stop_id in stop line       2 not defined in stops file: Q"}},
-      {"06:10:00   ", "06:75:00   ", {"ERROR, unrecognizable time coded for a stop 06:75:00"}},
+      {"06:10:00   ", "06:75:00   ",
+       {"ERROR, unrecognizable time coded for a stop 06:75:00 in line " + lineOf(good, "\"Stop>B\"") +
+        " of the Pop Out file, column C: times are H:MM:SS, HH:MM:SS, H:MM or HH:MM"}},
       {"TPPD090", "QQZZ-01",
        {"ERROR, unrecognizable timepoint type (TP or ET) in first characters 1-2 of stop code: QQZZ-01",
         "ERROR, unrecognizable pickup/dropoff type (PD, PU, DO, or XX) in characters 3-4 of stop code: QQZZ-01",
@@ -863,7 +866,7 @@ TEST(PopInTime, TimeCells) {
     float minutes;
   } cases[] = {
       {"7:30", true, 450},     {"07:30", true, 450},     {"7:30:00", true, 450}, {"07:30:00", true, 450},
-      {"7:5:00", true, 425},   {"25:10", true, 1510},    {"24:10", true, 1450},  {"61:00", false, 0},
+      {"7:5:00", false, 0},    {"25:10", true, 1510},    {"24:10", true, 1450},  {"61:00", false, 0},
       {"7:75", false, 0},      {"ab:00", false, 0},      {"00:00:30", true, 0.5f},
   };
   for (const Case& c : cases) {

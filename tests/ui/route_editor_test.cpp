@@ -49,7 +49,7 @@ TEST_F(RouteEditorTest, AddChecksInOrderAndStoresWhatPasses) {
       {"RN", "BMT", "700", kBadType},
       {"r1", "BMT", "0", "", 0},  // another letter case is another id
       {"  R1", "BMT--Brindlemoor Transit", "7", "", 7},
-      {"RN", "BMT  ", "", "", 0},  // an empty type is 0
+      {"RN", "BMT  ", "", kBadType},  // an empty type is no type (not 0, a tram)
   };
   for (const Case& c : cases) {
     RECNO before = NROUTES;

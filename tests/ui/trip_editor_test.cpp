@@ -245,7 +245,7 @@ TEST_F(TripEditorTest, ChecksRefuseEachBadEntryAndKeepTheRecord) {
       {std::string(100, 'A') + "B", "", "", "", "", "", "", "Trip_id: " + std::string(100, 'A') + "B already exists"},
       {"r1-wkdy-0610-n", "", "", "", "", "", "", "", -1},  // another id in letter case; blank direction
       {"N1", "0", "", "", "", "", "", "", 0},
-      {"N2", "10", "2", "", "", "", "", "", 1, 2},  // one character is read
+      {"N2", "10", "2", "", "", "", "", dir},  // the whole box is read: 10 is no direction
       {"N3", "2", "", "", "", "", "", dir},
       {"N4", "", "3", "", "", "", "", wheel},
       {"N5", "", "", "3", "", "", "", bikes},

@@ -317,7 +317,17 @@ class PopIn {
             "leave it out): column " + columnName(fno) + ", " + where + ": " + trimmed(value));
   }
   void freqAction(CsvLine& f, int action);
-  bool readTime(std::string_view text, float& minutes) { return POPINTIME(padded(text, 8), minutes); }
+  bool readTime(std::string_view text, float& minutes) { return POPINTIME(text, minutes); }
+  // Where a time cell that is no time stands, and the forms a time takes, for its error: the line
+  // of the file it is on and its column as a spreadsheet names it.
+  std::string timeCell(CsvLine& f, int fno) const {
+    const std::string_view first = f.raw(1), cell = f.raw(fno);
+    const auto before = std::count(first.data(), cell.data(), '\n');
+    std::string column;
+    for (int c = fno; c > 0; c = (c - 1) / 26) column.insert(column.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return " in line " + std::to_string(recordLine_ + before) + " of the Pop Out file, column " + column +
+           ": times are " + TIMEFORMS;
+  }
   void settle(InColumn& c);
   void readCode(std::string_view text, InCell& cell, const InColumn& c, const InRow& r);
   void dayRule(InColumn& c, const InRow& r, InCell& cell, RECNO existing, const std::string& typed);
@@ -356,11 +366,12 @@ void PopIn::freqAction(CsvLine& f, int action) {
   bool unchanged = held && held->FREQ_TRIPNO >= 1 && held->FREQ_TRIPNO <= NTRIPS &&
                    SAMEAPARTFROMLINEENDS(trimmed(r.tripId), trimmed(TRIPS[held->FREQ_TRIPNO].trip_id.view()));
   for (int k = 5; k <= 6; ++k) {
-    std::string t = padded(f.textv(k), 8);
+    std::string t = trimmed(f.text(k));
     float v = 0;
     const bool blank = TRIMBOTH(t).empty(), read = !blank && readTime(t, v);
     if ((blank && action == UPDATE) || (!blank && !read))
-      error("ERROR, unrecognizable time coded for a frequency action record " + trimmed(t));
+      error("ERROR, unrecognizable time coded for a frequency action record" + (t.empty() ? "" : " " + t.substr(0, 20)) +
+            timeCell(f, k));
     else if (read)
       (k == 5 ? r.start : r.end) = v;
     unchanged = unchanged && read &&
@@ -732,9 +743,10 @@ void PopIn::read(const std::string& path) {
       // The trip's stop time that Pop Out wrote in this cell, if any.
       const RECNO existing = c.tripNo >= 1 && r.stop != 0 ? FINDSTOPVISIT(c.tripNo, r.stop, r.visit) : 0;
       const int fno = c.fno;
-      std::string t = padded(f.textv(fno), 8);
+      std::string t = trimmed(f.text(fno));
       const bool timeRead = !TRIMBOTH(t).empty() && readTime(t, cell.time);
-      if (!TRIMBOTH(t).empty() && !timeRead) error("ERROR, unrecognizable time coded for a stop " + trimmed(t));
+      if (!TRIMBOTH(t).empty() && !timeRead)
+        error("ERROR, unrecognizable time coded for a stop " + t.substr(0, 20) + timeCell(f, fno));
       readCode(f.text(fno + 1), cell, c, r);
       if (timeRead) {
         cell.hasTime = true;
@@ -883,19 +895,9 @@ void apply(PopIn& p) {
 }  // namespace
 
 bool POPINTIME(std::string_view text, float& minutes) {
-  std::string t = padded(text, 8);
-  auto insertAt = [&t](std::size_t pos) {
-    t.insert(pos, 1, '0');
-    t.resize(8);
-  };
-  if (t[0] == ':') insertAt(0);
-  if (t[1] == ':') insertAt(0);
-  if (t[3] == ':') insertAt(3);
-  if (t[4] == ':') insertAt(3);
-  std::int64_t h = 0, m = 0, s = 0;
-  if (!blankInteger(t.substr(0, 2), h) || !blankInteger(t.substr(3, 2), m) || !blankInteger(t.substr(6, 2), s))
-    return false;
-  if (h < 0 || h > MAXPOPHOURS || m < 0 || m > 60 || s < 0 || s > 60) return false;
+  std::int32_t h = 0;
+  int m = 0, s = 0, digits = 0;
+  if (!TIMEPARTS(text, h, m, s, digits) || digits > 2 || h > MAXPOPHOURS) return false;
   minutes = WHOLESECOND(static_cast<float>(h * 60 + m) + static_cast<float>(s) / 60.0f);
   return true;
 }

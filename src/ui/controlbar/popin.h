@@ -4,10 +4,9 @@
 
 namespace vm {
 
-// Reads a time cell of the exchange file (its first 8 characters): "7:30", "07:30:00", "25:10"
-// and "7:5:00" are read after their missing zeros are put in; hours, minutes and seconds each
-// 0 to 60, the time held on the whole second as the load reads it. False when the text is no such
-// time.
+// Reads a time cell of the exchange file: H:MM:SS, HH:MM:SS, H:MM or HH:MM (as TIMEPARTS takes
+// them, with hours of one or two digits), hours 0 to 60, the time held on the whole second as the
+// load reads it. False when the text is no such time ("4:40:00 PM", "2345", "16:60:00").
 bool POPINTIME(std::string_view text, float& minutes);
 
 // The control bar's Pop In command.

@@ -45,7 +45,7 @@ void ADDEDITCALENDARDATE() {
   Field type{FieldKind::Number, IDC_CALDATE_TYPE};
   type.get = [](RECNO i) { return static_cast<double>(CALENDAR_DATES[i].exception_type); };
   type.set = [](RECNO i, double v) { CALENDAR_DATES[i].exception_type = static_cast<std::int8_t>(v); };
-  type.readWidth = type.showWidth = 10;
+  type.showWidth = 10;
   type.lo = 1;
   type.hi = 2;
   type.rangeMessage = [](std::int64_t n) {

@@ -30,8 +30,8 @@ void TextRef::assign(std::string_view s) const {
   std::memset(c + k, ' ', n - k);
 }
 
-std::optional<std::int64_t> WHOLENUMBER(std::string_view text, std::size_t n) {
-  std::string_view t = TRIMBOTH(text.substr(0, n));
+std::optional<std::int64_t> WHOLENUMBER(std::string_view text) {
+  std::string_view t = TRIMBOTH(text);
   while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
   while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
   if (t.empty()) return 0;
@@ -183,25 +183,29 @@ struct EditorLogic : DialogLogic {
 
   std::optional<std::string> checkField(const Field& f) {
     const std::string& t = entry[f.control];
-    auto whole = [](const std::string& s) { return WHOLENUMBER(s, s.size()); };
+    auto whole = [](const std::string& s) { return WHOLENUMBER(s); };
+    auto blank = [](const std::string& s) { return TRIMBOTH(s).find_first_not_of(" \t") == std::string_view::npos; };
     switch (f.kind) {
       case FieldKind::Number: {
-        auto n = WHOLENUMBER(t, static_cast<std::size_t>(f.readWidth));
-        if (!n) return f.rangeMessage(INT64_MIN);
+        auto n = whole(t);
+        if (!n || (f.required && blank(t))) return f.rangeMessage(INT64_MIN);
         bool kept = f.keepStoredFrom && !entry.adding && *n >= *f.keepStoredFrom &&
                     *n == static_cast<std::int64_t>(f.get(entry.index));
         if ((*n < f.lo || *n > f.hi) && !kept) return f.rangeMessage(*n);
         break;
       }
       case FieldKind::Time: {
-        auto h = whole(t), m = whole(entry[f.minuteControl]), s = whole(entry[f.secondControl]);
-        if (!h || !m || !s || *h < f.lo || *h > f.hi || *m < 0 || *m > 59 || *s < 0 || *s > 59)
+        const std::string &mt = entry[f.minuteControl], &st = entry[f.secondControl];
+        auto h = whole(t), m = whole(mt), s = whole(st);
+        if (!h || !m || !s || *h < f.lo || *h > f.hi || *m < 0 || *m > 59 || *s < 0 || *s > 59 ||
+            (f.required && (blank(t) || blank(mt) || blank(st))))
           return f.rangeMessage(0);
         break;
       }
       case FieldKind::Seconds: {
         auto s = whole(t);
-        if (!s || *s < f.lo || *s > f.hi) return f.rangeMessage(s.value_or(INT64_MIN));
+        if (!s || (f.required && blank(t))) return f.rangeMessage(INT64_MIN);
+        if (*s < f.lo || *s > f.hi) return f.rangeMessage(*s);
         break;
       }
       default:
@@ -239,7 +243,7 @@ struct EditorLogic : DialogLogic {
 
   void store() {
     RECNO i = entry.index;
-    auto whole = [&](int control) { return WHOLENUMBER(entry[control], entry[control].size()).value_or(0); };
+    auto whole = [&](int control) { return WHOLENUMBER(entry[control]).value_or(0); };
     for (const Field& f : e.fields) {
       if (f.key && !entry.adding) continue;
       if ((f.kind == FieldKind::Number || f.kind == FieldKind::Time || f.kind == FieldKind::Seconds) && untouched(f))
@@ -254,11 +258,10 @@ struct EditorLogic : DialogLogic {
         }
         case FieldKind::Number: {
           const std::string& t = entry[f.control];
-          std::size_t w = static_cast<std::size_t>(f.readWidth);
-          if (f.blankValue && TRIMBOTH(std::string_view(t).substr(0, w)).empty())
+          if (f.blankValue && TRIMBOTH(t).empty())
             f.set(i, static_cast<double>(*f.blankValue));
           else
-            f.set(i, static_cast<double>(WHOLENUMBER(t, w).value_or(0)));
+            f.set(i, static_cast<double>(WHOLENUMBER(t).value_or(0)));
           break;
         }
         case FieldKind::Flag:

@@ -61,7 +61,6 @@ struct Field {
   std::function<TextRef(RECNO)> text;         // Text
   std::function<double(RECNO)> get;           // the other kinds
   std::function<void(RECNO, double)> set;
-  int readWidth = 10;  // Number: characters of the control that are read
   int showWidth = 0;   // Number, Seconds: right-aligned in this many columns (0: as it is)
   std::int64_t lo = 0, hi = 0;
   // The message of a value outside lo..hi or not a whole number (given the number, or
@@ -69,6 +68,9 @@ struct Field {
   std::function<std::string(std::int64_t)> rangeMessage;
   // Number: the value stored for a blank entry, which the control shows blank again (none: 0).
   std::optional<std::int64_t> blankValue;
+  // Number, Seconds, Time: a blank box is refused with the range message (INT64_MIN), where the
+  // record means nothing without the value; otherwise a blank box reads as 0.
+  bool required = false;
   // Number: a record's own value from this one up passes the range check unchanged when editing.
   std::optional<std::int64_t> keepStoredFrom;
   bool key = false;         // the identifier: disabled when editing, stored only when adding
@@ -107,7 +109,8 @@ struct Editor {
 // UNSAVEDEDITS and rewrites the table's working copy. True when the record was stored.
 bool RUNEDITOR(const Editor& editor, std::int16_t action, RECNO index);
 
-// The first n characters of a text as a whole number; blank gives 0, anything else nothing.
-std::optional<std::int64_t> WHOLENUMBER(std::string_view text, std::size_t n);
+// A box's whole text as a whole number, blanks around it ignored; blank gives 0, anything else
+// that is no whole number (1.5, 12x, 1 2) nothing.
+std::optional<std::int64_t> WHOLENUMBER(std::string_view text);
 
 }  // namespace vm

@@ -18,6 +18,7 @@ Field timeField(int hours, int minutes, int seconds, float FreqRec::*m, const ch
   f.set = [m](RECNO i, double v) { FREQ[i].*m = static_cast<float>(v); };
   f.lo = 0;
   f.hi = 47;
+  f.required = true;  // a blank box is no time (not 00)
   std::string text = std::string("Bad ") + which +
                      " Time.  Hour must be >=0 and <=47. Minutes and Seconds must be >=0 and <=59. ";
   f.rangeMessage = [text](std::int64_t) { return text; };
@@ -50,6 +51,7 @@ void ADDEDITFREQ() {
   headway.lo = 0;
   headway.hi = 86400;
   headway.showWidth = 6;
+  headway.required = true;  // a blank box is no headway (not 0)
   headway.rangeMessage = [](std::int64_t) {
     return std::string("Bad Headway Seconds.  Value must be >=0 and <=86400. ");
   };

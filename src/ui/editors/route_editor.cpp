@@ -95,6 +95,7 @@ void ADDEDITROUTE() {
   type.set = [](RECNO i, double v) { ROUTES[i].route_type = static_cast<std::int16_t>(v); };
   type.lo = 0;
   type.hi = 7;
+  type.required = true;  // a blank box is no route type (not 0, a tram)
   type.keepStoredFrom = 10;  // an extended route type (10 and up) loaded from the feed survives an edit
   type.rangeMessage = [](std::int64_t) {
     return std::string("Route_type must be between 0 and 7. Returning to the route dialogue for correction. ");

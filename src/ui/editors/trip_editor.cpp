@@ -54,7 +54,6 @@ Field digit(int control, std::int8_t TripRec::*m, std::int64_t hi, std::string m
   Field f{FieldKind::Number, control};
   f.get = [m](RECNO i) { return static_cast<double>(TRIPS[i].*m); };
   f.set = [m](RECNO i, double v) { TRIPS[i].*m = static_cast<std::int8_t>(v); };
-  f.readWidth = 1;
   f.lo = 0;
   f.hi = hi;
   f.rangeMessage = [message](std::int64_t) { return message; };
@@ -236,9 +235,9 @@ void addEditTrip() {
   // The new start time: none when the hours are blank; hours 0 to 36 reach into the next day.
   e.checks.push_back([&newStart](const Entry& en) -> std::optional<std::string> {
     newStart = NONE;
-    if (TRIMBOTH(std::string_view(en[IDC_TRIP_START_HOUR]).substr(0, 2)).empty()) return std::nullopt;
-    auto h = WHOLENUMBER(en[IDC_TRIP_START_HOUR], 2), m = WHOLENUMBER(en[IDC_TRIP_START_MIN], 2),
-         s = WHOLENUMBER(en[IDC_TRIP_START_SEC], 2);
+    if (TRIMBOTH(en[IDC_TRIP_START_HOUR]).empty()) return std::nullopt;
+    auto h = WHOLENUMBER(en[IDC_TRIP_START_HOUR]), m = WHOLENUMBER(en[IDC_TRIP_START_MIN]),
+         s = WHOLENUMBER(en[IDC_TRIP_START_SEC]);
     if (!h || !m || !s || *h < 0 || *h > 36 || *m < 0 || *m > 59 || *s < 0 || *s > 59) {
       SHOWBOX("Improperly entered new start time.  Returning to the trip dialogue for correction.", "Warning",
               MsgIcon::Warning);

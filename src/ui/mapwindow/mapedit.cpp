@@ -2,6 +2,7 @@
 #include "ui/mapwindow/mapedit.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "core/runtime.h"
@@ -36,13 +37,29 @@ std::optional<LonLatBox> DRAGGEDBOX(bool widen) {
   return PIXELBOX(x0 - w, x1 + w, y0 - w, y1 + w);
 }
 
-std::optional<double> FIELDNUMBER(std::string_view text, std::size_t n) {
-  text = text.substr(0, std::min(n, text.size()));
+namespace {
+// A box's text up to a NUL, without the blanks and tabs around it.
+std::string_view boxText(std::string_view text) {
   text = text.substr(0, std::min(text.find('\0'), text.size()));
-  std::string t;
-  for (char c : text)
-    if (c != ' ' && c != '\t') t += c;
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+}  // namespace
+
+std::optional<double> BOXNUMBER(std::string_view text) {
+  const std::string_view t = boxText(text);
   return READFIXEDREAL(t, t.size());
+}
+
+std::optional<std::int64_t> BOXINTEGER(std::string_view text) {
+  std::string_view t = boxText(text);
+  if (t.empty()) return 0;
+  if (t.front() == '+') t.remove_prefix(1);
+  std::int64_t v = 0;
+  const auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (t.empty() || ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
+  return v;
 }
 
 double BOXVALUE(std::string_view text, std::string_view shown, double stored, double read) {

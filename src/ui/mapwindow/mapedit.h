@@ -34,9 +34,12 @@ std::optional<LonLatBox> PIXELBOX(double xa, double xb, double ya, double yb);
 // every side, or as dragged.
 std::optional<LonLatBox> DRAGGEDBOX(bool widen);
 
-// A number from the first n characters of a field, cut at a NUL: blanks anywhere are ignored and
-// an all-blank field reads 0; nothing when it is not a number.
-std::optional<double> FIELDNUMBER(std::string_view text, std::size_t n);
+// A number typed into a box of a record dialog: its whole text up to a NUL, blanks around it
+// ignored and a blank box read as 0; nothing when it is not a number (blanks inside it included).
+std::optional<double> BOXNUMBER(std::string_view text);
+// The same for a box that takes a whole number (a code, a type): an optional sign and digits
+// only, so that "10" is never read as 1 nor "3.9" as 3.
+std::optional<std::int64_t> BOXINTEGER(std::string_view text);
 // The number a box of a record dialog stands for: the record's stored value, with every digit it
 // holds, while the box still reads as the dialog showed that value (blanks around it aside); the
 // number read of the box otherwise. The dialogs show fewer digits than a file may hold.

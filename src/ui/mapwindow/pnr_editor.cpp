@@ -44,9 +44,9 @@ struct PnrBox {
 const PnrBox BOXES[] = {
     {IDC_PNR_ID, 80, &PnrTexts::id, [](std::int32_t p) { return fmt::I(p, 4); }},
     {IDC_PNR_NAME, 80, &PnrTexts::name, [](std::int32_t p) { return PNR[p].PNRname.str(); }},
-    {IDC_PNR_LAT, 13, &PnrTexts::lat,
+    {IDC_PNR_LAT, 80, &PnrTexts::lat,
      [](std::int32_t p) { return std::string(TRIMBOTH(fmt::F(PNR[p].latitude, 13, 6))); }},
-    {IDC_PNR_LON, 13, &PnrTexts::lon,
+    {IDC_PNR_LON, 80, &PnrTexts::lon,
      [](std::int32_t p) { return std::string(TRIMBOTH(fmt::F(PNR[p].longitude, 13, 6))); }},
     {IDC_PNR_TYPE, 80, &PnrTexts::type,
      [](std::int32_t p) {
@@ -83,26 +83,26 @@ struct PnrDialog : DialogLogic {
 
   bool check(DialogView& v) {
     PnrValues p;
-    const std::string typeText = CUTTEXT(v.text(IDC_PNR_TYPE), 80);
     p.deleted = v.checked(IDC_PNR_DELETED);
     p.name = CUTTEXT(v.text(IDC_PNR_NAME), 40);
-    const auto type = FIELDNUMBER(typeText, 10);
-    if (!type || std::trunc(*type) < 1 || std::trunc(*type) > 4)
+    // The type is a whole number: "4.9" is no type 4.
+    const auto type = BOXINTEGER(v.text(IDC_PNR_TYPE));
+    if (!type || *type < 1 || *type > 4)
       return ERRORBOX("PNR_type must be between 1 and 4. Returning to the PNR dialogue for correction. "), false;
-    p.type = static_cast<std::int8_t>(std::trunc(*type));
-    const auto cost = FIELDNUMBER(CUTTEXT(v.text(IDC_PNR_COST), 13), 10);
+    p.type = static_cast<std::int8_t>(*type);
+    const auto cost = BOXNUMBER(v.text(IDC_PNR_COST));
     if (!cost) return ERRORBOX("Non numeric entry in pnr_cost. Returning to the PNR dialogue for correction. "), false;
     p.cost = static_cast<float>(*cost);
     if (p.cost < 0 || p.cost > 300)
       return ERRORBOX("PNRCost must be between 0 and 300 minutes. Returning to the PNR dialogue for correction. "),
              false;
     // Coordinates are read in double precision, so that an unchanged OK moves nothing.
-    const auto lat = FIELDNUMBER(v.text(IDC_PNR_LAT), 13);
+    const auto lat = BOXNUMBER(v.text(IDC_PNR_LAT));
     if (!lat) return ERRORBOX("Non numeric entry in pnr_latitude. Returning to the PNR dialogue for correction. "), false;
     if (*lat < -90 || *lat > 90)
       return ERRORBOX("PNR Latitude must be between -90 and +90 degrees. Returning to the PNR dialogue for correction. "),
              false;
-    const auto lon = FIELDNUMBER(v.text(IDC_PNR_LON), 13);
+    const auto lon = BOXNUMBER(v.text(IDC_PNR_LON));
     if (!lon) return ERRORBOX("Non numeric entry in pnr_longitude. Returning to the PNR dialogue for correction. "), false;
     if (*lon < -180 || *lon > 180)
       return ERRORBOX(

@@ -76,19 +76,20 @@ const StopBox BOXES[] = {
      storeColumn<&StopRec::parent_station>},
     {IDC_STOP_TIMEZONE, 50, &StopTexts::timezone, columnText<&StopRec::stop_timezone>,
      storeColumn<&StopRec::stop_timezone>},
-    {IDC_STOP_LOCTYPE, 1, &StopTexts::loctype, [](const StopRec& r) { return digit(r.location_type); }, nullptr},
-    {IDC_STOP_WHEELCHAIR, 1, &StopTexts::wheelchair, [](const StopRec& r) { return digit(r.wheelchair_boarding); },
+    {IDC_STOP_LOCTYPE, 80, &StopTexts::loctype, [](const StopRec& r) { return digit(r.location_type); }, nullptr},
+    {IDC_STOP_WHEELCHAIR, 80, &StopTexts::wheelchair, [](const StopRec& r) { return digit(r.wheelchair_boarding); },
      nullptr},
-    {IDC_STOP_LAT, 13, &StopTexts::lat, [](const StopRec& r) { return coordinate(r.stop_lat, false); }, nullptr},
-    {IDC_STOP_LON, 13, &StopTexts::lon, [](const StopRec& r) { return coordinate(r.stop_lon, false); }, nullptr},
+    {IDC_STOP_LAT, 80, &StopTexts::lat, [](const StopRec& r) { return coordinate(r.stop_lat, false); }, nullptr},
+    {IDC_STOP_LON, 80, &StopTexts::lon, [](const StopRec& r) { return coordinate(r.stop_lon, false); }, nullptr},
 };
 
-// The one-character code boxes: their first character as a number (blank 0); nothing when that
-// character is no digit (text can be pasted into the digits-only box).
+// A code box (location_type, wheelchair_boarding): its whole text as a whole number (blank 0);
+// nothing when it is no whole number or beyond any code (text can be pasted into the digits-only
+// box, and "10" is no code of one digit).
 std::optional<std::int8_t> codeOf(const std::string& text) {
-  const auto n = FIELDNUMBER(text, 1);
-  if (!n) return std::nullopt;
-  return static_cast<std::int8_t>(std::trunc(*n));
+  const auto n = BOXINTEGER(text);
+  if (!n || *n < -128 || *n > 127) return std::nullopt;
+  return static_cast<std::int8_t>(*n);
 }
 
 struct StopDialog : DialogLogic {
@@ -126,8 +127,8 @@ struct StopDialog : DialogLogic {
       if (b.store) text.*b.kept = CUTTEXT(v.text(b.id), b.width);
     const auto loc = codeOf(v.text(IDC_STOP_LOCTYPE));
     const auto wheel = codeOf(v.text(IDC_STOP_WHEELCHAIR));
-    const auto lat = FIELDNUMBER(v.text(IDC_STOP_LAT), 13);
-    const auto lon = FIELDNUMBER(v.text(IDC_STOP_LON), 13);
+    const auto lat = BOXNUMBER(v.text(IDC_STOP_LAT));
+    const auto lon = BOXNUMBER(v.text(IDC_STOP_LON));
     static const char* kLat =
         "Latitude must be a real number between -90.0 and +90.0. Returning to the stop dialogue for correction.";
     static const char* kLon =

@@ -82,10 +82,10 @@ std::string timeText(const StopTmRec& st) {
   return "Old#" + fmt::I(st.STOPTM_SEQ, 4, 4);
 }
 
-// A number typed into a field: the first `width` characters, blanks alone read as 0; nothing
-// when they are not a number.
-std::optional<double> readNumber(const std::string& text, std::size_t width) {
-  const std::string t(TRIMBOTH(std::string_view(text).substr(0, std::min(width, text.size()))));
+// A number typed into a field, its whole text: blanks alone read as 0; nothing when it is not a
+// number.
+std::optional<double> readNumber(const std::string& text) {
+  const std::string t(TRIMBOTH(text));
   if (t.empty()) return 0.0;
   const char* first = t.data();
   if (*first == '+') ++first;
@@ -94,10 +94,12 @@ std::optional<double> readNumber(const std::string& text, std::size_t width) {
   if (ec != std::errc() || p != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
   return v;
 }
-// A two-character time field as a whole number (blanks alone read as 0).
+// A field of a whole number (a part of a time, a pickup or drop-off type), its whole text: blanks
+// alone read as 0; nothing when it is no whole number ("115" is no minute 11, "3.9" no type 3).
 std::optional<std::int64_t> readPart(const std::string& text) {
-  const std::string t(TRIMBOTH(std::string_view(text).substr(0, std::min<std::size_t>(2, text.size()))));
+  std::string t(TRIMBOTH(text));
   if (t.empty()) return 0;
+  if (t.front() == '+') t.erase(0, 1);
   std::int64_t v = 0;
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
   if (ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
@@ -248,7 +250,7 @@ struct StopTimeDialog : DialogLogic {
       }
     }
     // 1. The delay, first reading.
-    auto delay = readNumber(v.text(IDC_STOPTM_DELAY), 10);
+    auto delay = readNumber(v.text(IDC_STOPTM_DELAY));
     if (!delay) {
       entry.DownstreamDelay = 999.0f;
       SHOWBOX(DELAYMESSAGE, "Error", MsgIcon::Error);
@@ -317,7 +319,7 @@ struct StopTimeDialog : DialogLogic {
       return false;
     }
     // 5. The delay, second reading.
-    delay = readNumber(v.text(IDC_STOPTM_DELAY), 10);
+    delay = readNumber(v.text(IDC_STOPTM_DELAY));
     entry.DownstreamDelay = delay ? static_cast<float>(*delay) : 999.0f;
     if (entry.DownstreamDelay < -60.0f || entry.DownstreamDelay > 60.0f) {
       SHOWBOX(DELAYMESSAGE, "Error", MsgIcon::Error);
@@ -328,12 +330,12 @@ struct StopTimeDialog : DialogLogic {
     allTrips = applied >= 0 && TRIMBOTH(v.listItem(IDC_STOPTM_APPLYTO, applied)) == ALLTRIPS;
     // 7, 8. Pickup and drop-off types.
     auto type = [&](int id, const char* message, std::int16_t& out) {
-      auto t = readNumber(v.text(id), 10);
-      if (!t || *t <= -1.0 || *t >= 4.0) {
+      auto t = readPart(v.text(id));
+      if (!t || *t < 0 || *t > 3) {
         SHOWBOX(message, "Error", MsgIcon::Error);
         return false;
       }
-      out = static_cast<std::int16_t>(std::trunc(*t));
+      out = static_cast<std::int16_t>(*t);
       return true;
     };
     if (!type(IDC_STOPTM_PICKUP_TYPE,

@@ -101,13 +101,14 @@ struct XferDialog : DialogLogic {
       return ERRORBOX("From_stop_id is not a valid stop. Returning to the transfer dialog for correction. "), false;
     a.to = stopWithId(HOLDXFER_TO_STOP_ID);
     if (a.to < 1) return ERRORBOX("To_stop_id is not a valid stop. Returning to the transfer dialog for correction. "), false;
-    // A type that is no number (pasted into the digits-only box) is refused like one out of range.
-    const auto type = FIELDNUMBER(HOLDXFER_TYPE, 10);
-    if (!type || std::trunc(*type) < 0 || std::trunc(*type) > 3)
+    // A type that is no whole number (pasted into the digits-only box: "-0.5", "2.7") is refused
+    // like one out of range.
+    const auto type = BOXINTEGER(v.text(IDC_XFER_TYPE));
+    if (!type || *type < 0 || *type > 3)
       return ERRORBOX("transfer_type must be between 0 and 3. Returning to the transfer dialogue for correction. "),
              false;
-    a.type = static_cast<std::int8_t>(std::trunc(*type));
-    const auto minutes = FIELDNUMBER(CUTTEXT(v.text(IDC_XFER_TIME), 13), 10);
+    a.type = static_cast<std::int8_t>(*type);
+    const auto minutes = BOXNUMBER(v.text(IDC_XFER_TIME));
     if (!minutes)
       return ERRORBOX(
                  "Non numeric entry in min_transfer time field. Returning to the transfer dialogue for correction. "),
