@@ -265,14 +265,17 @@ TEST_F(FindTest, PtZoomChecksItsFields) {
                                .type(IDC_PTZOOM_LAT, "91").click(IDC_PTZOOM_OK)
                                .type(IDC_PTZOOM_LAT, "-90").type(IDC_PTZOOM_LON, "181").click(IDC_PTZOOM_OK)
                                .type(IDC_PTZOOM_LON, "180").type(IDC_PTZOOM_MILES, "0.0005").click(IDC_PTZOOM_OK)
+                               // a box is read whole: what follows a number makes it none
+                               .type(IDC_PTZOOM_MILES, "2").type(IDC_PTZOOM_LAT, "41.0000000000 N").click(IDC_PTZOOM_OK)
                                .type(IDC_PTZOOM_LAT, "41").type(IDC_PTZOOM_LON, "-81").type(IDC_PTZOOM_MILES, "2")
                                .click(IDC_PTZOOM_OK));
-  msg.answers = {MsgAnswer::OK, MsgAnswer::OK, MsgAnswer::OK};  // one a refused field
+  msg.answers = {MsgAnswer::OK, MsgAnswer::OK, MsgAnswer::OK, MsgAnswer::OK};  // one a refused field
   PTZOOM();
   EXPECT_EQ(dialogs.runs[0].shown.at(IDC_PTZOOM_LAT).text, "40.000000");
   EXPECT_EQ(dialogs.runs[0].shown.at(IDC_PTZOOM_MILES).text, "10.000");
-  ASSERT_EQ(msg.shown.size(), 3u);
+  ASSERT_EQ(msg.shown.size(), 4u);
   EXPECT_EQ(msg.shown[0].text, "ERROR: Latitude must be a real number between -90. and +90. Returning to Point Dialog");
+  EXPECT_EQ(msg.shown[3].text, msg.shown[0].text);
   EXPECT_EQ(msg.shown[1].text, "ERROR: Longitude must be a real number between -180. and +180. Returning to Point Dialog");
   EXPECT_EQ(msg.shown[2].text, "ERROR: East-West Miles must be a real number between 0.001. and 200. Returning to Point Dialog");
   EXPECT_NEAR(VIEWMILES[0], 2.0, 0.01);

@@ -109,4 +109,26 @@ TEST_F(ViewDialogTest, OkChecksTheFieldsAndSetsTheView) {
   EXPECT_EQ(IVIEWHISTORY, 1);  // the dialog records no history entry itself
 }
 
+// Each box is read whole: a number longer than the box's old reading width keeps its digits, and
+// characters past that width still make the text no number.
+TEST_F(ViewDialogTest, EveryBoxIsReadWhole) {
+  history(1, 1);
+  dialogs.script.push_back(DialogScript(IDD_VIEW)
+                               .type(IDC_VIEW_STOP_SCALE, "12345678901").click(IDC_VIEW_OK));
+  CHANGEVIEW();
+  EXPECT_TRUE(msg.shown.empty());
+  EXPECT_FLOAT_EQ(STOPLAYERSCALE, 12345678901.0f);
+
+  dialogs.script.push_back(DialogScript(IDD_VIEW)
+                               .type(IDC_VIEW_STOP_SCALE, "1000").type(IDC_VIEW_LAT, "41.50000000000 x")
+                               .click(IDC_VIEW_OK)
+                               .type(IDC_VIEW_LAT, "41.5").type(IDC_VIEW_PNR_SCALE, "1000000000x").click(IDC_VIEW_OK)
+                               .click(IDC_VIEW_CANCEL));
+  msg.answers.assign(2, MsgAnswer::OK);
+  CHANGEVIEW();
+  ASSERT_EQ(msg.shown.size(), 2u);
+  EXPECT_EQ(msg.shown[0].text, "Latitude must be coded as a real number.  Please update this value and try again.");
+  EXPECT_EQ(msg.shown[1].text, "Transit PNR Scale must be coded as a real number.  Please update this value and try again.");
+}
+
 }  // namespace

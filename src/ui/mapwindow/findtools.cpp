@@ -12,6 +12,7 @@
 #include "port/ports.h"
 #include "resource.h"
 #include "ui/shared/clickmodes.h"
+#include "ui/mapwindow/mapedit.h"
 #include "ui/mapwindow/mapview.h"
 #include "ui/mapwindow/viewdialog.h"
 
@@ -156,13 +157,13 @@ struct PtZoomLogic : DialogLogic {
   }
   bool closing(DialogView& v, int button) override {
     if (button != IDC_PTZOOM_OK) return true;
-    const auto a = READFIXEDREAL(v.text(IDC_PTZOOM_LAT), 13);
+    const auto a = BOXNUMBER(v.text(IDC_PTZOOM_LAT));
     if (!a || *a < -90 || *a > 90)
       return refuse("ERROR: Latitude must be a real number between -90. and +90. Returning to Point Dialog");
-    const auto o = READFIXEDREAL(v.text(IDC_PTZOOM_LON), 13);
+    const auto o = BOXNUMBER(v.text(IDC_PTZOOM_LON));
     if (!o || *o < -180 || *o > 180)
       return refuse("ERROR: Longitude must be a real number between -180. and +180. Returning to Point Dialog");
-    const auto m = READFIXEDREAL(v.text(IDC_PTZOOM_MILES), 13);
+    const auto m = BOXNUMBER(v.text(IDC_PTZOOM_MILES));
     if (!m || *m < 0.001 || *m > 200)
       return refuse("ERROR: East-West Miles must be a real number between 0.001. and 200. Returning to Point Dialog");
     lat = static_cast<float>(*a);

@@ -34,7 +34,7 @@ std::optional<LonLatBox> PIXELBOX(double xa, double xb, double ya, double yb);
 // every side, or as dragged.
 std::optional<LonLatBox> DRAGGEDBOX(bool widen);
 
-// A number typed into a box of a record dialog: its whole text up to a NUL, blanks around it
+// A number typed into a box of a dialog: its whole text up to a NUL, blanks around it
 // ignored and a blank box read as 0; nothing when it is not a number (blanks inside it included).
 std::optional<double> BOXNUMBER(std::string_view text);
 // The same for a box that takes a whole number (a code, a type): an optional sign and digits

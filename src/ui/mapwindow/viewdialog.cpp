@@ -12,6 +12,7 @@
 #include "port/ports.h"
 #include "resource.h"
 #include "ui/shared/clickmodes.h"
+#include "ui/mapwindow/mapedit.h"
 #include "ui/mapwindow/mapview.h"
 
 namespace vm {
@@ -100,21 +101,21 @@ struct ViewLogic : DialogLogic {
     if (button != IDC_VIEW_OK) return true;
     const char* again = " must be coded as a real number.  Please update this value and try again.";
     // The scale and the centre must also make a view: a scale above 0 and a place on the globe.
-    const auto scale = READFIXEDREAL(v.text(IDC_VIEW_SCALE), 15);
+    const auto scale = BOXNUMBER(v.text(IDC_VIEW_SCALE));
     if (!scale) return refuse(std::string("Pixels per Mile") + again);
     if (!(*scale > 0))
       return refuse("Pixels per Mile must be a real number greater than 0.  Please update this value and try again.");
-    const auto lat = READFIXEDREAL(v.text(IDC_VIEW_LAT), 15);
+    const auto lat = BOXNUMBER(v.text(IDC_VIEW_LAT));
     if (!lat) return refuse(std::string("Latitude") + again);
     if (*lat < -90 || *lat > 90)
       return refuse("Latitude must be a real number between -90. and +90.  Please update this value and try again.");
-    const auto lon = READFIXEDREAL(v.text(IDC_VIEW_LON), 15);
+    const auto lon = BOXNUMBER(v.text(IDC_VIEW_LON));
     if (!lon) return refuse(std::string("Longitude") + again);
     if (*lon < -180 || *lon > 180)
       return refuse("Longitude must be a real number between -180. and +180.  Please update this value and try again.");
     float values[std::size(kScales)];
     for (std::size_t k = 0; k < std::size(kScales); ++k) {
-      const auto x = READFIXEDREAL(v.text(kScales[k].id), 10);
+      const auto x = BOXNUMBER(v.text(kScales[k].id));
       if (!x) return refuse(std::string(kScales[k].what) + again);
       values[k] = static_cast<float>(*x);
     }
