@@ -1,6 +1,6 @@
 // The control bar's "Save" button: the map's click modes disarmed (but an armed PNR or transfer
 // edit), the feed saved in place, then the whole working copy rewritten whether or not the save
-// went through.
+// went through (a write that holds no edit of the user's: a run that ends in it loses none).
 #include "port/commands.h"
 #include "resource.h"
 #include "save/savegtfs.h"
@@ -14,7 +14,7 @@ void saveButton() {
   PARTIALCLICKRESET();
   SAVEMODE = 1;
   SAVEGTFS();
-  SAVEGTFSBINARY(99, 0);
+  WCWRITESAVED();
 }
 CommandHandler handler(IDC_SAVE, saveButton);
 
