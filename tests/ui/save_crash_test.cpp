@@ -117,7 +117,7 @@ TEST_F(SaveCrashTest, ASaveCutAtAStepLeavesTheFilesOfOneWholeSave) {
     MsgAnswer answer;  // to the restore question
   } cases[] = {
       {fio::Step::Copy, "stop_times.T00.tmp", false, MsgAnswer::No},
-      {fio::Step::Rename, "stops.T00", false, MsgAnswer::No},
+      {fio::Step::Rename, "stop_times.T00", false, MsgAnswer::No},
       {fio::Step::Open, "trips.txt.tmp", false, MsgAnswer::Yes},
       {fio::Step::Rename, "save.pending", false, MsgAnswer::No},
       {fio::Step::Rename, "stops.txt", true, MsgAnswer::No},
