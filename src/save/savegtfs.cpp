@@ -326,17 +326,6 @@ bool commit(std::vector<Pending>& files, const std::string& ext) {
   return true;
 }
 
-// The names of the files a save writes in its folder (a restructured save's too).
-bool savedName(std::string_view name) {
-  if (name == "shapes.txt") return true;
-  for (const char* whole : wholeTables)
-    if (name == whole) return true;
-  const save::TableWriter* writers = save::TABLEWRITERS();
-  for (int i = 0; i < save::NTABLEWRITERS; ++i)
-    if (name == std::string(writers[i].name) + ".txt") return true;
-  return false;
-}
-
 // Whether a file named `name` is one that a save cut before its record left: a new version
 // ("stops.txt.tmp"), a restructured save's copy of an old file ("stops.txt.old.tmp"), a copy of
 // a backup set not yet given its name ("stops.T03.tmp"), or the record not yet renamed.
@@ -344,7 +333,9 @@ bool leftBySave(std::string_view name) {
   if (!name.ends_with(".tmp")) return false;
   name.remove_suffix(4);
   if (name == SAVE_RECORDFILE) return true;
-  if (savedName(name) || (name.ends_with(".old") && savedName(name.substr(0, name.size() - 4)))) return true;
+  // The files a save writes in its folder: a restructured save writes them all.
+  if (RESTRUCTUREDHOLDS(name) || (name.ends_with(".old") && RESTRUCTUREDHOLDS(name.substr(0, name.size() - 4))))
+    return true;
   for (const char* b : backupNames) {
     const std::string_view base(b);
     if (name.size() == base.size() + 4 && name.starts_with(base) && name[base.size()] == '.' &&
