@@ -101,6 +101,10 @@ std::string refusedRestoreBox() {
     }
     if (NERRMESS > shown) text += "\n(" + std::to_string(NERRMESS - shown) + " more errors in the report file)";
   }
+  // A copy of the other build holds the edits it made: that program restores it.
+  if (const std::string other = RESTOREOTHERBUILD(); !other.empty())
+    return text + "\n\nStart " + other + " on this folder and click Yes to restore this working copy; clicking No "
+                  "at a start drops its edits. Hit OK to open report file.";
   return text +
          "\n\nAt the next start, click No to re-read the GTFS text files; the working copy is then kept aside as "
          ".bkb files. Hit OK to open report file.";
@@ -117,6 +121,36 @@ void tellLineBreaks() {
   ERRMESS[1] = std::to_string(n) + (n == 1 ? " value of the feed holds" : " values of the feed hold") +
                " a line break, which no GTFS value holds: a quote whose closing quote was lost joins rows this way. "
                "The report file lists each one with its table, column and lines.";
+}
+
+// A save that the end of the previous run cut in its renames, finished before any file of the
+// folder is read (the restore's question included): every file the start reads or offers is then
+// that of the last whole save. The report and a box say so once the report is open; a save that
+// cannot be finished ends the run, its record kept for the next start.
+struct SaveFinished {
+  SaveFinish outcome = SaveFinish::None;
+  std::string unfinished;
+};
+SaveFinished finishSave() {
+  SaveFinished f;
+  f.outcome = FINISHSAVE(std::string(TRIMBOTH(GTFSDIR.view())), f.unfinished);
+  return f;
+}
+void tellSaveFinished(const SaveFinished& f) {
+  if (f.outcome == SaveFinish::None) return;
+  if (f.outcome == SaveFinish::Finished) {
+    const char* text = "The previous run ended while saving; the save was finished";
+    WRITELINE(UNIT_REPORT, text);
+    SHOWBOX(text, "Information", MsgIcon::Information);
+    return;
+  }
+  LONGMESSAGE = "Error: The previous run ended while saving, and the save could not be finished: " + f.unfinished +
+                " could not be replaced or removed. Make sure that the file is not open in another program, then "
+                "start Velomark again.";
+  WRITELINE(UNIT_REPORT, LONGMESSAGE);
+  FLUSHUNITS();
+  SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
+  ENDRUN(1, "The previous run's save could not be finished");
 }
 
 }  // namespace
@@ -170,8 +204,10 @@ void READGTFS() {
   UnitBatch batch;  // the report's lines are written out at the end of the load, not one by one
   GTFSLOADED = 1;
   feedFolder();
+  const SaveFinished saveFinished = finishSave();
   openReport();
   reportHeader();
+  tellSaveFinished(saveFinished);
   NEWGTFSFILES = 0;
 
   // A working copy left by a run that ended abnormally is offered here; when restored, its own

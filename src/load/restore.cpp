@@ -51,6 +51,7 @@ bool sideFileFound = false;
 // values loses nothing without it.
 std::string sideLeftAside;
 std::string refusal;  // the error that refused the copy
+bool byOtherBuild = false;  // the copy was refused as one the other build wrote
 // The files of the copy whose last write failed and that their run did not write again before it
 // ended (the writer's mark lies beside each), in the order of the table codes, the side file last.
 std::vector<std::string> lacking;
@@ -83,6 +84,7 @@ ResetHook hook([] {
   source = Source{};
   leftOut.clear();
   refusal.clear();
+  byOtherBuild = false;
   lacking.clear();
   sideFileFound = false;
   sideLeftAside.clear();
@@ -152,12 +154,46 @@ std::string pathOf(int index, const std::string& folder) {
   return source.committed ? source.path[index] : JOINPATH(folder, WCFILENAME(index));
 }
 
+// The program of the other build. Its record numbers and counts have the other width, so its
+// working copy has other layouts (only the commit record is the same in both).
+constexpr const char* OTHERBUILD = sizeof(RECNO) == 8 ? "Velomark32.exe" : "Velomark.exe";
+
+// Whether file `index` of a copy with a commit record, at `path`, has the header the other build
+// writes: the record's run mark and stamp where that build puts them. The tables whose count is a
+// record number have another header there (routes.bin is the first the restore reads); the others
+// differ in their records only.
+bool ofOtherBuild(int index, const std::string& path) {
+  static constexpr int recordCounted[] = {3, 4, 5, 8, 9, WC_SERVICES};
+  if (std::find(std::begin(recordCounted), std::end(recordCounted), index) == std::end(recordCounted)) return false;
+  const std::size_t other = sizeof(RECNO) == 8 ? 4 : 8, at = WCTABLE(index).runMarkAt() - sizeof(RECNO) + other;
+  std::vector<char> hdr(at + 16);
+  fio::Reader in;
+  if (!in.open(path) || in.read(hdr.data(), hdr.size()) != hdr.size()) return false;
+  return static_cast<std::uint64_t>(WCINT(hdr.data() + at, 8)) == source.commit.runMark &&
+         static_cast<std::uint64_t>(WCINT(hdr.data() + at + 8, 8)) == source.commit.stamp[index];
+}
+
+std::string readHeader(int index, const std::string& folder, fio::Reader& in, std::vector<char>& hdr,
+                       std::int64_t& count, int& gen);
+
 // Opens table `index` of `folder` and reads its header into `hdr`, checking its count; "" or the error.
 // `gen`: the generation of the header. A copy with a commit record has this version's; in one of
 // an earlier version the size of agency.bin shows whether it has the item added to it: it fits
-// the count of records after the first generation's header only.
+// the count of records after the first generation's header only. A file that the other build
+// wrote is refused as such: that program restores it.
 std::string openTable(int index, const std::string& folder, fio::Reader& in, std::vector<char>& hdr,
                       std::int64_t& count, int& gen) {
+  std::string e = readHeader(index, folder, in, hdr, count, gen);
+  if (!e.empty() && source.committed && ofOtherBuild(index, pathOf(index, folder))) {
+    byOtherBuild = true;
+    e = "GTFS binary backup file: " + pathOf(index, folder) + " was written by " + OTHERBUILD +
+        ", the other build of Velomark. Previous GTFS run NOT restored.";
+  }
+  return e;
+}
+
+std::string readHeader(int index, const std::string& folder, fio::Reader& in, std::vector<char>& hdr,
+                       std::int64_t& count, int& gen) {
   const WcTable& t = WCTABLE(index);
   const std::string name = std::string(t.name) + ".bin", path = pathOf(index, folder);
   if (!in.open(path)) return lacks(name) ? lackRefusal("the working copy holds no " + name) : missing(path);
@@ -528,6 +564,7 @@ std::string locateCommitted(const std::string& folder) {
 
 std::string READWORKINGCOPY(const std::string& folder) {
   named.clear();
+  byOtherBuild = false;
   restoredFrom = folder;
   source = Source{};
   leftOut.clear();
@@ -707,6 +744,8 @@ RestoreOutcome failed(const std::string& error) {
 
 const std::string& RESTOREREFUSAL() { return refusal; }
 
+std::string RESTOREOTHERBUILD() { return byOtherBuild ? OTHERBUILD : ""; }
+
 RestoreOutcome RESTOREWORKINGCOPY() {
   named.clear();
   FULL_FILE_NAME = FEEDPATH("agency.bin");
@@ -724,6 +763,17 @@ RestoreOutcome RESTOREWORKINGCOPY() {
   // refused nor named. A commit record beside the mark is of a run after it; so are the marks
   // beside it once a run after it began a copy of its own there (the mark is then commit.later).
   const bool later = !committed && fio::EXISTS(JOINPATH(folder, WC_LATERFILE));
+  // A copy whose normal close could not end it (another program held its commit record) is marked
+  // as closed: it is no run that ended unexpectedly. It goes aside now as that close would have
+  // put it, and the text files are read, with no question.
+  if (committed && WCCLOSED(folder)) {
+    LONGMESSAGE = WCASIDEBOX(folder, MOVEWORKINGCOPYASIDE(folder));
+    if (!LONGMESSAGE.empty()) {
+      WRITELINE(UNIT_REPORT, "Restore: " + LONGMESSAGE);
+      SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
+    }
+    return RestoreOutcome::TextLoad;
+  }
   if (!committed && WCENDED(folder) && !later) return RestoreOutcome::TextLoad;
   if (!committed && (later || !fio::EXISTS(FULL_FILE_NAME.view()))) {
     // Its files stay where they lie, kept aside as second names, and its edits are named by every
@@ -738,9 +788,11 @@ RestoreOutcome RESTOREWORKINGCOPY() {
     if (later) return RestoreOutcome::TextLoad;
     // New versions alone (a first paint's write of the whole copy cut part way, in a run that
     // began no edit of the user's) hold nothing that the text files do not: there is nothing to
-    // name, and the run's first write ends them.
+    // name, and the run's first write ends them. So does a close's mark that outlived its copy.
     const std::vector<std::string> files = WCFILESIN(folder);
-    if (std::all_of(files.begin(), files.end(), [](const std::string& n) { return n.ends_with(WC_TEMP); }))
+    if (std::all_of(files.begin(), files.end(), [](const std::string& n) {
+          return n.ends_with(WC_TEMP) || n.starts_with(std::string(WC_CLOSEDFILE) + ".");
+        }))
       return RestoreOutcome::TextLoad;
     // A copy of an earlier version whose agency.bin was never written holds no table it can be
     // restored from: it is said so, and kept aside.
@@ -754,7 +806,9 @@ RestoreOutcome RESTOREWORKINGCOPY() {
               "currently exist",
               "Question", MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes) {
     // The old copy goes aside as at a normal close, so that this run's copy never mixes with it. It
-    // holds the previous run's edits: a file that cannot become its .bkb stays where it lies, named.
+    // holds the previous run's edits: a file that cannot become its .bkb is renamed to a kept name
+    // (trips.bin.K00) that no later write replaces, or stays where it lies where that fails too;
+    // the box names each.
     LONGMESSAGE = WCASIDEBOX(folder, MOVEWORKINGCOPYASIDE(folder, true));
     if (!LONGMESSAGE.empty()) {
       WRITELINE(UNIT_REPORT, "Restore: " + LONGMESSAGE);

@@ -18,6 +18,9 @@ RestoreOutcome RESTOREWORKINGCOPY();
 // After Failed: why the working copy was refused, in full (lines split by '\n'); "" when the
 // restored tables were refused by the indexes, whose errors are in the error list.
 const std::string& RESTOREREFUSAL();
+// The program of the other build ("Velomark32.exe" in the 64-bit build, "Velomark.exe" in the
+// 32-bit one) where the last restore refused the copy because that build wrote it, else "".
+std::string RESTOREOTHERBUILD();
 
 // Reads the working copy of `folder` into the feed tables, checking every file first: its size
 // against its count, every record number and trailer, and the record numbers that records hold.

@@ -21,6 +21,18 @@ extern std::int16_t UNSAVEDEDITS;  // 1 after an accepted edit, until a complete
 // reported in message boxes; UNSAVEDEDITS tells the caller whether a save in place completed.
 void SAVEGTFS();
 
+// The record of a save under way, in the folder it saves into: it names the renames and removals
+// that put the save's new files in place. It is made once every new file is written whole, before
+// the first rename, and removed after the last.
+inline constexpr const char* SAVE_RECORDFILE = "save.pending";
+enum class SaveFinish { None, Finished, Failed };
+// At a start, before any file of `folder` is read: a save whose run ended after its record was made
+// is finished (its renames and removals made, the record removed: Finished); where one of them
+// cannot be made, `unfinished` names the file and the record stays (Failed). Then what a save cut
+// before its record left is removed: the new versions ("stops.txt.tmp", a restructured save's
+// "stops.txt.old.tmp") and the copies of a backup set not yet named ("stops.T03.tmp").
+SaveFinish FINISHSAVE(const std::string& folder, std::string& unfinished);
+
 // The fare tables a feed folder may hold (file names): a restructured save leaves them out, since
 // they name routes and stops that it renames or drops.
 const std::vector<const char*>& RESTRUCTUREDFARETABLES();

@@ -483,7 +483,8 @@ std::vector<std::string> copyFiles(const std::string& folder) {
   std::vector<std::string> names;
   for (const std::string& n : fio::FILESIN(folder)) {
     WcMark m;
-    bool ours = n == WC_COMMITFILE || n == std::string(WC_COMMITFILE) + WC_TEMP || n == WC_LATERFILE || parseMark(n, m);
+    bool ours = n == WC_COMMITFILE || n == std::string(WC_COMMITFILE) + WC_TEMP || n == WC_LATERFILE ||
+                n.starts_with(std::string(WC_CLOSEDFILE) + ".") || parseMark(n, m);
     for (int k = 0; k < NFILES && !ours; ++k) ours = n == WCFILENAME(k) || n == WCFILENAME(k) + WC_TEMP;
     if (ours) names.push_back(n);
   }
@@ -643,13 +644,20 @@ void WCADOPTEARLIER(std::uint64_t lastEdit) {
   copy.edits = copy.leftOutTo = lastEdit;
 }
 
-void WCWRITELOADED() {
+namespace {
+// A write of the whole copy that holds no edit of the user's: it makes no marks.
+void writeWholeUnmarked() {
   loadedWrite = true;
   struct Done {
     ~Done() { loadedWrite = false; }
   } done;
   SAVEGTFSBINARY(99, 0);
 }
+}  // namespace
+
+void WCWRITELOADED() { writeWholeUnmarked(); }
+
+void WCWRITESAVED() { writeWholeUnmarked(); }
 
 void WCKEEPLEFTOUT(std::uint64_t lastEdit) {
   resetWorkingCopy();
@@ -664,6 +672,29 @@ void WCFORGET() {
 }
 
 bool WCENDED(const std::string& folder) { return fio::EXISTS(endedPath(folder)); }
+
+namespace {
+// The mark of a close that could not end the copy whose commit record is `c`:
+// "commit.closed.<run mark in hexadecimal>.<edit>".
+std::string closedName(const WcCommit& c) {
+  char mark[32];
+  std::snprintf(mark, sizeof mark, ".%016llx.", static_cast<unsigned long long>(c.runMark));
+  return WC_CLOSEDFILE + std::string(mark) + std::to_string(c.edit);
+}
+}  // namespace
+
+bool WCMARKCLOSED(const std::string& folder) {
+  WcCommit c;
+  if (!READWCCOMMIT(folder, c).empty()) return false;
+  const std::string mark = JOINPATH(folder, closedName(c));
+  makeEmpty(mark);
+  return fio::EXISTS(mark);
+}
+
+bool WCCLOSED(const std::string& folder) {
+  WcCommit c;
+  return READWCCOMMIT(folder, c).empty() && fio::EXISTS(JOINPATH(folder, closedName(c)));
+}
 
 namespace {
 // A file of the copy to be renamed once the copy is ended.

@@ -111,6 +111,11 @@ void WCFORGET();
 // run that ends or a write that fails in it leaves, after a restore, that copy to be restored
 // again, and after a load of the text files nothing of its own to restore.
 void WCWRITELOADED();
+// The "Save" button's rewrite of the whole copy, after the save whether or not it went through. It
+// holds no edit of the user's either: every edit was written when it was made, and one whose write
+// failed is named by its own marks until a write goes through. So it makes no marks, and a run that
+// ends in it is restored with no box naming a lost edit.
+void WCWRITESAVED();
 
 // The mark of a copy that was ended (at a normal close, or when the user declined to restore it):
 // its commit record renamed (an empty file for a copy without one), before the copy's files are
@@ -123,6 +128,16 @@ bool WCENDED(const std::string& folder);
 // commit record names the edits its marks name, as of a copy that never held a whole write, and
 // offers nothing of what is left. That run's first commit removes it.
 inline constexpr const char* WC_LATERFILE = "commit.later";
+// The mark of a normal close that could not end its copy (another program holds commit.bin, so
+// the step cannot be taken): an empty file "commit.closed.<run mark>.<edit>" that names the copy's
+// commit record. A start that finds it beside the copy it names asks nothing: it moves the copy
+// aside as the close would have, and loads the text files. It goes with the copy's other files.
+inline constexpr const char* WC_CLOSEDFILE = "commit.closed";
+// Makes the mark for the copy in `folder`; false where it cannot (the commit record cannot be read,
+// or the mark cannot be made).
+bool WCMARKCLOSED(const std::string& folder);
+// Whether a mark of a normal close names the copy whose commit record lies in `folder`.
+bool WCCLOSED(const std::string& folder);
 // Ends the copy in `folder`: takes the ended mark (the one step after which no start restores it,
 // refuses it or calls it damaged), removes every file of the copy, then the mark, which stays where
 // a file could not be removed. Where the mark cannot be taken, the copy stays whole. Returns
@@ -148,7 +163,7 @@ WcAside MOVEWORKINGCOPYASIDE(const std::string& folder, bool keepUnwritten = fal
 std::string WCASIDEBOX(const std::string& folder, const WcAside& aside);
 
 // The names of the files of the working copy that lie in `folder`: the files and their new
-// versions, the commit record and the marks.
+// versions, the commit record and the marks (a close's mark too).
 std::vector<std::string> WCFILESIN(const std::string& folder);
 
 // Keeps every file of the working copy in `folder` (the files, their new versions, the commit

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 
 #include "feed/tables.h"
 #include "index/stoptimes.h"
@@ -330,8 +331,8 @@ TEST_F(SaveTest, AFailureAtAnyStepLosesNothing) {
 }
 
 // A full disk while the backup set is copied, at each copy in turn (the failing copy leaves a part
-// of its file): the set is removed again, an earlier set and the feed stay as they were, and the
-// next save takes the same slot.
+// of its file, under the copy's temporary name): the set is removed again, an earlier set and the
+// feed stay as they were, and the next save takes the same slot.
 TEST_F(SaveTest, ABackupSetThatCannotBeCopiedWholeIsRemoved) {
   for (auto* t : TEN) dir.write(std::string(t) + ".txt", std::string("old ") + t);
   dir.write("shapes.txt", "old shapes");
@@ -362,7 +363,9 @@ TEST_F(SaveTest, ABackupSetThatCannotBeCopiedWholeIsRemoved) {
     SAVEGTFS();
     EXPECT_EQ(folder(), before);
     ASSERT_EQ(msg.shown.back().caption, "Error");
-    EXPECT_NE(failed.find(".T01"), std::string::npos) << failed;
+    ASSERT_TRUE(failed.ends_with(".tmp")) << failed;
+    failed.resize(failed.size() - 4);  // the box names the copy's own name
+    EXPECT_TRUE(failed.ends_with(".T01")) << failed;
     EXPECT_EQ(msg.shown.back().text.rfind("Error: Could not copy ", 0), 0u);
     EXPECT_NE(msg.shown.back().text.find(" to the backup file " + failed +
                                          " GTFS file **NOT** saved. The backup set .T01 was not made. Make sure"),
@@ -378,12 +381,12 @@ TEST_F(SaveTest, ABackupSetThatCannotBeCopiedWholeIsRemoved) {
   answerSave({MsgAnswer::OK});
   SAVEGTFS();
   EXPECT_NE(msg.shown.back().text.find("The backup set .T01 was not made; these of its files could not be removed and "
-                                       "are not a whole backup: " + dir.file("agency.T01") + ". "),
+                                       "are not a whole backup: " + dir.file("agency.T01.tmp") + ". "),
             std::string::npos)
       << msg.shown.back().text;
   // Without faults the next save makes the set in the same slot.
   fio::SETFAULTHOOK(nullptr);
-  std::remove(dir.file("agency.T01").c_str());
+  std::remove(dir.file("agency.T01.tmp").c_str());
   answerSave();
   SAVEGTFS();
   EXPECT_EQ(UNSAVEDEDITS, 0);
@@ -670,6 +673,53 @@ TEST_F(SaveTest, RestructuredSaveTakesItsShapesAndFeedInformation) {
   EXPECT_FALSE(std::filesystem::exists(out.file("shapes.txt")));
   EXPECT_FALSE(std::filesystem::exists(out.file("feed_info.txt")));
   for (auto& e : std::filesystem::directory_iterator(out.path())) EXPECT_NE(e.path().extension(), ".tmp");
+}
+
+// A restructured save into a folder that holds files, cut by the end of the run: before its record
+// is made (the old files' copies under way), the folder keeps its old files and the start on it
+// removes the new versions and the copies; in its renames, the start finishes the save there, and
+// the folder holds what a whole save writes.
+TEST_F(SaveTest, ARestructuredSaveCutInItsRenamesIsFinishedWhereItSaves) {
+  for (RECNO k = 1; k <= NROUTES; ++k) ROUTES[k].ROUTE_KEEP = 1, ROUTES[k].ROUTE_NEWID = ROUTES[k].route_id.str();
+  for (RECNO k = 1; k <= NSTOP; ++k) STOP[k].STOP_KEEP = 1, STOP[k].STOP_NEWID = STOP[k].stop_id.str();
+  SAVEMODE = 2;
+  auto files = [](const vmtest::TempDir& d) {
+    std::string all;
+    for (const std::string& n : fio::FILESIN(d.path())) all += n + ":" + d.read(n) + "\n";
+    return all;
+  };
+  auto older = [](const vmtest::TempDir& d) {
+    for (auto* t : TEN)
+      if (std::string(t) != "pnr") d.write(std::string(t) + ".txt", std::string("older ") + t);
+  };
+  vmtest::TempDir whole;
+  older(whole);
+  RESTRUCTDIR = whole.path() + "/";
+  msg.answers = {MsgAnswer::Yes};
+  SAVEGTFS();
+  ASSERT_EQ(FEEDJUSTSAVED, 1);
+  struct { fio::Step step; const char* file; SaveFinish finish; } cuts[] = {
+      {fio::Step::Copy, "trips.txt.old.tmp", SaveFinish::None},
+      {fio::Step::Rename, "stops.txt", SaveFinish::Finished},
+      {fio::Step::Remove, "trips.txt.old.tmp", SaveFinish::Finished},
+  };
+  for (auto& c : cuts) {
+    SCOPED_TRACE(c.file);
+    vmtest::TempDir out;
+    older(out);
+    const std::string before = files(out);
+    RESTRUCTDIR = out.path() + "/";
+    fio::SETFAULTHOOK([&](fio::Step s, const std::string& p) {
+      if (s == c.step && p.substr(p.find_last_of("/\\") + 1) == c.file) throw std::runtime_error("the run ends");
+      return false;
+    });
+    msg.answers = {MsgAnswer::Yes};
+    EXPECT_THROW(SAVEGTFS(), std::runtime_error);
+    fio::SETFAULTHOOK(nullptr);
+    std::string unfinished;
+    EXPECT_EQ(FINISHSAVE(out.path() + "/", unfinished), c.finish);
+    EXPECT_EQ(files(out), c.finish == SaveFinish::Finished ? files(whole) : before);
+  }
 }
 
 }  // namespace

@@ -673,11 +673,32 @@ const Damage kDamages[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedWorkingCopyTest, ::testing::ValuesIn(kDamages),
                          [](const ::testing::TestParamInfo<Damage>& i) { return std::string(i.param.name); });
 
+// A file with the other build's header (a count of the other width) is refused, naming the program
+// that restores it; at a start the box advises starting that program and answering Yes there, not
+// No, which drops its edits. A copy with a file missing is refused as damaged.
 TEST_F(WorkingCopyTest, AWorkingCopyOfTheOtherBuildOrWithAFileMissingIsRefused) {
   vmtest::FILLSMALLFEED();
   SAVEGTFSBINARY(99, 0);
   std::string t = bytes("trips.bin");
   dir.write("trips.bin", BUILD32 ? t.substr(0, 4) + std::string(4, '\0') + t.substr(4) : t.substr(0, 4) + t.substr(8));
+  const std::string other = BUILD32 ? "Velomark.exe" : "Velomark32.exe";
+  EXPECT_EQ(restore(), "GTFS binary backup file: " + dir.path() + "/trips.bin was written by " + other +
+                           ", the other build of Velomark. Previous GTFS run NOT restored.");
+  RESETALL();
+  GTFSFILENAME = dir.path() + "/";
+  msg.answers = {MsgAnswer::Yes, {MsgAnswer::OK, "", "Errors found in GTFS"}};
+  EXPECT_THROW(READGTFS(), RunEnd);
+  msg.expectAllAnswered();
+  ASSERT_FALSE(msg.shown.empty());
+  EXPECT_TRUE(msg.shown.back().text.ends_with("\n\nStart " + other + " on this folder and click Yes to restore this "
+                                              "working copy; clicking No at a start drops its edits. Hit OK to open "
+                                              "report file."))
+      << msg.shown.back().text;
+  // A file cut short is damaged, whichever build reads it.
+  fresh();
+  SAVEGTFSBINARY(99, 0);
+  t = bytes("trips.bin");
+  dir.write("trips.bin", t.substr(0, t.size() - 4));
   EXPECT_NE(restore().find("trips.bin is damaged"), std::string::npos);
 
   fresh();

@@ -74,6 +74,8 @@ enum Counted : int {
   F_STILLFULL,         // the disk stays full for the restored run
   F_ROOMAGAIN,         // room again after the restored run's first write failed, and the run ends in an edit
   F_CLOSECUT,          // a close is cut at a step
+  F_SAVECUT,           // a save is cut at a step of its own files
+  F_CLOSEHELD,         // another program holds commit.bin at a close
   C_UNCHANGED,
   C_RENUMBERED,
   C_TRIPLENGTHS,
@@ -97,6 +99,9 @@ enum Counted : int {
   C_AGAIN,
   C_CLOSECUTBEFORE,
   C_CLOSECUTAFTER,
+  C_SAVECUT,
+  C_SAVEFINISHED,
+  C_CLOSEHELD,
   C_BOXES,
   C_FAILBOX,
   C_WHOLEBUILD,
@@ -114,6 +119,8 @@ const char* const COUNTEDNAMES[N_COUNTED] = {
     "fault: the disk stays full for the restored run",
     "fault: room again after the restored run's first write failed, and the run ends in an edit",
     "fault: a close is cut at a step",
+    "fault: a save is cut at a step of its own files",
+    "fault: another program holds commit.bin at a close",
     "check 1: nothing outside the flow's change differs",
     "check 1: an inserting flow renumbers a trip whole",
     "check 1: no trip passes 1,500 live stop times",
@@ -137,6 +144,9 @@ const char* const COUNTEDNAMES[N_COUNTED] = {
     "check 4: a cut restore or first write is restored the same again",
     "check 4: a close cut before its copy was ended restores memory",
     "check 4: a close cut after its copy was ended leaves no box",
+    "check 4: the start after a cut save gives the feed of one whole save, and no backup set that looks whole but is not",
+    "check 4: a save cut after its record was made is finished by the next start, which says so",
+    "check 4: a close that cannot end its copy is not taken for a crash, or says that the next start will ask",
     "check 5: every box is one the flow may show",
     "check 5: an edit the working copy does not take shows its box",
     "check 6: a whole build of the stop-time index changes no stored stop time",
@@ -248,7 +258,7 @@ const ExpectedBoxes EXPECTEDBOXES[] = {
       ". Returning to the transfer dialogue for ", "Information:  No stops occured within the selected area.",
       "Information: No coded transfers in the selected area."}},
     {{"Close and reopen"},
-     {"Closing Velomark: ", SAVEBOXES[0], SAVEBOXES[1], SAVEBOXES[2], SAVEBOXES[3], SAVEBOXES[4], SAVEBOXES[5], LOADWARNING, LINEBREAKWARNING}},
+     {"Closing Velomark: ", "Error: Could not close the working copy: ", SAVEBOXES[0], SAVEBOXES[1], SAVEBOXES[2], SAVEBOXES[3], SAVEBOXES[4], SAVEBOXES[5], LOADWARNING, LINEBREAKWARNING}},
     {{"Restructure"},
      {"Question: Restructured file to be saved to directory: ", "Information: No output location selected",
       "Warning: Restructured GTFS save stopped by user.", SAVEBOXES[4], SAVEBOXES[5], LOADWARNING, LINEBREAKWARNING,
@@ -740,8 +750,10 @@ void mount(const std::map<std::string, std::string>& fs) {
 // `rewrite` false leaves the working copy as it was read (a restore that the session goes on from
 // needs no new copy: the one it read holds the same tables).
 // `started` runs once the run has started, before the load (a test's fault hook survives no reset).
+// `restore` answers the restore question where the start asks it.
 void load(const std::map<std::string, std::string>& fs, vm::Ports ports, SessionBoxes& boxes, bool rewrite = true,
-          const std::string& folder = FOLDER, const std::function<void()>& started = {}) {
+          const std::string& folder = FOLDER, const std::function<void()>& started = {},
+          vm::MsgAnswer restore = vm::MsgAnswer::Yes) {
   vm::CLOSEALLUNITS();
   vm::RESETALL();
   vm::RESETPORTS();
@@ -750,7 +762,7 @@ void load(const std::map<std::string, std::string>& fs, vm::Ports ports, Session
   for (const auto& [n, b] : fs) vm::mem::PUT(folder + "/" + n, b);
   if (started) started();
   vm::GTFSFILENAME = folder;
-  boxes.forced["Previous run of Velomark was unexpectedly ended."] = vm::MsgAnswer::Yes;
+  boxes.forced["Previous run of Velomark was unexpectedly ended."] = restore;
   vm::READGTFS();
   boxes.forced.clear();
   if (vm::NERRMESS != 0) throw Failure("3", "the feed loads with " + std::to_string(vm::NERRMESS) + " errors: " + vm::ERRMESS[1].str());
@@ -1693,6 +1705,7 @@ struct Player {
     bool roomAgain = false;   // type 2 after a restore whose first write failed: the disk has room again
     std::mt19937 later;       // draws for the faults after a restored run's failed first write (apart,
                               // so that the draws of the faults before them stay as they were)
+    std::mt19937 others;      // draws for the faults of saves and held closes (apart, likewise)
     // Type 1: the how-manieth file of the episode's edits whose open fails, and from then on every
     // open of it (the file another program holds). Type 3: the disk fills just after the flow's
     // nth file step: a file of an edit written whole (a new version, the stop-time file's appended
@@ -2793,6 +2806,18 @@ struct Player {
         if (ofCopy && ++n == cutAt) throw Killed{};
         return false;
       });
+    // Now and then, in a close that is not cut, another program holds commit.bin: the close cannot
+    // take its one step (commit.bin renamed commit.ended). It marks the copy as closed (1), or, where
+    // the mark cannot be made either (2), says that the next start will offer the run's edits; the
+    // next start then asks, and the user answers No, as the box advises for edits saved or dropped.
+    const int held = cutAt == 0 && faults.on && faults.others() % 3 == 0 ? 1 + (faults.others() % 3 == 0) : 0;
+    if (held > 0)
+      vm::fio::SETFAULTHOOK([held](vm::fio::Step s, const std::string& path) -> bool {
+        const std::string name = path.substr(path.find_last_of("/\\") + 1);
+        // A rename is told by its target: commit.bin is neither renamed nor replaced.
+        return ((name == vm::WC_COMMITFILE || name == vm::WC_ENDEDFILE) && (s == vm::fio::Step::Rename || s == vm::fio::Step::Remove)) ||
+               (held == 2 && name.rfind(std::string(vm::WC_CLOSEDFILE) + ".", 0) == 0);
+      });
     bool closed = false, cut = false;
     try {
       closed = vm::MAPCLOSE();
@@ -2809,6 +2834,18 @@ struct Player {
     vm::fio::SETFAULTHOOK(nullptr);
     const bool savedNow = unsaved && vm::UNSAVEDEDITS == 0;
     closeSaved = savedNow;
+    if (held > 0 && closed) {
+      played(F_CLOSEHELD);
+      const bool left = vm::mem::GET(app::FOLDER + "/" + vm::WC_COMMITFILE) != nullptr;
+      if (left) acted(F_CLOSEHELD);
+      bool told = false;
+      for (const std::string& b : boxes.texts) told = told || b.find("Error: Could not close the working copy: ") != std::string::npos;
+      history.push_back(std::string("another program holds commit.bin at the close") +
+                        (held == 2 ? ", and the close's mark cannot be made" : ""));
+      if (told != (held == 2 && left))
+        throw Failure("4", std::string("a close that could not end its copy ") + (told ? "says" : "does not say") +
+                               " that the next start will offer its edits, where its mark " + (held == 2 ? "could not" : "could") + " be made");
+    }
     if (savedNow) savedFeed = memory, savedIds = ids, savedBackwards = stillBackwards;
     if (!closed) {
       flagsAheadOfCopy = flagsAheadOfCopy || savedNow;
@@ -2848,11 +2885,22 @@ struct Player {
     if (savedNow) writtenForms(fs);
     boxes.texts.clear();
     checkKept(true);
-    app::load(fs, ports(), boxes);
+    app::load(fs, ports(), boxes, true, app::FOLDER, {}, held == 2 ? vm::MsgAnswer::No : vm::MsgAnswer::Yes);
     faults.restated.clear();  // a new run numbers its edits from the start
-    for (const std::string& b : boxes.texts)
+    bool asked = false;
+    for (const std::string& b : boxes.texts) {
+      if (held == 2 && b.find("Previous run of Velomark was unexpectedly ended. Do you want") != std::string::npos) {
+        asked = true;
+        continue;
+      }
       if (b.find("Previous run of Velomark") != std::string::npos || b.find("GTFS binary backup") != std::string::npos)
         throw Failure("4", "a normal close leaves a next start that shows: " + b);
+    }
+    if (held == 2 && !asked) throw Failure("4", "a close said that the next start will offer its edits, and the next start asks nothing");
+    std::erase_if(boxes.texts, [](const std::string& b) {  // checked here: the question the close's box announced
+      return b.find("Previous run of Velomark was unexpectedly ended. Do you want") != std::string::npos;
+    });
+    if (held > 0) ran(C_CLOSEHELD, true);
     if (cut) ran(C_CLOSECUTAFTER, true);
     auto loaded = filesFeed(unsaved && !savedNow ? savedIds : ids);
     const auto& expected = unsaved && !savedNow ? savedFeed : memory;
@@ -3005,11 +3053,38 @@ struct Player {
     if (!forms.empty()) finding("3", forms);
   }
 
-  // Save in place; check 3: the files load again with no error and give the same tables.
+  // Save in place; check 3: the files load again with no error and give the same tables. Now and
+  // then the run ends at a step of the save's own files: at any step, or at one after its record
+  // was made (see savedCut).
   void save() {
     vm::SAVEMODE = 1;
     vm::UNSAVEDEDITS = 1;
-    app::press(IDC_SAVE);
+    const int cut = faults.on && faults.others() % 2 == 0 ? 1 + static_cast<int>(faults.others() % 2) : 0;
+    const int cutAt = cut == 0 ? 0 : 1 + static_cast<int>(faults.others() % (cut == 1 ? 60 : 14));
+    std::map<std::string, std::string> before;
+    State atSave;
+    if (cut > 0) {
+      before = app::files();
+      atSave = snapshot();
+      vm::fio::SETFAULTHOOK([n = 0, recorded = false, cut, cutAt](vm::fio::Step s, const std::string& path) mutable -> bool {
+        const std::string name = path.substr(path.find_last_of("/\\") + 1);
+        if (name.find(".bin") != std::string::npos || name.rfind("commit.", 0) == 0) return false;  // the working copy's
+        if (cut == 2 && !recorded) {
+          recorded = s == vm::fio::Step::Rename && name == vm::SAVE_RECORDFILE;
+          return false;
+        }
+        if (++n == cutAt) throw Killed{};
+        return false;
+      });
+    }
+    try {
+      app::press(IDC_SAVE);
+    } catch (const Killed&) {
+      vm::fio::SETFAULTHOOK(nullptr);
+      savedCut(before, atSave, cut, cutAt);
+      return;
+    }
+    vm::fio::SETFAULTHOOK(nullptr);
     if (vm::UNSAVEDEDITS != 0) return;  // the user declined
     const SeqIds ids = seqIds();
     auto memory = memoryFeed();
@@ -3033,6 +3108,87 @@ struct Player {
     seqRenumbered.clear();
     seqEither.clear();
     savedFeed = filesFeed({}), savedIds = {}, savedBackwards.clear();
+  }
+
+  // Check 4, a save cut at a step of its own files (`before`: the folder's files, `atSave`: the
+  // tables, both before it): the run ends there, and the next start finishes the save where its
+  // record was made, saying so in one box, else leaves the old files; either way it leaves none of
+  // the save's new versions, and the backup set the save made is whole or has no stops.Tnn. It
+  // then asks the restore question, answered Yes or No: No gives the text files of one whole save
+  // (memory at the save, or the last save before it), Yes the working copy (the tables before the
+  // save). The session goes on from what the start gave.
+  void savedCut(const std::map<std::string, std::string>& before, const State& atSave, int cut, int cutAt) {
+    played(F_SAVECUT);
+    if (app::files() != before) acted(F_SAVECUT);
+    const bool recorded = vm::mem::GET(app::FOLDER + "/" + vm::SAVE_RECORDFILE) != nullptr;
+    const SeqIds ids = seqIds();
+    auto memory = memoryFeed();
+    const std::set<std::string> backwards = stillBackwards;
+    const bool no = faults.others() % 2 == 0;
+    const std::int64_t day = vm::OPERATINGDAY;
+    const vm::DialogDate picked = bar.operatingDay();
+    history.push_back("the run ends at the save's step " + std::to_string(cutAt) + (cut == 2 ? " after its record" : "") + ", " +
+                      (recorded ? "after" : "before") + " its record was made; the next start answers " + (no ? "No" : "Yes"));
+    std::string slot;  // the backup set the save took
+    for (int k = 0; k <= 99 && slot.empty(); ++k) {
+      char ext[16];
+      std::snprintf(ext, sizeof ext, ".T%02d", k);
+      if (!before.count(std::string("stops") + ext)) slot = ext;
+    }
+    boxes.texts.clear();
+    reopened = true;
+    if (no) {
+      checkKept(true);
+      app::load(app::files(), ports(), boxes, true, app::FOLDER, {}, vm::MsgAnswer::No);
+    } else {
+      restoreAsACrash(day, picked);
+    }
+    faults.restated.clear();  // a new run numbers its edits from the start
+    const std::string finished = "Information: The previous run ended while saving; the save was finished";
+    bool said = false;
+    for (const std::string& b : boxes.texts) {
+      if (b == finished) said = true;
+      else if (b.find("Previous run of Velomark was unexpectedly ended. Do you want") == std::string::npos &&
+               b.find(LOADWARNING) == std::string::npos && b.find(LINEBREAKWARNING) == std::string::npos)
+        throw Failure("4", "the start after a save cut at its step " + std::to_string(cutAt) + " shows: " + b);
+    }
+    if (said != recorded)
+      throw Failure("4", std::string("the start after a save cut ") + (recorded ? "after" : "before") + " its record was made " +
+                             (said ? "says" : "does not say") + " that it finished the save");
+    const std::map<std::string, std::string> now = app::files();
+    for (const auto& [name, bytes] : now)
+      if (name == vm::SAVE_RECORDFILE || (name.ends_with(".tmp") && name.find(".bin") == std::string::npos &&
+                                          name.rfind("commit.", 0) != 0))
+        throw Failure("4", "the start after a cut save leaves " + name);
+    if (now.count("stops" + slot))
+      for (const char* t : {"agency", "calendar", "calendar_dates", "routes", "trips", "frequencies", "transfers", "pnr",
+                            "stops", "stop_times", "shapes", "editlist"}) {
+        const auto was = before.find(std::string(t) + ".txt");
+        if (was == before.end()) continue;
+        const auto copy = now.find(t + slot);
+        if (copy == now.end() || copy->second != was->second)
+          throw Failure("4", "the backup set " + slot + " has stops" + slot + ", yet its " + t + slot +
+                                 (copy == now.end() ? " is missing" : " is not the file it copies"));
+      }
+    if (recorded) savedFeed = memory, savedIds = ids, savedBackwards = backwards;
+    if (no) {
+      auto loaded = filesFeed(recorded ? ids : savedIds);
+      if (loaded != savedFeed)
+        throw Failure("4", std::string("after a save cut ") + (recorded ? "after" : "before") + " its record was made, No loads other tables than " +
+                               (recorded ? "memory at the save" : "the last save") + ": " + firstDifference(savedFeed, loaded) +
+                               ruleNote(savedFeed, loaded, savedBackwards));
+      flagsAheadOfCopy = false;
+      seqRenumbered.clear();
+      seqEither.clear();
+      savedFeed = filesFeed({}), savedIds = {}, savedBackwards.clear();
+    } else {
+      if (std::string d = restoredDiffers(masked(atSave)); !d.empty())
+        throw Failure("4", "after a save cut at its step " + std::to_string(cutAt) + ", Yes restores otherwise than the tables before the save: " + d);
+      vm::WCWRITELOADED();
+    }
+    boxes.texts.clear();
+    ran(C_SAVECUT, true);
+    ran(C_SAVEFINISHED, recorded);
   }
 
   // The ten files a save would write now, and its refusal: written by the save's own writers into
@@ -3770,6 +3926,7 @@ struct Player {
     for (std::size_t k = 0; k < size; ++k) h = (h ^ data[k]) * 0x100000001B3ULL;
     faults.rng.seed(static_cast<std::uint32_t>(h ^ (h >> 32)));
     faults.later.seed(static_cast<std::uint32_t>((h >> 16) ^ 0x5EED));
+    faults.others.seed(static_cast<std::uint32_t>((h >> 24) ^ 0x5A7E));
     faults.on = withFaults && h % 4 != 0;
     Result res;
     bytes = {data, size, 0};

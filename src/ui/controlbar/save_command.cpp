@@ -1,6 +1,7 @@
 // The control bar's "Save" button: the map's click modes disarmed (but an armed PNR or transfer
 // edit) and the cursor and status line set to say so, the feed saved in place, then the whole
-// working copy rewritten whether or not the save went through.
+// working copy rewritten whether or not the save went through (a write that holds no edit of the
+// user's: a run that ends in it loses none).
 #include "port/commands.h"
 #include "resource.h"
 #include "save/savegtfs.h"
@@ -14,7 +15,7 @@ void saveButton() {
   SAVECLICKRESET();
   SAVEMODE = 1;
   SAVEGTFS();
-  SAVEGTFSBINARY(99, 0);
+  WCWRITESAVED();
 }
 CommandHandler handler(IDC_SAVE, saveButton);
 

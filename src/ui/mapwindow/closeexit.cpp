@@ -38,11 +38,19 @@ bool CONFIRMCLOSE() {
   }
 }
 
-// The working copy becomes the .bkb files; those that could not be written are named in a box.
+// The working copy becomes the .bkb files; those that could not be written are named in a box. A
+// copy the close could not end (another program holds its commit record, which the one step renames)
+// is marked as closed, so that the next start does not offer it as a run that ended unexpectedly;
+// where even the mark cannot be made, a box says what the next start will do.
 void ROTATEWORKINGCOPY() {
   const std::string folder(TRIMBOTH(GTFSFILENAME.raw()));
   LONGMESSAGE = WCASIDEBOX(folder, MOVEWORKINGCOPYASIDE(folder));
   if (!LONGMESSAGE.empty()) SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
+  if (!fio::EXISTS(JOINPATH(folder, WC_COMMITFILE)) || WCMARKCLOSED(folder)) return;
+  LONGMESSAGE = "Error: Could not close the working copy: " + JOINPATH(folder, WC_COMMITFILE) +
+                " could not be renamed. The next start of Velomark will offer to restore this run's edits; click No "
+                "there to drop them. Make sure that the file is not open in another program.";
+  SHOWBOX(LONGMESSAGE, "Error", MsgIcon::Error);
 }
 
 bool MAPCLOSE() {
