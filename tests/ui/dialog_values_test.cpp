@@ -79,13 +79,7 @@ class DialogValuesTest : public vmtest::EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    // A view of 1,000 pixels per mile centred on Main St & Shore Dr, as the map editors' tests use.
-    STREETCENTER[0] = -122.599744f;
-    STREETCENTER[1] = 45.477517f;
-    MILES2XY = 1000.0f;
-    MAPCENTERXY[0] = 500;
-    MAPCENTERXY[1] = 260;
-    CLIENTRECT = {0, 0, 1000, 705};
+    VIEWMAINANDSHORE();
   }
   // A box of +-3 pixels dragged about a place on the map.
   void boxAround(double lat, double lon) {

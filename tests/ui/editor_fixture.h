@@ -22,6 +22,7 @@
 #include "ui/controlbar/controlbar.h"
 #include "index/tripgroups.h"
 #include "load/loader.h"
+#include "map/view.h"
 #include "port/commands.h"
 #include "save/savegtfs.h"
 #include "support/scripted_ports.h"
@@ -151,6 +152,16 @@ class EditorTest : public CoreTest {
   // Selects the trip with this id, with its route and trip group, as the user would.
   void selectTrip(const std::string& id) { SELECTTRIPBYID(id); }
   const DialogRun& lastRun() { return dialogs.runs.back(); }
+  // A view of 1,000 pixels per mile centred on the sample's Main St & Shore Dr, as the tests of the
+  // editors that start from a box on the map use.
+  static void VIEWMAINANDSHORE() {
+    vm::STREETCENTER[0] = -122.599744f;
+    vm::STREETCENTER[1] = 45.477517f;
+    vm::MILES2XY = 1000.0f;
+    vm::MAPCENTERXY[0] = 500;
+    vm::MAPCENTERXY[1] = 260;
+    vm::CLIENTRECT = {0, 0, 1000, 705};
+  }
 };
 
 }  // namespace vmtest

@@ -40,13 +40,7 @@ class KeptNumbersTest : public vmtest::EditorTest {
     SAVEGTFSBINARY(99, 0);  // the working copy, as the first paint writes it
     LOADROUTEOPTIONS();
     msg.shown.clear();
-    // A view of 1,000 pixels per mile centred on Main St & Shore Dr.
-    STREETCENTER[0] = -122.599744f;
-    STREETCENTER[1] = 45.477517f;
-    MILES2XY = 1000.0f;
-    MAPCENTERXY[0] = 500;
-    MAPCENTERXY[1] = 260;
-    CLIENTRECT = {0, 0, 1000, 705};
+    VIEWMAINANDSHORE();
   }
   void replace(const std::string& file, const std::string& from, const std::string& to) {
     std::string text = dir.read(file);

@@ -22,13 +22,7 @@ class MapEditTest : public vmtest::EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    // A view of 1,000 pixels per mile centred on Main St & Shore Dr.
-    STREETCENTER[0] = -122.599744f;
-    STREETCENTER[1] = 45.477517f;
-    MILES2XY = 1000.0f;
-    MAPCENTERXY[0] = 500;
-    MAPCENTERXY[1] = 260;
-    CLIENTRECT = {0, 0, 1000, 705};
+    VIEWMAINANDSHORE();
   }
   // The client pixel of a place (the scale is near enough linear over the test's few miles).
   struct Pixel {
