@@ -208,12 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInputTest, ::testing::ValuesIn(badCases()),
 TEST_F(LoaderTest, ATripOneStopLongerThanItsPatternLoadsWithAWarning) {
   for (int n : {1499, 1500}) {
     SCOPED_TRACE(n);
-    TearDown();
-    msg = ScriptedMessageBox{};
-    SetUp();
-    TempDir fresh;
-    std::swap(dir.dir, fresh.dir);
-    files = QuirkyFeed();
+    restart();
     files["stop_times.txt"] += rows(n - 2, [](int i) { return "T3,9:00:00,9:00:00,S2," + std::to_string(i + 2) + ",,,,"; });
     if (n == 1500) msg.answers = {MsgAnswer::OK};
     ASSERT_TRUE(load());
@@ -267,12 +262,7 @@ TEST_F(LoaderTest, ATimeThatIsNoTimeEndsTheLoadNamingItsLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows);
-    TearDown();
-    msg = ScriptedMessageBox{};
-    SetUp();
-    TempDir fresh;
-    std::swap(dir.dir, fresh.dir);
-    files = QuirkyFeed();
+    restart();
     files[c.file] += c.rows;
     msg.answers = {MsgAnswer::OK};
     ASSERT_FALSE(load());

@@ -29,6 +29,16 @@ class LoaderTest : public CoreTest {
   bool hasError(const std::string& text) const;
   std::string report() const { return dir.read("report.prn"); }
   std::vector<std::string> reportLines() const;
+  // Starts the test again on a new empty folder with the quirky feed's files, for one case of a
+  // table of loads.
+  void restart() {
+    TearDown();
+    msg = ScriptedMessageBox{};
+    SetUp();
+    TempDir fresh;
+    std::swap(dir.dir, fresh.dir);
+    files = QuirkyFeed();
+  }
 };
 
 }  // namespace vmtest
