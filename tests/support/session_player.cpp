@@ -104,6 +104,9 @@ enum Counted : int {
   C_CLOSEHELD,
   C_BOXES,
   C_FAILBOX,
+  C_POPINSLIP,
+  C_TIMESLIP,
+  C_CODESLIP,
   C_WHOLEBUILD,
   N_COUNTED
 };
@@ -149,6 +152,9 @@ const char* const COUNTEDNAMES[N_COUNTED] = {
     "check 4: a close that cannot end its copy is not taken for a crash, or says that the next start will ask",
     "check 5: every box is one the flow may show",
     "check 5: an edit the working copy does not take shows its box",
+    "check 5: a Pop In time cell that is no time is refused, naming its line and column, and nothing is applied",
+    "check 5: a dialog's time box that holds no part of a time is refused with its box, and nothing is stored",
+    "check 5: a code box that holds more than its one-digit code is refused with its box, and nothing is stored",
     "check 6: a whole build of the stop-time index changes no stored stop time",
 };
 
@@ -267,6 +273,52 @@ const ExpectedBoxes EXPECTEDBOXES[] = {
     {{"Find Transfer"}, {"Information: No existing transfer records to edit."}},
     {{"Pt.Zoom"}, {" Returning to Point Dialog"}},
 };
+
+// ---------------------------------------------------------------------------------------------
+// Slips: values typed in a form their box does not take, each refused with its box (its text
+// here). A time of a dialog is typed in three boxes (hours, minutes, seconds); a slip goes into
+// one of them. A code box takes one digit.
+struct SlipDialog {
+  int dialog, ok;
+};
+const SlipDialog SLIPDIALOGS[] = {
+    {IDD_STOPTM, IDC_STOPTM_OK}, {IDD_TRIP, IDC_TRIP_OK},   {IDD_FREQ, IDC_FREQ_OK}, {IDD_ROUTE, IDC_ROUTE_OK},
+    {IDD_CALENDARDATE, IDC_CALDATE_OK}, {IDD_STOP, IDC_STOP_OK}, {IDD_PNR, IDC_PNR_OK}, {IDD_TRANSFER, IDC_XFER_OK},
+};
+struct SlipTime {
+  int dialog, hour, minute, second;
+  const char* refusal;
+  bool whole;  // the slip comes with a time in the other two boxes (the trip's start is read only when its hours are typed)
+};
+const SlipTime SLIPTIMES[] = {
+    {IDD_STOPTM, IDC_STOPTM_ARR_HOUR, IDC_STOPTM_ARR_MIN, IDC_STOPTM_ARR_SEC, "Improperly entered arrival time.", false},
+    {IDD_STOPTM, IDC_STOPTM_DEP_HOUR, IDC_STOPTM_DEP_MIN, IDC_STOPTM_DEP_SEC, "Improperly entered departure time.", false},
+    {IDD_TRIP, IDC_TRIP_START_HOUR, IDC_TRIP_START_MIN, IDC_TRIP_START_SEC, "Improperly entered new start time.", true},
+    {IDD_FREQ, IDC_FREQ_STARTHOUR, IDC_FREQ_STARTMIN, IDC_FREQ_STARTSEC, "Bad Starting Time.", false},
+    {IDD_FREQ, IDC_FREQ_ENDHOUR, IDC_FREQ_ENDMIN, IDC_FREQ_ENDSEC, "Bad Ending Time.", false},
+};
+struct SlipCode {
+  int dialog, box;
+  const char* refusal;
+  bool integers;  // a whole number past the code is a slip too (a route's extended type is kept when typed as stored)
+};
+const SlipCode SLIPCODES[] = {
+    {IDD_STOPTM, IDC_STOPTM_PICKUP_TYPE, "Pickup must be between 0 and 3.", true},
+    {IDD_STOPTM, IDC_STOPTM_DROP_OFF_TYPE, "Drop_off_type must be between 0 and 3.", true},
+    {IDD_TRIP, IDC_TRIP_DIRECTION_ID, "Direction_id must be between 0 and 1.", true},
+    {IDD_TRIP, IDC_TRIP_WHEELCHAIR, "Wheelchair_accessible must be between 0 and 2.", true},
+    {IDD_TRIP, IDC_TRIP_BIKES, "Bikes_allowed must be between 0 and 2.", true},
+    {IDD_ROUTE, IDC_ROUTE_TYPE, "Route_type must be between 0 and 7.", false},
+    {IDD_CALENDARDATE, IDC_CALDATE_TYPE, ") must either be 1 or 2.", true},
+    {IDD_STOP, IDC_STOP_LOCTYPE, "Location_type must be between 0 and 1.", true},
+    {IDD_STOP, IDC_STOP_WHEELCHAIR, "Wheelchair_boarding must be between 0 and 2.", true},
+    {IDD_PNR, IDC_PNR_TYPE, "PNR_type must be between 1 and 4.", true},
+    {IDD_TRANSFER, IDC_XFER_TYPE, "transfer_type must be between 0 and 3.", true},
+};
+const char* const HOURSLIPS[] = {"2345", "4 PM", "7x", "1.5"};          // in an hours box
+const char* const PARTSLIPS[] = {"115", "60", "1.5", "4x", "3 0"};      // in a minutes or seconds box
+const char* const CODESLIPS[] = {"10", "21", "1.5", "3.9", "-0.5", "1x", "2 1"};  // the first two whole numbers
+constexpr int WHOLECODESLIPS = 2;
 
 // ---------------------------------------------------------------------------------------------
 // Bytes.
@@ -528,6 +580,9 @@ struct SessionDialogs : vm::DialogPort {
   int stopTimeOks = 0;  // this flow's stop-time dialog runs closed by an accepted OK
   // Called as each stop-time dialog opens: the user may type whole values at the seams first.
   std::function<void(View&, vm::DialogLogic&, std::string&)> stopTimeTyping;
+  // Called as each dialog opens, before any other typing: the user may type a value that a box
+  // does not take, press OK, and type the box back as it was shown once the OK is refused.
+  std::function<void(int, View&, vm::DialogLogic&, std::string&)> slipTyping;
   int run(int templateId, vm::DialogLogic& logic) override {
     const auto& all = vmtest::RCTEMPLATES();
     auto t = all.find(templateId);
@@ -563,6 +618,7 @@ struct SessionDialogs : vm::DialogPort {
       return button;
     };
     if (view.closedWith) return finish(view.closedWith);
+    if (slipTyping) slipTyping(templateId, view, logic, line);
     if (stopTime && stopTimeTyping) stopTimeTyping(view, logic, line);
     std::vector<int> buttons, oksIds, cancelIds, edits, lists, checks, dates;
     for (const auto& [id, c] : t->second.controls) {
@@ -643,6 +699,7 @@ struct SessionBoxes : vm::MessageBoxPort {
   std::vector<vm::MsgAnswer> answers;  // the answer given to each
   std::map<std::string, vm::MsgAnswer> forced;  // a text start -> the answer the flow gives
   std::function<void(const std::string&)> seen;  // called with each box's text as it shows
+  bool quiet = false;  // every question is answered No (or Cancel) and takes no byte
   vm::MsgAnswer show(const std::string& text, const std::string& caption, vm::MsgIcon, vm::MsgButtons buttons) override {
     if (seen) seen(text);
     vm::MsgAnswer a = vm::MsgAnswer::OK;
@@ -651,7 +708,8 @@ struct SessionBoxes : vm::MessageBoxPort {
       if (text.rfind(start, 0) == 0) { a = answer; isForced = true; }
     // A box with the one button takes no byte: the answer is given, and a session plays the same
     // whether its feed was loaded from text (which shows the load's warnings) or from its image.
-    if (!isForced && buttons != vm::MsgButtons::OK) {
+    if (!isForced && quiet) a = buttons == vm::MsgButtons::YesNo ? vm::MsgAnswer::No : buttons == vm::MsgButtons::OK ? vm::MsgAnswer::OK : vm::MsgAnswer::Cancel;
+    else if (!isForced && buttons != vm::MsgButtons::OK) {
       int r = bytes->pick(100);
       switch (buttons) {
         case vm::MsgButtons::OK: a = vm::MsgAnswer::OK; break;
@@ -2027,6 +2085,7 @@ struct Player {
               file[at + 1] = static_cast<char>(file[at + 1] == '0' ? '1' : file[at + 1] - 1);
           }
           if (bytes.chance(50)) file = timeAboutTheOneAbove(file);
+          popInSlip(file);
           popIn(file);
         }
         auto trips = groupTrips(trip != 0 ? trip : vm::SELGROUPTRIPNO);
@@ -2115,7 +2174,9 @@ struct Player {
         popOut();
         if (const std::string* f = vm::mem::GET(app::FOLDER + "/popout.csv")) {
           poppedOut = *f;
-          popIn(changedRows(*f));
+          const std::string file = changedRows(*f);
+          popInSlip(file);
+          popIn(file);
         }
         sc.tables[T_TRIPS] = whole(true);
         sc.tables[T_STOPTM] = whole(true);
@@ -2361,8 +2422,8 @@ struct Player {
       auto it = e.find(id);
       return it == e.end() ? std::string() : trim(it->second);
     };
-    auto part = [&](int id, long long& v) {  // a time box as the dialog reads it: its first two characters
-      const std::string t = trim(box(id).substr(0, 2));
+    auto part = [&](int id, long long& v) {  // a time box as the dialog reads it: its whole text
+      const std::string t = box(id);
       char* end = nullptr;
       v = t.empty() ? 0 : std::strtoll(t.c_str(), &end, 10);
       return t.empty() || (end && *end == '\0');
@@ -2691,6 +2752,185 @@ struct Player {
         lastArr = arr;
       }
     }
+  }
+
+  // Slips. Now and then the user types a value in a form its box or cell does not take: in a
+  // dialog with a time box or a code box (one part of a time, or a code past its one digit), or in
+  // one time cell of a Pop In file (a 12-hour time, a time without colons, a minute or second of
+  // 60, a word after it, other separators). The OK must refuse it with the box that names the
+  // field, or Pop In with the error that names the cell's line and column, and store nothing
+  // (check 1 against no change). The user then types the box back as it was shown, or pops in the
+  // file without the slip, and the flow goes on as it would have. The slips are drawn by a
+  // generator of their own and their questions take no byte, so the flows play as before.
+  static constexpr unsigned SLIPSHARE = 30, POPINSLIPSHARE = 30;  // percent of the dialogs and Pop In files met
+  std::mt19937 slips;
+  bool slipped = false;  // this flow typed a slip (one at most)
+
+  // Check 1 for a refused slip: the tables, the working copy's edits and the unsaved-edits flag
+  // are as they were before it.
+  struct Before {
+    State state;
+    std::uint64_t edits;
+    int unsaved;
+  };
+  Before beforeSlip() { return {snapshot(), vm::WCEDITCOUNT(), vm::UNSAVEDEDITS}; }
+  void checkNothingStored(const Before& b, const std::string& what) {
+    checkUnchanged(b.state, snapshot(), Scope{});
+    if (vm::WCEDITCOUNT() != b.edits || vm::UNSAVEDEDITS != b.unsaved)
+      throw Failure("1", what + " wrote an edit (working-copy edit " + std::to_string(b.edits) + " -> " + std::to_string(vm::WCEDITCOUNT()) +
+                             ", unsaved edits " + std::to_string(b.unsaved) + " -> " + std::to_string(vm::UNSAVEDEDITS) + ")");
+  }
+
+  void slipDialog(int templateId, View& v, vm::DialogLogic& logic, std::string& line) {
+    const SlipDialog* d = nullptr;
+    for (const SlipDialog& x : SLIPDIALOGS)
+      if (x.dialog == templateId) d = &x;
+    if (!d || slipped) return;
+    auto usable = [&v](int id) {
+      auto it = v.controls.find(id);
+      return it != v.controls.end() && it->second.enabled;
+    };
+    std::vector<const SlipTime*> times;
+    std::vector<const SlipCode*> codes;
+    for (const SlipTime& s : SLIPTIMES)
+      if (s.dialog == templateId && usable(s.hour) && usable(s.minute) && usable(s.second)) times.push_back(&s);
+    for (const SlipCode& s : SLIPCODES)
+      if (s.dialog == templateId && usable(s.box)) codes.push_back(&s);
+    if (!usable(d->ok) || times.size() + codes.size() == 0 || slips() % 100 >= SLIPSHARE) return;
+    std::map<int, std::string> shown;
+    for (const auto& [id, c] : v.controls) shown[id] = c.text;
+    auto type = [&](int id, const std::string& text) {
+      v.at(id)->text = text;
+      line += " type " + std::to_string(id) + "=\"" + text + "\"";
+      logic.changed(v, id, vm::DLGEV_EDITCHANGE);
+    };
+    // A time two times in three where the dialog has one.
+    const std::size_t k = !times.empty() && (codes.empty() || slips() % 3 != 0) ? slips() % times.size()
+                                                                                : times.size() + slips() % codes.size();
+    Counted counted;
+    const char* refusal;
+    std::string value;
+    if (k < times.size()) {
+      const SlipTime& s = *times[k];
+      const unsigned part = slips() % 3;
+      value = part == 0 ? HOURSLIPS[slips() % std::size(HOURSLIPS)] : PARTSLIPS[slips() % std::size(PARTSLIPS)];
+      if (s.whole) type(s.hour, "6"), type(s.minute, "10"), type(s.second, "00");
+      type(part == 0 ? s.hour : part == 1 ? s.minute : s.second, value);
+      counted = C_TIMESLIP;
+      refusal = s.refusal;
+    } else {
+      const SlipCode& s = *codes[k - times.size()];
+      const std::size_t first = s.integers ? 0 : WHOLECODESLIPS;
+      value = CODESLIPS[first + slips() % (std::size(CODESLIPS) - first)];
+      type(s.box, value);
+      counted = C_CODESLIP;
+      refusal = s.refusal;
+    }
+    line += " (a slip) press [OK]";
+    played(counted);
+    slipped = true;
+    const Before before = beforeSlip();
+    const std::size_t at = boxes.texts.size();
+    boxes.quiet = true;
+    const bool took = logic.closing(v, d->ok);
+    boxes.quiet = false;
+    if (took || v.closedWith)
+      throw Failure("5", "the dialog's OK took \"" + value + "\", which its box does not take (its refusal: \"" + refusal + "\")");
+    // Refused by its own box, or by one of a check the dialog makes before it.
+    for (std::size_t b = at; b < boxes.texts.size(); ++b)
+      if (boxes.texts[b].find(refusal) != std::string::npos) acted(counted);
+    checkNothingStored(before, "the dialog's refused OK");
+    line += " (refused) type back as shown";
+    for (const auto& [id, text] : shown)
+      if (v.controls[id].text != text) {
+        v.controls[id].text = text;
+        logic.changed(v, id, vm::DLGEV_EDITCHANGE);
+      }
+  }
+
+  // Column letters of a spreadsheet for field n (from 1): A, Z, AA.
+  static std::string columnLetters(std::size_t n) {
+    std::string c;
+    for (; n > 0; n = (n - 1) / 26) c.insert(c.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return c;
+  }
+  // A pop file with one time cell (a stop's or a frequency row's) typed as a slip of the time it
+  // holds, in a trip column Pop In reads; gives the error Pop In must report for it, or "" when
+  // the file holds no such cell.
+  std::string slipCell(std::string& file) {
+    std::vector<std::string> lines = csvRecords(file);
+    std::vector<std::string> actions;
+    for (const auto& l : lines)
+      if (l.rfind("\"Action-->\"", 0) == 0) actions = csvCells(l);
+    std::vector<std::pair<std::size_t, std::size_t>> cells;  // line, cell
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const std::vector<std::string> c = csvCells(lines[k]);
+      float t;
+      if (lines[k].rfind("\"Stop>", 0) == 0) {
+        for (std::size_t j = 2; j < c.size() && j < actions.size(); j += 2)
+          if (unquoted(actions[j]) != "INFO-ONLY" && cellTime(c[j], t)) cells.push_back({k, j});
+      } else if (lines[k].rfind(",RETAIN,", 0) == 0) {
+        for (std::size_t j : {4, 5})
+          if (j < c.size() && cellTime(c[j], t)) cells.push_back({k, j});
+      }
+    }
+    if (cells.empty()) return "";
+    const auto [k, j] = cells[slips() % cells.size()];
+    std::vector<std::string> c = csvCells(lines[k]);
+    int h = 0, m = 0, sec = 0;
+    std::sscanf(trim(c[j]).c_str(), "%d:%d:%d", &h, &m, &sec);
+    char b[64];
+    switch (slips() % 7) {
+      case 0: std::snprintf(b, sizeof b, "%d:%02d:%02d %s", h % 12 == 0 ? 12 : h % 12, m, sec, h % 24 < 12 ? "AM" : "PM"); break;
+      case 1: std::snprintf(b, sizeof b, "%02d%02d", h, m); break;
+      case 2: std::snprintf(b, sizeof b, "%02d%02d%02d", h, m, sec); break;
+      case 3: std::snprintf(b, sizeof b, "%02d:60:%02d", h, sec); break;
+      case 4: std::snprintf(b, sizeof b, "%02d:%02d:60", h, m); break;
+      case 5: std::snprintf(b, sizeof b, "%02d:%02d:%02d x", h, m, sec); break;
+      default: std::snprintf(b, sizeof b, "%02d;%02d;%02d", h, m, sec); break;
+    }
+    const std::string value = b;
+    c[j] = value;
+    std::string out;
+    for (std::size_t q = 0; q < c.size(); ++q) out += (q ? "," : "") + c[q];
+    lines[k] = out + lines[k].substr(lines[k].find_last_not_of("\r\n") + 1);
+    // The line the cell is on: a name before it may hold a line break.
+    std::size_t line = 1;
+    for (std::size_t q = 0; q < j; ++q) line += static_cast<std::size_t>(std::count(c[q].begin(), c[q].end(), '\n'));
+    file.clear();
+    for (std::size_t q = 0; q < lines.size(); ++q) {
+      if (q < k) line += static_cast<std::size_t>(std::count(lines[q].begin(), lines[q].end(), '\n'));
+      file += lines[q];
+    }
+    log.add("pop file: row " + std::to_string(k + 1) + " cell " + std::to_string(j + 1) + " -> " + value + " (a slip)");
+    return "ERROR, unrecognizable time coded for " + std::string(c[0].rfind("\"Stop>", 0) == 0 ? "a stop " : "a frequency action record ") +
+           value.substr(0, 20) + " in line " + std::to_string(line) + " of the Pop Out file, column " + columnLetters(j + 1) + ": times are ";
+  }
+  // Now and then, before the Pop In of a pop file, a Pop In of it with a slip in one time cell:
+  // check 5, its box says that errors were found and its report names the cell; check 1, nothing
+  // is applied.
+  void popInSlip(const std::string& file) {
+    if (slips() % 100 >= POPINSLIPSHARE) return;
+    std::string slip = file;
+    const std::string error = slipCell(slip);
+    if (error.empty()) return;
+    slipped = true;
+    played(C_POPINSLIP);
+    const Before before = beforeSlip();
+    const std::size_t at = boxes.texts.size();
+    popIn(slip);
+    const bool box = std::any_of(boxes.texts.begin() + static_cast<std::ptrdiff_t>(at), boxes.texts.end(),
+                                 [](const std::string& b) { return b.find(" errors found in pop in file.") != std::string::npos; });
+    const std::string* rep = vm::mem::GET(trim(vm::REPORTFILENAME.view()));
+    const bool named = rep && rep->size() >= reportBefore && rep->find(error, reportBefore) != std::string::npos;
+    if (!box || !named) {
+      const std::size_t summary = rep ? rep->rfind("Pop Out error summary") : std::string::npos;
+      throw Failure("5", "Pop In of a file with a time cell that is no time " +
+                             std::string(!box ? "showed no box that errors were found" : "did not report \"" + error + "...\"") +
+                             (summary != std::string::npos && summary >= reportBefore ? "; the report: " + rep->substr(summary, 600) : std::string()));
+    }
+    acted(C_POPINSLIP);
+    checkNothingStored(before, "Pop In of a file with a time cell that is no time");
   }
 
   // Pop Out, with no pop file of an earlier Pop Out left: a refused Pop Out leaves none to read in.
@@ -3927,6 +4167,7 @@ struct Player {
     faults.rng.seed(static_cast<std::uint32_t>(h ^ (h >> 32)));
     faults.later.seed(static_cast<std::uint32_t>((h >> 16) ^ 0x5EED));
     faults.others.seed(static_cast<std::uint32_t>((h >> 24) ^ 0x5A7E));
+    slips.seed(static_cast<std::uint32_t>((h >> 8) ^ 0x5119));
     faults.on = withFaults && h % 4 != 0;
     Result res;
     bytes = {data, size, 0};
@@ -3939,6 +4180,7 @@ struct Player {
       checkDelayQuestion(text);
     };
     dialogs.stopTimeTyping = [this](View& v, vm::DialogLogic& logic, std::string& line) { typeAtSeams(v, logic, line); };
+    dialogs.slipTyping = [this](int id, View& v, vm::DialogLogic& logic, std::string& line) { slipDialog(id, v, logic, line); };
     std::map<std::string, std::string> feed;
     // The sample feed half of the time; else the generated one, in one of four with its two long
     // trips (1,500 and 1,499 stops in one group), which make every flow slower.
@@ -3996,6 +4238,7 @@ struct Player {
         dialogs.cancels = dialogs.oks = dialogs.stopTimeOks = 0;
         boxes.texts.clear();
         boxes.answers.clear();
+        slipped = false;
         // After a stop-time flow, often another on the same trip: adds, deletes and edits inside
         // one trip in a row (most often an add, then a delete, then an edit), each restored from
         // the working copy as a crash would be.
