@@ -50,6 +50,17 @@ bool TIMEPARTS(std::string_view text, std::int32_t& hours, int& minutes, int& se
   return true;
 }
 
+namespace {
+// Minutes of a time's parts as TIME2MIN reads its text: in double precision, stored in single.
+// Hours written with three digits or more (`wideHours`) are added to the rest read as a time of
+// its own.
+float hmsMinutes(std::int64_t h, int m, int s, bool wideHours) {
+  if (!wideHours) return static_cast<float>(h * 60.0 + m + s / 60.0);
+  const float rest = static_cast<float>(m + s / 60.0);
+  return static_cast<float>(h * 60.0 + rest);
+}
+}  // namespace
+
 bool TIME2MIN(std::string_view text, float& minutes) {
   std::int32_t h = 0;
   int m = 0, s = 0, digits = 0;
@@ -57,14 +68,7 @@ bool TIME2MIN(std::string_view text, float& minutes) {
     minutes = 0;
     return text.find_first_not_of(' ') == std::string_view::npos;
   }
-  // In double precision, stored in single. Hours of three digits or more are added to the rest
-  // read as a time of its own (WHOLESECOND holds an edited time the same way).
-  if (digits >= 3) {
-    const float rest = static_cast<float>(0 * 60.0 + m + s / 60.0);
-    minutes = static_cast<float>(h * 60.0 + rest);
-  } else {
-    minutes = static_cast<float>(h * 60.0 + m + s / 60.0);
-  }
+  minutes = hmsMinutes(h, m, s, digits >= 3);
   return true;
 }
 
@@ -117,11 +121,8 @@ std::int64_t TIMESECONDS(float t) {
 float WHOLESECOND(float t) {
   if (!(t >= 0.0f)) return t;
   const Hms x = SPLITTIME(t);
-  // As TIME2MIN computes it from the text: in double precision, the hours of a three-digit text
-  // added to the rest read as a time of its own.
-  if (x.h < 100) return static_cast<float>(x.h * 60.0 + x.m + x.s / 60.0);
-  const float rest = static_cast<float>(0 * 60.0 + x.m + x.s / 60.0);
-  return static_cast<float>(x.h * 60.0 + rest);
+  // As TIME2MIN reads the text TIMEFIELD writes for it, whole hours from 100 on.
+  return hmsMinutes(x.h, x.m, x.s, x.h >= 100);
 }
 
 std::string TIMEFIELD(float t) {

@@ -86,15 +86,15 @@ struct Copy {
 };
 Copy copy;
 
-// The write under way is the first paint's write of the whole copy (WCWRITELOADED): it holds no
-// edit of the user's, so it makes no marks.
-bool loadedWrite = false;
+// The write under way is a write of the whole copy that holds no edit of the user's
+// (WCWRITEUNMARKED: the first paint's, the Save button's), so it makes no marks.
+bool unmarkedWrite = false;
 
 void resetWorkingCopy() {
   unit = Unit{};
   copy = Copy{};
   for (bool& b : copy.behind) b = true;  // nothing written yet: the first edit writes the whole copy
-  loadedWrite = false;
+  unmarkedWrite = false;
 }
 ResetHook hook(resetWorkingCopy);
 const bool started = (resetWorkingCopy(), true);
@@ -289,7 +289,7 @@ void commitUnit() {
   unsigned files = 0;
   for (int k = 0; k < NFILES; ++k)
     if (own[k]) files |= 1u << k;
-  if (!loadedWrite)
+  if (!unmarkedWrite)
     for (int k : ORDER)
       if (own[k]) makeMark(marks.emplace_back(markName(k, edit, files, u.kind)));
 
@@ -644,20 +644,13 @@ void WCADOPTEARLIER(std::uint64_t lastEdit) {
   copy.edits = copy.leftOutTo = lastEdit;
 }
 
-namespace {
-// A write of the whole copy that holds no edit of the user's: it makes no marks.
-void writeWholeUnmarked() {
-  loadedWrite = true;
+void WCWRITEUNMARKED() {
+  unmarkedWrite = true;
   struct Done {
-    ~Done() { loadedWrite = false; }
+    ~Done() { unmarkedWrite = false; }
   } done;
   SAVEGTFSBINARY(99, 0);
 }
-}  // namespace
-
-void WCWRITELOADED() { writeWholeUnmarked(); }
-
-void WCWRITESAVED() { writeWholeUnmarked(); }
 
 void WCKEEPLEFTOUT(std::uint64_t lastEdit) {
   resetWorkingCopy();

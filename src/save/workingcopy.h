@@ -105,17 +105,16 @@ void WCADOPTEARLIER(std::uint64_t lastEdit);
 void WCKEEPLEFTOUT(std::uint64_t lastEdit);
 // After the copy's files were moved away: the next write writes the whole copy.
 void WCFORGET();
-// The first paint's write of the whole copy after the load (SAVEGTFSBINARY with code 99). It holds
-// no edit of the user's: what it writes is what the text files just read hold, or after a restore
-// what the copy of record already holds. So it makes no marks, and no restore names it as lost: a
-// run that ends or a write that fails in it leaves, after a restore, that copy to be restored
-// again, and after a load of the text files nothing of its own to restore.
-void WCWRITELOADED();
-// The "Save" button's rewrite of the whole copy, after the save whether or not it went through. It
-// holds no edit of the user's either: every edit was written when it was made, and one whose write
-// failed is named by its own marks until a write goes through. So it makes no marks, and a run that
-// ends in it is restored with no box naming a lost edit.
-void WCWRITESAVED();
+// A write of the whole copy (SAVEGTFSBINARY with code 99) that holds no edit of the user's, so it
+// makes no marks and no restore names it as lost:
+// - the first paint's after the load: what it writes is what the text files just read hold, or after
+//   a restore what the copy of record already holds; a run that ends or a write that fails in it
+//   leaves, after a restore, that copy to be restored again, and after a load of the text files
+//   nothing of its own to restore;
+// - the "Save" button's rewrite, after the save whether or not it went through: every edit was
+//   written when it was made, and one whose write failed is named by its own marks until a write
+//   goes through.
+void WCWRITEUNMARKED();
 
 // The mark of a copy that was ended (at a normal close, or when the user declined to restore it):
 // its commit record renamed (an empty file for a copy without one), before the copy's files are

@@ -824,7 +824,7 @@ void load(const std::map<std::string, std::string>& fs, vm::Ports ports, Session
   vm::READGTFS();
   boxes.forced.clear();
   if (vm::NERRMESS != 0) throw Failure("3", "the feed loads with " + std::to_string(vm::NERRMESS) + " errors: " + vm::ERRMESS[1].str());
-  if (rewrite) vm::WCWRITELOADED();  // the working copy, as the first paint writes it
+  if (rewrite) vm::WCWRITEUNMARKED();  // the working copy, as the first paint writes it
   vm::LOADROUTEOPTIONS();
 }
 
@@ -3110,7 +3110,7 @@ struct Player {
         if (std::string d = restoredDiffers(masked(atClose)); !d.empty())
           throw Failure("4", "a close cut before its copy was ended restores otherwise than memory at the close: " + d);
         ran(C_CLOSECUTBEFORE, true);
-        vm::WCWRITELOADED();
+        vm::WCWRITEUNMARKED();
         boxes.texts.clear();
         return;
       }
@@ -3424,7 +3424,7 @@ struct Player {
     } else {
       if (std::string d = restoredDiffers(masked(atSave)); !d.empty())
         throw Failure("4", "after a save cut at its step " + std::to_string(cutAt) + ", Yes restores otherwise than the tables before the save: " + d);
-      vm::WCWRITELOADED();
+      vm::WCWRITEUNMARKED();
     }
     boxes.texts.clear();
     ran(C_SAVECUT, true);
@@ -3672,7 +3672,7 @@ struct Player {
     if (cut == 1) {
       const std::map<std::string, std::string> restored = app::copyFiles();
       const int at = 1 + static_cast<int>(f.rng() % 100);
-      if (runEndsAt(at, [](const std::function<void()>&) { vm::WCWRITELOADED(); })) {
+      if (runEndsAt(at, [](const std::function<void()>&) { vm::WCWRITEUNMARKED(); })) {
         played(F_WRITECUT);
         if (app::copyFiles() != restored) acted(F_WRITECUT);
         history.push_back("the restored run's first write ends at its step " + std::to_string(at) +
@@ -3702,7 +3702,7 @@ struct Player {
       f.states.push_back(afterNow(snapshot()));
       f.states.back().edits = held;  // the restored copy holds this state
       installFault();
-      vm::WCWRITELOADED();
+      vm::WCWRITEUNMARKED();
       uninstallFault();
       f.restated.insert(vm::WCEDITCOUNT());
       f.states.push_back(afterNow(snapshot()));
@@ -3728,7 +3728,7 @@ struct Player {
       boxes.texts.clear();
       boxes.answers.clear();
     } else {
-      vm::WCWRITELOADED();  // the working copy, as the restored run's first paint writes it
+      vm::WCWRITEUNMARKED();  // the working copy, as the restored run's first paint writes it
       f.states.clear();
     }
     reselect(route, trip);

@@ -647,7 +647,7 @@ TEST_F(StopTimeRestoreTest, ACopyThatCannotBeWrittenFromTheLoadOnIsNeverPassedOv
     GTFSFILENAME = dir.path();
     READGTFS();
     msg.shown.clear();
-    WCWRITELOADED();  // the first paint
+    WCWRITEUNMARKED();  // the first paint
     LOADROUTEOPTIONS();
     EXPECT_EQ(shownBoxes().size(), c.restorable ? 0u : 1u);
     msg.expectAllAnswered();
@@ -914,7 +914,7 @@ class SecondCrashTest : public StopTimeRestoreTest {
     READGTFS();
     fill();
     msg.answers.assign(static_cast<std::size_t>(failures), MsgAnswer::OK);
-    WCWRITELOADED();
+    WCWRITEUNMARKED();
     LOADROUTEOPTIONS();
     setView();
   }
@@ -944,7 +944,7 @@ class SecondCrashTest : public StopTimeRestoreTest {
       }
       putBack(crashed);
       if (!inRestore) restart(true, boxes(said));
-      if (!(inRestore ? restartEndingAt(k) : endsAtStep(k, WCWRITELOADED))) break;
+      if (!(inRestore ? restartEndingAt(k) : endsAtStep(k, WCWRITEUNMARKED))) break;
       restart(true, boxes(said));
       check();
     }
@@ -974,7 +974,7 @@ TEST_F(SecondCrashTest, ARestoreCutAtAnyStepOrAtAnyStepOfItsRunsFirstWriteIsRest
     EXPECT_GT(cutAtEveryStep(true, said, restoredAgain), 20);
     EXPECT_GT(cutAtEveryStep(false, said, restoredAgain), 40);
     // Once the first write is part of the copy, the copy holds the restored state on its own.
-    WCWRITELOADED();
+    WCWRITEUNMARKED();
     EXPECT_EQ(marks(), std::vector<std::string>{});
     restart(true, {});
     expectRestored(kind);
@@ -994,7 +994,7 @@ TEST_F(SecondCrashTest, ARestoredRunWhoseWritesAllFailLeavesTheCopyItRestored) {
     shownBoxes();
     fio::SETFAULTHOOK(fullDisk);
     msg.answers = {MsgAnswer::OK};
-    WCWRITELOADED();
+    WCWRITEUNMARKED();
     EXPECT_TRUE(names(shownBoxes(), "agency.bin"));
     msg.answers = {MsgAnswer::OK};
     editRouteShortName("R3", "3Y");
@@ -1022,7 +1022,7 @@ TEST_F(SecondCrashTest, TheFirstCommitAfterARestoreTellsOnlyTheEditsTheRestoreLe
   restart(true, {said});
   fio::SETFAULTHOOK(fullDisk);
   msg.answers = {MsgAnswer::OK};
-  WCWRITELOADED();
+  WCWRITEUNMARKED();
   msg.expectAllAnswered();
   endRunInR3sEdit();
   for (const std::string& m : marks()) {
@@ -1055,7 +1055,7 @@ TEST_F(SecondCrashTest, ARestoreNamesTheEditsOfItsOwnRunBesideASetKeptByAnother)
                  " lack an edit of trips.bin and services.bin, an edit of stops.bin and an edit of routes.bin: writing "
                  "them failed, and the run ended before they were written again. The previous run was restored without "
                  "those edits; make them again." + keptText()});
-  WCWRITELOADED();
+  WCWRITEUNMARKED();
   CLOSEALLUNITS();
   ROTATEWORKINGCOPY();
   std::string saidB = crashedRun(CopyKind::Partial);
@@ -1184,7 +1184,7 @@ TEST_F(SecondCrashTest, KeepingACopyAsideTakesNoRoomTheRestoredRunNeeds) {
   msg.answers = {MsgAnswer::Yes, MsgAnswer::OK};  // the box names T1's, C's and R3's edits
   READGTFS();
   LOADROUTEOPTIONS();
-  WCWRITELOADED();
+  WCWRITEUNMARKED();
   editRouteShortName("R3", "3Z");
   msg.expectAllAnswered();
   for (const auto& [n, bytes] : crashed) EXPECT_EQ(dir.read(n + ".K00"), bytes) << n;
@@ -1234,7 +1234,7 @@ TEST_F(SecondCrashTest, ASetKeptAsideStaysAsItWasKept) {
                                        " The feed's working copy (used to restore after a crash) was not written; the "
                                        "GTFS files themselves are not changed. Make sure that the directory exists and "
                                        "the file is not open in another program."}};
-    WCWRITELOADED();
+    WCWRITEUNMARKED();
     msg.expectAllAnswered();
     fio::SETFAULTHOOK(nullptr);
     keptAsItWas();
@@ -1280,7 +1280,7 @@ class KeptAgainCrashTest : public SecondCrashTest {
   void firstWrite(const fio::FaultHook& fault, bool fails) {
     fio::SETFAULTHOOK(fault);
     if (fails) msg.answers = {MsgAnswer::OK};
-    WCWRITELOADED();
+    WCWRITEUNMARKED();
     msg.expectAllAnswered();
     fio::SETFAULTHOOK(nullptr);
   }
@@ -1320,7 +1320,7 @@ TEST_F(KeptAgainCrashTest, ASecondRestoreKeepsTheNewVersionsItFindsBesideASetKep
   const std::map<std::string, std::string> first = restoredWithoutT1();
   fio::SETFAULTHOOK([](fio::Step st, const std::string& p) { return st == fio::Step::Remove && p.ends_with("trips.bin.tmp"); });
   msg.answers = {MsgAnswer::OK};  // the write's box
-  WCWRITELOADED();
+  WCWRITEUNMARKED();
   msg.expectAllAnswered();
   fio::SETFAULTHOOK(nullptr);
   cutAtTheCommit("T2", "902");
@@ -1346,7 +1346,7 @@ TEST_F(KeptAgainCrashTest, ASecondRestoreKeepsTheNewVersionsItFindsBesideASetKep
   const std::map<std::string, std::string> crashed = folderFiles();
   restart(true, {said});
   keptAsTheyWere();
-  WCWRITELOADED();
+  WCWRITEUNMARKED();
   keptAsTheyWere();
   // Restore 2 cut at each of its steps that changes the folder (the others are reads, and leave
   // it as the crash did): the next start keeps and names the same.
@@ -1436,7 +1436,7 @@ TEST_F(KeptAgainCrashTest, WhereToldMarksStayALaterEditsNewVersionsAreKeptAndNam
   restart(true, {said});
   EXPECT_EQ(dir.read("trips.bin.tmp.K00"), first.at("trips.bin.tmp"));
   EXPECT_EQ(unheld(said, later), "");
-  WCWRITELOADED();
+  WCWRITEUNMARKED();
   EXPECT_EQ(unheld(said, later), "");
   dropKept();
 }
@@ -1494,7 +1494,7 @@ TEST_F(KeptAgainCrashTest, EveryLostEditARestoreNamesIsInASetItsBoxNames) {
     ASSERT_LT(k, 300);
     putBack(restored2);
     restart(true, {said});
-    const bool ended = endsAtStep(k, WCWRITELOADED);
+    const bool ended = endsAtStep(k, WCWRITEUNMARKED);
     const std::string box = nextStart();
     if (box.find(" lack 2 edits") != std::string::npos) {
       ++named;
@@ -1564,7 +1564,7 @@ TEST_F(SecondCrashTest, ACopyThatNeverHeldAWholeWriteIsNamedWholeUntilARunsWrite
     ASSERT_LT(k, 300);
     putBack(crashed);
     namesAllThree();
-    if (!endsAtStep(k, WCWRITELOADED)) break;
+    if (!endsAtStep(k, WCWRITEUNMARKED)) break;
     if (fio::EXISTS(dir.file(WC_COMMITFILE))) {
       ++committed;
       restart(true, {});
@@ -1678,13 +1678,13 @@ TEST_F(SecondCrashTest, AStartNamesOnlyTheUsersEditsOfRunsCutInTheirFirstWrite) 
   EXPECT_EQ(RESTORELEFTOUTEDITS(), (std::vector<std::uint64_t>{2, 3}));
 
   fio::SETFAULTHOOK(endsInTheWrite);
-  EXPECT_THROW(WCWRITELOADED(), std::runtime_error);
+  EXPECT_THROW(WCWRITEUNMARKED(), std::runtime_error);
   restart(false, {runA});
   EXPECT_EQ(RESTORELEFTOUTEDITS(), (std::vector<std::uint64_t>{2, 3}));
 
   fio::SETFAULTHOOK(fullDisk);
   msg.answers = {MsgAnswer::OK, MsgAnswer::OK};  // the first paint's write, R3's short name
-  WCWRITELOADED();
+  WCWRITEUNMARKED();
   setView();
   editRouteShortName("R3", "3Y");
   fio::SETFAULTHOOK(endsInTheWrite);
@@ -1705,11 +1705,11 @@ TEST_F(SecondCrashTest, AStartNamesOnlyTheUsersEditsOfRunsCutInTheirFirstWrite) 
   GTFSFILENAME = dir.path();
   READGTFS();
   fio::SETFAULTHOOK(endsAtTheOpenOf("stop_times.bin", false));
-  EXPECT_THROW(WCWRITELOADED(), std::runtime_error);
+  EXPECT_THROW(WCWRITEUNMARKED(), std::runtime_error);
   ASSERT_TRUE(fio::EXISTS(dir.file(std::string("stops.bin") + WC_TEMP)));
   restart(false, {});
   EXPECT_EQ(RESTORELEFTOUTEDITS(), std::vector<std::uint64_t>{});
-  WCWRITELOADED();
+  WCWRITEUNMARKED();
   restart(true, {});
 }
 
@@ -1800,14 +1800,14 @@ TEST_F(EndedCopyCrashTest, AFileOfAnEndedCopyLeftBehindIsNeverOfferedAsACopy) {
       SCOPED_TRACE("the next run's first write ends at its step " + std::to_string(k));
       ASSERT_LT(k, 300);
       runAfterTheEnd(declined, nullptr);
-      const bool ended = endsAtStep(k, WCWRITELOADED, held);
+      const bool ended = endsAtStep(k, WCWRITEUNMARKED, held);
       for (const std::string& b : nextStart()) EXPECT_NE(b.find("it never wrote a whole backup"), std::string::npos) << b;
       dropKept();
       if (!ended) break;
     }
     runAfterTheEnd(declined, [&](fio::Step st, const std::string& p) { return held(st, p) || fullDisk(st, p); });
     msg.answers = {MsgAnswer::OK, MsgAnswer::OK};  // the first write's failure, C's
-    WCWRITELOADED();
+    WCWRITEUNMARKED();
     editStopCode("C", "9003");
     msg.expectAllAnswered();
     EXPECT_EQ(nextStart(), std::vector<std::string>{
@@ -1817,7 +1817,7 @@ TEST_F(EndedCopyCrashTest, AFileOfAnEndedCopyLeftBehindIsNeverOfferedAsACopy) {
                                "again." + keptText() + " The GTFS text files are read as they currently exist."});
     EXPECT_EQ(RESTORELEFTOUTEDITS(), (std::vector<std::uint64_t>{2}));
     fio::SETFAULTHOOK(held);
-    WCWRITELOADED();
+    WCWRITEUNMARKED();
     editStopCode("C", "9003");
     restart(true, {});
     EXPECT_EQ(STOP[stop("C")].stop_code.str(), "9003");
@@ -1887,7 +1887,7 @@ TEST_F(EndedCopyCrashTest, FollowingARefusedRestoresAdviceKeepsTheCopyAsBkbFiles
       if (written) {
         LOADROUTEOPTIONS();
         setView();
-        WCWRITELOADED();
+        WCWRITEUNMARKED();
       }
       for (const auto& [bkb, bytes] : copy) {
         const std::string bin = bkb.substr(0, bkb.size() - 4) + ".bin";
@@ -1937,7 +1937,7 @@ TEST_F(EndedCopyCrashTest, ADeclinedRestoresBoxSaysWhereTheCopyIsKeptAndItStaysT
     EXPECT_NE(dir.read("report.prn").find("Restore: " + box), std::string::npos);
     LOADROUTEOPTIONS();
     setView();
-    WCWRITELOADED();
+    WCWRITEUNMARKED();
     fio::SETFAULTHOOK(nullptr);
     if (keepable) {
       EXPECT_TRUE(fio::EXISTS(dir.file("trips.bin.K00")) && dir.read("trips.bin.K00") == trips);
@@ -2024,7 +2024,7 @@ TEST_F(EndedCopyCrashTest, ACloseCutAtAnyStepLeavesACopyToRestoreOrNothing) {
     EXPECT_EQ(STOP[stop("B")].stop_code.str(), "");
     // The run's first write ends what is left before it writes a copy of its own, which a crash
     // then restores.
-    WCWRITELOADED();
+    WCWRITEUNMARKED();
     EXPECT_FALSE(WCENDED(dir.path()));
     restart(true, {});
     std::filesystem::remove_all(dir.file("stops.bkb"));

@@ -94,8 +94,7 @@ CommandHandler deleteStopTimes(IDC_DELETESTOPTIMES, button<IDC_DELETESTOPTIMES>)
 }  // namespace
 
 void SAVECLICKRESET() {
-  const bool disarms = PARTIALRESETDISARMS();
-  PARTIALCLICKRESET();
+  const bool disarms = PARTIALCLICKRESET();
   // The old cursor and prompt would promise what a box on the map no longer does. A new place or
   // stop still being pointed keeps the prompt its editor showed.
   if (!disarms || PNRMOVESTATE != 0 || XFERPICKSTATE != 0) return;

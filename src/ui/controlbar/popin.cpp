@@ -323,9 +323,7 @@ class PopIn {
   std::string timeCell(CsvLine& f, int fno) const {
     const std::string_view first = f.raw(1), cell = f.raw(fno);
     const auto before = std::count(first.data(), cell.data(), '\n');
-    std::string column;
-    for (int c = fno; c > 0; c = (c - 1) / 26) column.insert(column.begin(), static_cast<char>('A' + (c - 1) % 26));
-    return " in line " + std::to_string(recordLine_ + before) + " of the Pop Out file, column " + column +
+    return " in line " + std::to_string(recordLine_ + before) + " of the Pop Out file, column " + columnName(fno) +
            ": times are " + TIMEFORMS;
   }
   void settle(InColumn& c);
@@ -797,20 +795,7 @@ void rebuild() {
 }
 
 void apply(PopIn& p) {
-  // The room for the new trips and stop times, which the review checked, is counted again before
-  // anything is stored: a limit never ends Pop In part way.
-  RECNO newTrips = 0;
-  std::int64_t newStopTimes = 0;
-  for (const InColumn& c : p.cols) newTrips += c.action != "INFO-O" && c.tripNo == 0;
-  for (const InRow& r : p.rows)
-    for (std::size_t j = 0; j < p.cols.size(); ++j) {
-      const InColumn& c = p.cols[j];
-      newStopTimes += storesStopTime(c, r.cells[j]) && (c.tripNo == 0 || FINDSTOPVISIT(c.tripNo, r.stop, r.visit) == 0);
-    }
-  if (NTRIPS + newTrips > MAXTRIPS)
-    throw Fatal{"Error: Passed first review of Pop Out input but failed second.  Contact Kelvane for assistance."};
-  if (NSTOPTM + newStopTimes > MAXSTOPTM)
-    throw Fatal{"Number of stop_time records exceeds program limits: " + fmt::I(MAXSTOPTM, 10)};
+  // The review made sure of the room for the new trips and stop times: nothing below stops part way.
   bool applied = false;
   if (!p.cols.empty()) {
     for (const FreqActionRec& a : p.actions) {

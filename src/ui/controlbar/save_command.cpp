@@ -15,7 +15,7 @@ void saveButton() {
   SAVECLICKRESET();
   SAVEMODE = 1;
   SAVEGTFS();
-  WCWRITESAVED();
+  WCWRITEUNMARKED();
 }
 CommandHandler handler(IDC_SAVE, saveButton);
 

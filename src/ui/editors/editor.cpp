@@ -1,7 +1,6 @@
 // The record editor engine: fill, check and store by field description.
 #include "ui/editors/editor.h"
 
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include "save/savegtfs.h"
 #include "save/workingcopy.h"
 #include "ui/editors/editors.h"
+#include "ui/mapwindow/mapedit.h"
 
 namespace vm {
 
@@ -30,17 +30,6 @@ void TextRef::assign(std::string_view s) const {
   std::memset(c + k, ' ', n - k);
 }
 
-std::optional<std::int64_t> WHOLENUMBER(std::string_view text) {
-  std::string_view t = TRIMBOTH(text);
-  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-  if (t.empty()) return 0;
-  if (t.front() == '+') t.remove_prefix(1);
-  std::int64_t v = 0;
-  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (t.empty() || ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
-  return v;
-}
 
 Field TEXTFIELD(int control, std::function<TextRef(RECNO)> ref) {
   Field f{FieldKind::Text, control};
@@ -183,7 +172,7 @@ struct EditorLogic : DialogLogic {
 
   std::optional<std::string> checkField(const Field& f) {
     const std::string& t = entry[f.control];
-    auto whole = [](const std::string& s) { return WHOLENUMBER(s); };
+    auto whole = [](const std::string& s) { return BOXINTEGER(s); };
     auto blank = [](const std::string& s) { return TRIMBOTH(s).find_first_not_of(" \t") == std::string_view::npos; };
     switch (f.kind) {
       case FieldKind::Number: {
@@ -243,7 +232,7 @@ struct EditorLogic : DialogLogic {
 
   void store() {
     RECNO i = entry.index;
-    auto whole = [&](int control) { return WHOLENUMBER(entry[control]).value_or(0); };
+    auto whole = [&](int control) { return BOXINTEGER(entry[control]).value_or(0); };
     for (const Field& f : e.fields) {
       if (f.key && !entry.adding) continue;
       if ((f.kind == FieldKind::Number || f.kind == FieldKind::Time || f.kind == FieldKind::Seconds) && untouched(f))
@@ -261,7 +250,7 @@ struct EditorLogic : DialogLogic {
           if (f.blankValue && TRIMBOTH(t).empty())
             f.set(i, static_cast<double>(*f.blankValue));
           else
-            f.set(i, static_cast<double>(WHOLENUMBER(t).value_or(0)));
+            f.set(i, static_cast<double>(BOXINTEGER(t).value_or(0)));
           break;
         }
         case FieldKind::Flag:

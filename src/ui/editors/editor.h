@@ -109,8 +109,4 @@ struct Editor {
 // UNSAVEDEDITS and rewrites the table's working copy. True when the record was stored.
 bool RUNEDITOR(const Editor& editor, std::int16_t action, RECNO index);
 
-// A box's whole text as a whole number, blanks around it ignored; blank gives 0, anything else
-// that is no whole number (1.5, 12x, 1 2) nothing.
-std::optional<std::int64_t> WHOLENUMBER(std::string_view text);
-
 }  // namespace vm

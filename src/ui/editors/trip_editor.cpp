@@ -20,6 +20,7 @@
 #include "save/workingcopy.h"
 #include "ui/editors/editor.h"
 #include "ui/editors/editors.h"
+#include "ui/mapwindow/mapedit.h"
 
 namespace vm {
 
@@ -236,8 +237,8 @@ void addEditTrip() {
   e.checks.push_back([&newStart](const Entry& en) -> std::optional<std::string> {
     newStart = NONE;
     if (TRIMBOTH(en[IDC_TRIP_START_HOUR]).empty()) return std::nullopt;
-    auto h = WHOLENUMBER(en[IDC_TRIP_START_HOUR]), m = WHOLENUMBER(en[IDC_TRIP_START_MIN]),
-         s = WHOLENUMBER(en[IDC_TRIP_START_SEC]);
+    auto h = BOXINTEGER(en[IDC_TRIP_START_HOUR]), m = BOXINTEGER(en[IDC_TRIP_START_MIN]),
+         s = BOXINTEGER(en[IDC_TRIP_START_SEC]);
     if (!h || !m || !s || *h < 0 || *h > 36 || *m < 0 || *m > 59 || *s < 0 || *s > 59) {
       SHOWBOX("Improperly entered new start time.  Returning to the trip dialogue for correction.", "Warning",
               MsgIcon::Warning);
@@ -249,10 +250,15 @@ void addEditTrip() {
 
   // A copy takes every live stop time of its source or none: with no room for them all in the
   // stop-time table the entry is refused before the trip is stored.
-  e.checks.push_back([&](const Entry& en) -> std::optional<std::string> {
+  // The trip a new one copies, as chosen in the source list (0: none, or not adding).
+  auto sourceOf = [&](const Entry& en) -> RECNO {
     const int k = adding ? std::stoi(en[IDC_TRIP_SOURCE]) : 0;
-    if (k < 1 || k > static_cast<int>(sources.size())) return std::nullopt;
-    const RECNO source = TRIPSELLISTNO[sources[static_cast<std::size_t>(k - 1)]];
+    if (k < 1 || k > static_cast<int>(sources.size())) return 0;
+    return TRIPSELLISTNO[sources[static_cast<std::size_t>(k - 1)]];
+  };
+  e.checks.push_back([&](const Entry& en) -> std::optional<std::string> {
+    const RECNO source = sourceOf(en);
+    if (source == 0) return std::nullopt;
     std::int64_t copies = 0;
     while (FINDSTOPTM(source, copies + 1) >= 1) ++copies;
     if (NSTOPTM + copies <= MAXSTOPTM) return std::nullopt;
@@ -266,13 +272,10 @@ void addEditTrip() {
   e.stored = [&](const Entry& en) {
     TripRec& r = TRIPS[trip];
     r.TRIP_SERVICENO = service;
-    if (adding) {
-      int k = std::stoi(en[IDC_TRIP_SOURCE]);
-      if (k >= 1 && k <= static_cast<int>(sources.size())) {
-        ICOPYTRIPNO = TRIPSELLISTNO[sources[static_cast<std::size_t>(k - 1)]];
-        sourceStart = TRIPSTART(ICOPYTRIPNO);
-        if (sourceStart == NONE) sourceStart = 0;
-      }
+    if (const RECNO source = sourceOf(en); source != 0) {
+      ICOPYTRIPNO = source;
+      sourceStart = TRIPSTART(ICOPYTRIPNO);
+      if (sourceStart == NONE) sourceStart = 0;
     }
     TRIPTIMEOFFSET = 0;
     if (sourceStart != NONE && newStart != NONE) TRIPTIMEOFFSET = newStart - sourceStart;

@@ -31,7 +31,7 @@ void CONTROLBARINIT(const IntRect& clientRect) {
 bool FIRSTPAINT() {
   if (GTFSLOADED) return false;
   READGTFS();  // sets GTFSLOADED first, so the paints of its own message boxes do not load again
-  WCWRITELOADED();
+  WCWRITEUNMARKED();
   REFRESHSELECTORS(KeepSelection::Nothing);
   return true;
 }

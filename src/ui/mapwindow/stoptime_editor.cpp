@@ -25,6 +25,7 @@
 #include "resource.h"
 #include "ui/mapwindow/stoptime_edit.h"
 #include "ui/mapwindow/candidate.h"
+#include "ui/mapwindow/mapedit.h"
 #include "ui/shared/clickmodes.h"
 #include "ui/shared/currentrecords.h"
 #include "ui/mapwindow/mouse.h"
@@ -92,17 +93,6 @@ std::optional<double> readNumber(const std::string& text) {
   double v = 0;
   auto [p, ec] = std::from_chars(first, t.data() + t.size(), v);
   if (ec != std::errc() || p != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-// A field of a whole number (a part of a time, a pickup or drop-off type), its whole text: blanks
-// alone read as 0; nothing when it is no whole number ("115" is no minute 11, "3.9" no type 3).
-std::optional<std::int64_t> readPart(const std::string& text) {
-  std::string t(TRIMBOTH(text));
-  if (t.empty()) return 0;
-  if (t.front() == '+') t.erase(0, 1);
-  std::int64_t v = 0;
-  auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (ec != std::errc() || p != t.data() + t.size()) return std::nullopt;
   return v;
 }
 
@@ -230,7 +220,7 @@ struct StopTimeDialog : DialogLogic {
   static std::optional<float> readTime(DialogView& v, int h, int m, int s) {
     // Three empty boxes are no time (the estimate may have left them empty): never 00:00:00.
     if (TRIMBOTH(v.text(h)).empty() && TRIMBOTH(v.text(m)).empty() && TRIMBOTH(v.text(s)).empty()) return std::nullopt;
-    const auto hh = readPart(v.text(h)), mm = readPart(v.text(m)), ss = readPart(v.text(s));
+    const auto hh = BOXINTEGER(v.text(h)), mm = BOXINTEGER(v.text(m)), ss = BOXINTEGER(v.text(s));
     if (!hh || !mm || !ss || *hh < 0 || *hh > 36 || *mm < 0 || *mm > 59 || *ss < 0 || *ss > 59) return std::nullopt;
     return static_cast<float>(*hh * 60 + *mm) + static_cast<float>(*ss) / 60.0f;
   }
@@ -330,7 +320,7 @@ struct StopTimeDialog : DialogLogic {
     allTrips = applied >= 0 && TRIMBOTH(v.listItem(IDC_STOPTM_APPLYTO, applied)) == ALLTRIPS;
     // 7, 8. Pickup and drop-off types.
     auto type = [&](int id, const char* message, std::int16_t& out) {
-      auto t = readPart(v.text(id));
+      auto t = BOXINTEGER(v.text(id));
       if (!t || *t < 0 || *t > 3) {
         SHOWBOX(message, "Error", MsgIcon::Error);
         return false;

@@ -13,24 +13,28 @@ std::int32_t BOXDRAWN, LINEDRAWN;
 namespace {
 ClickResetStep beforeReset = nullptr;  // registered once at start-up, kept by every reset
 
-void partial() {
-  ZOOMINMODE = ZOOMOUTMODE = DRAGMODE = EDITSTOPMODE = ADDSTOPMODE = STOPMOVESTATE = 0;
-  ADDPNRMODE = ADDXFERMODE = ADDSTOPTMMODE = EDITSTOPTMMODE = DELETESTOPTMMODE = MOUSEDOWN = 0;
+// Clears every flag but those of the PNR and transfer edits; true when one of them, the mouse
+// button aside, was set.
+bool partial() {
+  std::int16_t* const modes[] = {&ZOOMINMODE, &ZOOMOUTMODE,   &DRAGMODE,      &EDITSTOPMODE,
+                                 &ADDSTOPMODE, &STOPMOVESTATE, &ADDPNRMODE,    &ADDXFERMODE,
+                                 &ADDSTOPTMMODE, &EDITSTOPTMMODE, &DELETESTOPTMMODE};
+  bool armed = false;
+  for (std::int16_t* m : modes) {
+    armed = armed || *m != 0;
+    *m = 0;
+  }
+  MOUSEDOWN = 0;
+  return armed;
 }
 
 }  // namespace
 
 ClickResetHandler::ClickResetHandler(ClickResetStep step) { beforeReset = step; }
 
-void PARTIALCLICKRESET() {
+bool PARTIALCLICKRESET() {
   if (beforeReset) beforeReset(false);
-  partial();
-}
-
-bool PARTIALRESETDISARMS() {
-  return ZOOMINMODE != 0 || ZOOMOUTMODE != 0 || DRAGMODE != 0 || EDITSTOPMODE != 0 || ADDSTOPMODE != 0 ||
-         STOPMOVESTATE != 0 || ADDPNRMODE != 0 || ADDXFERMODE != 0 || ADDSTOPTMMODE != 0 || EDITSTOPTMMODE != 0 ||
-         DELETESTOPTMMODE != 0;
+  return partial();
 }
 
 void FULLCLICKRESET() {

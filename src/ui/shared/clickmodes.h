@@ -16,11 +16,9 @@ extern std::int32_t BOXDRAWN, LINEDRAWN;
 // Every click-mode flag to 0.
 void FULLCLICKRESET();
 // Every click-mode flag to 0 but the PNR and transfer edit modes and their states, so that an
-// armed PNR or transfer edit survives the command.
-void PARTIALCLICKRESET();
-// Whether the partial reset would disarm something: a flag it clears, the mouse button aside, is
-// set.
-bool PARTIALRESETDISARMS();
+// armed PNR or transfer edit survives the command. True when it disarmed something: a flag it
+// cleared, the mouse button aside, was set.
+bool PARTIALCLICKRESET();
 // What both resets do before they clear the flags, handed down by the floor that owns the edit
 // (the map window's transfer edit); `full` tells the full reset from the partial one.
 using ClickResetStep = void (*)(bool full);
